@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Windows-1252, the code page of every file the program reads or writes: one byte, one character.
+// Nothing else in the program converts text to or from bytes for files.
+namespace Ansi {
+
+[[nodiscard]] QString decoder(const QByteArray& octets);
+
+// Empty when a character cannot be held by the code page: such a character is refused, never written
+// as "?".
+[[nodiscard]] std::optional<QByteArray> encoder(const QString& texte);
+
+[[nodiscard]] bool representable(const QString& texte);
+
+// First character of the text that the code page cannot hold, or a null QChar.
+[[nodiscard]] QChar premierNonRepresentable(const QString& texte);
+
+// Lines of a text, accepting CR LF and LF alone; a final line ending does not add an empty line.
+[[nodiscard]] QStringList decouperLignes(const QString& texte);
+
+// Reads a whole text file; empty optional when the file cannot be read.
+[[nodiscard]] std::optional<QStringList> lireLignes(const QString& chemin);
+
+// Joins lines, each ended by CR LF, and encodes them. Empty when a character cannot be held.
+[[nodiscard]] std::optional<QByteArray> encoderLignes(const QStringList& lignes);
+
+// Writes the lines beside the file and renames the copy into place. False on any failure, in which
+// case the file is left as it was.
+[[nodiscard]] bool ecrireLignes(const QString& chemin, const QStringList& lignes);
+
+// Writes bytes beside the file and renames the copy into place. False on any failure.
+[[nodiscard]] bool ecrireOctets(const QString& chemin, const QByteArray& octets);
+
+} // namespace Ansi

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Erreur.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include <initializer_list>
+
+// Access to the program's SQLite databases. Every owner opens its own uniquely named connection on an
+// existing file, never creating one by accident.
+namespace Base {
+
+// "Data Source=<path>": the one form of every connection string of the program.
+[[nodiscard]] QString chaineConnexion(const QString& chemin);
+// The path of a connection string; a string without "Data Source=" is taken as a path itself.
+[[nodiscard]] QString cheminDe(const QString& chaine);
+
+// Creates an empty database file readable by its owner only. Only for the places that create a
+// database on purpose. Throws Erreur on failure.
+void creerFichierBase(const QString& chemin);
+
+// One open connection, closed and removed when it goes out of scope. Opening a missing file throws
+// (the file is not created).
+class Connexion
+{
+public:
+    explicit Connexion(const QString& chaineOuChemin);
+    ~Connexion();
+    Connexion(const Connexion&) = delete;
+    Connexion& operator=(const Connexion&) = delete;
+
+    [[nodiscard]] QSqlDatabase db() const { return QSqlDatabase::database(m_nom, false); }
+    [[nodiscard]] const QString& nom() const { return m_nom; }
+    [[nodiscard]] const QString& chemin() const { return m_chemin; }
+
+    // Prepares and runs a statement with its bound values in order; throws Erreur on failure.
+    QSqlQuery executer(const QString& sql, std::initializer_list<QVariant> valeurs = {}) const;
+    QSqlQuery executer(const QString& sql, const QVariantList& valeurs) const;
+    // First column of the first row, or an invalid QVariant when there is no row.
+    [[nodiscard]] QVariant valeur(const QString& sql, std::initializer_list<QVariant> valeurs = {}) const;
+
+private:
+    QString m_nom;
+    QString m_chemin;
+};
+
+// A transaction rolled back unless committed.
+class Transaction
+{
+public:
+    explicit Transaction(const Connexion& c);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void valider();
+
+private:
+    QSqlDatabase m_db;
+    bool m_ouverte = false;
+};
+
+// Throws Erreur with the query's error.
+[[noreturn]] void echec(const QSqlQuery& q);
+
+// Runs a prepared query, throwing Erreur on failure.
+void executer(QSqlQuery& q);
+
+} // namespace Base

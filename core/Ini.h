@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Settings files in profile ("ini") form: sections and keys matched without regard to case, blanks and
+// enclosing quotation marks stripped, in-place updates that keep every other line, Windows-1252 on disk.
+namespace Module6 {
+
+// The value of the key; "" for a missing file, section or key.
+[[nodiscard]] QString LireIni(const QString& fichier, const QString& section, const QString& cle);
+
+// Writes the value, creating the file, the section and the key as needed. False when the write failed
+// or was refused (a section, key or value that would break the file's lines, a character the code page
+// cannot hold); the file is then left as it was.
+bool EcrireIni(const QString& fichier, const QString& section, const QString& cle, const QString& valeur);
+
+// Reads the whole section: keys[i] and valeurs[i] for i from 1 in file order; index 0 stays empty. A
+// missing or empty section leaves only index 0.
+void LireSectionIni(const QString& section, QStringList& cles, QStringList& valeurs, const QString& fichier);
+
+} // namespace Module6

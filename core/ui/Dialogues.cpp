@@ -1,0 +1,151 @@
+#include "Dialogues.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+
+namespace {
+
+struct Etat
+{
+    bool actif = false;
+    std::deque<QMessageBox::StandardButton> boutons;
+    std::deque<QString> textes;
+    std::vector<Dialogues::Vu> vus;
+};
+
+Etat& etat()
+{
+    static Etat e;
+    return e;
+}
+
+QString texteSuivant()
+{
+    Etat& e = etat();
+    if (e.textes.empty())
+        return {};
+    QString t = e.textes.front();
+    e.textes.pop_front();
+    return t;
+}
+
+QMessageBox::StandardButton premierBouton(QMessageBox::StandardButtons boutons)
+{
+    for (unsigned b = QMessageBox::FirstButton; b <= QMessageBox::LastButton; b <<= 1) {
+        if (boutons.testFlag(static_cast<QMessageBox::StandardButton>(b)))
+            return static_cast<QMessageBox::StandardButton>(b);
+    }
+    return QMessageBox::Ok;
+}
+
+} // namespace
+
+namespace Dialogues {
+
+QMessageBox::StandardButton message(QWidget* parent, const QString& texte, const QString& titre,
+                                    QMessageBox::Icon icone, QMessageBox::StandardButtons boutons,
+                                    QMessageBox::StandardButton defaut)
+{
+    Etat& e = etat();
+    if (e.actif) {
+        e.vus.push_back({Vu::Genre::Message, titre, texte, icone});
+        if (!e.boutons.empty()) {
+            const auto b = e.boutons.front();
+            e.boutons.pop_front();
+            return b;
+        }
+        return defaut != QMessageBox::NoButton ? defaut : premierBouton(boutons);
+    }
+    QMessageBox box(icone, titre, texte, boutons, parent);
+    if (defaut != QMessageBox::NoButton)
+        box.setDefaultButton(defaut);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void information(QWidget* parent, const QString& texte, const QString& titre)
+{
+    (void)message(parent, texte, titre, QMessageBox::Information, QMessageBox::Ok);
+}
+
+QString saisie(QWidget* parent, const QString& invite, const QString& titre, const QString& defaut)
+{
+    Etat& e = etat();
+    if (e.actif) {
+        e.vus.push_back({Vu::Genre::Saisie, titre, invite});
+        return texteSuivant();
+    }
+    bool ok = false;
+    const QString t = QInputDialog::getText(parent, titre, invite, QLineEdit::Normal, defaut, &ok);
+    return ok ? t : QString();
+}
+
+QString fichierOuvrir(QWidget* parent, const QString& titre, const QString& dossier, const QString& filtre)
+{
+    Etat& e = etat();
+    if (e.actif) {
+        e.vus.push_back({Vu::Genre::Fichier, titre, dossier});
+        return texteSuivant();
+    }
+    return QFileDialog::getOpenFileName(parent, titre, dossier, filtre, nullptr, QFileDialog::DontUseNativeDialog);
+}
+
+QString fichierEnregistrer(QWidget* parent, const QString& titre, const QString& dossier, const QString& filtre)
+{
+    Etat& e = etat();
+    if (e.actif) {
+        e.vus.push_back({Vu::Genre::Fichier, titre, dossier});
+        return texteSuivant();
+    }
+    return QFileDialog::getSaveFileName(parent, titre, dossier, filtre, nullptr, QFileDialog::DontUseNativeDialog);
+}
+
+namespace Test {
+
+void activer()
+{
+    etat().actif = true;
+    effacer();
+}
+
+void desactiver()
+{
+    etat() = Etat{};
+}
+
+bool actif()
+{
+    return etat().actif;
+}
+
+void repondre(QMessageBox::StandardButton b)
+{
+    etat().boutons.push_back(b);
+}
+
+void repondreTexte(const QString& t)
+{
+    etat().textes.push_back(t);
+}
+
+const std::vector<Vu>& vus()
+{
+    return etat().vus;
+}
+
+QStringList textesVus()
+{
+    QStringList l;
+    for (const Vu& v : etat().vus)
+        l << v.texte;
+    return l;
+}
+
+void effacer()
+{
+    etat().boutons.clear();
+    etat().textes.clear();
+    etat().vus.clear();
+}
+
+} // namespace Test
+} // namespace Dialogues

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <vector>
+
+class QWidget;
+
+// Message boxes, input boxes and file dialogs of every window go through here. A test switches on the
+// hook: nothing is shown, each call takes the next queued answer and is recorded.
+namespace Dialogues {
+
+[[nodiscard]] QMessageBox::StandardButton message(QWidget* parent, const QString& texte, const QString& titre,
+                                                  QMessageBox::Icon icone = QMessageBox::Information,
+                                                  QMessageBox::StandardButtons boutons = QMessageBox::Ok,
+                                                  QMessageBox::StandardButton defaut = QMessageBox::NoButton);
+
+// Shows an information message with an OK button (the most common box of the program).
+void information(QWidget* parent, const QString& texte, const QString& titre = QStringLiteral("Information"));
+
+// The typed text, or "" when cancelled.
+[[nodiscard]] QString saisie(QWidget* parent, const QString& invite, const QString& titre,
+                             const QString& defaut = {});
+
+// A file name, or "" when cancelled. Filter in Qt's form ("Bases (*.mdb);;Tous (*)").
+[[nodiscard]] QString fichierOuvrir(QWidget* parent, const QString& titre, const QString& dossier,
+                                    const QString& filtre = {});
+[[nodiscard]] QString fichierEnregistrer(QWidget* parent, const QString& titre, const QString& dossier,
+                                         const QString& filtre = {});
+
+// Test hook.
+struct Vu
+{
+    enum class Genre { Message, Saisie, Fichier };
+    Genre genre;
+    QString titre;
+    QString texte;
+    QMessageBox::Icon icone = QMessageBox::NoIcon;
+};
+
+namespace Test {
+void activer();
+void desactiver();
+[[nodiscard]] bool actif();
+// The next message box answers this button; without one it answers its default, else its first button.
+void repondre(QMessageBox::StandardButton b);
+// The next input box or file dialog answers this text ("" is a cancel).
+void repondreTexte(const QString& t);
+[[nodiscard]] const std::vector<Vu>& vus();
+[[nodiscard]] QStringList textesVus();
+void effacer();
+} // namespace Test
+
+} // namespace Dialogues
