@@ -1,6 +1,7 @@
 #include "FrmPrincipale.h"
 
 #include "Ansi.h"
+#include "BaseCatalogue.h"
 #include "Base.h"
 #include "Commande.h"
 #include "Dialogues.h"
@@ -134,7 +135,7 @@ void FrmPrincipale::Charger()
     const QString base = lireFichiers(QStringLiteral("Base"));
     m_sConnexion = Base::chaineConnexion(base);
 
-    const QString catalogue = Base::chaineConnexion(lireFichiers(QStringLiteral("Cim")));
+    const QString catalogue = BaseCatalogue::chaineConnexion();
     etape(this, [&] {
         if (Module1::TableManquante(QStringLiteral("Recod"), catalogue) != 0)
             etatBloque(ui->mnuComplementsCatalogueRecodCCAM, true);
@@ -156,8 +157,10 @@ void FrmPrincipale::Charger()
         if (nombreChamps(QStringLiteral("RHS")) == 33)
             Module1::AjouterChampsRHS(QStringLiteral("RHS"), m_sConnexion);
     });
+    // The column count does not tell the stay layouts apart (a current SEJOUR has 5 columns, an old one 4
+    // once its note column is added): the routine adds the column only where it is missing.
     etape(this, [&] {
-        if (nombreChamps(QStringLiteral("SEJOUR")) == 5)
+        if (nombreChamps(QStringLiteral("SEJOUR")) >= 0)
             Module1::AjouterNumAdminSejour(QStringLiteral("SEJOUR"), m_sConnexion);
     });
     etape(this, [&] { Module1::CompleterChampsRHS(m_sConnexion); });

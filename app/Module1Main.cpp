@@ -1,5 +1,6 @@
 #include "Module1Main.h"
 
+#include "Avis.h"
 #include "Base.h"
 #include "CurseurOccupe.h"
 #include "Dialogues.h"
@@ -137,6 +138,14 @@ int Main()
         Dialogues::information(nullptr, QStringLiteral("Instance déjà lancé"), QStringLiteral("Vantor"));
         return 0;
     }
+    // Messages that the logic owes the user are shown as message boxes.
+    Avis::definirAfficheur([](const Avis::Message& m) {
+        const QMessageBox::Icon icone = m.icone == Avis::Icone::Information   ? QMessageBox::Information
+                                        : m.icone == Avis::Icone::Exclamation ? QMessageBox::Warning
+                                                                              : QMessageBox::NoIcon;
+        (void)Dialogues::message(QApplication::activeWindow(), m.texte,
+                                 m.titre.isEmpty() ? QStringLiteral("Vantor") : m.titre, icone);
+    });
     Lancement lancement;
     lancement.connexion = [] { return FrmSecurite::identifier().niveau; };
     const auto principale = Demarrer(lancement);

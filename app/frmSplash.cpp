@@ -27,6 +27,10 @@ frmSplash::frmSplash(QWidget* parent)
     QFont version = ui->Label1->font();
     version.setBold(true);
     ui->Label1->setFont(version);
+    QPalette gris = ui->lblCompany->palette();
+    gris.setColor(QPalette::WindowText, QColor(0x50, 0x50, 0x50));
+    ui->lblDescription->setPalette(gris);
+    ui->lblCompany->setPalette(gris);
     QFont etape = ui->Label2->font();
     etape.setItalic(true);
     ui->Label2->setFont(etape);

@@ -1,0 +1,395 @@
+#include "Ansi.h"
+#include "Dialogues.h"
+#include "FrmInfoDemar.h"
+#include "FrmPrincipale.h"
+#include "Programme.h"
+#include "frmSplash.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QtTest>
+
+namespace {
+
+struct Element
+{
+    const char* parent;
+    const char* nom;
+    const char* libelle;
+    const char* raccourci;
+    bool visible;
+    bool actifNiveau1;
+    bool actifNiveau2;
+};
+
+// The whole menu tree in display order. Items whose command belongs to a window not yet in the program
+// are present and disabled.
+const Element kArbre[] = {
+    {"menubar", "mnuFichier", "&Fichier", "", true, true, true},
+    {"mnuFichier", "mnuFichierImporter", "&Importer", "", true, true, true},
+    {"mnuFichierImporter", "mnuFichierImporterPatients", "des &Patients", "", true, false, false},
+    {"mnuFichierImporter", "mnuFichierImporterCorrespondance", "un fichier de &correspondance Patient/Séjour", "",
+     true, false, false},
+    {"mnuFichierImporter", "mnuFichierImporterSejours", "des &Séjours (RHS)", "", true, false, false},
+    {"mnuFichier", "mnuFichierExporter", "&Exporter", "", true, true, true},
+    {"mnuFichierExporter", "mnuFichierExporterPatients", "les &Patients", "", true, false, false},
+    {"mnuFichierExporter", "mnuFichierExporterSejours", "les &Séjours Groupés (RHS groupés)", "", true, false, false},
+    {"mnuFichierExporter", "mnuFichierExporterSejoursNGRP", "les Séjours &Non-Groupés (RHS non groupés)", "", true,
+     false, false},
+    {"mnuFichierExporter", "mnuFichierSepar3", "-", "", true, true, true},
+    {"mnuFichierExporter", "mnuExportationSpecif", "sur &une Période", "", true, false, false},
+    {"mnuFichier", "mnuFichierPreferences", "&Préférences", "", true, false, false},
+    {"mnuFichier", "mnuFichierSepar1", "-", "", true, true, true},
+    {"mnuFichier", "mnuFichierInfoDemarr", "&Informations", "", false, false, false},
+    {"mnuFichier", "mnuFichierSepar2", "-", "", false, true, true},
+    {"mnuFichier", "mnuFichierQuitter", "&Quitter", "Ctrl+F4", true, true, true},
+    {"menubar", "mnuAffichage", "&Affichage", "", true, true, true},
+    {"mnuAffichage", "mnuAffichageSej_Pat", "&Liste des Patients et Séjours", "Ctrl+L", true, false, false},
+    {"mnuAffichage", "mnuComplementsCatalogues", "&Catalogues", "", true, true, true},
+    {"mnuComplementsCatalogues", "mnuComplementsCatalogueCCAM", "de la CCAM (version: 0)", "", true, false, false},
+    {"mnuComplementsCatalogues", "mnuComplementsCatalogueCCAM0b", "de la CCAM (version 0Bis + version 1)", "", true,
+     false, false},
+    {"mnuComplementsCatalogues", "mnuComplementsCatalogueRecodCCAM", "de Trans-Codage : CCAM v0 --> v0Bis", "", true,
+     false, false},
+    {"mnuComplementsCatalogues", "mnuComplementsCatalogueActesM", "des &Actes médicaux (CdAM)", "", true, false,
+     false},
+    {"mnuComplementsCatalogues", "mnuComplementsCatalogueDiagsM", "des &Diagnostics médicaux (CIM10)", "", true,
+     false, false},
+    {"mnuComplementsCatalogues", "mnuCataloguesSepar1", "-", "", true, true, true},
+    {"mnuComplementsCatalogues", "mnuCataloguesCMC", "liste des Catégories &Majeures Cliniques (CMC)", "", true,
+     false, false},
+    {"mnuComplementsCatalogues", "mnuCataloguesGHJ", "liste des &Groupes Homogènes de Journées (GHJ)", "", true,
+     false, false},
+    {"mnuComplementsCatalogues", "mnuCataloguesSepar2", "-", "", true, true, true},
+    {"mnuComplementsCatalogues", "mnuComplementsCatalogueCodeErr", "des &Codes Erreurs", "", true, false, false},
+    {"mnuComplementsCatalogues", "mnuComplementsCatalogueUM", "des &Unités médicales", "", true, false, false},
+    {"mnuAffichage", "mnuAffichageRappBd", "&Rapport sur le contenu de la base", "", true, true, true},
+    {"menubar", "mnuComplements", "&Compléments", "", true, true, true},
+    {"mnuComplements", "mnuComplementsFusion", "&Fusionner les données", "", true, false, false},
+    {"mnuComplements", "mnuComplementsRequetes", "&Requête (SQL)", "", true, false, false},
+    {"mnuComplements", "mnuSepar1", "-", "", true, true, true},
+    {"mnuComplements", "mnuComplementGrpFicExt", "Grou&per un fichier externe", "", true, false, false},
+    {"menubar", "mnuAdministrer", "Ad&ministrer", "", true, true, true},
+    {"mnuAdministrer", "mnuadministrerBase", "la &Base courante", "", true, true, true},
+    {"mnuadministrerBase", "mnuAdministrerCompressBase", "&Compacter", "", true, true, true},
+    {"mnuadministrerBase", "mnuadministrerBaseDupli", "&Dupliquer", "", true, false, false},
+    {"mnuadministrerBase", "mnuAdministrerReparer", "&Réparer", "", true, false, false},
+    {"mnuadministrerBase", "mnuAdministrerSepar1", "-", "", true, true, true},
+    {"mnuadministrerBase", "mnuAdministrerAnalyser", "&Analyser", "", true, false, false},
+    {"mnuAdministrer", "mnuAdministrerSuppr", "&Supprimer", "", true, true, false},
+    {"mnuAdministrerSuppr", "mnuAdministrerSupprBase", "la &Base actuelle", "", true, false, false},
+    {"mnuAdministrerSuppr", "mnuAdministrerSupprPat", "Uniquement la liste des &Patients", "", true, false, false},
+    {"mnuAdministrerSuppr", "mnuAdministrerSupprSej", "Uniquement les Sé&jours", "", true, false, false},
+    {"mnuAdministrerSuppr", "mnuAdministrerSupprTemp", "la table &Temporaire", "", false, false, false},
+    {"mnuAdministrer", "mnuAdministrerUtilisateurs", "&Mot de passe", "", true, false, false},
+    {"menubar", "mnuFenetres", "&Fenêtres", "", true, true, true},
+    {"menubar", "mnuAideS", "&?", "", true, true, true},
+    {"mnuAideS", "mnuAidesAPropos", "&A propos ...", "", true, true, true},
+    {"mnuAideS", "mnuAidesSupportTech", "Support &technique", "", true, true, true},
+    {"mnuAideS", "mnuAideSepar1", "-", "", true, true, true},
+    {"mnuAideS", "mnuAideEnvoiTutelle", "&Envoi Tutelle?", "", true, true, true},
+};
+
+QAction* action(const FrmPrincipale& f, const QString& nom)
+{
+    if (const auto* m = f.findChild<QMenu*>(nom))
+        return m->menuAction();
+    return f.findChild<QAction*>(nom);
+}
+
+QString nomDe(const QAction* a)
+{
+    return a->menu() ? a->menu()->objectName() : a->objectName();
+}
+
+QList<FrmInfoDemar*> fenetresTexte()
+{
+    QList<FrmInfoDemar*> l;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* f = qobject_cast<FrmInfoDemar*>(w); f && f->isVisible())
+            l << f;
+    }
+    return l;
+}
+
+} // namespace
+
+class TestFrmPrincipale : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { Dialogues::Test::activer(); }
+    void cleanup()
+    {
+        Dialogues::Test::desactiver();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void arbre_des_menus_data()
+    {
+        QTest::addColumn<int>("niveau");
+        QTest::newRow("administrateur") << 1;
+        QTest::newRow("utilisateur") << 2;
+    }
+
+    void arbre_des_menus()
+    {
+        QFETCH(int, niveau);
+        const Programme p;
+        FrmPrincipale f;
+        f.Charger();
+        f.setSecurite(qint16(niveau));
+
+        QMap<QString, QStringList> enfantsAttendus;
+        for (const Element& e : kArbre) {
+            const QString nom = QLatin1String(e.nom);
+            enfantsAttendus[QLatin1String(e.parent)] << nom;
+            const QAction* a = action(f, nom);
+            QVERIFY2(a, e.nom);
+            const QString libelle = QString::fromUtf8(e.libelle);
+            if (libelle == QLatin1String("-"))
+                QVERIFY2(a->isSeparator(), e.nom);
+            else
+                QCOMPARE(a->text(), libelle);
+            QCOMPARE(a->shortcut().toString(), QLatin1String(e.raccourci));
+            QCOMPARE(a->isVisible(), e.visible);
+            if (!a->isSeparator())
+                QVERIFY2(a->isEnabled() == (niveau == 1 ? e.actifNiveau1 : e.actifNiveau2), e.nom);
+        }
+        for (auto it = enfantsAttendus.cbegin(); it != enfantsAttendus.cend(); ++it) {
+            const QWidget* parent = it.key() == QLatin1String("menubar") ? static_cast<QWidget*>(f.menuBar())
+                                                                        : f.findChild<QMenu*>(it.key());
+            QStringList vus;
+            for (const QAction* a : parent->actions())
+                vus << nomDe(a);
+            QCOMPARE(vus, it.value());
+        }
+        QCOMPARE(f.windowTitle(), QStringLiteral("VANTOR"));
+        QVERIFY(!f.windowIcon().isNull());
+    }
+
+    void catalogues_selon_les_tables_data()
+    {
+        QTest::addColumn<QString>("tableSupprimee");
+        QTest::addColumn<bool>("recodActif");
+        QTest::addColumn<bool>("ccam0bActif");
+        QTest::newRow("tables_presentes") << QString() << true << true;
+        QTest::newRow("sans_recod") << QStringLiteral("Recod") << false << true;
+        QTest::newRow("sans_ccam0b") << QStringLiteral("CCAM0b") << true << false;
+    }
+
+    void catalogues_selon_les_tables()
+    {
+        QFETCH(QString, tableSupprimee);
+        QFETCH(bool, recodActif);
+        QFETCH(bool, ccam0bActif);
+        const Programme p;
+        if (!tableSupprimee.isEmpty()) {
+            const Base::Connexion c(p.cim);
+            c.executer(QStringLiteral("DROP TABLE ") + tableSupprimee);
+        }
+        FrmPrincipale f;
+        QAction* recod = action(f, QStringLiteral("mnuComplementsCatalogueRecodCCAM"));
+        QAction* ccam0b = action(f, QStringLiteral("mnuComplementsCatalogueCCAM0b"));
+        f.brancher(recod, [] {});
+        f.brancher(ccam0b, [] {});
+        f.Charger();
+        QCOMPARE(recod->isEnabled(), recodActif);
+        QCOMPARE(ccam0b->isEnabled(), ccam0bActif);
+    }
+
+    void commande_administrateur_verifie_le_niveau_data()
+    {
+        QTest::addColumn<int>("niveau");
+        QTest::addColumn<bool>("executee");
+        QTest::newRow("administrateur") << 1 << true;
+        QTest::newRow("utilisateur") << 2 << false;
+    }
+
+    void commande_administrateur_verifie_le_niveau()
+    {
+        QFETCH(int, niveau);
+        QFETCH(bool, executee);
+        const Programme p;
+        FrmPrincipale f;
+        f.setSecurite(qint16(niveau));
+        bool fait = false;
+        QAction* a = action(f, QStringLiteral("mnuAdministrerUtilisateurs"));
+        f.brancher(a, [&] { fait = true; }, FrmPrincipale::Acces::Administrateur);
+        QCOMPARE(a->isEnabled(), executee);
+        // Reached by another way than the menu: the command still refuses.
+        a->setEnabled(true);
+        a->trigger();
+        QCOMPARE(fait, executee);
+        QCOMPARE(Dialogues::Test::vus().empty(), executee);
+    }
+
+    void quitter()
+    {
+        const Programme p;
+        for (const auto reponse : {QMessageBox::No, QMessageBox::Yes}) {
+            FrmPrincipale f;
+            f.show();
+            f.zoneMdi()->addSubWindow(new QWidget)->show();
+            f.zoneMdi()->addSubWindow(new QWidget)->show();
+            Dialogues::Test::effacer();
+            Dialogues::Test::repondre(reponse);
+            action(f, QStringLiteral("mnuFichierQuitter"))->trigger();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+            QCOMPARE(Dialogues::Test::textesVus(), QStringList{QStringLiteral("Sortir du logiciel ?")});
+            QCOMPARE(f.isVisible(), reponse == QMessageBox::No);
+            QVERIFY(f.zoneMdi()->subWindowList().isEmpty());
+        }
+    }
+
+    void rapport_dans_une_fenetre_de_texte()
+    {
+        const Programme p;
+        {
+            const Base::Connexion c(p.base);
+            c.executer(QStringLiteral("INSERT INTO PATIENT (IdPat, Sexe, Archiver) VALUES ('A', 1, 0), ('B', 2, 1)"));
+        }
+        FrmPrincipale f;
+        QAction* rapport = action(f, QStringLiteral("mnuAffichageRappBd"));
+        rapport->trigger();
+        rapport->trigger();
+
+        const auto fenetres = fenetresTexte();
+        QCOMPARE(fenetres.size(), 2);
+        for (const FrmInfoDemar* w : fenetres) {
+            QCOMPARE(w->windowTitle(), QStringLiteral("Information sur la Base"));
+            QVERIFY(w->texte().startsWith(QStringLiteral("> Base de données en cours : '") + p.base.toUpper()));
+            QVERIFY(w->texte().contains(QStringLiteral("> Nombre de Patients présent: 2\n  \\ Archiver : 1\n")));
+        }
+    }
+
+    void rapport_base_illisible()
+    {
+        const Programme p;
+        p.ecrire("Fichiers", "Base", p.dossier.filePath(QStringLiteral("absente.mdb")));
+        FrmPrincipale f;
+        action(f, QStringLiteral("mnuAffichageRappBd"))->trigger();
+        QVERIFY(fenetresTexte().isEmpty());
+        QCOMPARE(Dialogues::Test::vus().size(), size_t(1));
+        QCOMPARE(Dialogues::Test::vus().front().icone, QMessageBox::Warning);
+        QVERIFY(!QFile::exists(p.dossier.filePath(QStringLiteral("absente.mdb"))));
+    }
+
+    void compacter_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("reussie") << QStringLiteral("Bd/Bdio.mdb") << QStringList{QStringLiteral("Compression terminé")};
+        QTest::newRow("fichier_absent") << QStringLiteral("Bd/Absente.mdb")
+                                        << QStringList{QStringLiteral("La compression a échoué")};
+        QTest::newRow("base_vide") << QString() << QStringList();
+    }
+
+    void compacter()
+    {
+        QFETCH(QString, base);
+        QFETCH(QStringList, messages);
+        const Programme p;
+        p.ecrire("Fichiers", "Base", base.isEmpty() ? QStringLiteral("  ") : p.dossier.filePath(base));
+        FrmPrincipale f;
+        action(f, QStringLiteral("mnuAdministrerCompressBase"))->trigger();
+        QCOMPARE(Dialogues::Test::textesVus(), messages);
+    }
+
+    void support_technique()
+    {
+        const Programme p;
+        p.ecrire("Support", "Courriel", QStringLiteral("dim@exemple.fr"));
+        p.ecrire("Support", "Telephone", QStringLiteral("01 02 03 04 05 (9h-17h)"));
+        p.ecrire("Support", "Internet", QStringLiteral("https://exemple.fr"));
+        FrmPrincipale f;
+        action(f, QStringLiteral("mnuAidesSupportTech"))->trigger();
+        QCOMPARE(Dialogues::Test::vus().size(), size_t(1));
+        QCOMPARE(Dialogues::Test::vus().front().titre, QStringLiteral("Support Technique"));
+        QCOMPARE(Dialogues::Test::vus().front().texte,
+                 QStringLiteral("En cas de problème, vous pouvez faire appel\nà notre support technique :\n\n"
+                                "  Courriel : dim@exemple.fr\n  Téléphone: 01 02 03 04 05 (9h-17h)\n"
+                                "  Internet : https://exemple.fr"));
+    }
+
+    void textes_d_aide_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("titre");
+        QTest::addColumn<QString>("debut");
+        QTest::addColumn<QString>("fin");
+        QTest::newRow("envoi_tutelle") << QStringLiteral("mnuAideEnvoiTutelle")
+                                       << QStringLiteral("Envoi des RHS à la Tutelle")
+                                       << QStringLiteral("Allez dans le menu {Fichier - Exporter - sur une Période}\n\n1.")
+                                       << QStringLiteral("patient.\n\n3. Quitter le logiciel et exécuter TORVEL");
+        QTest::newRow("fichier_informations") << QStringLiteral("mnuFichierInfoDemarr") << QStringLiteral("Information")
+                                              << QStringLiteral("première ligne\n") << QStringLiteral("dernière\n");
+    }
+
+    void textes_d_aide()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, titre);
+        QFETCH(QString, debut);
+        QFETCH(QString, fin);
+        const Programme p;
+        QVERIFY(Ansi::ecrireLignes(p.dossier.filePath(QStringLiteral("NFO.TXT")),
+                                   {QStringLiteral("première ligne"), QStringLiteral("dernière")}));
+        FrmPrincipale f;
+        QAction* a = action(f, item);
+        a->setEnabled(true);
+        a->trigger();
+        const auto fenetres = fenetresTexte();
+        QCOMPARE(fenetres.size(), 1);
+        QCOMPARE(fenetres.front()->windowTitle(), titre);
+        QVERIFY2(fenetres.front()->texte().startsWith(debut), qPrintable(fenetres.front()->texte()));
+        QVERIFY(fenetres.front()->texte().endsWith(fin));
+    }
+
+    void a_propos_un_seul_objet()
+    {
+        const Programme p;
+        FrmPrincipale f;
+        QAction* a = action(f, QStringLiteral("mnuAidesAPropos"));
+        a->trigger();
+        QList<frmSplash*> vus;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* s = qobject_cast<frmSplash*>(w); s && s->isVisible())
+                vus << s;
+        QCOMPARE(vus.size(), 1);
+        vus.front()->close();
+        a->trigger();
+        QVERIFY(vus.front()->isVisible());
+        QVERIFY(vus.front()->etape().isEmpty());
+    }
+
+    void liste_des_fenetres()
+    {
+        const Programme p;
+        FrmPrincipale f;
+        f.show();
+        for (const char* titre : {"Liste", "Catalogue"}) {
+            auto* w = new QWidget;
+            w->setWindowTitle(QLatin1String(titre));
+            f.zoneMdi()->addSubWindow(w)->show();
+        }
+        auto* menu = f.findChild<QMenu*>(QStringLiteral("mnuFenetres"));
+        Q_EMIT menu->aboutToShow();
+        QStringList textes;
+        for (const QAction* a : menu->actions())
+            textes << a->text();
+        QCOMPARE(textes, (QStringList{QStringLiteral("&1 Liste"), QStringLiteral("&2 Catalogue")}));
+        menu->actions().front()->trigger();
+        QCOMPARE(f.zoneMdi()->activeSubWindow()->widget()->windowTitle(), QStringLiteral("Liste"));
+    }
+};
+
+QTEST_MAIN(TestFrmPrincipale)
+#include "tst_FrmPrincipale.moc"

@@ -1,0 +1,189 @@
+#include "Dialogues.h"
+#include "FrmPrincipale.h"
+#include "Module1Main.h"
+#include "Programme.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLockFile>
+#include <QtTest>
+
+namespace {
+
+enum class Cas { Annule, Recode, RecodDejaFait, MiseAJourEchoue, BaseAbsente };
+
+const QString kEtape1 = QStringLiteral("Intégration du dernier catalogue CCAM");
+const QString kEtape2 = QStringLiteral("Vérification /Mise à jour des données (CCAM v0 --> CCAM v0Bis)");
+const QString kEtape3 = QStringLiteral("Poursuite du chargement...");
+const QString kEtape4 = QStringLiteral("Lecture informations sur la Base");
+
+QByteArray contenu(const QString& chemin)
+{
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestModule1Main : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { Dialogues::Test::activer(); }
+    void cleanup()
+    {
+        Dialogues::Test::desactiver();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void demarrage_data()
+    {
+        QTest::addColumn<Cas>("cas");
+        QTest::addColumn<bool>("fenetre");
+        QTest::addColumn<QStringList>("etapes");
+        QTest::addColumn<QStringList>("titres");
+        QTest::addColumn<int>("catalogue");
+
+        const QStringList toutes = {kEtape1, kEtape2, kEtape3, kEtape4};
+        QTest::newRow("connexion_annulee") << Cas::Annule << false << QStringList() << QStringList() << 1;
+        QTest::newRow("recodage_a_faire") << Cas::Recode << true << toutes << QStringList() << 2;
+        QTest::newRow("recod_deja_fait") << Cas::RecodDejaFait << true << toutes << QStringList() << 1;
+        QTest::newRow("mise_a_jour_echoue")
+            << Cas::MiseAJourEchoue << true
+            << QStringList{kEtape1, QStringLiteral("Erreur survenue durant la mise à jour (Erreur: -1)"), kEtape2,
+                           kEtape3, kEtape4}
+            << QStringList{QStringLiteral("Mise à jour CCAM")} << 2;
+        QTest::newRow("base_absente") << Cas::BaseAbsente << false << QStringList{kEtape1, kEtape2}
+                                      << QStringList{QStringLiteral("Information")} << -1;
+    }
+
+    void demarrage()
+    {
+        QFETCH(Cas, cas);
+        QFETCH(bool, fenetre);
+        QFETCH(QStringList, etapes);
+        QFETCH(QStringList, titres);
+        QFETCH(int, catalogue);
+
+        const Programme p;
+        {
+            // One act-less summary of 2004 still under catalogue 1: the recoding moves it to 2.
+            const Base::Connexion c(p.base);
+            c.executer(QStringLiteral("INSERT INTO RHS (IdMvt, NumSem, Catalogue, Actes) VALUES "
+                                      "('      1X', '012004', 1, '')"));
+        }
+        if (cas == Cas::RecodDejaFait)
+            p.ecrire("MAJ", "Recod", QStringLiteral("1"));
+        if (cas == Cas::MiseAJourEchoue) {
+            const Base::Connexion c(p.cim);
+            c.executer(QStringLiteral("DROP TABLE FLAG"));
+        }
+        const QString absente = p.dossier.filePath(QStringLiteral("Bd/Absente.mdb"));
+        if (cas == Cas::BaseAbsente)
+            p.ecrire("Fichiers", "Base", absente);
+        const QByteArray iniAvant = contenu(p.ini);
+
+        QStringList vues;
+        Module1::Lancement l;
+        l.connexion = [&] { return qint16(cas == Cas::Annule ? -1 : 2); };
+        l.surEtape = [&](const QString& t) { vues << t; };
+        const auto principale = Module1::Demarrer(l);
+
+        QCOMPARE(bool(principale), fenetre);
+        QCOMPARE(vues, etapes);
+        QStringList titresVus;
+        for (const auto& v : Dialogues::Test::vus())
+            titresVus << v.titre;
+        QCOMPARE(titresVus, titres);
+        if (fenetre) {
+            QVERIFY(principale->isVisible());
+            QVERIFY(principale->isEnabled());
+            QVERIFY(QDir(p.dossier.filePath(QStringLiteral("Temp"))).exists());
+        }
+        if (cas == Cas::Annule) {
+            QCOMPARE(contenu(p.ini), iniAvant);
+            QVERIFY(!QDir(p.dossier.filePath(QStringLiteral("Temp"))).exists());
+        }
+        if (cas == Cas::BaseAbsente) {
+            QVERIFY(Dialogues::Test::vus().front().texte.contains(QStringLiteral("durant le lancement\n")));
+            QVERIFY(!QFile::exists(absente));
+        }
+        if (catalogue >= 0) {
+            const Base::Connexion c(p.base);
+            QCOMPARE(c.valeur(QStringLiteral("SELECT Catalogue FROM RHS")).toInt(), catalogue);
+        }
+    }
+
+    void mise_a_niveau_au_chargement()
+    {
+        const Programme p(Programme::Disposition::Ancienne);
+        {
+            const Base::Connexion c(p.base);
+            c.executer(QStringLiteral("INSERT INTO SEJOUR (IdSejour, NumAdmin, TypeActiv) VALUES ('   1234', 'P', 2)"));
+            c.executer(QStringLiteral("INSERT INTO RHS (IdMvt, NumSem, Catalogue, Actes) VALUES "
+                                      "('   1234U1', '012001', 0, '')"));
+        }
+        Module1::Lancement l;
+        l.connexion = [] { return qint16(1); };
+        const auto principale = Module1::Demarrer(l);
+        QVERIFY(principale);
+        QVERIFY2(Dialogues::Test::vus().empty(), qPrintable(Dialogues::Test::textesVus().join("/")));
+
+        QString message;
+        QCOMPARE(Module1::NombreChamps(QStringLiteral("RHS"), p.base, &message), 50);
+        const Base::Connexion c(p.base);
+        QCOMPARE(c.valeur(QStringLiteral("SELECT Diag6 || '|' || Diag20 || '|' || TypeActiv FROM RHS")).toString(),
+                 QStringLiteral("        |        |2"));
+        QCOMPARE(c.valeur(QStringLiteral("SELECT NumAdminSejour FROM SEJOUR")).toString(),
+                 QStringLiteral("                1234"));
+        QVERIFY(c.valeur(QStringLiteral("SELECT count(Opt1) FROM SEJOUR")).isValid());
+        QVERIFY(c.valeur(QStringLiteral("SELECT count(Opt2) FROM MVT")).isValid());
+    }
+
+    void instance_unique()
+    {
+        const Programme p;
+        {
+            const auto premier = Module1::VerrouInstance();
+            QVERIFY(premier);
+            QVERIFY(!Module1::VerrouInstance());
+        }
+        QVERIFY(Module1::VerrouInstance());
+
+        // A lock left by a process that has ended does not block the next start.
+        QProcess fini;
+        fini.start(QStringLiteral("true"));
+        QVERIFY(fini.waitForStarted());
+        const qint64 pid = fini.processId();
+        QVERIFY(fini.waitForFinished());
+        QFile reste(p.dossier.filePath(QStringLiteral("Vantor.lck")));
+        QVERIFY(reste.open(QIODevice::WriteOnly));
+        reste.write(QByteArray::number(pid) + "\nvantor\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        reste.close();
+        QVERIFY(Module1::VerrouInstance());
+    }
+
+    void creer_dossiers()
+    {
+        const Programme p;
+        const QString sansParent = p.dossier.filePath(QStringLiteral("absent/Temp"));
+        p.ecrire("Fichiers", "Temp", sansParent);
+        p.ecrire("Fichiers", "Export", p.dossier.filePath(QStringLiteral("Export")));
+        p.ecrire("Fichiers", "Sauver", p.dossier.filePath(QStringLiteral("Sauver")));
+
+        Module1::CreerDossiers();
+
+        QCOMPARE(Dialogues::Test::textesVus(),
+                 QStringList{QStringLiteral("Création impossible de (%1).\nCause : Le chemin n'existe pas/plus.")
+                                 .arg(sansParent)});
+        QVERIFY(!QDir(sansParent).exists());
+        QVERIFY(QDir(p.dossier.filePath(QStringLiteral("Export"))).exists());
+        QVERIFY(QDir(p.dossier.filePath(QStringLiteral("Sauver"))).exists());
+    }
+};
+
+QTEST_MAIN(TestModule1Main)
+#include "tst_Module1Main.moc"

@@ -1,0 +1,75 @@
+#include "Cdlg.h"
+#include "Dialogues.h"
+
+#include <QtTest>
+
+class TestCdlg : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { Dialogues::Test::activer(); }
+    void cleanup() { Dialogues::Test::desactiver(); }
+
+    void entrees_qt_data()
+    {
+        QTest::addColumn<QString>("filtre");
+        QTest::addColumn<QStringList>("entrees");
+        QTest::newRow("defaut") << Cdlg::kFiltreDefaut
+                                << QStringList{QStringLiteral("Texte (*.txt)"), QStringLiteral("Délimité (*.csv)"),
+                                               QStringLiteral("Tous (*)")};
+        QTest::newRow("motif_colle_au_libelle")
+            << QStringLiteral("Fichier M11 - Ancien CdAM(*.txt)|*.txt|Fichier M14 - CCAM (*.txt)|*.txt")
+            << QStringList{QStringLiteral("Fichier M11 - Ancien CdAM(*.txt)"),
+                           QStringLiteral("Fichier M14 - CCAM (*.txt)")};
+        QTest::newRow("libelle_sans_motif") << QStringLiteral("Bases|*.mdb")
+                                            << QStringList{QStringLiteral("Bases (*.mdb)")};
+        QTest::newRow("libelle_et_motif_differents")
+            << QStringLiteral("Texte (*.txt)|*.txt;*.TXT ; *.csv")
+            << QStringList{QStringLiteral("Texte (*.txt *.TXT *.csv)")};
+        QTest::newRow("entree_incomplete_ignoree") << QStringLiteral("Texte (*.txt)|*.txt|Seul")
+                                                   << QStringList{QStringLiteral("Texte (*.txt)")};
+        QTest::newRow("vide") << QString() << QStringList();
+    }
+
+    void entrees_qt()
+    {
+        QFETCH(QString, filtre);
+        QFETCH(QStringList, entrees);
+        QCOMPARE(Cdlg::entreesQt(filtre), entrees);
+    }
+
+    // The dialog opens on the name last chosen, by any user; a cancel keeps it.
+    void nom_garde_entre_les_usages()
+    {
+        Cdlg c;
+        c.titre = QStringLiteral("Importer des patients");
+        Dialogues::Test::repondreTexte(QStringLiteral("/tmp/a/patients.txt"));
+        QVERIFY(c.ouvrir(nullptr));
+        c.titre = QStringLiteral("Exporter les Patients");
+        Dialogues::Test::repondreTexte(QString());
+        QVERIFY(!c.enregistrer(nullptr));
+        c.titre = QStringLiteral("Fusion");
+        Dialogues::Test::repondreTexte(QStringLiteral("/tmp/b/rhs.txt"));
+        QVERIFY(c.ouvrir(nullptr));
+
+        QCOMPARE(c.nomFichier, QStringLiteral("/tmp/b/rhs.txt"));
+        QStringList vus;
+        for (const auto& v : Dialogues::Test::vus())
+            vus << v.titre + QLatin1Char('|') + v.texte;
+        QCOMPARE(vus, (QStringList{QStringLiteral("Importer des patients|"),
+                                   QStringLiteral("Exporter les Patients|/tmp/a/patients.txt"),
+                                   QStringLiteral("Fusion|/tmp/a/patients.txt")}));
+    }
+
+    void un_seul_dialogue_partage()
+    {
+        CDLG().nomFichier = QStringLiteral("x.txt");
+        QCOMPARE(&CDLG(), &CDLG());
+        QCOMPARE(CDLG().nomFichier, QStringLiteral("x.txt"));
+        QCOMPARE(Cdlg().filtre, QStringLiteral("Texte (*.txt)|*.txt|Délimité (*.csv)|*.csv|Tous (*.*)|*.*"));
+    }
+};
+
+QTEST_MAIN(TestCdlg)
+#include "tst_Cdlg.moc"
