@@ -5,6 +5,7 @@
 #include "Erreur.h"
 #include "Class3.h"
 #include "Fichiers.h"
+#include "FormatsRHS.h"
 #include "Ini.h"
 #include "Reglages.h"
 #include "Shell.h"
@@ -15,15 +16,6 @@
 namespace {
 
 using Groupage::Interlocuteur;
-
-// A grouped line: its first "M1" or "MB" at position 10 and its first "M0" or "MA" at position 22.
-bool estLigneGroupee(const QString& ligne)
-{
-    const auto premiereA = [&](const char* a, const char* b, qsizetype position) {
-        return ligne.indexOf(QLatin1String(a)) == position || ligne.indexOf(QLatin1String(b)) == position;
-    };
-    return premiereA("M1", "MB", 9) && premiereA("M0", "MA", 21);
-}
 
 QString reglage(const char* cle)
 {
@@ -126,8 +118,8 @@ QString FichierNonGroupe(QString& fichier, int mode)
     if (!lignes || !QFileInfo(entree).isFile())
         throw Erreur(QStringLiteral("Le fichier ne peut pas être lu : %1").arg(fichier));
     for (QString& l : *lignes) {
-        if (estLigneGroupee(l))
-            l.remove(0, 12);
+        if (FormatsRHS::estGroupee(l, FormatsRHS::Paires::Toutes))
+            l.remove(0, FormatsRHS::kLongueurEntete);
     }
     if (!Ansi::ecrireLignes(sortie, *lignes))
         throw Erreur(QStringLiteral("Le fichier ne peut pas être écrit : %1").arg(sortie));
