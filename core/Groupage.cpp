@@ -1,5 +1,6 @@
 #include "Groupage.h"
 
+#include "Avis.h"
 #include "Environnement.h"
 #include "Erreur.h"
 #include "Ini.h"
@@ -45,6 +46,11 @@ private:
 } // namespace
 
 namespace Groupage {
+
+void Interlocuteur::message(const QString& texte, const QString& titre, Icone icone)
+{
+    Avis::afficher(texte, titre, icone == Icone::Exclamation ? Avis::Icone::Exclamation : Avis::Icone::Information);
+}
 
 void ExecuterEtAttendre(const QString& programme, const QStringList& arguments, const QString& dossierTravail,
                         Interlocuteur& interlocuteur)

@@ -30,12 +30,8 @@ public:
         (void)ecoule;
         return false;
     }
-    virtual void message(const QString& texte, const QString& titre, Icone icone)
-    {
-        (void)texte;
-        (void)titre;
-        (void)icone;
-    }
+    // By default the message goes to the program's notices (Avis), which the window layer shows.
+    virtual void message(const QString& texte, const QString& titre, Icone icone);
 };
 
 // Numbers of the failures ExecuterEtAttendre reports.

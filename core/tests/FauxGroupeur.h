@@ -7,6 +7,7 @@
 #include "Environnement.h"
 #include "Groupage.h"
 #include "Ini.h"
+#include "Shell.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,8 +82,16 @@ public:
         reglage("Temp", temp());
         reglage("Tables", fonction("Kz24"));
         reglage("Tables2007", fonction("Kz34"));
+        // Files the bridge has the system open are only recorded.
+        Shell::remplacer([this](const QString&, const QString& c) { ouvertures << c; });
     }
-    ~ProgrammeTest() { Environnement::definirDossierProgramme({}); }
+    ~ProgrammeTest()
+    {
+        Shell::remplacer({});
+        Environnement::definirDossierProgramme({});
+    }
+
+    QStringList ouvertures;
 
     [[nodiscard]] QString racine() const { return m_dir.path(); }
     [[nodiscard]] QString temp() const { return m_dir.path() + QStringLiteral("/Temp"); }

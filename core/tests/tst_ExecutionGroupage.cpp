@@ -3,7 +3,6 @@
 #include "Erreur.h"
 #include "ExecutionGroupage.h"
 #include "InterlocuteurFenetre.h"
-#include "Shell.h"
 #include "Dialogues.h"
 
 #include <QGuiApplication>
@@ -13,16 +12,6 @@ namespace {
 const QString kLigne = QStringLiteral("123456789M04   12");
 // Head: version 03, category 01, group 012, return code 05, format M14.
 const QString kGroupee = QStringLiteral("030101205M14") + kLigne;
-
-struct Ouvertures
-{
-    QStringList chemins;
-    Ouvertures()
-    {
-        Shell::remplacer([this](const QString&, const QString& c) { chemins << c; });
-    }
-    ~Ouvertures() { Shell::remplacer({}); }
-};
 
 } // namespace
 
@@ -100,7 +89,6 @@ void TestExecutionGroupage::modeLigne()
         QVERIFY(Module6::EcrireIni(f + QStringLiteral("/Quorl.ini"), QStringLiteral("Résultats"),
                                    QString::fromLatin1(kv).section('=', 0, 0), QString::fromLatin1(kv).section('=', 1)));
 
-    Ouvertures ouvertures;
     InterlocuteurTest i;
     QString resultatFichier, fichier, c = QStringLiteral("?"), g = QStringLiteral("?"), r = QStringLiteral("?");
     const int res = Module6::ExecuterGroupage(QStringLiteral("2006"), kLigne, resultatFichier, i, fichier, 1, 0, c, g, r);
@@ -115,7 +103,7 @@ void TestExecutionGroupage::modeLigne()
         QCOMPARE(g, QStringLiteral("012"));
         QCOMPARE(r, QStringLiteral("05"));
     }
-    QCOMPARE(ouvertures.chemins,
+    QCOMPARE(p.ouvertures,
              listingOuvert ? QStringList{p.temp() + QStringLiteral("/$rhs.err.txt")} : QStringList());
     if (listingOuvert)
         QCOMPARE(*Ansi::lireLignes(p.temp() + QStringLiteral("/$rhs.err.txt")), Ansi::decouperLignes(err));
@@ -229,7 +217,6 @@ void TestExecutionGroupage::modeFichier()
     p.installer(f, Comportement{{"NbLus=3", "NbErrBloq=1"}, kGroupee, QStringLiteral("ligne 2 : erreur\r\n"), {}});
     QString fichier = p.racine() + QStringLiteral("/envoi.rhs");
     QVERIFY(Ansi::ecrireLignes(fichier, {kGroupee, kLigne, kGroupee}));
-    Ouvertures ouvertures;
     InterlocuteurTest i;
     QString resultatFichier, c = QStringLiteral("?"), g, r;
     QCOMPARE(Module6::ExecuterGroupage(QStringLiteral("2007"), QString(), resultatFichier, i, fichier, 0, 1, c, g, r), 1);
@@ -237,7 +224,7 @@ void TestExecutionGroupage::modeFichier()
     QCOMPARE(*Ansi::lireLignes(fichier), (QStringList{kLigne, kLigne, kLigne}));
     QCOMPARE(Module6::LireIni(f + QStringLiteral("/quorl-vu.ini"), QStringLiteral("Général"), QStringLiteral("FicEnt")), fichier);
     QCOMPARE(resultatFichier, p.racine() + QStringLiteral("/envoi.rhs.grp"));
-    QCOMPARE(ouvertures.chemins, QStringList{p.racine() + QStringLiteral("/envoi.rhs.err.txt")});
+    QCOMPARE(p.ouvertures, QStringList{p.racine() + QStringLiteral("/envoi.rhs.err.txt")});
     QCOMPARE(c, QStringLiteral("?"));
 }
 
