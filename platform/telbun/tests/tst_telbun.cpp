@@ -1,7 +1,10 @@
 #include "FauxGroupeur.h"
 
 #include "ExecutionGroupage.h"
+#include "Base.h"
 #include "FormatsRHS.h"
+#include "LigneRHS.h"
+#include "Schema.h"
 
 using FormatsRHS::Champ;
 
@@ -92,6 +95,7 @@ private Q_SLOTS:
     void fichierMixte();
     void memeEntreeMemesSorties();
     void entreeVide();
+    void ligneDuConstructeur();
 };
 
 void TestTelbun::uneLigne_data()
@@ -209,6 +213,49 @@ void TestTelbun::entreeVide()
     QCOMPARE(p.octets(Groupage::remplacerExtension(copie, QStringLiteral(".grp"))), QByteArray());
     QCOMPARE(p.octets(Groupage::remplacerExtension(copie, QStringLiteral(".err"))), QByteArray());
     QCOMPARE(p.compteur("NbLus"), QStringLiteral("0"));
+}
+
+// The road of one summary: the line builder, the bridge, the stand-in, and the result shown with its labels.
+void TestTelbun::ligneDuConstructeur()
+{
+    AvecTelbun p;
+    const QString base = p.racine() + QStringLiteral("/Bd/Bdio.mdb");
+    Schema::creerBaseCourante(base);
+    p.reglage("Base", base);
+    QVERIFY(Module6::EcrireIni(Environnement::fichierIni(), QStringLiteral("Etablissement"), QStringLiteral("Finess"),
+                               QStringLiteral("123456789")));
+    const QString idPat = QStringLiteral("P001").leftJustified(20);
+    Base::Connexion(base).executer(QStringLiteral("INSERT INTO PATIENT (IdPat, Nom, DateN, Sexe, CodeGeo) VALUES (?, ?, ?, ?, ?)"),
+                                   {idPat, QStringLiteral("DUPONT"), QStringLiteral("15031950"), QStringLiteral("2"),
+                                    QStringLiteral("75001")});
+    FicheRHS rhs;
+    rhs.Catalogue = QStringLiteral("2");
+    rhs.Lundi = QStringLiteral("07/01/2008");
+    for (int j = 1; j <= 5; ++j)
+        rhs.Jours[j] = 1;
+    rhs.Code[1] = QStringLiteral("Z501");
+    rhs.Code[2] = QStringLiteral("I639");
+    rhs.Code[3] = QStringLiteral("I10");
+    for (int d = 1; d <= 6; ++d)
+        rhs.Dependance[d] = static_cast<std::uint8_t>(d <= 3 ? 2 : 3);
+    rhs.Tmp[1] = 45;
+    rhs.FauteuilR = 2;
+    FicheSM sm;
+    sm.IdSejour = QStringLiteral("12").rightJustified(7);
+    sm.Um = QStringLiteral("U1  ");
+    sm.DateEnt = QStringLiteral("07012008");
+    sm.ModeEnt = QStringLiteral("8");
+    const QString ligne = Module6::ConstruireLigneRHS(rhs, sm, idPat, QStringLiteral("1"), QStringLiteral("2008"));
+
+    InterlocuteurTest i;
+    QString grp, fichier, c, g, r;
+    QCOMPARE(Module6::ExecuterGroupage(QStringLiteral("2008"), ligne, grp, i, fichier, 0, 0, c, g, r), 0);
+    QCOMPARE(c + g + r, QStringLiteral("0101200"));
+    QCOMPARE(i.messages.size(), size_t(1));
+    QCOMPARE(i.messages[0].titre, QStringLiteral("Résultat de groupage"));
+    QCOMPARE(i.messages[0].texte, QStringLiteral("CMC : 01 - Affections du système nerveux (démonstration)\r\n\r\n"
+                                                 "GHJ : 012 - Groupe de démonstration 012 de la catégorie 01\r\n\r\n"
+                                                 "CODE RETOUR : 00 - Groupage effectué sans erreur\r\n"));
 }
 
 QTEST_MAIN(TestTelbun)
