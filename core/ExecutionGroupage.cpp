@@ -8,7 +8,6 @@
 #include "FormatsRHS.h"
 #include "Ini.h"
 #include "Reglages.h"
-#include "Shell.h"
 #include "Version.h"
 
 #include <QFileInfo>
@@ -56,7 +55,7 @@ void ouvrirListing(const QString& listing, Interlocuteur& interlocuteur)
         montrerErreur(e, interlocuteur);
         return;
     }
-    Shell::ouvrir(copie);
+    interlocuteur.ouvrir(copie);
 }
 
 struct Compteurs

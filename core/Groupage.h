@@ -8,7 +8,9 @@
 // Starting the grouping program (and the other outside programs) and waiting for it.
 namespace Groupage {
 
-// What the window layer does for the bridge: the busy cursor, messages, and letting the user give up a wait. The logic never shows anything itself; this default does nothing and never gives up.
+// What the window layer does for the bridge: the busy cursor, messages, opening a listing, and letting the user
+// give up a wait. The logic never shows anything itself; this default shows no wait, never gives up, and opens
+// nothing (a run without windows has nothing to show a file in).
 class Interlocuteur
 {
 public:
@@ -32,6 +34,8 @@ public:
     }
     // By default the message goes to the program's notices (Avis), which the window layer shows.
     virtual void message(const QString& texte, const QString& titre, Icone icone);
+    // Has the system show a file (an error listing) without waiting for it.
+    virtual void ouvrir(const QString& fichier) { (void)fichier; }
 };
 
 // Numbers of the failures ExecuterEtAttendre reports.

@@ -7,7 +7,6 @@
 #include "Environnement.h"
 #include "Groupage.h"
 #include "Ini.h"
-#include "Shell.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +25,7 @@ struct InterlocuteurTest : Groupage::Interlocuteur
         Icone icone;
     };
     std::vector<Message> messages;
+    QStringList ouvertures;
     int debuts = 0;
     int fins = 0;
     std::chrono::milliseconds attente{10000};
@@ -42,6 +42,7 @@ struct InterlocuteurTest : Groupage::Interlocuteur
     {
         messages.push_back({texte, titre, icone});
     }
+    void ouvrir(const QString& fichier) override { ouvertures << fichier; }
 };
 
 // A printf format that writes these bytes exactly.
@@ -82,16 +83,8 @@ public:
         reglage("Temp", temp());
         reglage("Tables", fonction("Kz24"));
         reglage("Tables2007", fonction("Kz34"));
-        // Files the bridge has the system open are only recorded.
-        Shell::remplacer([this](const QString&, const QString& c) { ouvertures << c; });
     }
-    ~ProgrammeTest()
-    {
-        Shell::remplacer({});
-        Environnement::definirDossierProgramme({});
-    }
-
-    QStringList ouvertures;
+    ~ProgrammeTest() { Environnement::definirDossierProgramme({}); }
 
     [[nodiscard]] QString racine() const { return m_dir.path(); }
     [[nodiscard]] QString temp() const { return m_dir.path() + QStringLiteral("/Temp"); }

@@ -103,7 +103,7 @@ void TestExecutionGroupage::modeLigne()
         QCOMPARE(g, QStringLiteral("012"));
         QCOMPARE(r, QStringLiteral("05"));
     }
-    QCOMPARE(p.ouvertures,
+    QCOMPARE(i.ouvertures,
              listingOuvert ? QStringList{p.temp() + QStringLiteral("/$rhs.err.txt")} : QStringList());
     if (listingOuvert)
         QCOMPARE(*Ansi::lireLignes(p.temp() + QStringLiteral("/$rhs.err.txt")), Ansi::decouperLignes(err));
@@ -224,7 +224,7 @@ void TestExecutionGroupage::modeFichier()
     QCOMPARE(*Ansi::lireLignes(fichier), (QStringList{kLigne, kLigne, kLigne}));
     QCOMPARE(Module6::LireIni(f + QStringLiteral("/quorl-vu.ini"), QStringLiteral("Général"), QStringLiteral("FicEnt")), fichier);
     QCOMPARE(resultatFichier, p.racine() + QStringLiteral("/envoi.rhs.grp"));
-    QCOMPARE(p.ouvertures, QStringList{p.racine() + QStringLiteral("/envoi.rhs.err.txt")});
+    QCOMPARE(i.ouvertures, QStringList{p.racine() + QStringLiteral("/envoi.rhs.err.txt")});
     QCOMPARE(c, QStringLiteral("?"));
 }
 
@@ -264,7 +264,7 @@ void TestExecutionGroupage::programmeBloqueCurseurRestaure()
     Dialogues::Test::activer();
     Dialogues::Test::effacer();
     {
-        InterlocuteurFenetre fenetre(nullptr, std::chrono::milliseconds(300));
+        InterlocuteurFenetre fenetre(nullptr, {}, std::chrono::milliseconds(300));
         QString resultatFichier, fichier, c, g, r;
         QCOMPARE(Module6::ExecuterGroupage(QStringLiteral("2006"), kLigne, resultatFichier, fenetre, fichier, 1, 0, c, g, r), 1);
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);

@@ -7,8 +7,8 @@
 #include <QGuiApplication>
 #include <QProgressDialog>
 
-InterlocuteurFenetre::InterlocuteurFenetre(QWidget* parent, std::chrono::milliseconds delai)
-    : m_parent(parent), m_delai(delai)
+InterlocuteurFenetre::InterlocuteurFenetre(QWidget* parent, Ouvreur ouvreur, std::chrono::milliseconds delai)
+    : m_parent(parent), m_ouvreur(std::move(ouvreur)), m_delai(delai)
 {
 }
 
@@ -60,4 +60,10 @@ void InterlocuteurFenetre::message(const QString& texte, const QString& titre, I
 {
     (void)Dialogues::message(m_parent, texte, titre,
                              icone == Icone::Exclamation ? QMessageBox::Warning : QMessageBox::Information);
+}
+
+void InterlocuteurFenetre::ouvrir(const QString& fichier)
+{
+    if (m_ouvreur)
+        m_ouvreur(fichier);
 }

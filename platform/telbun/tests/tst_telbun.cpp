@@ -146,7 +146,7 @@ void TestTelbun::uneLigne()
     QCOMPARE(Module6::ExecuterGroupage(QStringLiteral("2008"), ligne, grp, i, fichier, 1, 0, c, g, r), resultat);
     QCOMPARE(*Ansi::lireLignes(p.temp() + QStringLiteral("/$rhs.err")),
              listing.isEmpty() ? QStringList() : QStringList{listing});
-    QCOMPARE(p.ouvertures.isEmpty(), listing.isEmpty());
+    QCOMPARE(i.ouvertures.isEmpty(), listing.isEmpty());
     if (resultat != 0) {
         QCOMPARE(*Ansi::lireLignes(grp), QStringList());
         return;
