@@ -36,19 +36,20 @@ QStringList lignesDe(const QString& base, qint64& refusees)
     QString diags;
     for (int i = 1; i <= 20; ++i)
         diags += QStringLiteral("r.Diag%1, ").arg(i);
-    q.prepare(QStringLiteral(
-                  "SELECT s.IdSejour, s.TypeActiv, p.IdPat, p.DateN, p.Sexe, p.CodeGeo, m.DateEnt, m.ModeEnt, "
-                  "m.Provenance, m.DateSor, m.ModeSor, m.Destination, r.NumSem, r.Jours, m.Um, r.DateC, r.CodeP, "
-                  "r.CodeM, r.CodeE, ") +
-              diags +
-              QStringLiteral("r.Dependance, r.FauteuilR, r.TmpMeca, r.TmpSenso, r.TmpNeuro, r.TmpCardio, r.TmpNutri, "
-                             "r.TmpUro, r.TmpRein, r.TmpAdap, r.TmpCollect, r.TmpBilan, r.TmpPhysio, r.TmpBalneo, "
-                             "r.NbActes, r.Actes FROM RHS r JOIN MVT m ON m.IdMvt = r.IdMvt "
-                             "JOIN SEJOUR s ON s.IdSejour = m.IdSejour JOIN PATIENT p ON p.IdPat = s.NumAdmin "
-                             "ORDER BY r.IdRhs"));
+    q.prepare(
+        QStringLiteral("SELECT s.IdSejour, s.TypeActiv, p.IdPat, p.DateN, p.Sexe, p.CodeGeo, m.DateEnt, m.ModeEnt, "
+                       "m.Provenance, m.DateSor, m.ModeSor, m.Destination, r.NumSem, r.Jours, m.Um, r.DateC, r.CodeP, "
+                       "r.CodeM, r.CodeE, ") +
+        diags +
+        QStringLiteral("r.Dependance, r.FauteuilR, r.TmpMeca, r.TmpSenso, r.TmpNeuro, r.TmpCardio, r.TmpNutri, "
+                       "r.TmpUro, r.TmpRein, r.TmpAdap, r.TmpCollect, r.TmpBilan, r.TmpPhysio, r.TmpBalneo, "
+                       "r.NbActes, r.Actes FROM RHS r JOIN MVT m ON m.IdMvt = r.IdMvt "
+                       "JOIN SEJOUR s ON s.IdSejour = m.IdSejour JOIN PATIENT p ON p.IdPat = s.NumAdmin "
+                       "ORDER BY r.IdRhs"));
     Base::executer(q);
-    const Champ ordre[] = {IdSejour, TypeActiv, Identifiant, DateN, Sexe, CodeGeo, DateEnt, ModeEnt, Provenance,
-                           DateSor, ModeSor, Destination, NumSem, Jours, Um, DateC, CodeP, CodeM, CodeE};
+    const Champ ordre[] = {IdSejour, TypeActiv,  Identifiant, DateN,   Sexe,        CodeGeo, DateEnt,
+                           ModeEnt,  Provenance, DateSor,     ModeSor, Destination, NumSem,  Jours,
+                           Um,       DateC,      CodeP,       CodeM,   CodeE};
     QStringList lignes;
     while (q.next()) {
         Valeurs v;
@@ -128,8 +129,8 @@ int main(int argc, char** argv)
         QString fichier = p.path() + QStringLiteral("/envoi.rhs");
         if (!Ansi::ecrireLignes(fichier, lignes))
             throw Erreur(QStringLiteral("fichier non écrit"));
-        std::printf("Generated %lld lines (%lld refused by the writer) in %.2f s\n", static_cast<long long>(lignes.size()),
-                    static_cast<long long>(refusees), secondes(chrono));
+        std::printf("Generated %lld lines (%lld refused by the writer) in %.2f s\n",
+                    static_cast<long long>(lignes.size()), static_cast<long long>(refusees), secondes(chrono));
 
         Groupage::Interlocuteur silencieux;
         QString grp, c, g, r;
@@ -154,7 +155,8 @@ int main(int argc, char** argv)
             chrono.restart();
             for (int i = 0; i < essais; ++i) {
                 QString f;
-                echecs += Module6::ExecuterGroupage(QStringLiteral("2008"), uneLigne, grp, silencieux, f, 1, 0, c, g, r);
+                echecs +=
+                    Module6::ExecuterGroupage(QStringLiteral("2008"), uneLigne, grp, silencieux, f, 1, 0, c, g, r);
             }
             std::printf("Line mode, %s: %.2f ms per grouping over %d trials (%d failed)\n", nom,
                         secondes(chrono) * 1000.0 / essais, essais, echecs);

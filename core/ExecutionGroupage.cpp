@@ -1,9 +1,9 @@
 #include "ExecutionGroupage.h"
 
 #include "Ansi.h"
+#include "Class3.h"
 #include "Environnement.h"
 #include "Erreur.h"
-#include "Class3.h"
 #include "Fichiers.h"
 #include "FormatsRHS.h"
 #include "Ini.h"
@@ -73,8 +73,8 @@ std::pair<bool, Compteurs> grouper(const QString& entree, const QString& dossier
     Compteurs c;
     if (!Groupage::LancerGroupeur(entree, dossier, interlocuteur))
         return {false, c};
-    Module6::LireCompteursGroupage(dossier + QStringLiteral("/Quorl.ini"), c.nbErrBloq, c.nbErrNonBloq,
-                                   c.nbErrForm, c.nbLus);
+    Module6::LireCompteursGroupage(dossier + QStringLiteral("/Quorl.ini"), c.nbErrBloq, c.nbErrNonBloq, c.nbErrForm,
+                                   c.nbLus);
     return {Module6::GroupageReussi(c.nbErrBloq, c.nbErrForm, c.nbLus), c};
 }
 
@@ -168,9 +168,8 @@ void AfficherResultatGroupage(const QString& cmc, const QString& ghj, const QStr
                           Interlocuteur::Icone::Information);
 }
 
-int ExecuterGroupage(const QString& annee, const QString& ligne, QString& fichierResultat,
-                     Interlocuteur& interlocuteur, QString& fichier, int silencieux, int mode, QString& cmc,
-                     QString& ghj, QString& codeRet)
+int ExecuterGroupage(const QString& annee, const QString& ligne, QString& fichierResultat, Interlocuteur& interlocuteur,
+                     QString& fichier, int silencieux, int mode, QString& cmc, QString& ghj, QString& codeRet)
 {
     const QString dossier = dossierFonction(annee);
 

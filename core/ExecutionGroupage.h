@@ -40,7 +40,7 @@ void AfficherResultatGroupage(const QString& cmc, const QString& ghj, const QStr
 // that was grouped) and, in line mode on success, the category, group and return code; shows the result
 // unless silent is 1, and opens the error listing after a failure or non-blocking errors.
 [[nodiscard]] int ExecuterGroupage(const QString& annee, const QString& ligne, QString& fichierResultat,
-                                   Groupage::Interlocuteur& interlocuteur, QString& fichier, int silencieux,
-                                   int mode, QString& cmc, QString& ghj, QString& codeRet);
+                                   Groupage::Interlocuteur& interlocuteur, QString& fichier, int silencieux, int mode,
+                                   QString& cmc, QString& ghj, QString& codeRet);
 
 } // namespace Module6

@@ -136,12 +136,11 @@ bool LancerGroupeur(const QString& fichierEntree, const QString& dossierDonne, I
     for (const QString& ext : {QStringLiteral(".grp"), QStringLiteral(".err")}) {
         const QString ancien = Environnement::trouverFichier(remplacerExtension(fichierEntree, ext));
         if (QFileInfo::exists(ancien) && !QFile::remove(ancien))
-            return echec(QStringLiteral("Le résultat d'un groupage précédent ne peut pas être effacé :\r\n") +
-                         ancien);
+            return echec(QStringLiteral("Le résultat d'un groupage précédent ne peut pas être effacé :\r\n") + ancien);
     }
     if (!EcrireIniGroupeur(fichierEntree, dossier))
-        return echec(QStringLiteral("Le fichier de paramètres du groupage ne peut pas être écrit :\r\n") +
-                     dossier + QLatin1Char('/') + kQuorl);
+        return echec(QStringLiteral("Le fichier de paramètres du groupage ne peut pas être écrit :\r\n") + dossier +
+                     QLatin1Char('/') + kQuorl);
 
     Attente attente(interlocuteur);
     interlocuteur.traiterEvenements();

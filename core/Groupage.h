@@ -66,7 +66,6 @@ void ExecuterEtAttendre(const QString& programme, const QStringList& arguments, 
 // Runs the folder's "telbun.exe" on the input: removes the outputs of an earlier run, writes Quorl.ini, shows
 // the wait and waits for the program's end. Every failure is shown here ("Groupage"); false then, and the
 // counters must not be trusted.
-[[nodiscard]] bool LancerGroupeur(const QString& fichierEntree, const QString& dossier,
-                                  Interlocuteur& interlocuteur);
+[[nodiscard]] bool LancerGroupeur(const QString& fichierEntree, const QString& dossier, Interlocuteur& interlocuteur);
 
 } // namespace Groupage

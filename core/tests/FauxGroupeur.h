@@ -88,10 +88,14 @@ public:
 
     [[nodiscard]] QString racine() const { return m_dir.path(); }
     [[nodiscard]] QString temp() const { return m_dir.path() + QStringLiteral("/Temp"); }
-    [[nodiscard]] QString fonction(const QString& nom) const { return m_dir.path() + QStringLiteral("/Groupage/") + nom; }
+    [[nodiscard]] QString fonction(const QString& nom) const
+    {
+        return m_dir.path() + QStringLiteral("/Groupage/") + nom;
+    }
     void reglage(const char* cle, const QString& valeur) const
     {
-        QVERIFY(Module6::EcrireIni(Environnement::fichierIni(), QStringLiteral("Fichiers"), QLatin1String(cle), valeur));
+        QVERIFY(
+            Module6::EcrireIni(Environnement::fichierIni(), QStringLiteral("Fichiers"), QLatin1String(cle), valeur));
     }
 
     // Installs the fake program in the folder: it keeps a copy of the Quorl.ini it found ("quorl-vu.ini") and
@@ -113,7 +117,8 @@ public:
             if (v == QLatin1String("-"))
                 s += "sed -i '/^" + cle.toLatin1() + "=/d' Quorl.ini\n";
             else
-                s += "sed -i 's/^" + cle.toLatin1() + "=.*/" + cle.toLatin1() + "=" + v.toLatin1() + "\\r/' Quorl.ini\n";
+                s +=
+                    "sed -i 's/^" + cle.toLatin1() + "=.*/" + cle.toLatin1() + "=" + v.toLatin1() + "\\r/' Quorl.ini\n";
         }
         QFile f(dossier + QStringLiteral("/telbun.exe"));
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -1,9 +1,9 @@
 #include "FauxGroupeur.h"
 
+#include "Dialogues.h"
 #include "Erreur.h"
 #include "ExecutionGroupage.h"
 #include "InterlocuteurFenetre.h"
-#include "Dialogues.h"
 
 #include <QGuiApplication>
 
@@ -47,8 +47,8 @@ void TestExecutionGroupage::modeLigne_data()
 
     const QString sans; // null: not written
     const QString listing = QStringLiteral("RHS 1 : avertissement\r\n");
-    QTest::newRow("erreurs_de_format_seules") << QStringList{"NbLus=1", "NbErrBloq=2", "NbErrForm=2"} << kGroupee
-                                              << sans << 0 << "01" << false << 0;
+    QTest::newRow("erreurs_de_format_seules")
+        << QStringList{"NbLus=1", "NbErrBloq=2", "NbErrForm=2"} << kGroupee << sans << 0 << "01" << false << 0;
     QTest::newRow("erreur_bloquante") << QStringList{"NbLus=1", "NbErrBloq=1"} << sans << listing << 1 << "" << true
                                       << 0;
     QTest::newRow("echec_sans_listing") << QStringList{"NbLus=1", "NbErrBloq=1"} << sans << sans << 1 << "" << false
@@ -58,11 +58,11 @@ void TestExecutionGroupage::modeLigne_data()
                                     << true << 0;
     QTest::newRow("compteurs_absents") << QStringList{"NbLus=-", "NbErrBloq=-"} << kGroupee << sans << 1 << "" << false
                                        << 0;
-    QTest::newRow("compteurs_non_numeriques") << QStringList{"NbLus=un", "NbErrBloq=x"} << kGroupee << sans << 1 << ""
-                                              << false << 0;
+    QTest::newRow("compteurs_non_numeriques")
+        << QStringList{"NbLus=un", "NbErrBloq=x"} << kGroupee << sans << 1 << "" << false << 0;
     // The earlier run's NbErrForm=1 must not excuse this run's blocking error.
-    QTest::newRow("nberrform_precedent_remis_a_zero") << QStringList{"NbLus=1", "NbErrBloq=1"} << kGroupee << sans << 1
-                                                      << "" << false << 0;
+    QTest::newRow("nberrform_precedent_remis_a_zero")
+        << QStringList{"NbLus=1", "NbErrBloq=1"} << kGroupee << sans << 1 << "" << false << 0;
     // The earlier run's $rhs.grp is still there: it must not be read as this run's result.
     QTest::newRow("sortie_absente") << QStringList{"NbLus=1"} << sans << sans << 1 << "" << false << 1;
     QTest::newRow("sortie_courte") << QStringList{"NbLus=1"} << QStringLiteral("03010120") << sans << 1 << "" << false
@@ -87,11 +87,13 @@ void TestExecutionGroupage::modeLigne()
     QVERIFY(Ansi::ecrireLignes(p.temp() + QStringLiteral("/$rhs.err"), {QStringLiteral("ancien")}));
     for (const char* kv : {"NbLus=1", "NbErrBloq=1", "NbErrForm=1"})
         QVERIFY(Module6::EcrireIni(f + QStringLiteral("/Quorl.ini"), QStringLiteral("Résultats"),
-                                   QString::fromLatin1(kv).section('=', 0, 0), QString::fromLatin1(kv).section('=', 1)));
+                                   QString::fromLatin1(kv).section('=', 0, 0),
+                                   QString::fromLatin1(kv).section('=', 1)));
 
     InterlocuteurTest i;
     QString resultatFichier, fichier, c = QStringLiteral("?"), g = QStringLiteral("?"), r = QStringLiteral("?");
-    const int res = Module6::ExecuterGroupage(QStringLiteral("2006"), kLigne, resultatFichier, i, fichier, 1, 0, c, g, r);
+    const int res =
+        Module6::ExecuterGroupage(QStringLiteral("2006"), kLigne, resultatFichier, i, fichier, 1, 0, c, g, r);
 
     QCOMPARE(res, resultat);
     QCOMPARE(*Ansi::lireLignes(p.temp() + QStringLiteral("/$rhs.txt")), QStringList{kLigne});
@@ -103,8 +105,7 @@ void TestExecutionGroupage::modeLigne()
         QCOMPARE(g, QStringLiteral("012"));
         QCOMPARE(r, QStringLiteral("05"));
     }
-    QCOMPARE(i.ouvertures,
-             listingOuvert ? QStringList{p.temp() + QStringLiteral("/$rhs.err.txt")} : QStringList());
+    QCOMPARE(i.ouvertures, listingOuvert ? QStringList{p.temp() + QStringLiteral("/$rhs.err.txt")} : QStringList());
     if (listingOuvert)
         QCOMPARE(*Ansi::lireLignes(p.temp() + QStringLiteral("/$rhs.err.txt")), Ansi::decouperLignes(err));
     QCOMPARE(int(i.messages.size()), messages);
@@ -164,7 +165,8 @@ void TestExecutionGroupage::dossierSelonAnnee()
     QString resultatFichier, fichier, c, g, r;
     QCOMPARE(Module6::ExecuterGroupage(annee, kLigne, resultatFichier, i, fichier, 1, 0, c, g, r), 0);
     for (const char* nom : {"Kz12", "Kz24", "Kz34"})
-        QCOMPARE(QFile::exists(p.fonction(QLatin1String(nom)) + QStringLiteral("/appel.txt")), dossier == QLatin1String(nom));
+        QCOMPARE(QFile::exists(p.fonction(QLatin1String(nom)) + QStringLiteral("/appel.txt")),
+                 dossier == QLatin1String(nom));
 }
 
 void TestExecutionGroupage::fichierNonGroupe_data()
@@ -174,14 +176,16 @@ void TestExecutionGroupage::fichierNonGroupe_data()
     QTest::addColumn<QStringList>("sortie");
     QTest::addColumn<QString>("nom");
     const QString entete = QStringLiteral("030101205M14");
-    QTest::newRow("groupees_et_non_groupee") << QStringList{kGroupee, kLigne, kGroupee} << 1
-                                             << QStringList{kLigne, kLigne, kLigne} << "entree.rhs.ngp";
+    QTest::newRow("groupees_et_non_groupee")
+        << QStringList{kGroupee, kLigne, kGroupee} << 1 << QStringList{kLigne, kLigne, kLigne} << "entree.rhs.ngp";
     QTest::newRow("entete_mb_ma") << QStringList{QStringLiteral("030101205MB4123456789MA4   12")} << 2
                                   << QStringList{QStringLiteral("123456789MA4   12")} << "Temp/$Rhs_NGrp.txt";
-    QTest::newRow("m1_avant_la_position_10") << QStringList{QStringLiteral("0M1101205M14") + kLigne} << 0
-                                             << QStringList{QStringLiteral("0M1101205M14") + kLigne} << "Temp/$Rhs_NGrp";
-    QTest::newRow("m0_ailleurs_qu_en_22") << QStringList{QStringLiteral("030101205M141234567890M04")} << 0
-                                          << QStringList{QStringLiteral("030101205M141234567890M04")} << "Temp/$Rhs_NGrp";
+    QTest::newRow("m1_avant_la_position_10")
+        << QStringList{QStringLiteral("0M1101205M14") + kLigne} << 0
+        << QStringList{QStringLiteral("0M1101205M14") + kLigne} << "Temp/$Rhs_NGrp";
+    QTest::newRow("m0_ailleurs_qu_en_22")
+        << QStringList{QStringLiteral("030101205M141234567890M04")} << 0
+        << QStringList{QStringLiteral("030101205M141234567890M04")} << "Temp/$Rhs_NGrp";
     QTest::newRow("fichier_vide") << QStringList{} << 1 << QStringList{} << "entree.rhs.ngp";
 }
 
@@ -219,10 +223,12 @@ void TestExecutionGroupage::modeFichier()
     QVERIFY(Ansi::ecrireLignes(fichier, {kGroupee, kLigne, kGroupee}));
     InterlocuteurTest i;
     QString resultatFichier, c = QStringLiteral("?"), g, r;
-    QCOMPARE(Module6::ExecuterGroupage(QStringLiteral("2007"), QString(), resultatFichier, i, fichier, 0, 1, c, g, r), 1);
+    QCOMPARE(Module6::ExecuterGroupage(QStringLiteral("2007"), QString(), resultatFichier, i, fichier, 0, 1, c, g, r),
+             1);
     QCOMPARE(fichier, p.racine() + QStringLiteral("/envoi.rhs.ngp"));
     QCOMPARE(*Ansi::lireLignes(fichier), (QStringList{kLigne, kLigne, kLigne}));
-    QCOMPARE(Module6::LireIni(f + QStringLiteral("/quorl-vu.ini"), QStringLiteral("Général"), QStringLiteral("FicEnt")), fichier);
+    QCOMPARE(Module6::LireIni(f + QStringLiteral("/quorl-vu.ini"), QStringLiteral("Général"), QStringLiteral("FicEnt")),
+             fichier);
     QCOMPARE(resultatFichier, p.racine() + QStringLiteral("/envoi.rhs.grp"));
     QCOMPARE(i.ouvertures, QStringList{p.racine() + QStringLiteral("/envoi.rhs.err.txt")});
     QCOMPARE(c, QStringLiteral("?"));
@@ -266,7 +272,9 @@ void TestExecutionGroupage::programmeBloqueCurseurRestaure()
     {
         InterlocuteurFenetre fenetre(nullptr, {}, std::chrono::milliseconds(300));
         QString resultatFichier, fichier, c, g, r;
-        QCOMPARE(Module6::ExecuterGroupage(QStringLiteral("2006"), kLigne, resultatFichier, fenetre, fichier, 1, 0, c, g, r), 1);
+        QCOMPARE(
+            Module6::ExecuterGroupage(QStringLiteral("2006"), kLigne, resultatFichier, fenetre, fichier, 1, 0, c, g, r),
+            1);
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     }
     QCOMPARE(Dialogues::Test::vus().size(), size_t(1));

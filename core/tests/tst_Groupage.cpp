@@ -31,10 +31,11 @@ void TestGroupage::quorlEcritAvantLeLancement()
     InterlocuteurTest i;
     QVERIFY(Groupage::LancerGroupeur(entree, f, i));
 
-    const QByteArray attendu = *Ansi::encoder(QStringLiteral("[Général]\r\nRepTab=") + f + QStringLiteral("/\r\nFicEnt=") +
-                                              entree + QStringLiteral("\r\nRepSor=") + p.temp() +
-                                              QStringLiteral("/\r\n[Résultats]\r\nNbLus=0\r\nNbErrBloq=0\r\n"
-                                                             "NbErrNonBloq=0\r\nNbErrForm=0\r\n"));
+    const QByteArray attendu =
+        *Ansi::encoder(QStringLiteral("[Général]\r\nRepTab=") + f + QStringLiteral("/\r\nFicEnt=") + entree +
+                       QStringLiteral("\r\nRepSor=") + p.temp() +
+                       QStringLiteral("/\r\n[Résultats]\r\nNbLus=0\r\nNbErrBloq=0\r\n"
+                                      "NbErrNonBloq=0\r\nNbErrForm=0\r\n"));
     QFile vu(f + QStringLiteral("/quorl-vu.ini"));
     QVERIFY(vu.open(QIODevice::ReadOnly));
     QCOMPARE(vu.readAll(), attendu);
@@ -49,8 +50,10 @@ void TestGroupage::repSor_data()
 {
     QTest::addColumn<QString>("entree");
     QTest::addColumn<QString>("repSor");
-    QTest::newRow("chemin_absolu") << "/var/rhs/fichier.rhs" << "/var/rhs/";
-    QTest::newRow("sans_separateur") << "fichier.rhs" << "";
+    QTest::newRow("chemin_absolu") << "/var/rhs/fichier.rhs"
+                                   << "/var/rhs/";
+    QTest::newRow("sans_separateur") << "fichier.rhs"
+                                     << "";
 }
 
 void TestGroupage::repSor()
@@ -114,7 +117,8 @@ void TestGroupage::echecDuLancement()
     QVERIFY(!Groupage::LancerGroupeur(p.temp() + QStringLiteral("/$rhs.txt"), f, i));
     QVERIFY(chrono.elapsed() < 8000);
     QCOMPARE(i.messages.size(), size_t(1));
-    QVERIFY2(i.messages[0].texte.startsWith(QStringLiteral("Erreur %1\r\n").arg(numero)), qPrintable(i.messages[0].texte));
+    QVERIFY2(i.messages[0].texte.startsWith(QStringLiteral("Erreur %1\r\n").arg(numero)),
+             qPrintable(i.messages[0].texte));
     QCOMPARE(i.messages[0].titre, QStringLiteral("Groupage"));
     QCOMPARE(i.messages[0].icone, Groupage::Interlocuteur::Icone::Exclamation);
     QCOMPARE(i.debuts, i.fins);
@@ -153,9 +157,12 @@ void TestGroupage::remplacerExtension_data()
 {
     QTest::addColumn<QString>("chemin");
     QTest::addColumn<QString>("attendu");
-    QTest::newRow("extension_txt") << "/t/$rhs.txt" << "/t/$rhs.grp";
-    QTest::newRow("double_extension") << "/t/fichier.rhs.ngp" << "/t/fichier.rhs.grp";
-    QTest::newRow("sans_extension_dossier_pointe") << "/t.d/$Rhs_NGrp" << "/t.d/$Rhs_NGrp.grp";
+    QTest::newRow("extension_txt") << "/t/$rhs.txt"
+                                   << "/t/$rhs.grp";
+    QTest::newRow("double_extension") << "/t/fichier.rhs.ngp"
+                                      << "/t/fichier.rhs.grp";
+    QTest::newRow("sans_extension_dossier_pointe") << "/t.d/$Rhs_NGrp"
+                                                   << "/t.d/$Rhs_NGrp.grp";
 }
 
 void TestGroupage::remplacerExtension()

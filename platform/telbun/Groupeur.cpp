@@ -33,8 +33,8 @@ const char* const kSexe = "12";
 const char* const kNaissance = "13";
 const char* const kAucunTemps = "14";
 const char* const kEtiologie = "15";
-const char* const kCodes[] = {kSansErreur, kFormat,    kSemaine,  kDependance, kAucunJour,  kFinalite, kInterne,
-                              kManifestation, kFauteuil, kSexe, kNaissance, kAucunTemps, kEtiologie};
+const char* const kCodes[] = {kSansErreur,    kFormat,   kSemaine, kDependance, kAucunJour,  kFinalite, kInterne,
+                              kManifestation, kFauteuil, kSexe,    kNaissance,  kAucunTemps, kEtiologie};
 
 std::vector<QStringList> lireTable(const QString& dossier, const char* nom, int colonnes)
 {
@@ -80,9 +80,9 @@ QString champMalForme(const LigneLue& l)
         enum { Chiffres, NombreADroite, DateOuBlanc, Presence } genre;
     };
     static const Regle kRegles[] = {
-        {IdSejour, 1, Regle::NombreADroite}, {DateN, 1, Regle::Chiffres},        {Sexe, 1, Regle::Chiffres},
-        {DateEnt, 1, Regle::DateOuBlanc},    {DateSor, 1, Regle::DateOuBlanc},   {NumSem, 1, Regle::Chiffres},
-        {Jours, 1, Regle::Presence},         {DateC, 1, Regle::DateOuBlanc},     {Dependance, 1, Regle::Chiffres},
+        {IdSejour, 1, Regle::NombreADroite}, {DateN, 1, Regle::Chiffres},      {Sexe, 1, Regle::Chiffres},
+        {DateEnt, 1, Regle::DateOuBlanc},    {DateSor, 1, Regle::DateOuBlanc}, {NumSem, 1, Regle::Chiffres},
+        {Jours, 1, Regle::Presence},         {DateC, 1, Regle::DateOuBlanc},   {Dependance, 1, Regle::Chiffres},
         {FauteuilR, 1, Regle::Chiffres},     {Tmp1, 12, Regle::NombreADroite},
     };
     for (const Regle& r : kRegles) {
@@ -268,8 +268,9 @@ Resultat grouper(const QStringList& lignes, const Tables& tables)
         const std::vector<Constat> constats = verifier(ligne, tables);
         ++r.compteurs.nbLus;
         for (const Constat& c : constats) {
-            QString texte = QStringLiteral("Ligne %1 : %2 %3 - %4").arg(i + 1).arg(texteGravite(c.gravite), c.code,
-                                                                                  tables.libelle(c.code));
+            QString texte = QStringLiteral("Ligne %1 : %2 %3 - %4")
+                                .arg(i + 1)
+                                .arg(texteGravite(c.gravite), c.code, tables.libelle(c.code));
             if (!c.detail.isEmpty())
                 texte += QStringLiteral(" (") + c.detail + QLatin1Char(')');
             r.listing << texte;

@@ -1,7 +1,7 @@
 #include "FauxGroupeur.h"
 
-#include "ExecutionGroupage.h"
 #include "Base.h"
+#include "ExecutionGroupage.h"
 #include "FormatsRHS.h"
 #include "LigneRHS.h"
 #include "Schema.h"
@@ -56,7 +56,8 @@ struct AvecTelbun : ProgrammeTest
             QVERIFY(QFile::copy(construit.filePath(f), fonction("Kz34") + QLatin1Char('/') + f));
         reglage("Tables", fonction("Kz34"));
         QDir().mkpath(racine() + QStringLiteral("/Bd"));
-        QVERIFY(QFile::copy(QStringLiteral(VANTOR_PROGRAM_DIR "/Bd/Cim.mde"), racine() + QStringLiteral("/Bd/Cim.mde")));
+        QVERIFY(
+            QFile::copy(QStringLiteral(VANTOR_PROGRAM_DIR "/Bd/Cim.mde"), racine() + QStringLiteral("/Bd/Cim.mde")));
         reglage("Cim", racine() + QStringLiteral("/Bd/Cim.mde"));
     }
     [[nodiscard]] QString compteur(const char* cle) const
@@ -105,9 +106,12 @@ void TestTelbun::uneLigne_data()
     QTest::addColumn<QString>("tete"); // category, group, return code when grouped
     QTest::addColumn<QString>("listing");
 
-    QTest::newRow("valide") << ligne() << 0 << "0101200" << "";
-    QTest::newRow("dependance_maximale") << ligne({{FormatsRHS::Dependance, "444444"}}) << 0 << "0101400" << "";
-    QTest::newRow("prefixe_sans_categorie") << ligne({{FormatsRHS::CodeM, "Q000"}}) << 0 << "0808200" << "";
+    QTest::newRow("valide") << ligne() << 0 << "0101200"
+                            << "";
+    QTest::newRow("dependance_maximale") << ligne({{FormatsRHS::Dependance, "444444"}}) << 0 << "0101400"
+                                         << "";
+    QTest::newRow("prefixe_sans_categorie") << ligne({{FormatsRHS::CodeM, "Q000"}}) << 0 << "0808200"
+                                            << "";
     QTest::newRow("semaine_hors_fonction") << ligne({{FormatsRHS::NumSem, "022005"}}) << 0 << "0101202"
                                            << "Ligne 1 : avertissement 02 - Semaine du résumé incorrecte (semaine "
                                               "022005 hors des années 2007 à 9999 de la fonction)";
@@ -118,7 +122,8 @@ void TestTelbun::uneLigne_data()
                                                "(225322)";
     QTest::newRow("aucun_jour") << ligne({{FormatsRHS::Jours, "0000000"}}) << 1 << ""
                                 << "Ligne 1 : erreur bloquante 06 - Aucune journée de présence dans la semaine";
-    QTest::newRow("sexe_3") << ligne({{FormatsRHS::Sexe, "3"}}) << 1 << "" << "Ligne 1 : erreur bloquante 12 - Sexe incorrect (3)";
+    QTest::newRow("sexe_3") << ligne({{FormatsRHS::Sexe, "3"}}) << 1 << ""
+                            << "Ligne 1 : erreur bloquante 12 - Sexe incorrect (3)";
     QTest::newRow("naissance_31_fevrier") << ligne({{FormatsRHS::DateN, "31022000"}}) << 1 << ""
                                           << "Ligne 1 : erreur bloquante 13 - Date de naissance incorrecte (31022000)";
     QTest::newRow("fauteuil_0") << ligne({{FormatsRHS::FauteuilR, "0"}}) << 1 << ""
@@ -129,9 +134,10 @@ void TestTelbun::uneLigne_data()
         << ligne({{FormatsRHS::DateEnt, "07-01-08"}}) << 1 << ""
         << "Ligne 1 : erreur de format 01 - Ligne de résumé de format non reconnu (champ DateEnt « 07-01-08 » : "
            "date de huit chiffres ou blancs attendus)";
-    QTest::newRow("ligne_courte") << ligne().left(300) << 1 << ""
-                                  << "Ligne 1 : erreur de format 01 - Ligne de résumé de format non reconnu (Ligne trop "
-                                     "courte : 300 caractères, 343 au moins attendus.)";
+    QTest::newRow("ligne_courte")
+        << ligne().left(300) << 1 << ""
+        << "Ligne 1 : erreur de format 01 - Ligne de résumé de format non reconnu (Ligne trop "
+           "courte : 300 caractères, 343 au moins attendus.)";
 }
 
 void TestTelbun::uneLigne()
@@ -168,8 +174,8 @@ void TestTelbun::fichierMixte()
     const QString bonne = ligne();
     const QString avertie = ligne({{FormatsRHS::CodeE, ""}});
     int resultat = -1;
-    const QString copie = p.grouperFichier(
-        {bonne, ligne().left(200), ligne({{FormatsRHS::Dependance, "000000"}}), avertie}, &resultat);
+    const QString copie =
+        p.grouperFichier({bonne, ligne().left(200), ligne({{FormatsRHS::Dependance, "000000"}}), avertie}, &resultat);
     QCOMPARE(p.compteur("NbLus"), QStringLiteral("4"));
     QCOMPARE(p.compteur("NbErrForm"), QStringLiteral("1"));
     QCOMPARE(p.compteur("NbErrBloq"), QStringLiteral("1"));
@@ -190,7 +196,8 @@ void TestTelbun::fichierMixte()
 void TestTelbun::memeEntreeMemesSorties()
 {
     AvecTelbun p;
-    const QStringList lignes{ligne(), ligne({{FormatsRHS::Sexe, "9"}}), ligne({{FormatsRHS::Tmp1, "0"}}), QStringLiteral("x")};
+    const QStringList lignes{ligne(), ligne({{FormatsRHS::Sexe, "9"}}), ligne({{FormatsRHS::Tmp1, "0"}}),
+                             QStringLiteral("x")};
     QByteArray premier[2];
     for (int tour = 0; tour < 2; ++tour) {
         const QString copie = p.grouperFichier(lignes);
@@ -225,9 +232,9 @@ void TestTelbun::ligneDuConstructeur()
     QVERIFY(Module6::EcrireIni(Environnement::fichierIni(), QStringLiteral("Etablissement"), QStringLiteral("Finess"),
                                QStringLiteral("123456789")));
     const QString idPat = QStringLiteral("P001").leftJustified(20);
-    Base::Connexion(base).executer(QStringLiteral("INSERT INTO PATIENT (IdPat, Nom, DateN, Sexe, CodeGeo) VALUES (?, ?, ?, ?, ?)"),
-                                   {idPat, QStringLiteral("DUPONT"), QStringLiteral("15031950"), QStringLiteral("2"),
-                                    QStringLiteral("75001")});
+    Base::Connexion(base).executer(
+        QStringLiteral("INSERT INTO PATIENT (IdPat, Nom, DateN, Sexe, CodeGeo) VALUES (?, ?, ?, ?, ?)"),
+        {idPat, QStringLiteral("DUPONT"), QStringLiteral("15031950"), QStringLiteral("2"), QStringLiteral("75001")});
     FicheRHS rhs;
     rhs.Catalogue = QStringLiteral("2");
     rhs.Lundi = QStringLiteral("07/01/2008");
