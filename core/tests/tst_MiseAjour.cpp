@@ -184,6 +184,29 @@ private Q_SLOTS:
         QVERIFY(Avis::vus().front().texte.endsWith('\n' + QString::number(r)));
     }
 
+    // The catalogue and update files of the program folder, as the build made them.
+    void catalogue_de_demonstration()
+    {
+        const QString livre = QStringLiteral(VANTOR_PROGRAM_DIR);
+        QVERIFY(QFile::remove(m_cat->cim));
+        QVERIFY(QFile::copy(livre + "/Bd/Cim.mde", m_cat->cim));
+        for (const QString& nom : {MiseAjour::kFichierActes, MiseAjour::kFichierDiagnostics})
+            QVERIFY(QFile::copy(livre + '/' + nom, m_cat->dossier.filePath(nom)));
+        const QStringList avant = cim();
+        QVERIFY(avant.size() > 200);
+        QCOMPARE(MiseAjour::MettreAJourCatalogues(), 0);
+        QCOMPARE(cim(), avant);
+        QCOMPARE(flag(), QStringList{"2"});
+        const auto c = m_cat->connexion();
+        QCOMPARE(c->valeur("SELECT LibLong FROM CIM WHERE Code = 'i10'").toString(),
+                 "Hypertension essentielle (primitive)");
+        QCOMPARE(c->valeur("SELECT count(*) FROM Recod r WHERE "
+                           "EXISTS (SELECT 1 FROM CCAM0b b WHERE b.Code = substr(r.Champ2, 1, 7)) AND "
+                           "EXISTS (SELECT 1 FROM CCAM a WHERE a.Code = substr(r.Champ1, 1, 7))")
+                     .toInt(),
+                 c->valeur("SELECT count(*) FROM Recod").toInt());
+    }
+
     void catalogue_absent_n_est_pas_cree()
     {
         const QString absent = m_cat->dossier.filePath("Bd/Absent.mde");
