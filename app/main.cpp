@@ -1,5 +1,6 @@
 #include "Demarrage.h"
 #include "Environnement.h"
+#include "FrmSecurite.h"
 #include "Reglages.h"
 
 #include <QApplication>
@@ -11,6 +12,10 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantor"));
     Demarrage::chargerFrancais(app);
+
+    // The login comes first: at the first run it creates the settings file.
+    if (FrmSecurite::identifier().niveau < 1)
+        return 0;
 
     Module1::CompleterIni(Environnement::fichierIni());
 
