@@ -1,12 +1,11 @@
 #include "frmSplash.h"
 
+#include "Ecran.h"
 #include "Images.h"
 #include "Version.h"
 #include "ui_frmSplash.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 
 frmSplash::frmSplash(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint), ui(std::make_unique<Ui::frmSplash>())
@@ -43,11 +42,7 @@ frmSplash::frmSplash(QWidget* parent)
 
     adjustSize();
     setFixedSize(sizeHint());
-    if (const QScreen* ecran = QGuiApplication::primaryScreen()) {
-        QRect r = rect();
-        r.moveCenter(ecran->availableGeometry().center());
-        move(r.topLeft());
-    }
+    Ecran::centrer(*this);
 }
 
 frmSplash::~frmSplash() = default;

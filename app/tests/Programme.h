@@ -7,6 +7,7 @@
 #include "Reglages.h"
 #include "Schema.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -49,3 +50,11 @@ struct Programme
         return Module6::LireIni(ini, QLatin1String(section), QLatin1String(cle));
     }
 };
+
+// Closes and deletes every top-level window a test left, so the next test starts with none.
+inline void fermerFenetres()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        w->deleteLater();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

@@ -34,9 +34,7 @@ private Q_SLOTS:
     void cleanup()
     {
         Dialogues::Test::desactiver();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->deleteLater();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fermerFenetres();
     }
 
     void demarrage_data()

@@ -1,11 +1,10 @@
 #include "FrmInfoDemar.h"
 
+#include "Ecran.h"
 #include "Images.h"
 #include "ui_FrmInfoDemar.h"
 
 #include <QFontDatabase>
-#include <QGuiApplication>
-#include <QScreen>
 
 FrmInfoDemar::FrmInfoDemar(QWidget* parent) : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::FrmInfoDemar>())
 {
@@ -20,11 +19,7 @@ FrmInfoDemar::FrmInfoDemar(QWidget* parent) : QWidget(parent, Qt::Window), ui(st
     setPalette(p);
     ui->Text1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
-    if (const QScreen* ecran = QGuiApplication::primaryScreen()) {
-        QRect r = rect();
-        r.moveCenter(ecran->availableGeometry().center());
-        move(r.topLeft());
-    }
+    Ecran::centrer(*this);
 }
 
 FrmInfoDemar::~FrmInfoDemar() = default;
