@@ -1,0 +1,353 @@
+#include "Schema.h"
+
+#include "Base.h"
+#include "Environnement.h"
+#include "Erreur.h"
+#include "Ini.h"
+
+#include <QFile>
+#include <QSqlRecord>
+
+#include <vector>
+
+namespace {
+
+// Texts compared as the old engine did, without regard to case.
+#define NOCASE " COLLATE NOCASE"
+
+struct Colonne
+{
+    const char* nom;
+    const char* type;
+    bool ancienne; // present in the oldest layout
+};
+
+struct Table
+{
+    const char* nom;
+    std::vector<Colonne> colonnes;
+};
+
+// Added to RHS by the upgrade and present in the current layout, in this order.
+const Colonne kAjoutsRhs[] = {
+    {"Diag6", "TEXT(10)" NOCASE, false},  {"Diag7", "TEXT(10)" NOCASE, false},  {"Diag8", "TEXT(10)" NOCASE, false},
+    {"Diag9", "TEXT(10)" NOCASE, false},  {"Diag10", "TEXT(10)" NOCASE, false}, {"Diag11", "TEXT(10)" NOCASE, false},
+    {"Diag12", "TEXT(10)" NOCASE, false}, {"Diag13", "TEXT(10)" NOCASE, false}, {"Diag14", "TEXT(10)" NOCASE, false},
+    {"Diag15", "TEXT(10)" NOCASE, false}, {"Diag16", "TEXT(10)" NOCASE, false}, {"Diag17", "TEXT(10)" NOCASE, false},
+    {"Diag18", "TEXT(10)" NOCASE, false}, {"Diag19", "TEXT(10)" NOCASE, false}, {"Diag20", "TEXT(10)" NOCASE, false},
+    {"ZoneReservee", "TEXT(3)", false},   {"TypeActiv", "TEXT(1)", false},
+};
+
+const Colonne kOpt1 = {"Opt1", "TEXT(65)", false};
+const Colonne kOpt2 = {"Opt2", "TEXT(65)", false};
+const Colonne kNumAdminSejour = {"NumAdminSejour", "TEXT(20)" NOCASE, false};
+
+std::vector<Table> definirTables();
+
+const std::vector<Table> kTables = definirTables();
+
+// Padded texts stay TEXT so that "   1234" keeps its blanks; numbers are whole numbers.
+std::vector<Table> definirTables()
+{
+    std::vector<Table> tables = {
+        {"PATIENT",
+         {{"IdPat", "TEXT(20) NOT NULL" NOCASE " PRIMARY KEY", true},
+          {"Nom", "TEXT(80)" NOCASE, true},
+          {"Prenom", "TEXT(40)" NOCASE, true},
+          {"DateN", "TEXT(8)", true},
+          {"Sexe", "INTEGER", true},
+          {"CodeGeo", "TEXT(5)" NOCASE, true},
+          {"Archiver", "INTEGER", true}}},
+        {"SEJOUR",
+         {{"IdSejour", "TEXT(7) NOT NULL" NOCASE " PRIMARY KEY", true},
+          {"NumAdmin", "TEXT(20)" NOCASE, true},
+          {"TypeActiv", "INTEGER", true},
+          kNumAdminSejour,
+          kOpt1}},
+        {"MVT",
+         {{"IdMvt", "TEXT NOT NULL" NOCASE " PRIMARY KEY", true},
+          {"IdSejour", "TEXT(7)" NOCASE, true},
+          {"Um", "TEXT(4)" NOCASE, true},
+          {"DateEnt", "TEXT(8)", true},
+          {"ModeEnt", "TEXT(1)" NOCASE, true},
+          {"Provenance", "TEXT(1)" NOCASE, true},
+          {"DateSor", "TEXT(8)", true},
+          {"ModeSor", "TEXT(1)" NOCASE, true},
+          {"Destination", "TEXT(1)" NOCASE, true},
+          kOpt2}},
+        {"RHS",
+         {{"IdRhs", "INTEGER PRIMARY KEY AUTOINCREMENT", true},
+          {"IdMvt", "TEXT NOT NULL" NOCASE, true},
+          {"NumSem", "TEXT(6) NOT NULL" NOCASE, true},
+          {"Jours", "TEXT(7)", true},
+          {"DateC", "TEXT(8)", true},
+          {"CodeP", "TEXT(8)" NOCASE, true},
+          {"CodeM", "TEXT(8)" NOCASE, true},
+          {"CodeE", "TEXT(8)" NOCASE, true},
+          {"Diag1", "TEXT(10)" NOCASE, true},
+          {"Diag2", "TEXT(10)" NOCASE, true},
+          {"Diag3", "TEXT(10)" NOCASE, true},
+          {"Diag4", "TEXT(10)" NOCASE, true},
+          {"Diag5", "TEXT(10)" NOCASE, true},
+          {"Dependance", "INTEGER", true},
+          {"FauteuilR", "INTEGER", true},
+          {"TmpMeca", "INTEGER", true},
+          {"TmpSenso", "INTEGER", true},
+          {"TmpNeuro", "INTEGER", true},
+          {"TmpCardio", "INTEGER", true},
+          {"TmpNutri", "INTEGER", true},
+          {"TmpUro", "INTEGER", true},
+          {"TmpRein", "INTEGER", true},
+          {"TmpAdap", "INTEGER", true},
+          {"TmpCollect", "INTEGER", true},
+          {"TmpBilan", "INTEGER", true},
+          {"TmpPhysio", "INTEGER", true},
+          {"TmpBalneo", "INTEGER", true},
+          {"NbActes", "INTEGER", true},
+          {"Cmc", "TEXT(2)" NOCASE, true},
+          {"Ghj", "TEXT(3)" NOCASE, true},
+          {"CodeRet", "TEXT(2)" NOCASE, true},
+          {"Actes", "TEXT(80)" NOCASE, true},
+          {"Catalogue", "INTEGER", true}}},
+        {"ETABLISSEMENT", {{"Etab_Nom", "TEXT", true}, {"Finess", "TEXT(9)" NOCASE, true}}},
+        {"UM", {{"Um", "TEXT(4) NOT NULL" NOCASE " PRIMARY KEY", true}, {"LibelleUm", "TEXT", true}}},
+    };
+    for (Table& t : tables) {
+        if (qstrcmp(t.nom, "RHS") == 0)
+            t.colonnes.insert(t.colonnes.end(), std::begin(kAjoutsRhs), std::end(kAjoutsRhs));
+    }
+    return tables;
+}
+
+// The lookups of the browser, the cards and the upgrades; a summary is one per movement and week.
+const char* const kIndex[] = {
+    "CREATE UNIQUE INDEX RHS_Mvt_Sem ON RHS (IdMvt, NumSem)",
+    "CREATE INDEX MVT_Sejour ON MVT (IdSejour)",
+    "CREATE INDEX SEJOUR_NumAdmin ON SEJOUR (NumAdmin)",
+    "CREATE INDEX PATIENT_Nom ON PATIENT (Nom, Prenom)",
+};
+
+// Identifiers only ever come from the program's constants; quoting keeps an odd one from breaking out.
+QString identifiant(const QString& nom)
+{
+    QString n = nom;
+    return QLatin1Char('"') + n.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+QString ajoutColonne(const QString& table, const Colonne& c)
+{
+    return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+        .arg(identifiant(table), QLatin1String(c.nom), QLatin1String(c.type));
+}
+
+void creerBase(const QString& chemin, bool ancienne)
+{
+    Base::creerFichierBase(chemin);
+    try {
+        Base::Connexion c(chemin);
+        Base::Transaction t(c);
+        for (const Table& table : kTables) {
+            QStringList defs;
+            for (const Colonne& col : table.colonnes) {
+                if (col.ancienne || !ancienne)
+                    defs << QLatin1String(col.nom) + QLatin1Char(' ') + QLatin1String(col.type);
+            }
+            c.executer(QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(table.nom), defs.join(", ")));
+        }
+        for (const char* index : kIndex)
+            c.executer(QLatin1String(index));
+        t.valider();
+    } catch (...) {
+        QFile::remove(chemin);
+        QFile::remove(chemin + QStringLiteral("-wal"));
+        QFile::remove(chemin + QStringLiteral("-shm"));
+        throw;
+    }
+}
+
+bool aColonne(const Base::Connexion& c, const QString& table, const QString& colonne)
+{
+    return c.valeur(QStringLiteral("SELECT count(*) FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"),
+                    {table, colonne})
+               .toInt() > 0;
+}
+
+// Runs one upgrade step in its own transaction; a failure throws the step's message.
+template <typename F> void etape(const QString& chaine, const QString& message, F&& corps)
+{
+    try {
+        Base::Connexion c(chaine);
+        Base::Transaction t(c);
+        corps(c);
+        t.valider();
+    } catch (const Erreur& e) {
+        throw Erreur(e.numero(), message + e.description());
+    }
+}
+
+} // namespace
+
+namespace Schema {
+
+void creerBaseCourante(const QString& chemin)
+{
+    creerBase(chemin, false);
+}
+
+void creerAncienneBase(const QString& chemin)
+{
+    creerBase(chemin, true);
+}
+
+QStringList colonnes(const QString& table)
+{
+    QStringList noms;
+    for (const Table& t : kTables) {
+        if (table.compare(QLatin1String(t.nom), Qt::CaseInsensitive) == 0) {
+            for (const Colonne& c : t.colonnes)
+                noms << QLatin1String(c.nom);
+        }
+    }
+    return noms;
+}
+
+QStringList colonnesAjouteesRhs()
+{
+    QStringList noms;
+    for (const Colonne& c : kAjoutsRhs)
+        noms << QLatin1String(c.nom);
+    return noms;
+}
+
+} // namespace Schema
+
+namespace Module1 {
+
+int TableManquante(const QString& table, const QString& chaineConnexion)
+{
+    try {
+        Base::Connexion c(chaineConnexion);
+        QSqlQuery q = c.executer(QStringLiteral("SELECT * FROM %1").arg(identifiant(table)));
+        q.next();
+        return 0;
+    } catch (const Erreur&) {
+        return -1;
+    }
+}
+
+int NombreChamps(const QString& table, const QString& chemin, QString* message)
+{
+    try {
+        Base::Connexion c(chemin);
+        const int n = c.valeur(QStringLiteral("SELECT count(*) FROM pragma_table_info(?)"), {table}).toInt();
+        if (n > 0)
+            return n;
+    } catch (const Erreur&) {
+    }
+    if (message)
+        *message = QStringLiteral("Erreur d'initialisation de la base : ") + chemin;
+    return -1;
+}
+
+void AjouterChampsOpt(const QString& chaineConnexion)
+{
+    Base::Connexion c(chaineConnexion);
+    try {
+        Base::Transaction t(c);
+        if (!aColonne(c, QStringLiteral("SEJOUR"), QLatin1String(kOpt1.nom)))
+            c.executer(ajoutColonne(QStringLiteral("SEJOUR"), kOpt1));
+        if (!aColonne(c, QStringLiteral("MVT"), QLatin1String(kOpt2.nom)))
+            c.executer(ajoutColonne(QStringLiteral("MVT"), kOpt2));
+        t.valider();
+    } catch (const Erreur&) {
+        // The notes are optional: the start goes on with the layout as it was.
+    }
+}
+
+void AjouterChampsRHS(const QString& table, const QString& chaineConnexion)
+{
+    // SQLite adds one column per statement: all of them in one transaction, so that a failure leaves
+    // the 33 columns that make the next start try again.
+    etape(chaineConnexion, QStringLiteral("Impossible d'ajouter de nouveaux champs à la table de RHS. "),
+          [&](const Base::Connexion& c) {
+              for (const Colonne& col : kAjoutsRhs)
+                  c.executer(ajoutColonne(table, col));
+          });
+}
+
+void AjouterNumAdminSejour(const QString& table, const QString& chaineConnexion)
+{
+    etape(chaineConnexion, QStringLiteral("Impossible d'ajouter de nouveaux champs à la table %1. ").arg(table),
+          [&](const Base::Connexion& c) {
+              if (!aColonne(c, table, QLatin1String(kNumAdminSejour.nom)))
+                  c.executer(ajoutColonne(table, kNumAdminSejour));
+          });
+}
+
+void CompleterChampsRHS(const QString& chaineConnexion)
+{
+    const QString huit(8, QLatin1Char(' '));
+    const QString trois(3, QLatin1Char(' '));
+    QStringList affectations;
+    QStringList nuls;
+    QVariantList valeurs;
+    for (int i = 6; i <= 20; ++i) {
+        affectations << QStringLiteral("Diag%1 = coalesce(Diag%1, ?)").arg(i);
+        nuls << QStringLiteral("Diag%1 IS NULL").arg(i);
+        valeurs << huit;
+    }
+    affectations << QStringLiteral("ZoneReservee = ?");
+    nuls << QStringLiteral("ZoneReservee IS NOT ?");
+    valeurs << trois << trois;
+    // One pass over the table; rows already complete are not rewritten.
+    const QString sql = QStringLiteral("UPDATE RHS SET %1 WHERE %2").arg(affectations.join(", "), nuls.join(" OR "));
+    etape(chaineConnexion, QStringLiteral("Impossible de mettre à jour la table de RHS. "),
+          [&](const Base::Connexion& c) { c.executer(sql, valeurs); });
+}
+
+void CopierTypeActivRHS(const QString& chaineConnexion)
+{
+    etape(chaineConnexion, QStringLiteral("Impossible de mettre à jour le type d'activité. "),
+          [](const Base::Connexion& c) {
+              c.executer(QStringLiteral("UPDATE RHS SET TypeActiv = S.TypeActiv FROM SEJOUR AS S "
+                                        "WHERE RHS.TypeActiv IS NULL AND S.TypeActiv IS NOT NULL "
+                                        "AND S.IdSejour = substr(RHS.IdMvt, 1, 7)"));
+          });
+}
+
+void RemplirNumAdminSejour(const QString& chaineConnexion)
+{
+    etape(chaineConnexion, QStringLiteral("Impossible de mettre à jour le n° administratif de séjour. "),
+          [](const Base::Connexion& c) {
+              c.executer(QStringLiteral("UPDATE SEJOUR SET NumAdminSejour = printf('%!20s', IdSejour) "
+                                        "WHERE NumAdminSejour IS NULL"));
+          });
+}
+
+void LireEtablissement(const QString& chaineConnexion)
+{
+    QString nom;
+    QString finess;
+    try {
+        Base::Connexion c(chaineConnexion);
+        QSqlQuery q = c.executer(QStringLiteral("SELECT * FROM ETABLISSEMENT ORDER BY rowid LIMIT 1"));
+        if (q.next()) {
+            const QSqlRecord r = q.record();
+            if (r.indexOf(QStringLiteral("Etab_Nom")) >= 0)
+                nom = r.value(QStringLiteral("Etab_Nom")).toString();
+            if (r.indexOf(QStringLiteral("Finess")) >= 0)
+                finess = r.value(QStringLiteral("Finess")).toString();
+        }
+    } catch (const Erreur&) {
+        // Whatever cannot be read is written empty.
+    }
+    const QString ini = Environnement::fichierIni();
+    const QString section = QStringLiteral("Etablissement");
+    // A value the settings file cannot hold must not leave an older establishment's value behind.
+    if (!Module6::EcrireIni(ini, section, QStringLiteral("Etab_Nom"), nom))
+        Module6::EcrireIni(ini, section, QStringLiteral("Etab_Nom"), QString());
+    if (!Module6::EcrireIni(ini, section, QStringLiteral("Finess"), finess))
+        Module6::EcrireIni(ini, section, QStringLiteral("Finess"), QString());
+}
+
+} // namespace Module1

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Layout of the main database (patients, stays, movements, weekly summaries, establishment, units) and
+// the routines that bring older files up to it at start-up.
+namespace Schema {
+
+// Creates a new database file at the current layout. Throws Erreur (an existing file is refused and
+// left alone; a failure leaves no file behind).
+void creerBaseCourante(const QString& chemin);
+
+// Creates a new database file at the oldest layout met in the field: RHS of 33 columns, SEJOUR without
+// the administrative stay number, no note columns. For tests and benchmarks of the upgrades.
+void creerAncienneBase(const QString& chemin);
+
+// Column names of a table of the current layout, in order; empty for a table that is not part of it.
+[[nodiscard]] QStringList colonnes(const QString& table);
+
+// The 17 columns appended to the 33 of the oldest RHS, in order.
+[[nodiscard]] QStringList colonnesAjouteesRhs();
+
+} // namespace Schema
+
+namespace Module1 {
+
+// 0 when every row and column of the table can be read on a new connection, −1 otherwise (missing file,
+// missing table). Never creates the file.
+[[nodiscard]] int TableManquante(const QString& table, const QString& chaineConnexion);
+
+// Number of columns of the table, or −1 when the database or the table cannot be read; then *message
+// (when given) holds the text to show.
+[[nodiscard]] int NombreChamps(const QString& table, const QString& chemin, QString* message = nullptr);
+
+// Adds whichever of SEJOUR.Opt1 and MVT.Opt2 is missing, in one transaction; any failure but the
+// opening is rolled back silently. Opening failures throw Erreur.
+void AjouterChampsOpt(const QString& chaineConnexion);
+
+// The routines below throw Erreur whose description is the whole message to show.
+
+// Appends the 17 columns of the current RHS layout, all or none.
+void AjouterChampsRHS(const QString& table, const QString& chaineConnexion);
+// Adds NumAdminSejour; does nothing when the table already has it.
+void AjouterNumAdminSejour(const QString& table, const QString& chaineConnexion);
+// Diag6 to Diag20 become eight blanks where null; ZoneReservee three blanks everywhere.
+void CompleterChampsRHS(const QString& chaineConnexion);
+// A summary without activity type takes its stay's (the stay number is the first 7 characters of IdMvt).
+void CopierTypeActivRHS(const QString& chaineConnexion);
+// A stay without administrative number takes its stay number padded on the left to 20 characters.
+void RemplirNumAdminSejour(const QString& chaineConnexion);
+
+// Copies the establishment's name and FINESS number from the first row of ETABLISSEMENT into section
+// Etablissement of the settings file; whatever cannot be read is written empty.
+void LireEtablissement(const QString& chaineConnexion);
+
+} // namespace Module1

@@ -1,0 +1,63 @@
+#include "Ansi.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestAnsi : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void allerRetour_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QByteArray>("octets");
+        QTest::newRow("ascii") << "ABC 123" << QByteArray("ABC 123");
+        QTest::newRow("accents_latin1") << QString::fromUtf8("éàçÿ") << QByteArray("\xe9\xe0\xe7\xff");
+        QTest::newRow("euro_et_oe") << QString::fromUtf8("€œŒ…") << QByteArray("\x80\x9c\x8c\x85");
+        QTest::newRow("octet_non_defini") << QString(QChar(0x81)) << QByteArray("\x81");
+    }
+
+    void allerRetour()
+    {
+        QFETCH(QString, texte);
+        QFETCH(QByteArray, octets);
+        QCOMPARE(Ansi::encoder(texte).value(), octets);
+        QCOMPARE(Ansi::decoder(octets), texte);
+    }
+
+    void refus_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("cyrillique") << QString::fromUtf8("Жan");
+        QTest::newRow("coche") << QString::fromUtf8("ok ✓");
+        QTest::newRow("emoji") << QString::fromUtf8("a😀");
+    }
+
+    void refus()
+    {
+        QFETCH(QString, texte);
+        QVERIFY(!Ansi::encoder(texte));
+        QVERIFY(!Ansi::representable(texte));
+        QTemporaryDir d;
+        QVERIFY(!Ansi::ecrireLignes(d.filePath("x.txt"), {texte}));
+        QVERIFY(!QFile::exists(d.filePath("x.txt")));
+    }
+
+    void lignes()
+    {
+        QCOMPARE(Ansi::decouperLignes("a\r\nb\nc"), (QStringList{"a", "b", "c"}));
+        QCOMPARE(Ansi::decouperLignes("a\r\n\r\n"), (QStringList{"a", ""}));
+        QTemporaryDir d;
+        const QString f = d.filePath("x.txt");
+        QVERIFY(Ansi::ecrireLignes(f, {QString::fromUtf8("é"), ""}));
+        QFile fichier(f);
+        QVERIFY(fichier.open(QIODevice::ReadOnly));
+        QCOMPARE(fichier.readAll(), QByteArray("\xe9\r\n\r\n"));
+        QCOMPARE(Ansi::lireLignes(f).value(), (QStringList{QString::fromUtf8("é"), ""}));
+        QVERIFY(!Ansi::lireLignes(d.filePath("absent")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAnsi)
+#include "tst_ansi.moc"
