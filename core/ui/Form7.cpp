@@ -6,6 +6,7 @@
 #include "Dialogues.h"
 #include "Environnement.h"
 #include "Erreur.h"
+#include "FrmInfoDemar.h"
 #include "Impression.h"
 #include "Ini.h"
 #include "Shell.h"
@@ -201,6 +202,24 @@ void Form7::imprimer()
 
 void Form7::aide()
 {
+    const QStringList lignes = {
+        QStringLiteral("Commandes :"),
+        QStringLiteral("============"),
+        QStringLiteral("[Liste Complète] : Permet de recharger en totalité la liste courante."),
+        QString(),
+        QStringLiteral("[Imprimer] : Permet d'imprimer la sélection"),
+        QStringLiteral("* Maintenir la touche [Ctrl] pour effectuer une sélection multiple."),
+        QString(),
+        QStringLiteral("Fonctions :"),
+        QStringLiteral("============"),
+        QStringLiteral("{Recherche} :"),
+        QStringLiteral("* Saisir le texte à rechercher dans la zone de texte, puis valider [Entrée]."),
+        QStringLiteral("(Il n'est pas nécessaire de recharger la liste complète pour effectuer une nouvelle recherche)"),
+    };
+    auto* fenetre = new FrmInfoDemar;
+    fenetre->setTexte(lignes.join(QStringLiteral("\r\n")));
+    fenetre->setWindowTitle(QStringLiteral("Aide"));
+    fenetre->show();
 }
 
 bool Form7::eventFilter(QObject* objet, QEvent* evenement)
