@@ -5,6 +5,10 @@
 #include <QStringList>
 #include <QVariantList>
 
+struct FicheRHS;
+struct FicheSM;
+struct ResultatGroupage;
+
 // Printed pages: an HTML page "impr$$.htm" written in Windows-1252, lines ended by CR LF, then handed to the
 // desktop to open or print. A page is built as a list of lines; the page file is written only once the page
 // is whole, beside the previous one and renamed over it.
@@ -36,6 +40,13 @@ void EcrireEnteteHtml(QStringList& page, const QString& sTitre);
 void EcrireSectionPatient(QStringList& page, const QSqlRecord& ligne);
 void EcrireSectionSejour(QStringList& page, const QSqlRecord& ligne);
 void EcrireSectionMouvement(QStringList& page, const QSqlRecord& ligne);
+void EcrireSectionRHS(QStringList& page, const QSqlRecord& ligne);
+
+// Writes the summary page into the work folder (setting "Temp" of "Fichiers") and has it printed. The
+// header text is an HTML fragment written as given; every other value is escaped. False when the page could
+// not be written: nothing is then printed.
+bool ImprimerRHS(const FicheRHS& F, const FicheSM& S, const ResultatGroupage& R, const QString& sEntete,
+                 const QString& sTitre);
 
 // Runs the stay query (its values bound in order) on the main database and, when it gives at least one
 // row, writes the stay page into the folder "Temp" of the program folder and has it opened. False when the

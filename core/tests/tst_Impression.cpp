@@ -14,6 +14,12 @@
 
 namespace {
 
+// Fixtures beside this file.
+QString donnee(const char* nom)
+{
+    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/data/impression/") + QLatin1String(nom);
+}
+
 QByteArray lire(const QString& chemin)
 {
     QFile f(chemin);
@@ -101,7 +107,7 @@ private Q_SLOTS:
         m_tmp = std::make_unique<QTemporaryDir>();
         QVERIFY(m_tmp->isValid());
         Environnement::definirDossierProgramme(m_tmp->path());
-        QVERIFY(QFile::copy(QStringLiteral(VANTOR_TEST_DATA "/impression/Cfg_Mvt.ini"), m_tmp->filePath("Cfg_Mvt.ini")));
+        QVERIFY(QFile::copy(donnee("Cfg_Mvt.ini"), m_tmp->filePath("Cfg_Mvt.ini")));
         QVERIFY(Module6::EcrireIni(Environnement::fichierIni(), "Fichiers", "Temp", m_tmp->filePath("Travail")));
         m_appels.clear();
         Shell::remplacer([this](const QString& verbe, const QString& chemin) { m_appels << verbe + '|' + chemin; });
@@ -134,7 +140,7 @@ private Q_SLOTS:
         QVERIFY(Module6::ImprimerRHS(r.F, r.S, r.R, kEntete, QStringLiteral("R.H.S. - MARTIN Jeanne")));
         const QString page = m_tmp->filePath(QStringLiteral("Travail/impr$$.htm"));
         QCOMPARE(m_appels, QStringList{"print|" + page});
-        QCOMPARE(lire(page), lire(QStringLiteral(VANTOR_TEST_DATA "/impression/page_rhs.htm")));
+        QCOMPARE(lire(page), lire(donnee("page_rhs.htm")));
     }
 
     void page_rhs_variantes_data()
@@ -205,7 +211,7 @@ private Q_SLOTS:
         QVERIFY(Module6::ImprimerSejour(requeteSejour(), {QStringLiteral("     12")}, Base::chaineConnexion(base)));
         const QString page = m_tmp->filePath(QStringLiteral("Temp/impr$$.htm"));
         QCOMPARE(m_appels, QStringList{"open|" + page});
-        QCOMPARE(lire(page), lire(QStringLiteral(VANTOR_TEST_DATA "/impression/page_sejour.htm")));
+        QCOMPARE(lire(page), lire(donnee("page_sejour.htm")));
     }
 
     // No summary: nothing is written, an older page stays, and nothing is opened.
