@@ -5,6 +5,7 @@
 #include "Environnement.h"
 #include "Erreur.h"
 #include "Fiches.h"
+#include "Fichiers.h"
 #include "Ini.h"
 #include "Semaines.h"
 #include "Shell.h"
@@ -159,7 +160,7 @@ void publier(const QString& chemin, const QStringList& page, const QString& verb
     QDir().mkpath(QFileInfo(chemin).absolutePath());
     if (!Ansi::ecrireLignes(chemin, page))
         throw Erreur(QStringLiteral("Impossible d'écrire la page %1").arg(QDir::toNativeSeparators(chemin)));
-    if (QFileInfo(chemin).isFile())
+    if (Module6::FichierExiste(chemin))
         Shell::executer(verbe, chemin);
 }
 
