@@ -4,8 +4,6 @@
 #include "Environnement.h"
 #include "Impression.h"
 
-#include <QFile>
-
 #include <array>
 
 namespace {
@@ -20,58 +18,6 @@ const std::array<Visionneuse::Catalogue, 8> kCatalogues = {{
     {QStringLiteral("Catalogue Commun des Actes Médicaux (Version 0Bis et Version 1)"), QStringLiteral("CCAM0b")},
     {QStringLiteral("Catalogue de Trans-Codage pour CCAM v0 --> v0Bis"), QStringLiteral("Recod")},
 }};
-
-// Fields of a ";"-separated text, quotes allowed around a field.
-QList<QStringList> decouperCsv(const QString& texte)
-{
-    QList<QStringList> lignes;
-    QStringList champs;
-    QString champ;
-    bool entreGuillemets = false;
-    bool ligneCommencee = false;
-    for (qsizetype i = 0; i < texte.size(); ++i) {
-        const QChar c = texte[i];
-        if (entreGuillemets) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < texte.size() && texte[i + 1] == QLatin1Char('"')) {
-                    champ += c;
-                    ++i;
-                } else {
-                    entreGuillemets = false;
-                }
-            } else {
-                champ += c;
-            }
-            continue;
-        }
-        if (c == QLatin1Char('"')) {
-            entreGuillemets = true;
-            ligneCommencee = true;
-        } else if (c == QLatin1Char(';')) {
-            champs << champ;
-            champ.clear();
-            ligneCommencee = true;
-        } else if (c == QLatin1Char('\n')) {
-            if (champ.endsWith(QLatin1Char('\r')))
-                champ.chop(1);
-            champs << champ;
-            lignes << champs;
-            champs.clear();
-            champ.clear();
-            ligneCommencee = false;
-        } else {
-            champ += c;
-            ligneCommencee = true;
-        }
-    }
-    if (ligneCommencee) {
-        if (champ.endsWith(QLatin1Char('\r')))
-            champ.chop(1);
-        champs << champ;
-        lignes << champs;
-    }
-    return lignes;
-}
 
 } // namespace
 
@@ -136,15 +82,13 @@ bool rechercheAdmise(const QString& texte)
 
 std::optional<Tableau> lireFichier(const QString& chemin)
 {
-    QFile f(chemin);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QList<QStringList> lignes = decouperCsv(Ansi::decoder(f.readAll()));
-    if (lignes.isEmpty())
+    const std::optional<QStringList> lignes = Ansi::lireLignes(chemin);
+    if (!lignes || lignes->isEmpty())
         return std::nullopt;
     Tableau t;
-    t.entetes = lignes.takeFirst();
-    t.lignes = std::move(lignes);
+    t.entetes = lignes->first().split(QLatin1Char(';'));
+    for (qsizetype i = 1; i < lignes->size(); ++i)
+        t.lignes << lignes->at(i).split(QLatin1Char(';'));
     return t;
 }
 

@@ -49,9 +49,9 @@ struct Tableau
     QList<QStringList> lignes;
 };
 
-// A saved table: Windows-1252 text, a header line then one line per row, fields separated by ";", a field
-// in double quotes may hold ";", line breaks and doubled quotes. Empty when the file cannot be read or has
-// no header line.
+// A saved table, in the form of the query results the SQL tool writes plus a header line: Windows-1252
+// text, one line per row, fields separated by ";" as they are (a value holds no ";" and no line break).
+// Empty when the file cannot be read or has no header line.
 [[nodiscard]] std::optional<Tableau> lireFichier(const QString& chemin);
 
 // The printed page of the viewer: its head with the caption, then one block per row (one paragraph per

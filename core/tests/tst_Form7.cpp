@@ -197,11 +197,11 @@ private Q_SLOTS:
     {
         QVERIFY(Module6::EcrireIni(Environnement::fichierIni(), "Fichiers", "CIM", m_dir.filePath("Bd/Cim.MDE")));
         QVERIFY(Ansi::ecrireLignes(m_dir.filePath(QStringLiteral("Bd/Catalogue_1")),
-                                   {"Code;LibCourt", "A01;\"Typhoïde; \"\"paratyphoïde\"\"\"", "A02;Autres"}));
+                                   {"Code;LibCourt", "A01;Typhoïde \"paratyphoïde\"", "A02;Autres"}));
         Form7* f = Module6::AfficherCatalogue(1);
         QCOMPARE(f->windowTitle(), QStringLiteral("Catalogue des Diagnostics Médicaux"));
         QCOMPARE(f->table(), QStringLiteral("CIM"));
-        QCOMPARE(lignes(*f), (QStringList{"A01|Typhoïde; \"paratyphoïde\"", "A02|Autres"}));
+        QCOMPARE(lignes(*f), (QStringList{"A01|Typhoïde \"paratyphoïde\"", "A02|Autres"}));
         QVERIFY(!f->findChild<QLineEdit*>(QStringLiteral("Text1"))->isEnabled());
         QVERIFY(!f->findChild<QPushButton*>(QStringLiteral("Command1"))->isEnabled());
         delete f;
