@@ -47,12 +47,12 @@ const std::array<QString, 12> kTemps = {
     QStringLiteral("Baln&eacute;oth&eacute;rapie: "),
 };
 const std::array<QString, 12> kColonnesTemps = {
-    QStringLiteral("TmpMeca"),  QStringLiteral("TmpSenso"),   QStringLiteral("TmpNeuro"), QStringLiteral("TmpCardio"),
-    QStringLiteral("TmpNutri"), QStringLiteral("TmpUro"),     QStringLiteral("TmpRein"),  QStringLiteral("TmpAdap"),
+    QStringLiteral("TmpMeca"),    QStringLiteral("TmpSenso"), QStringLiteral("TmpNeuro"),  QStringLiteral("TmpCardio"),
+    QStringLiteral("TmpNutri"),   QStringLiteral("TmpUro"),   QStringLiteral("TmpRein"),   QStringLiteral("TmpAdap"),
     QStringLiteral("TmpCollect"), QStringLiteral("TmpBilan"), QStringLiteral("TmpPhysio"), QStringLiteral("TmpBalneo"),
 };
 const std::array<QString, 6> kDependances = {
-    QStringLiteral("Habillage: "),   QStringLiteral("D&eacute;placement: "), QStringLiteral("Alimentation: "),
+    QStringLiteral("Habillage: "),  QStringLiteral("D&eacute;placement: "), QStringLiteral("Alimentation: "),
     QStringLiteral("Continence: "), QStringLiteral("Comportement: "),       QStringLiteral("Relation: "),
 };
 
@@ -128,11 +128,21 @@ QString echapper(const QString& valeur)
     sortie.reserve(valeur.size());
     for (const char32_t c : valeur.toUcs4()) {
         switch (c) {
-        case U'&': sortie += QStringLiteral("&amp;"); break;
-        case U'<': sortie += QStringLiteral("&lt;"); break;
-        case U'>': sortie += QStringLiteral("&gt;"); break;
-        case U'"': sortie += QStringLiteral("&quot;"); break;
-        case U'\'': sortie += QStringLiteral("&#39;"); break;
+        case U'&':
+            sortie += QStringLiteral("&amp;");
+            break;
+        case U'<':
+            sortie += QStringLiteral("&lt;");
+            break;
+        case U'>':
+            sortie += QStringLiteral("&gt;");
+            break;
+        case U'"':
+            sortie += QStringLiteral("&quot;");
+            break;
+        case U'\'':
+            sortie += QStringLiteral("&#39;");
+            break;
         default: {
             const QString car = QString::fromUcs4(&c, 1);
             if (Ansi::representable(car))
@@ -171,8 +181,9 @@ namespace Module6 {
 void EcrireEnteteHtml(QStringList& page, const QString& sTitre)
 {
     page << QStringLiteral("<html><head>")
-         << QStringLiteral("<meta http-equiv=") + kQ + QStringLiteral("Content-Type") + kQ + QStringLiteral(" content=") +
-                kQ + QStringLiteral("text/html; charset=iso-8859-1") + kQ + QStringLiteral(" > ")
+         << QStringLiteral("<meta http-equiv=") + kQ + QStringLiteral("Content-Type") + kQ +
+                QStringLiteral(" content=") + kQ + QStringLiteral("text/html; charset=iso-8859-1") + kQ +
+                QStringLiteral(" > ")
          << QStringLiteral("<meta name=") + kQ + QStringLiteral("GENERATOR") + kQ + QStringLiteral(" content=") + kQ +
                 QStringLiteral("Mozilla/4.75 [fr] (WinNT; U) [Netscape]") + kQ + QStringLiteral(">")
          << QStringLiteral("<title>") + Impression::echapper(sTitre) + QStringLiteral("</title>")
@@ -186,8 +197,8 @@ void EcrireSectionPatient(QStringList& page, const QSqlRecord& ligne)
          << ligneDetail(QStringLiteral("Nom : ") + valeur(ligne, QStringLiteral("Nom")))
          << ligneDetail(QStringLiteral("Pr&eacute;nom : ") + valeur(ligne, QStringLiteral("Prenom")))
          << ligneDetail(QStringLiteral("Sexe : ") + (vautUn(texte(ligne, QStringLiteral("Sexe")))
-                                                           ? QStringLiteral("Masculin")
-                                                           : QStringLiteral("Féminin")))
+                                                         ? QStringLiteral("Masculin")
+                                                         : QStringLiteral("Féminin")))
          << ligneDetail(QStringLiteral("N°.Identifiant par Patient (IPP) : ") + valeur(ligne, QStringLiteral("IdPat")))
          << QStringLiteral("<br>");
 }
@@ -213,10 +224,10 @@ void EcrireSectionMouvement(QStringList& page, const QSqlRecord& ligne)
                            Impression::echapper(libelleCode(sectionMode, texte(ligne, mode))) + QStringLiteral(" - ") +
                            Impression::echapper(libelleCode(sectionLieu, texte(ligne, lieu))) + QStringLiteral("]"));
     };
-    page << bout(QStringLiteral("du "), QStringLiteral("DateEnt"), QStringLiteral("ModeEnt"), QStringLiteral("ModeEntree"),
-                 QStringLiteral("Provenance"), QStringLiteral("Provenance"))
-         << bout(QStringLiteral("au "), QStringLiteral("DateSor"), QStringLiteral("ModeSor"), QStringLiteral("ModeSortie"),
-                 QStringLiteral("Destination"), QStringLiteral("Destination"));
+    page << bout(QStringLiteral("du "), QStringLiteral("DateEnt"), QStringLiteral("ModeEnt"),
+                 QStringLiteral("ModeEntree"), QStringLiteral("Provenance"), QStringLiteral("Provenance"))
+         << bout(QStringLiteral("au "), QStringLiteral("DateSor"), QStringLiteral("ModeSor"),
+                 QStringLiteral("ModeSortie"), QStringLiteral("Destination"), QStringLiteral("Destination"));
 }
 
 void EcrireSectionRHS(QStringList& page, const QSqlRecord& ligne)
@@ -230,7 +241,8 @@ void EcrireSectionRHS(QStringList& page, const QSqlRecord& ligne)
          << ligneDetail(QStringLiteral("Journ&eacute;es de pr&eacute;sence: ") + Impression::echapper(jours.left(5)) +
                         QLatin1Char(' ') + Impression::echapper(jours.right(2)))
          << dateChirurgie(texte(ligne, QStringLiteral("DateC"))) << QStringLiteral("<br>")
-         << QStringLiteral("<br><font size=-1><b>Finalit&eacute; Principale de Prise en Charge: </font></b><font size=-1>") +
+         << QStringLiteral(
+                "<br><font size=-1><b>Finalit&eacute; Principale de Prise en Charge: </font></b><font size=-1>") +
                 valeur(ligne, QStringLiteral("CodeP")) + QStringLiteral("</font>")
          << QStringLiteral("<br><b><font size=-1>Manifestation Morbide Principale: </font></b><font size=-1>") +
                 valeur(ligne, QStringLiteral("CodeM")) + QStringLiteral("</font>")
@@ -239,7 +251,8 @@ void EcrireSectionRHS(QStringList& page, const QSqlRecord& ligne)
          << titreSection(QStringLiteral("Diagnostics associ&eacute;s :"));
     for (int i = 1; i <= 5; ++i)
         page << ligneDetail(valeur(ligne, QStringLiteral("Diag%1").arg(i)));
-    page << titreSection(QStringLiteral("Actes m&eacute;dicaux :")) << ligneDetail(valeur(ligne, QStringLiteral("Actes")))
+    page << titreSection(QStringLiteral("Actes m&eacute;dicaux :"))
+         << ligneDetail(valeur(ligne, QStringLiteral("Actes")))
          << titreSection(QStringLiteral("Temps Intervenants (en minutes):"));
     for (size_t i = 0; i < kTemps.size(); ++i)
         page << ligneDetail(kTemps[i] + valeur(ligne, kColonnesTemps[i]));
@@ -249,21 +262,26 @@ void EcrireSectionRHS(QStringList& page, const QSqlRecord& ligne)
     page << fauteuil(vautUn(texte(ligne, QStringLiteral("FauteuilR")))) << QStringLiteral("<br>")
          << titreSection(QStringLiteral("R&eacute;sultat de groupage :"))
          << ligneDetail(QStringLiteral("Cat&eacute;gorie Majeure Clinique: ") + valeur(ligne, QStringLiteral("CMC")))
-         << ligneDetail(QStringLiteral("Groupe Homog&egrave;ne de Journ&eacute;es: ") + valeur(ligne, QStringLiteral("GHJ")))
-         << ligneDetail(QStringLiteral("Code Retour: ") + valeur(ligne, QStringLiteral("CodeRet"))) << QStringLiteral("<br>");
+         << ligneDetail(QStringLiteral("Groupe Homog&egrave;ne de Journ&eacute;es: ") +
+                        valeur(ligne, QStringLiteral("GHJ")))
+         << ligneDetail(QStringLiteral("Code Retour: ") + valeur(ligne, QStringLiteral("CodeRet")))
+         << QStringLiteral("<br>");
 }
 
 bool ImprimerRHS(const FicheRHS& F, const FicheSM& S, const ResultatGroupage& R, const QString& sEntete,
                  const QString& sTitre)
 {
     using Impression::echapper;
-    const auto libelle = [](const QString& section, const QString& code) { return echapper(libelleCode(section, code)); };
+    const auto libelle = [](const QString& section, const QString& code) {
+        return echapper(libelleCode(section, code));
+    };
     const auto codeEtLibelle = [](const QString& code, const QString& lib) {
         return echapper(code) + QStringLiteral(" : ") + echapper(lib);
     };
     QStringList page;
     EcrireEnteteHtml(page, sTitre);
-    page << QStringLiteral("<b>R&eacute;sum&eacute; Hebdomadaire Standardis&eacute;</b> - Lundi du ") + echapper(F.Lundi)
+    page << QStringLiteral("<b>R&eacute;sum&eacute; Hebdomadaire Standardis&eacute;</b> - Lundi du ") +
+                echapper(F.Lundi)
          << QStringLiteral("<p><font size=-1>") + sEntete + QStringLiteral("</font>")
          << ligneDetail(libelle(QStringLiteral("TypeActivite"), S.TypeActiv))
          << QStringLiteral("<font size=-1> / Unité Médicale: ") + echapper(S.Um) + QStringLiteral("</font>");
@@ -281,13 +299,15 @@ bool ImprimerRHS(const FicheRHS& F, const FicheSM& S, const ResultatGroupage& R,
         jours += (i == 6 ? QStringLiteral(" ") : QString()) + QString::number(F.Jours[i]);
     page << QStringLiteral("<br>") << ligneDetail(QStringLiteral("Journées de présence: ") + jours)
          << dateChirurgie(F.DateC) << QStringLiteral("<br>")
-         << QStringLiteral("<br><font size=-1><b>Finalit&eacute; Principale de Prise en Charge - </font></b><font size=-1>") +
+         << QStringLiteral(
+                "<br><font size=-1><b>Finalit&eacute; Principale de Prise en Charge - </font></b><font size=-1>") +
                 echapper(F.Code[1])
          << QStringLiteral(" : ") + echapper(F.LibCode[1]) + QStringLiteral("</font>")
          << QStringLiteral("<br><b><font size=-1>Manifestation Morbide Principale - </font></b><font size=-1>") +
                 echapper(F.Code[2])
          << QStringLiteral(" : ") + echapper(F.LibCode[2]) + QStringLiteral("</font>")
-         << QStringLiteral("<br><b><font size=-1>Affection Etiologique - </font></b><font size=-1>") + echapper(F.Code[3])
+         << QStringLiteral("<br><b><font size=-1>Affection Etiologique - </font></b><font size=-1>") +
+                echapper(F.Code[3])
          << QStringLiteral(" : ") + echapper(F.LibCode[3]) + QStringLiteral("</font>")
          << titreSection(QStringLiteral("Diagnostics associ&eacute;s :"));
     if (!F.Diag[1].trimmed().isEmpty()) {
@@ -306,8 +326,8 @@ bool ImprimerRHS(const FicheRHS& F, const FicheSM& S, const ResultatGroupage& R,
     for (int i = 1; i <= 6; ++i)
         page << ligneDetail(kDependances[static_cast<size_t>(i - 1)] + QString::number(F.Dependance[i]));
     page << fauteuil(F.FauteuilR == 1) << QStringLiteral("<br>") << titreSection(QStringLiteral("Groupage :"))
-         << ligneDetail(QStringLiteral("Cat&eacute;gorie Majeure Clinique (") + echapper(R.CMC) + QStringLiteral(") : ") +
-                        echapper(R.LibCMC))
+         << ligneDetail(QStringLiteral("Cat&eacute;gorie Majeure Clinique (") + echapper(R.CMC) +
+                        QStringLiteral(") : ") + echapper(R.LibCMC))
          << ligneDetail(QStringLiteral("Groupe Homog&egrave;ne de Journ&eacute;es (") + echapper(R.GHJ) +
                         QStringLiteral(") : ") + echapper(R.LibGHJ))
          << ligneDetail(QStringLiteral("Code Retour (") + echapper(R.CodeRet) + QStringLiteral(") : ") +
@@ -339,7 +359,8 @@ bool ImprimerSejour(const QString& sRequete, const QVariantList& valeurs, const 
         page << QStringLiteral("<hr SIZE=2 NOSHADE WIDTH=") + kQ + QStringLiteral("100%") + kQ + QStringLiteral(">");
         do {
             EcrireSectionMouvement(page, q.record());
-            page << QStringLiteral("<hr SIZE=1 NOSHADE WIDTH=") + kQ + QStringLiteral("100%") + kQ + QStringLiteral(">");
+            page << QStringLiteral("<hr SIZE=1 NOSHADE WIDTH=") + kQ + QStringLiteral("100%") + kQ +
+                        QStringLiteral(">");
             EcrireSectionRHS(page, q.record());
         } while (q.next());
         if (q.lastError().isValid())

@@ -33,8 +33,7 @@ void imprimerSurBureau(const QString& chemin)
     if (!lp.isEmpty()) {
         const QFileInfo info(chemin);
         const QString pdf = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".pdf");
-        if (Shell::rendrePdf(chemin, pdf) &&
-            QProcess::startDetached(lp, {pdf}, Environnement::dossierProgramme()))
+        if (Shell::rendrePdf(chemin, pdf) && QProcess::startDetached(lp, {pdf}, Environnement::dossierProgramme()))
             return;
     }
     ouvrirSurBureau(chemin);

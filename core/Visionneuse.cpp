@@ -98,8 +98,7 @@ QStringList pageImpression(const QString& titre, const QStringList& entetes, con
     page << QStringLiteral("<html><head><style type=\"text/css\">")
          << QStringLiteral("<!- stylebody{font-family:sans-serif;font_size:9;}</style>")
          << QStringLiteral("<a><b>Extrait du ") + Impression::echapper(titre) + QStringLiteral("</b><br>")
-         << QString(61, QLatin1Char('_')) + QStringLiteral("<br>")
-         << QStringLiteral("</a></head><stylebody>");
+         << QString(61, QLatin1Char('_')) + QStringLiteral("<br>") << QStringLiteral("</a></head><stylebody>");
     for (const QStringList& ligne : lignes) {
         for (qsizetype i = 0; i < entetes.size(); ++i) {
             page << QStringLiteral("<p><b>") + Impression::echapper(entetes[i].toUpper()) + QStringLiteral(":</b> ") +

@@ -36,18 +36,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("titre");
         QTest::addColumn<QString>("table");
-        QTest::newRow("actes") << "mnuComplementsCatalogueActesM" << "Catalogue Des Actes Médicaux" << "ACTEM";
-        QTest::newRow("diagnostics") << "mnuComplementsCatalogueDiagsM" << "Catalogue des Diagnostics Médicaux" << "CIM";
-        QTest::newRow("cmc") << "mnuCataloguesCMC" << "Catalogue des Catégories Majeures Cliniques" << "CMC";
-        QTest::newRow("ghj") << "mnuCataloguesGHJ" << "Catalogue des Groupes Homogènes de Journées" << "GHJ";
-        QTest::newRow("erreurs") << "mnuComplementsCatalogueCodeErr" << "Catalogue des Codes Erreurs (KZ)"
+        QTest::newRow("actes") << "mnuComplementsCatalogueActesM"
+                               << "Catalogue Des Actes Médicaux"
+                               << "ACTEM";
+        QTest::newRow("diagnostics") << "mnuComplementsCatalogueDiagsM"
+                                     << "Catalogue des Diagnostics Médicaux"
+                                     << "CIM";
+        QTest::newRow("cmc") << "mnuCataloguesCMC"
+                             << "Catalogue des Catégories Majeures Cliniques"
+                             << "CMC";
+        QTest::newRow("ghj") << "mnuCataloguesGHJ"
+                             << "Catalogue des Groupes Homogènes de Journées"
+                             << "GHJ";
+        QTest::newRow("erreurs") << "mnuComplementsCatalogueCodeErr"
+                                 << "Catalogue des Codes Erreurs (KZ)"
                                  << "ERREURS_KZ";
-        QTest::newRow("ccam") << "mnuComplementsCatalogueCCAM" << "Catalogue Commun des Actes Médicaux (Version 0)"
+        QTest::newRow("ccam") << "mnuComplementsCatalogueCCAM"
+                              << "Catalogue Commun des Actes Médicaux (Version 0)"
                               << "CCAM";
         QTest::newRow("ccam0b") << "mnuComplementsCatalogueCCAM0b"
-                                << "Catalogue Commun des Actes Médicaux (Version 0Bis et Version 1)" << "CCAM0b";
+                                << "Catalogue Commun des Actes Médicaux (Version 0Bis et Version 1)"
+                                << "CCAM0b";
         QTest::newRow("recod") << "mnuComplementsCatalogueRecodCCAM"
-                               << "Catalogue de Trans-Codage pour CCAM v0 --> v0Bis" << "Recod";
+                               << "Catalogue de Trans-Codage pour CCAM v0 --> v0Bis"
+                               << "Recod";
     }
 
     void ouverture()

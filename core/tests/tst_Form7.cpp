@@ -61,10 +61,9 @@ private Q_SLOTS:
         Base::creerFichierBase(m_base);
         const Base::Connexion c(m_base);
         c.executer(QStringLiteral("CREATE TABLE CIM (Code TEXT, LibCourt TEXT, LibLong TEXT, Flag TEXT)"));
-        for (const auto& [code, court, flag] : {std::tuple{"A000", "Choléra classique", "0"},
-                                                std::tuple{"Z500", "Dose 500 mg", "1"},
-                                                std::tuple{"Z501", "Remboursé à 50%", "1"},
-                                                std::tuple{"Z50_", "Réserve", "CHOL"}})
+        for (const auto& [code, court, flag] :
+             {std::tuple{"A000", "Choléra classique", "0"}, std::tuple{"Z500", "Dose 500 mg", "1"},
+              std::tuple{"Z501", "Remboursé à 50%", "1"}, std::tuple{"Z50_", "Réserve", "CHOL"}})
             c.executer(QStringLiteral("INSERT INTO CIM VALUES (?, ?, ?, ?)"),
                        {QString::fromUtf8(code), QString::fromUtf8(court), QString::fromUtf8(court) + " (long)",
                         QString::fromUtf8(flag)});
@@ -72,8 +71,8 @@ private Q_SLOTS:
                                   "Activite TEXT, Tarif REAL)"));
         c.executer(QStringLiteral("INSERT INTO CCAM VALUES ('AAFA001', '0', 'Exérèse', 'Exérèse longue', '1', 12.5)"));
         c.executer(QStringLiteral("CREATE TABLE DEUX (Code TEXT, Libelle TEXT)"));
-        for (const auto& [code, lib] : {std::pair{"C1", "un"}, std::pair{"C2", "<b>deux</b>"}, std::pair{"C3", ""},
-                                        std::pair{"C4", "quatre"}})
+        for (const auto& [code, lib] :
+             {std::pair{"C1", "un"}, std::pair{"C2", "<b>deux</b>"}, std::pair{"C3", ""}, std::pair{"C4", "quatre"}})
             c.executer(QStringLiteral("INSERT INTO DEUX VALUES (?, ?)"),
                        {QString::fromUtf8(code), *lib ? QVariant(QString::fromUtf8(lib)) : QVariant()});
     }
@@ -162,9 +161,15 @@ private Q_SLOTS:
             "<a><b>Extrait du Catalogue d&#39;essai</b><br>",
             QString(61, '_') + "<br>",
             "</a></head><stylebody>",
-            "<p><b>CODE:</b> C4</p>", "<p><b>LIBELLE:</b> quatre</p>", "<br>",
-            "<p><b>CODE:</b> C2</p>", "<p><b>LIBELLE:</b> &lt;b&gt;deux&lt;/b&gt;</p>", "<br>",
-            "<p><b>CODE:</b> C3</p>", "<p><b>LIBELLE:</b> </p>", "<br>",
+            "<p><b>CODE:</b> C4</p>",
+            "<p><b>LIBELLE:</b> quatre</p>",
+            "<br>",
+            "<p><b>CODE:</b> C2</p>",
+            "<p><b>LIBELLE:</b> &lt;b&gt;deux&lt;/b&gt;</p>",
+            "<br>",
+            "<p><b>CODE:</b> C3</p>",
+            "<p><b>LIBELLE:</b> </p>",
+            "<br>",
             "</stylebody></html>",
         };
         QFile fichier(page);

@@ -17,7 +17,8 @@ namespace {
 // Fixtures beside this file.
 QString donnee(const char* nom)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/data/impression/") + QLatin1String(nom);
+    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/data/impression/") +
+           QLatin1String(nom);
 }
 
 QByteArray lire(const QString& chemin)
@@ -74,7 +75,8 @@ Resume resume()
     r.S.DateSor = QStringLiteral("09032007");
     r.S.ModeSor = QStringLiteral("8");
     r.S.Destination = QString();
-    r.R = {QStringLiteral("08"), QStringLiteral("041"), QStringLiteral("00"), QStringLiteral("Appareil locomoteur"),
+    r.R = {QStringLiteral("08"),        QStringLiteral("041"),
+           QStringLiteral("00"),        QStringLiteral("Appareil locomoteur"),
            QStringLiteral("Fractures"), QStringLiteral("Groupage correct")};
     return r;
 }
@@ -113,19 +115,20 @@ private Q_SLOTS:
         Shell::remplacer([this](const QString& verbe, const QString& chemin) { m_appels << verbe + '|' + chemin; });
     }
 
-    void cleanup()
-    {
-        Shell::remplacer({});
-    }
+    void cleanup() { Shell::remplacer({}); }
 
     void echappement_data()
     {
         QTest::addColumn<QString>("valeur");
         QTest::addColumn<QString>("attendu");
-        QTest::newRow("balise") << "<script>alert(1)</script>" << "&lt;script&gt;alert(1)&lt;/script&gt;";
-        QTest::newRow("esperluette_guillemets") << "A & \"B\" l'C" << "A &amp; &quot;B&quot; l&#39;C";
-        QTest::newRow("latin1_garde") << "Hélène €" << "Hélène €";
-        QTest::newRow("hors_1252") << "Ωμ😀" << "&#937;&#956;&#128512;";
+        QTest::newRow("balise") << "<script>alert(1)</script>"
+                                << "&lt;script&gt;alert(1)&lt;/script&gt;";
+        QTest::newRow("esperluette_guillemets") << "A & \"B\" l'C"
+                                                << "A &amp; &quot;B&quot; l&#39;C";
+        QTest::newRow("latin1_garde") << "Hélène €"
+                                      << "Hélène €";
+        QTest::newRow("hors_1252") << "Ωμ😀"
+                                   << "&#937;&#956;&#128512;";
     }
     void echappement()
     {
@@ -157,8 +160,9 @@ private Q_SLOTS:
         QTest::newRow("seul_acte1") << Variante::SeulActe1 << seulActe;
         QTest::newRow("fauteuil_2_non")
             << Variante::FauteuilNon
-            << QStringList{detail("Relation: 2"),
-                           "<p><b><font size=-1><i>Utilisation Fauteuil Roulant:</i> </font></b><font size=-1>Non</font>"};
+            << QStringList{
+                   detail("Relation: 2"),
+                   "<p><b><font size=-1><i>Utilisation Fauteuil Roulant:</i> </font></b><font size=-1>Non</font>"};
         QTest::newRow("sans_date_entree") << Variante::SansDateEntree
                                           << QStringList{"<font size=-1> / Unité Médicale: U01 </font>", "<br>",
                                                          detail("Journées de présence: 11111 00")};
@@ -256,7 +260,8 @@ private:
         const Base::Connexion c(chemin);
         c.executer("INSERT INTO PATIENT (IdPat, Nom, Prenom, Sexe) VALUES (?, ?, ?, 2)",
                    {"P0001               ", "<script>alert('x')</script>", "Zoé"});
-        c.executer("INSERT INTO SEJOUR (IdSejour, NumAdmin, TypeActiv) VALUES ('     12', ?, 5)", {"P0001               "});
+        c.executer("INSERT INTO SEJOUR (IdSejour, NumAdmin, TypeActiv) VALUES ('     12', ?, 5)",
+                   {"P0001               "});
         c.executer("INSERT INTO MVT (IdMvt, IdSejour, Um, DateEnt, ModeEnt, Provenance, DateSor, ModeSor, Destination) "
                    "VALUES ('A', '     12', 'U01 ', '01032007', '6', '1', '13032007', '6', '2'), "
                    "('B', '     12', 'U02 ', '13032007', '6', '2', '', '', '')");

@@ -22,9 +22,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("verbe");
         QTest::addColumn<QString>("attendu");
-        QTest::newRow("ouvrir") << "open" << "open";
-        QTest::newRow("imprimer") << "print" << "print";
-        QTest::newRow("verbe_inconnu_ouvre") << "edit" << "open";
+        QTest::newRow("ouvrir") << "open"
+                                << "open";
+        QTest::newRow("imprimer") << "print"
+                                  << "print";
+        QTest::newRow("verbe_inconnu_ouvre") << "edit"
+                                             << "open";
     }
     void remise()
     {
@@ -38,8 +41,8 @@ private Q_SLOTS:
     {
         QTemporaryDir d;
         const QString page = d.filePath(QStringLiteral("impr$$.htm"));
-        QVERIFY(Ansi::ecrireLignes(page, {QStringLiteral("<html><body>"), QStringLiteral("<b>Résumé</b>"),
-                                          QStringLiteral("</body></html>")}));
+        QVERIFY(Ansi::ecrireLignes(
+            page, {QStringLiteral("<html><body>"), QStringLiteral("<b>Résumé</b>"), QStringLiteral("</body></html>")}));
         const QString pdf = d.filePath(QStringLiteral("impr$$.pdf"));
         QVERIFY(Shell::rendrePdf(page, pdf));
         QFile f(pdf);

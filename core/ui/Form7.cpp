@@ -214,7 +214,8 @@ void Form7::aide()
         QStringLiteral("============"),
         QStringLiteral("{Recherche} :"),
         QStringLiteral("* Saisir le texte à rechercher dans la zone de texte, puis valider [Entrée]."),
-        QStringLiteral("(Il n'est pas nécessaire de recharger la liste complète pour effectuer une nouvelle recherche)"),
+        QStringLiteral(
+            "(Il n'est pas nécessaire de recharger la liste complète pour effectuer une nouvelle recherche)"),
     };
     auto* fenetre = new FrmInfoDemar;
     fenetre->setTexte(lignes.join(QStringLiteral("\r\n")));
