@@ -8,6 +8,7 @@
 #include "Environnement.h"
 #include "Erreur.h"
 #include "Fichiers.h"
+#include "Form7.h"
 #include "FrmInfoDemar.h"
 #include "Images.h"
 #include "Ini.h"
@@ -87,6 +88,16 @@ FrmPrincipale::FrmPrincipale(QWidget* parent) : QMainWindow(parent), ui(std::mak
     brancher(ui->mnuAidesAPropos, [this] { aPropos(); });
     brancher(ui->mnuAidesSupportTech, [this] { support(); });
     brancher(ui->mnuAideEnvoiTutelle, [this] { envoiTutelle(); });
+
+    // Code catalogues, by their viewer's catalogue number.
+    const std::pair<QAction*, int> catalogues[] = {
+        {ui->mnuComplementsCatalogueActesM, 0},   {ui->mnuComplementsCatalogueDiagsM, 1},
+        {ui->mnuCataloguesCMC, 2},                {ui->mnuCataloguesGHJ, 3},
+        {ui->mnuComplementsCatalogueCodeErr, 4},  {ui->mnuComplementsCatalogueCCAM, 5},
+        {ui->mnuComplementsCatalogueCCAM0b, 6},   {ui->mnuComplementsCatalogueRecodCCAM, 7},
+    };
+    for (const auto& [action, numero] : catalogues)
+        brancher(action, [numero] { Module6::AfficherCatalogue(numero); });
 }
 
 FrmPrincipale::~FrmPrincipale() = default;

@@ -1,0 +1,90 @@
+#include "Dialogues.h"
+#include "Environnement.h"
+#include "Form7.h"
+#include "FrmPrincipale.h"
+#include "Ini.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Each catalogue item of the main window opens a new viewer on its table of the demonstration catalogue.
+class TstCatalogues : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dossier;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dossier.isValid());
+        Environnement::definirDossierProgramme(m_dossier.path());
+        QVERIFY(QDir(m_dossier.path()).mkpath(QStringLiteral("Bd")));
+        const QString cim = m_dossier.filePath(QStringLiteral("Bd/Cim.mde"));
+        QVERIFY(QFile::copy(QStringLiteral(VANTOR_PROGRAM_DIR "/Bd/Cim.mde"), cim));
+        QVERIFY(Module6::EcrireIni(Environnement::fichierIni(), "Fichiers", "CIM", cim));
+        Dialogues::Test::activer();
+    }
+
+    void ouverture_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("titre");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("actes") << "mnuComplementsCatalogueActesM"
+                               << "Catalogue Des Actes Médicaux"
+                               << "ACTEM";
+        QTest::newRow("diagnostics") << "mnuComplementsCatalogueDiagsM"
+                                     << "Catalogue des Diagnostics Médicaux"
+                                     << "CIM";
+        QTest::newRow("cmc") << "mnuCataloguesCMC"
+                             << "Catalogue des Catégories Majeures Cliniques"
+                             << "CMC";
+        QTest::newRow("ghj") << "mnuCataloguesGHJ"
+                             << "Catalogue des Groupes Homogènes de Journées"
+                             << "GHJ";
+        QTest::newRow("erreurs") << "mnuComplementsCatalogueCodeErr"
+                                 << "Catalogue des Codes Erreurs (KZ)"
+                                 << "ERREURS_KZ";
+        QTest::newRow("ccam") << "mnuComplementsCatalogueCCAM"
+                              << "Catalogue Commun des Actes Médicaux (Version 0)"
+                              << "CCAM";
+        QTest::newRow("ccam0b") << "mnuComplementsCatalogueCCAM0b"
+                                << "Catalogue Commun des Actes Médicaux (Version 0Bis et Version 1)"
+                                << "CCAM0b";
+        QTest::newRow("recod") << "mnuComplementsCatalogueRecodCCAM"
+                               << "Catalogue de Trans-Codage pour CCAM v0 --> v0Bis"
+                               << "Recod";
+    }
+
+    void ouverture()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, titre);
+        QFETCH(QString, table);
+        FrmPrincipale principale;
+        principale.show();
+        auto* action = principale.findChild<QAction*>(item);
+        QVERIFY(action);
+        QVERIFY(action->isEnabled());
+        action->trigger();
+        action->trigger();
+
+        const QList<QMdiSubWindow*> fenetres = principale.zoneMdi()->subWindowList();
+        QCOMPARE(fenetres.size(), 2);
+        auto* f = qobject_cast<Form7*>(fenetres.first()->widget());
+        QVERIFY(f);
+        QCOMPARE(f->windowTitle(), titre);
+        QCOMPARE(f->table(), table);
+        QVERIFY(f->findChild<QTableView*>(QStringLiteral("DataGrid1"))->model()->rowCount() > 0);
+        QCOMPARE(Dialogues::Test::textesVus(), QStringList{});
+    }
+};
+
+QTEST_MAIN(TstCatalogues)
+#include "tst_Catalogues.moc"

@@ -1,0 +1,272 @@
+#include "Form7.h"
+#include "ui_Form7.h"
+
+#include "Base.h"
+#include "CurseurOccupe.h"
+#include "Dialogues.h"
+#include "Environnement.h"
+#include "Erreur.h"
+#include "FrmInfoDemar.h"
+#include "Impression.h"
+#include "Ini.h"
+#include "Shell.h"
+#include "Visionneuse.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHeaderView>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTimer>
+
+Form7::Form7(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form7>())
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    ui->Command3->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
+    m_modele = new QSqlQueryModel(this);
+    m_fichier = new QStandardItemModel(this);
+    brancher(m_modele);
+
+    ui->Text1->installEventFilter(this);
+    connect(ui->Text1, &QLineEdit::returnPressed, this, &Form7::rechercher);
+    connect(ui->Command1, &QPushButton::clicked, this, &Form7::listeComplete);
+    connect(ui->Command2, &QPushButton::clicked, this, &Form7::imprimer);
+    connect(ui->Command3, &QToolButton::clicked, this, &Form7::aide);
+}
+
+Form7::~Form7()
+{
+    ui->DataGrid1->setModel(nullptr);
+    fermerBase();
+}
+
+void Form7::fermerBase()
+{
+    // The model's query must go before its connection.
+    m_modele->clear();
+    m_connexion.reset();
+}
+
+void Form7::LaBase(const QString& chemin)
+{
+    if (chemin != m_base)
+        fermerBase();
+    m_base = chemin;
+}
+
+void Form7::LaTable(const QString& table)
+{
+    m_table = table;
+}
+
+void Form7::brancher(QAbstractItemModel* modele)
+{
+    ui->DataGrid1->setModel(modele);
+    // The grid's tooltip shows the whole text of the current cell, which a narrow column may cut.
+    connect(ui->DataGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& courant) { ui->DataGrid1->setToolTip(courant.data().toString()); });
+}
+
+void Form7::afficherRequete(const QString& sql, const QVariantList& valeurs)
+{
+    if (!m_connexion)
+        m_connexion = std::make_unique<Base::Connexion>(m_base);
+    QSqlQuery q(m_connexion->db());
+    if (!q.prepare(sql))
+        Base::echec(q);
+    for (const QVariant& v : valeurs)
+        q.addBindValue(v);
+    if (!q.exec())
+        Base::echec(q);
+    m_modele->setQuery(std::move(q));
+    if (m_modele->lastError().isValid())
+        throw Erreur(m_modele->lastError().text());
+    m_sourceSql = true;
+    if (ui->DataGrid1->model() != m_modele)
+        brancher(m_modele);
+}
+
+bool Form7::Charger()
+{
+    try {
+        const CurseurOccupe occupe;
+        afficherRequete(Visionneuse::requeteChargement(m_table));
+    } catch (const Erreur& e) {
+        m_erreur = e.description();
+        (void)Dialogues::message(this, e.description(), QStringLiteral("Erreur"), QMessageBox::Warning);
+        return false;
+    }
+    const int n = m_modele->columnCount();
+    if (n > 1) {
+        const int largeur = ui->DataGrid1->viewport()->width() / (n - 1);
+        for (int i = 1; i < n; ++i)
+            ui->DataGrid1->setColumnWidth(i, largeur);
+    }
+    return true;
+}
+
+bool Form7::ExecSQL(const QString& requete)
+{
+    const CurseurOccupe occupe;
+    try {
+        afficherRequete(requete);
+    } catch (const Erreur& e) {
+        m_erreur = e.description();
+        return false;
+    }
+    return true;
+}
+
+void Form7::ChargerFichier(const QString& fichier)
+{
+    m_fichier->clear();
+    if (const auto tableau = Visionneuse::lireFichier(fichier)) {
+        m_fichier->setHorizontalHeaderLabels(tableau->entetes);
+        for (const QStringList& ligne : tableau->lignes) {
+            QList<QStandardItem*> cellules;
+            for (const QString& valeur : ligne)
+                cellules << new QStandardItem(valeur);
+            m_fichier->appendRow(cellules);
+        }
+    }
+    m_sourceSql = false;
+    brancher(m_fichier);
+    ui->Text1->setEnabled(false);
+    ui->Command1->setEnabled(false);
+}
+
+void Form7::rechercher()
+{
+    const QString texte = ui->Text1->text();
+    if (!Visionneuse::rechercheAdmise(texte)) {
+        Dialogues::information(this, QStringLiteral("Le caractère (') n'est pas admis dans la recherche"));
+        return;
+    }
+    const CurseurOccupe occupe;
+    if (!m_sourceSql) {
+        ui->Text1->setEnabled(false);
+        return;
+    }
+    const QSqlRecord champs = m_modele->record();
+    QStringList colonnes;
+    for (int i = 0; i < champs.count(); ++i)
+        colonnes << champs.fieldName(i);
+    const Visionneuse::Requete r = Visionneuse::requeteRecherche(m_table, colonnes, texte);
+    try {
+        afficherRequete(r.sql, r.valeurs);
+    } catch (const Erreur& e) {
+        m_erreur = e.description();
+    }
+}
+
+void Form7::listeComplete()
+{
+    const CurseurOccupe occupe;
+    try {
+        afficherRequete(Visionneuse::requeteListeComplete(m_table));
+    } catch (const Erreur& e) {
+        m_erreur = e.description();
+    }
+}
+
+void Form7::imprimer()
+{
+    const QAbstractItemModel* modele = ui->DataGrid1->model();
+    QStringList entetes;
+    for (int c = 0; c < modele->columnCount(); ++c)
+        entetes << modele->headerData(c, Qt::Horizontal).toString();
+    QList<QStringList> lignes;
+    for (const QModelIndex& rang : ui->DataGrid1->selectionModel()->selectedRows()) {
+        QStringList cellules;
+        for (int c = 0; c < modele->columnCount(); ++c) {
+            const QVariant v = modele->index(rang.row(), c).data();
+            cellules << (v.isNull() ? QString() : v.toString());
+        }
+        lignes << cellules;
+    }
+    try {
+        Impression::publier(Impression::fichierPage(Impression::dossierTemp()),
+                            Visionneuse::pageImpression(windowTitle(), entetes, lignes), Shell::kOuvrir);
+    } catch (const Erreur& e) {
+        (void)Dialogues::message(this, e.description(), QStringLiteral("Erreur"), QMessageBox::Warning);
+    }
+}
+
+void Form7::aide()
+{
+    const QStringList lignes = {
+        QStringLiteral("Commandes :"),
+        QStringLiteral("============"),
+        QStringLiteral("[Liste Complète] : Permet de recharger en totalité la liste courante."),
+        QString(),
+        QStringLiteral("[Imprimer] : Permet d'imprimer la sélection"),
+        QStringLiteral("* Maintenir la touche [Ctrl] pour effectuer une sélection multiple."),
+        QString(),
+        QStringLiteral("Fonctions :"),
+        QStringLiteral("============"),
+        QStringLiteral("{Recherche} :"),
+        QStringLiteral("* Saisir le texte à rechercher dans la zone de texte, puis valider [Entrée]."),
+        QStringLiteral(
+            "(Il n'est pas nécessaire de recharger la liste complète pour effectuer une nouvelle recherche)"),
+    };
+    auto* fenetre = new FrmInfoDemar;
+    fenetre->setTexte(lignes.join(QStringLiteral("\r\n")));
+    fenetre->setWindowTitle(QStringLiteral("Aide"));
+    fenetre->show();
+}
+
+bool Form7::eventFilter(QObject* objet, QEvent* evenement)
+{
+    // Typing replaces the whole text ("Chercher ?" at first).
+    if (objet == ui->Text1 && evenement->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, ui->Text1, &QLineEdit::selectAll);
+    return QWidget::eventFilter(objet, evenement);
+}
+
+namespace {
+
+// The viewer becomes a child of the main window's MDI area when there is one.
+void montrer(Form7* f)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* principale = qobject_cast<QMainWindow*>(w);
+        auto* zone = principale ? qobject_cast<QMdiArea*>(principale->centralWidget()) : nullptr;
+        if (zone) {
+            zone->addSubWindow(f)->show();
+            return;
+        }
+    }
+    f->show();
+}
+
+} // namespace
+
+namespace Module6 {
+
+Form7* AfficherCatalogue(int iNumero)
+{
+    const Visionneuse::Catalogue c = Visionneuse::catalogue(iNumero);
+    auto* f = new Form7;
+    f->setWindowTitle(c.titre);
+    montrer(f);
+    const QString cim = LireIni(Environnement::fichierIni(), QStringLiteral("Fichiers"), QStringLiteral("CIM"));
+    f->LaTable(c.table);
+    if (cim.contains(QLatin1String(".mde"))) {
+        f->LaBase(cim);
+        const CurseurOccupe occupe;
+        (void)f->Charger();
+    } else {
+        f->ChargerFichier(Visionneuse::fichierCatalogue(iNumero));
+    }
+    return f;
+}
+
+} // namespace Module6
