@@ -1,23 +1,14 @@
 #include "Demarrage.h"
-#include "Environnement.h"
-#include "Reglages.h"
+#include "Images.h"
+#include "Module1Main.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantor"));
+    QApplication::setWindowIcon(Images::iconeProgramme());
     Demarrage::chargerFrancais(app);
-
-    Module1::CompleterIni(Environnement::fichierIni());
-
-    QMainWindow frame;
-    frame.setObjectName(QStringLiteral("FrmPrincipale"));
-    frame.setWindowTitle(QStringLiteral("VANTOR"));
-    frame.setCentralWidget(new QMdiArea(&frame));
-    frame.showMaximized();
-    return QApplication::exec();
+    return Module1::Main();
 }

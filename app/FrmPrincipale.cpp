@@ -1,0 +1,266 @@
+#include "FrmPrincipale.h"
+
+#include "Ansi.h"
+#include "Base.h"
+#include "Commande.h"
+#include "Dialogues.h"
+#include "Environnement.h"
+#include "Erreur.h"
+#include "Fichiers.h"
+#include "FrmInfoDemar.h"
+#include "Images.h"
+#include "Ini.h"
+#include "Rapport.h"
+#include "Reglages.h"
+#include "Schema.h"
+#include "frmSplash.h"
+#include "ui_FrmPrincipale.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+
+const QString kInformation = QStringLiteral("Information");
+const QString kTitreProgramme = QStringLiteral("Vantor");
+
+QString lireFichiers(const QString& cle)
+{
+    return Module6::LireIni(Environnement::fichierIni(), QStringLiteral("Fichiers"), cle);
+}
+
+// Messages of the upgrade routines: the routine's own text, no icon, the program's title.
+void signalerSansIcone(QWidget* parent, const QString& texte)
+{
+    (void)Dialogues::message(parent, texte, kTitreProgramme, QMessageBox::NoIcon);
+}
+
+// One load step: a failure is told when the step has something to say, then skipped.
+void etape(QWidget* parent, const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const Erreur& e) {
+        signalerSansIcone(parent, e.description());
+    } catch (...) {
+    }
+}
+
+void afficherTexte(const QString& texte, const QString& titre = {})
+{
+    auto* f = new FrmInfoDemar;
+    f->setTexte(texte);
+    if (!titre.isEmpty())
+        f->setWindowTitle(titre);
+    f->show();
+}
+
+} // namespace
+
+FrmPrincipale::FrmPrincipale(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::FrmPrincipale>())
+{
+    ui->setupUi(this);
+    setWindowIcon(Images::iconeProgramme());
+
+    // Items stay disabled until their command is wired.
+    for (QAction* a : findChildren<QAction*>()) {
+        if (!a->isSeparator() && !a->menu() && !a->objectName().isEmpty())
+            a->setEnabled(false);
+    }
+    ui->mnuFichierInfoDemarr->setVisible(false);
+    ui->mnuFichierSepar2->setVisible(false);
+    ui->mnuAdministrerSupprTemp->setVisible(false);
+    etatBloque(ui->mnuFichierInfoDemarr, true);
+    etatBloque(ui->mnuAdministrerUtilisateurs, true);
+    ui->mnuAdministrerSuppr->menuAction()->setEnabled(false);
+
+    // "&Fenêtres" lists the open child windows.
+    ui->mnuFenetres->menuAction()->setEnabled(true);
+    connect(ui->mnuFenetres, &QMenu::aboutToShow, this, &FrmPrincipale::remplirFenetres);
+
+    brancher(ui->mnuFichierInfoDemarr, [this] { afficherInformations(); });
+    brancher(ui->mnuFichierQuitter, [this] { close(); });
+    brancher(ui->mnuAffichageRappBd, [this] { afficherRapport(); });
+    brancher(ui->mnuAdministrerCompressBase, [this] { compacter(); });
+    brancher(ui->mnuAidesAPropos, [this] { aPropos(); });
+    brancher(ui->mnuAidesSupportTech, [this] { support(); });
+    brancher(ui->mnuAideEnvoiTutelle, [this] { envoiTutelle(); });
+}
+
+FrmPrincipale::~FrmPrincipale() = default;
+
+QMdiArea* FrmPrincipale::zoneMdi() const
+{
+    return ui->mdiArea;
+}
+
+void FrmPrincipale::etatBloque(QAction* action, bool bloque)
+{
+    if (bloque)
+        m_bloquees.insert(action);
+    else
+        m_bloquees.remove(action);
+    action->setEnabled(!bloque && m_branchees.contains(action));
+}
+
+void FrmPrincipale::brancher(QAction* action, std::function<void()> commande, Acces acces)
+{
+    m_branchees.insert(action);
+    action->setEnabled(!m_bloquees.contains(action));
+    connect(action, &QAction::triggered, this, [this, commande = std::move(commande), acces] {
+        Commande::executer(this, [&] {
+            // A disabled item is not the only guard: the command itself checks the level.
+            if (acces == Acces::Administrateur && m_securite != 1)
+                throw Erreur(QStringLiteral("Cette commande est réservée à l'administrateur."));
+            commande();
+        });
+    });
+}
+
+void FrmPrincipale::setSecurite(qint16 niveau)
+{
+    m_securite = niveau;
+    if (niveau != 1)
+        return;
+    ui->mnuAdministrerSuppr->menuAction()->setEnabled(true);
+    etatBloque(ui->mnuAdministrerUtilisateurs, false);
+}
+
+void FrmPrincipale::Charger()
+{
+    const QString ini = Environnement::fichierIni();
+    Reglages::MigrerIni(ini);
+    const QString base = lireFichiers(QStringLiteral("Base"));
+    m_sConnexion = Base::chaineConnexion(base);
+
+    const QString catalogue = Base::chaineConnexion(lireFichiers(QStringLiteral("Cim")));
+    etape(this, [&] {
+        if (Module1::TableManquante(QStringLiteral("Recod"), catalogue) != 0)
+            etatBloque(ui->mnuComplementsCatalogueRecodCCAM, true);
+    });
+    etape(this, [&] {
+        if (Module1::TableManquante(QStringLiteral("CCAM0B"), catalogue) != 0)
+            etatBloque(ui->mnuComplementsCatalogueCCAM0b, true);
+    });
+
+    // The column counts read the file itself, not the connection string.
+    auto nombreChamps = [&](const QString& table) {
+        QString message;
+        const int n = Module1::NombreChamps(table, base, &message);
+        if (n < 0 && !message.isEmpty())
+            signalerSansIcone(this, message);
+        return n;
+    };
+    etape(this, [&] {
+        if (nombreChamps(QStringLiteral("RHS")) == 33)
+            Module1::AjouterChampsRHS(QStringLiteral("RHS"), m_sConnexion);
+    });
+    etape(this, [&] {
+        if (nombreChamps(QStringLiteral("SEJOUR")) == 5)
+            Module1::AjouterNumAdminSejour(QStringLiteral("SEJOUR"), m_sConnexion);
+    });
+    etape(this, [&] { Module1::CompleterChampsRHS(m_sConnexion); });
+    etape(this, [&] { Module1::CopierTypeActivRHS(m_sConnexion); });
+    etape(this, [&] { Module1::RemplirNumAdminSejour(m_sConnexion); });
+}
+
+void FrmPrincipale::closeEvent(QCloseEvent* e)
+{
+    // The child windows close first, each in its own way; one that refuses keeps the program open.
+    ui->mdiArea->closeAllSubWindows();
+    bool resteOuvert = false;
+    for (const QMdiSubWindow* w : ui->mdiArea->subWindowList())
+        resteOuvert = resteOuvert || w->isVisible();
+    if (resteOuvert || Dialogues::message(this, QStringLiteral("Sortir du logiciel ?"), kInformation,
+                                          QMessageBox::Question, QMessageBox::Yes | QMessageBox::No) !=
+                           QMessageBox::Yes) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+}
+
+void FrmPrincipale::remplirFenetres()
+{
+    ui->mnuFenetres->clear();
+    const QList<QMdiSubWindow*> fenetres = ui->mdiArea->subWindowList();
+    int n = 0;
+    for (QMdiSubWindow* w : fenetres) {
+        if (!w->isVisible())
+            continue;
+        ++n;
+        QAction* a = ui->mnuFenetres->addAction(QStringLiteral("&%1 %2").arg(n).arg(w->windowTitle()));
+        a->setCheckable(true);
+        a->setChecked(w == ui->mdiArea->activeSubWindow());
+        connect(a, &QAction::triggered, ui->mdiArea, [zone = ui->mdiArea, w] { zone->setActiveSubWindow(w); });
+    }
+}
+
+void FrmPrincipale::afficherInformations()
+{
+    const QString chemin = Environnement::fichierProgramme(QStringLiteral("nfo.txt"));
+    const auto lignes = Ansi::lireLignes(chemin);
+    if (!lignes)
+        throw Erreur(QStringLiteral("Lecture impossible de (%1).").arg(chemin));
+    QString texte;
+    for (const QString& l : *lignes)
+        texte += l + QStringLiteral("\r\n");
+    afficherTexte(texte);
+}
+
+void FrmPrincipale::afficherRapport()
+{
+    const QString texte = Module6::RapportBase(Base::chaineConnexion(lireFichiers(QStringLiteral("Base"))));
+    afficherTexte(texte, QStringLiteral("Information sur la Base"));
+}
+
+void FrmPrincipale::compacter()
+{
+    QString base = lireFichiers(QStringLiteral("Base"));
+    if (base.trimmed().isEmpty())
+        return;
+    const bool ok = Module6::CompacterBase(base, QString());
+    Dialogues::information(this, ok ? QStringLiteral("Compression terminé") : QStringLiteral("La compression a échoué"));
+}
+
+void FrmPrincipale::aPropos()
+{
+    if (!m_aPropos)
+        m_aPropos = std::make_unique<frmSplash>();
+    m_aPropos->show();
+    m_aPropos->raise();
+    m_aPropos->activateWindow();
+}
+
+void FrmPrincipale::support()
+{
+    // The contacts belong to the deployment: section Support of the settings file.
+    const QString ini = Environnement::fichierIni();
+    auto contact = [&](const char* cle) { return Module6::LireIni(ini, QStringLiteral("Support"), QLatin1String(cle)); };
+    const QString texte = QStringLiteral("En cas de problème, vous pouvez faire appel\n"
+                                         "à notre support technique :\n\n"
+                                         "  Courriel : %1\n"
+                                         "  Téléphone: %2\n"
+                                         "  Internet : %3")
+                              .arg(contact("Courriel"), contact("Telephone"), contact("Internet"));
+    Dialogues::information(this, texte, QStringLiteral("Support Technique"));
+}
+
+void FrmPrincipale::envoiTutelle()
+{
+    const QStringList lignes = {
+        QStringLiteral("Allez dans le menu {Fichier - Exporter - sur une Période}"),
+        QString(),
+        QStringLiteral("1. Sélectionner le Semestre et l'Année d'exercice"),
+        QString(),
+        QStringLiteral("2. [Exporter] les données (donné un nom au fichier de RHS)"),
+        QString(),
+        QString(),
+        QStringLiteral("La création du fichier HOSP-PMSI est indispensable si vous n'utilisez pas"),
+        QStringLiteral("un numéro venant des Admissions dans le champ 'IPP' de la fiche patient."),
+        QString(),
+        QStringLiteral("3. Quitter le logiciel et exécuter TORVEL"),
+    };
+    afficherTexte(lignes.join(QStringLiteral("\r\n")), QStringLiteral("Envoi des RHS à la Tutelle"));
+}

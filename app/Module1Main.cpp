@@ -1,0 +1,148 @@
+#include "Module1Main.h"
+
+#include "Base.h"
+#include "CurseurOccupe.h"
+#include "Dialogues.h"
+#include "Environnement.h"
+#include "Erreur.h"
+#include "FrmPrincipale.h"
+#include "FrmSecurite.h"
+#include "Ini.h"
+#include "MiseAjour.h"
+#include "Recodage.h"
+#include "Reglages.h"
+#include "Schema.h"
+#include "frmSplash.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+
+#include <optional>
+
+namespace {
+
+const QString kInformation = QStringLiteral("Information");
+
+QString lireIni(const QString& section, const QString& cle)
+{
+    return Module6::LireIni(Environnement::fichierIni(), section, cle);
+}
+
+} // namespace
+
+namespace Module1 {
+
+std::unique_ptr<QLockFile> VerrouInstance()
+{
+    auto verrou = std::make_unique<QLockFile>(Environnement::dossierProgramme() + QStringLiteral("/Vantor.lck"));
+    // Only a lock whose process has ended is stale, never one held by a long-running instance.
+    verrou->setStaleLockTime(0);
+    if (!verrou->tryLock(0) && verrou->error() == QLockFile::LockFailedError)
+        return {};
+    return verrou;
+}
+
+void AfficherEtape(frmSplash& splash, const QString& texte)
+{
+    splash.setEtape(texte);
+    QCoreApplication::processEvents();
+}
+
+void CreerDossiers()
+{
+    for (const char* cle : {"Temp", "Export", "Sauver"}) {
+        const QString chemin = lireIni(QStringLiteral("Fichiers"), QLatin1String(cle));
+        if (chemin.isEmpty() || QFileInfo(chemin).isDir())
+            continue;
+        // One level only: a folder whose parent is missing is reported, not created with its parents.
+        if (!QDir().mkdir(chemin))
+            Dialogues::information(nullptr, QStringLiteral("Création impossible de (%1).\nCause : Le chemin "
+                                                           "n'existe pas/plus.")
+                                                .arg(chemin));
+    }
+}
+
+std::unique_ptr<FrmPrincipale> Demarrer(const Lancement& lancement)
+{
+    const qint16 niveau = lancement.connexion();
+    if (niveau < 1)
+        return {};
+
+    auto splash = std::make_unique<frmSplash>();
+    splash->show();
+    QCoreApplication::processEvents();
+    std::optional<CurseurOccupe> sablier;
+    auto etape = [&](const QString& texte) {
+        AfficherEtape(*splash, texte);
+        if (lancement.surEtape)
+            lancement.surEtape(texte);
+    };
+
+    try {
+        const QString ini = Environnement::fichierIni();
+        const QString connexion = Base::chaineConnexion(lireIni(QStringLiteral("Fichiers"), QStringLiteral("Base")));
+        sablier.emplace();
+
+        etape(QStringLiteral("Intégration du dernier catalogue CCAM"));
+        const int r = MiseAjour::MettreAJourCatalogues();
+        if (r != 0) {
+            etape(QStringLiteral("Erreur survenue durant la mise à jour (Erreur: %1)").arg(r));
+            sablier.reset();
+            Dialogues::information(splash.get(),
+                                   QStringLiteral("Si vous continuer, vous ne disposerez pas du dernier catalogue CCAM"),
+                                   QStringLiteral("Mise à jour CCAM"));
+            sablier.emplace();
+        }
+
+        etape(QStringLiteral("Vérification /Mise à jour des données (CCAM v0 --> CCAM v0Bis)"));
+        if (lireIni(QStringLiteral("MAJ"), QStringLiteral("Recod")) != QLatin1String("1"))
+            RecoderActesRHS(connexion);
+
+        etape(QStringLiteral("Poursuite du chargement..."));
+        AjouterChampsOpt(connexion);
+        CompleterIni(ini);
+        CreerDossiers();
+
+        etape(QStringLiteral("Lecture informations sur la Base"));
+        LireEtablissement(connexion);
+
+        auto principale = std::make_unique<FrmPrincipale>();
+        principale->setEnabled(false);
+        principale->Charger();
+        principale->showMaximized();
+        principale->setSecurite(niveau);
+        sablier.reset();
+        splash.reset();
+        principale->setEnabled(true);
+        return principale;
+    } catch (const std::exception& e) {
+        const auto* erreur = dynamic_cast<const Erreur*>(&e);
+        splash.reset();
+        sablier.reset();
+        (void)Dialogues::message(nullptr,
+                                 QStringLiteral("Erreur (%1) durant le lancement\n%2")
+                                     .arg(erreur ? erreur->numero() : 0)
+                                     .arg(erreur ? erreur->description() : QString::fromUtf8(e.what())),
+                                 kInformation, QMessageBox::Warning);
+        return {};
+    }
+}
+
+int Main()
+{
+    const auto verrou = VerrouInstance();
+    if (!verrou) {
+        Dialogues::information(nullptr, QStringLiteral("Instance déjà lancé"), QStringLiteral("Vantor"));
+        return 0;
+    }
+    Lancement lancement;
+    lancement.connexion = [] { return FrmSecurite::identifier().niveau; };
+    const auto principale = Demarrer(lancement);
+    if (!principale)
+        return 0;
+    return QApplication::exec();
+}
+
+} // namespace Module1

@@ -1,0 +1,217 @@
+#include "Recodage.h"
+
+#include "Avis.h"
+#include "BaseCatalogue.h"
+#include "Environnement.h"
+#include "Ini.h"
+
+#include <QHash>
+#include <QScopeGuard>
+
+#include <algorithm>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr qsizetype kLargeurActe = 8;
+constexpr qsizetype kLongueurCode = 7;
+constexpr int kActesMax = 10;
+
+QString cle(const QString& code)
+{
+    return BaseCatalogue::codeCompare(code).toCaseFolded();
+}
+
+// Recod pairs keyed as the recoding compares them (first row wins), or nothing when the catalogue
+// cannot be opened or has no Recod.
+std::optional<QHash<QString, QString>> lireRecod(qsizetype longueurCle, qsizetype longueurValeur)
+{
+    std::unique_ptr<Base::Connexion> cat;
+    try {
+        cat = std::make_unique<Base::Connexion>(BaseCatalogue::chaineConnexion());
+    } catch (const Erreur&) {
+        return std::nullopt;
+    }
+    if (!BaseCatalogue::tableExiste(*cat, QStringLiteral("Recod")))
+        return std::nullopt;
+    QHash<QString, QString> paires;
+    QSqlQuery q = cat->executer(QStringLiteral("SELECT Champ1, Champ2 FROM Recod ORDER BY rowid"));
+    while (q.next()) {
+        const QString ancien = cle(q.value(0).toString().left(longueurCle));
+        const QString nouveau = q.value(1).toString().left(longueurValeur);
+        // An empty pair would wipe acts out.
+        if (ancien.isEmpty() || nouveau.isEmpty() || paires.contains(ancien))
+            continue;
+        paires.insert(ancien, nouveau);
+    }
+    return paires;
+}
+
+void signaler(const Erreur& e)
+{
+    Avis::afficher(QString::number(e.numero()) + QStringLiteral("\r\n") + e.description(), QStringLiteral("Maj2"),
+                   Avis::Icone::Information);
+}
+
+// Runs one statement of the import recoding: a failure is told and the next statement still runs.
+void tenter(const std::function<void()>& instruction)
+{
+    try {
+        instruction();
+    } catch (const Erreur& e) {
+        signaler(e);
+    }
+}
+
+} // namespace
+
+namespace Recodage {
+
+QString recoder(const QString& actes, const Remplacement& remplacer, bool& change)
+{
+    change = false;
+    QString nouveau;
+    qsizetype position = 0;
+    for (int n = 0; n < kActesMax; ++n) {
+        const QString piece = actes.mid(position, kLargeurActe);
+        if (piece.isEmpty())
+            break;
+        if (const auto r = remplacer(piece)) {
+            nouveau += *r;
+            change = true;
+        } else {
+            nouveau += piece;
+        }
+        position += kLargeurActe;
+    }
+    return nouveau + actes.mid(position);
+}
+
+} // namespace Recodage
+
+namespace Module1 {
+
+void RecoderActesRHS(const QString& connexionPrincipale)
+{
+    const Base::Connexion c(connexionPrincipale);
+    Base::Transaction t(c);
+    c.executer(QStringLiteral("UPDATE RHS SET Catalogue = 2 WHERE CAST(substr(NumSem, -4) AS INTEGER) >= 2003 "
+                              "AND Catalogue = 1 AND trim(coalesce(Actes, '')) = ''"));
+
+    const auto paires = lireRecod(-1, -1);
+    if (!paires) {
+        t.valider();
+        return;
+    }
+
+    struct Ligne
+    {
+        qint64 id;
+        QString actes;
+    };
+    std::vector<Ligne> lignes;
+    {
+        QSqlQuery q = c.executer(QStringLiteral("SELECT IdRhs, Actes FROM RHS WHERE Catalogue > 0"));
+        while (q.next())
+            lignes.push_back({q.value(0).toLongLong(), q.value(1).toString()});
+    }
+
+    // The whole act is matched and replaced, in the width of the act it replaces so that the later
+    // acts of the fixed-width text keep their place.
+    const Recodage::Remplacement remplacer = [&paires](const QString& piece) -> std::optional<QString> {
+        const auto it = paires->constFind(cle(piece));
+        if (it == paires->constEnd())
+            return std::nullopt;
+        return it.value().leftJustified(piece.size(), QLatin1Char(' '), true);
+    };
+
+    QSqlQuery maj(c.db());
+    if (!maj.prepare(QStringLiteral("UPDATE RHS SET Actes = ? WHERE IdRhs = ?")))
+        Base::echec(maj);
+    for (const Ligne& l : lignes) {
+        bool change = false;
+        const QString nouveau = Recodage::recoder(l.actes, remplacer, change);
+        if (!change)
+            continue;
+        maj.addBindValue(nouveau);
+        maj.addBindValue(l.id);
+        Base::executer(maj);
+    }
+    c.executer(QStringLiteral("UPDATE RHS SET Catalogue = 2 WHERE Catalogue > 0 AND Catalogue <> 2"));
+    t.valider();
+
+    if (!Module6::EcrireIni(Environnement::fichierIni(), QStringLiteral("MAJ"), QStringLiteral("Recod"),
+                            QStringLiteral("1")))
+        throw Erreur(QStringLiteral("Le recodage des actes est fait, mais son indicateur n'a pas pu être "
+                                    "écrit dans %1.")
+                         .arg(Environnement::fichierIni()));
+}
+
+void RecoderActesTable2(Base::Connexion& c)
+{
+    try {
+        if (!BaseCatalogue::tableExiste(c, QStringLiteral("Table2")))
+            return;
+    } catch (const Erreur& e) {
+        signaler(e);
+        return;
+    }
+    // One savepoint keeps the many small updates fast, inside or outside the caller's transaction.
+    tenter([&] { c.executer(QStringLiteral("SAVEPOINT recodage_table2")); });
+    const auto liberer = qScopeGuard([&] { tenter([&] { c.executer(QStringLiteral("RELEASE recodage_table2")); }); });
+
+    tenter([&] {
+        c.executer(QStringLiteral("UPDATE Table2 SET Catalogue = '2' WHERE CAST(substr(NumSem, -4) AS INTEGER) "
+                                  ">= 2003 AND CAST(Catalogue AS INTEGER) = 1 AND trim(coalesce(Actes, '')) = ''"));
+    });
+
+    const auto paires = lireRecod(kLongueurCode, kLongueurCode);
+    if (!paires)
+        return;
+
+    struct Ligne
+    {
+        QString idMvt;
+        QString actes;
+        QString numSem;
+    };
+    std::vector<Ligne> lignes;
+    try {
+        QSqlQuery q = c.executer(QStringLiteral("SELECT IdMvt, Actes, NumSem FROM Table2 WHERE "
+                                                "CAST(Catalogue AS INTEGER) > 0 AND "
+                                                "CAST(substr(NumSem, -4) AS INTEGER) >= 2003"));
+        while (q.next())
+            lignes.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+    } catch (const Erreur& e) {
+        signaler(e);
+        return;
+    }
+
+    // The 7-character code is matched and overwritten; the phase after it stays.
+    const Recodage::Remplacement remplacer = [&paires](const QString& piece) -> std::optional<QString> {
+        const auto it = paires->constFind(cle(piece.left(kLongueurCode)));
+        if (it == paires->constEnd())
+            return std::nullopt;
+        QString r = piece;
+        const qsizetype n = std::min(piece.size(), it.value().size());
+        r.replace(0, n, it.value().left(n));
+        return r;
+    };
+
+    for (const Ligne& l : lignes) {
+        bool change = false;
+        const QString nouveau = Recodage::recoder(l.actes, remplacer, change);
+        if (change)
+            tenter([&] {
+                c.executer(QStringLiteral("UPDATE Table2 SET Actes = ? WHERE IdMvt = ? COLLATE NOCASE AND NumSem = ?"),
+                           {nouveau, l.idMvt, l.numSem});
+            });
+        tenter([&] {
+            c.executer(QStringLiteral("UPDATE Table2 SET Catalogue = '2' WHERE IdMvt = ? COLLATE NOCASE"), {l.idMvt});
+        });
+    }
+}
+
+} // namespace Module1

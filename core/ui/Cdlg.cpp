@@ -1,0 +1,90 @@
+#include "Cdlg.h"
+
+#include "Dialogues.h"
+
+#include <QFileDialog>
+#include <QRegularExpression>
+
+namespace {
+
+QString motifsQt(const QString& motifs)
+{
+    QStringList l;
+    const QStringList parts = motifs.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString& p : parts) {
+        const QString m = p.trimmed();
+        if (!m.isEmpty())
+            l << (m == QLatin1String("*.*") ? QStringLiteral("*") : m);
+    }
+    return l.isEmpty() ? QStringLiteral("*") : l.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+QStringList Cdlg::entreesQt(const QString& filtre)
+{
+    // Qt reads the patterns from the label's last parentheses, so the label's own "(*.txt)" is replaced
+    // by the entry's patterns; names are matched without regard to case by Qt's dialog.
+    static const QRegularExpression parentheses(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+    const QStringList parts = filtre.split(QLatin1Char('|'));
+    QStringList entrees;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString libelle = parts[i].trimmed();
+        const QString motifs = motifsQt(parts[i + 1]);
+        if (libelle.endsWith(QLatin1Char('(') + motifs + QLatin1Char(')'))) {
+            entrees << libelle;
+            continue;
+        }
+        libelle.remove(parentheses);
+        entrees << libelle + QStringLiteral(" (") + motifs + QLatin1Char(')');
+    }
+    return entrees;
+}
+
+bool Cdlg::ouvrir(QWidget* parent)
+{
+    return afficher(parent, false);
+}
+
+bool Cdlg::enregistrer(QWidget* parent)
+{
+    return afficher(parent, true);
+}
+
+bool Cdlg::afficher(QWidget* parent, bool enregistrement)
+{
+    const QStringList entrees = entreesQt(filtre);
+    QString choisi;
+    if (Dialogues::Test::actif()) {
+        const QString f = entrees.join(QStringLiteral(";;"));
+        choisi = enregistrement ? Dialogues::fichierEnregistrer(parent, titre, nomFichier, f)
+                                : Dialogues::fichierOuvrir(parent, titre, nomFichier, f);
+    } else {
+        QFileDialog d(parent, titre);
+        d.setOption(QFileDialog::DontUseNativeDialog);
+        d.setAcceptMode(enregistrement ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        d.setFileMode(enregistrement ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        d.setOption(QFileDialog::DontConfirmOverwrite, !(drapeaux & kConfirmerRemplacement));
+        d.setNameFilters(entrees);
+        if (indexFiltre >= 1 && indexFiltre <= entrees.size())
+            d.selectNameFilter(entrees[indexFiltre - 1]);
+        if (!nomFichier.isEmpty())
+            d.selectFile(nomFichier);
+        if (d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty()) {
+            choisi = d.selectedFiles().constFirst();
+            const auto i = entrees.indexOf(d.selectedNameFilter());
+            if (i >= 0)
+                indexFiltre = static_cast<int>(i) + 1;
+        }
+    }
+    if (choisi.isEmpty())
+        return false;
+    nomFichier = choisi;
+    return true;
+}
+
+Cdlg& CDLG()
+{
+    static Cdlg c;
+    return c;
+}

@@ -1,0 +1,43 @@
+#include "FrmInfoDemar.h"
+
+#include "Images.h"
+#include "ui_FrmInfoDemar.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
+
+FrmInfoDemar::FrmInfoDemar(QWidget* parent) : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::FrmInfoDemar>())
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(Images::iconeTexte());
+
+    const QColor jauneClair(0xFF, 0xFF, 0xC0);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, jauneClair);
+    p.setColor(QPalette::Base, jauneClair);
+    setPalette(p);
+    ui->Text1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+
+    if (const QScreen* ecran = QGuiApplication::primaryScreen()) {
+        QRect r = rect();
+        r.moveCenter(ecran->availableGeometry().center());
+        move(r.topLeft());
+    }
+}
+
+FrmInfoDemar::~FrmInfoDemar() = default;
+
+void FrmInfoDemar::setTexte(const QVariant& valeur)
+{
+    // Texts come with CR LF line ends, as the program writes them.
+    QString t = valeur.toString();
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    ui->Text1->setPlainText(t);
+}
+
+QString FrmInfoDemar::texte() const
+{
+    return ui->Text1->toPlainText();
+}

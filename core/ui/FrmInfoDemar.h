@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QVariant>
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class FrmInfoDemar;
+}
+
+// A block of text to read under a caption chosen by the caller ("Information" unless set). A separate
+// top-level window, a new one per use, discarded when closed.
+class FrmInfoDemar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FrmInfoDemar(QWidget* parent = nullptr);
+    ~FrmInfoDemar() override;
+
+    // The value, converted to text, becomes the window's text.
+    void setTexte(const QVariant& valeur);
+    [[nodiscard]] QString texte() const;
+
+private:
+    std::unique_ptr<Ui::FrmInfoDemar> ui;
+};
