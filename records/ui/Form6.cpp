@@ -4,9 +4,11 @@
 #include "Ansi.h"
 #include "ArbreSejours.h"
 #include "Base.h"
+#include "Class3.h"
 #include "CurseurOccupe.h"
 #include "Dialogues.h"
 #include "Environnement.h"
+#include "FrmInfoDemar.h"
 #include "Ini.h"
 #include "ListePatients.h"
 
@@ -78,6 +80,19 @@ Form6* Form6::partage()
     }
     f->Form_Load();
     return f;
+}
+
+void Form6::afficher(QMdiArea* zone)
+{
+    definirZone(zone);
+    Form6* f = partage();
+    if (auto* sous = qobject_cast<QMdiSubWindow*>(f->parentWidget())) {
+        sous->showNormal();
+        sous->mdiArea()->setActiveSubWindow(sous);
+    } else {
+        f->raise();
+        f->activateWindow();
+    }
 }
 
 Form6* Form6::ouvert()
@@ -157,6 +172,7 @@ void Form6::creerBarres()
 
 void Form6::Form_Load()
 {
+    m_catalogue = std::make_unique<Class3>();
     try {
         const QString base = Module6::LireIni(Environnement::fichierIni(), QStringLiteral("Fichiers"),
                                               QStringLiteral("Base"));
@@ -171,7 +187,10 @@ void Form6::Form_Load()
         signaler(e);
         return;
     }
-    ChargerPatients();
+    (void)chargerListe();
+    // Reports its own failure; the browser goes on without labels from the catalogue.
+    m_catalogue->OuvrirConn();
+    apresListe();
 }
 
 void Form6::signaler(const Erreur& e, const QString& titre, QMessageBox::Icon icone)
@@ -193,20 +212,24 @@ void Form6::apresListe()
         RemplirArbre();
 }
 
-void Form6::ChargerPatients()
+bool Form6::chargerListe()
 {
     if (!m_liste)
-        return;
-    {
-        CurseurOccupe occupe;
-        try {
-            m_liste->ChargerPatients();
-        } catch (const Erreur& e) {
-            signaler(e);
-            return;
-        }
+        return false;
+    CurseurOccupe occupe;
+    try {
+        m_liste->ChargerPatients();
+    } catch (const Erreur& e) {
+        signaler(e);
+        return false;
     }
-    apresListe();
+    return true;
+}
+
+void Form6::ChargerPatients()
+{
+    if (chargerListe())
+        apresListe();
 }
 
 void Form6::Check1_Click()
@@ -289,7 +312,9 @@ void Form6::Command1_Click()
     QString texte;
     for (const QString& l : *lignes)
         texte += l + u'\n';
-    // TODO wire the text window
+    auto* fenetre = new FrmInfoDemar;
+    fenetre->setTexte(texte);
+    fenetre->show();
 }
 
 QString Form6::cleDe(const QTreeWidgetItem* node)

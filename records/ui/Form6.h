@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class Class3;
 class ListePatients;
 class QLineEdit;
 class QMdiArea;
@@ -33,6 +34,8 @@ class Form6 : public QWidget
 public:
     // The shared browser, created and loaded when none is open.
     static Form6* partage();
+    // The menu command: shows the shared browser in the area, bringing it forward when it is open.
+    static void afficher(QMdiArea* zone);
     // The open browser, or nullptr: for callers that must not open one.
     [[nodiscard]] static Form6* ouvert();
     // Where a new browser is shown (the main window's MDI area); without one it is a window of its own.
@@ -65,6 +68,8 @@ private:
 
     void Form_Load();
     void creerBarres();
+    // The default list, its failure told; false when it failed.
+    [[nodiscard]] bool chargerListe();
     void Check1_Click();
     void Combo1_Change();
     void Text1_Entree();
@@ -90,6 +95,7 @@ private:
     std::unique_ptr<Base::Connexion> m_propre; // the window's own connection (stay moves)
     ListePatients* m_liste = nullptr;
     std::unique_ptr<ArbreSejours> m_arbre;
+    std::unique_ptr<Class3> m_catalogue;
     QHash<QString, QTreeWidgetItem*> m_cles;
 
     static QPointer<Form6> s_instance;
