@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// Weeks of the weekly summaries: the text WWYYYY (ISO 8601 week, then week-year), the Mondays, and two
+// small text routines of the browser and the analyses.
+namespace Module6 {
+
+// Monday of ISO week WW of week-year YYYY, "dd/mm/yyyy"; with a mode other than "0", the Monday seven
+// days later. Throws Erreur 13 for a text that is not six digits, Erreur 6 for a week that the year
+// does not have (00, 54, or 53 of a 52-week year).
+[[nodiscard]] QString LundiDeSemaine(const QString& semaine, const QString& mode);
+
+// Monday on or before a "dd/mm/yyyy" date, written "dd/mm/yyyy", or with the format as a date pattern
+// when the format sorts after "00/00/0000" ("yyyymmdd"). "00000000" stands for the Monday of the week
+// before today's; "00/00/0000" stays as it is; "" for a text that is not a date.
+[[nodiscard]] QString LundiDeDate(const QString& date, const QString& format);
+
+// Week WWYYYY of a "dd/mm/yyyy" date; "" for a text that is not a date. The second argument is not used.
+[[nodiscard]] QString NumeroSemaine(const QString& date, const QString& inutilise = {});
+
+// Label of an activity type: its key in the section "TypeActivite" of Cfg_Mvt.ini; "" when missing.
+[[nodiscard]] QString LibelleTypeActivite(const QString& code);
+
+// The prefix gets the key's first character. The result is the part after the first separator, or
+// before it with mode 1; without the separator, the whole key (mode 1: "").
+[[nodiscard]] QString DecouperCle(const QString& cle, const QString& separateur, QString& prefixe, int mode = 0);
+
+} // namespace Module6
+
+namespace Semaines {
+
+// A "dd/mm/yyyy" date read strictly: two digits, slash, two digits, slash, four digits, and a day that
+// the calendar has (no roll-over from 31/02). Invalid otherwise.
+[[nodiscard]] QDate lireDate(QStringView texte);
+
+// Eight digits "ddmmyyyy" of a date held as "dd/mm/yyyy" or already as eight digits; the empty-date
+// markers "00/00/0000" and "00000000" give "00000000". Empty for anything else.
+[[nodiscard]] std::optional<QString> enHuitChiffres(QStringView texte);
+
+// YYYYWW as a number, so that weeks order by year, then week (52/2006 before 01/2007); -1 when the
+// text is not six digits.
+[[nodiscard]] int ordre(QStringView semaine);
+
+} // namespace Semaines
