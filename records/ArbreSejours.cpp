@@ -2,10 +2,11 @@
 
 #include "Base.h"
 #include "Dates.h"
-#include "Ini.h"
 #include "Semaines.h"
 
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace {
 
@@ -16,8 +17,8 @@ QString texte(const QSqlQuery& q, int i)
 
 } // namespace
 
-ArbreSejours::ArbreSejours(const QString& chaineConnexion, const QString& fichierCfgMvt)
-    : m_connexion(std::make_unique<Base::Connexion>(chaineConnexion)), m_cfgMvt(fichierCfgMvt)
+ArbreSejours::ArbreSejours(const QString& chaineConnexion)
+    : m_connexion(std::make_unique<Base::Connexion>(chaineConnexion))
 {
 }
 
@@ -29,7 +30,7 @@ QString ArbreSejours::libelleType(int typeActiv) const
     const auto trouve = m_libelles.constFind(code);
     if (trouve != m_libelles.constEnd())
         return *trouve;
-    const QString l = Module6::LireIni(m_cfgMvt, QStringLiteral("TypeActivite"), QString::number(code));
+    const QString l = Module6::LibelleTypeActivite(QString::number(code));
     m_libelles.insert(code, l);
     return l;
 }
@@ -104,18 +105,30 @@ ArbreSejours::Resultat ArbreSejours::resumes(const QString& cleNoeud) const
         return r;
     QString prefixe;
     const QString idMvt = Module6::DecouperCle(cleNoeud, QStringLiteral("$"), prefixe);
+    struct Ligne
+    {
+        QString numSem, jours, cmc, ghj, codeRet;
+    };
+    std::vector<Ligne> lignes;
     try {
         QSqlQuery q = m_connexion->executer(
-            QStringLiteral("SELECT NumSem, Jours, Cmc, Ghj, CodeRet FROM RHS WHERE IdMvt = ? ORDER BY ") +
-                Semaines::ordreSql(QStringLiteral("NumSem")) + QStringLiteral(", IdRhs"),
-            {idMvt});
-        while (q.next()) {
-            const QString numSem = texte(q, 0);
-            r.noeuds.push_back({QStringLiteral("r$") + idMvt + u'#' + numSem + texte(q, 1), cleNoeud,
-                                QStringLiteral("Rhs du ") + Module6::LundiDeSemaine(numSem, QStringLiteral("0")) +
-                                    QStringLiteral(" (") + numSem + QStringLiteral(") [CMC=") + texte(q, 2) +
-                                    QStringLiteral("/GHJ=") + texte(q, 3) + QStringLiteral("/CR=") + texte(q, 4) +
-                                    u']',
+            QStringLiteral("SELECT NumSem, Jours, Cmc, Ghj, CodeRet FROM RHS WHERE IdMvt = ? ORDER BY IdRhs"), {idMvt});
+        while (q.next())
+            lignes.push_back({texte(q, 0), texte(q, 1), texte(q, 2), texte(q, 3), texte(q, 4)});
+    } catch (const Erreur& e) {
+        r.erreur = e;
+        return r;
+    }
+    // Year, then week: 52/2006 comes before 01/2007.
+    std::stable_sort(lignes.begin(), lignes.end(), [](const Ligne& a, const Ligne& b) {
+        return Semaines::ordre(a.numSem) < Semaines::ordre(b.numSem);
+    });
+    try {
+        for (const Ligne& l : lignes) {
+            r.noeuds.push_back({QStringLiteral("r$") + idMvt + u'#' + l.numSem + l.jours, cleNoeud,
+                                QStringLiteral("Rhs du ") + Module6::LundiDeSemaine(l.numSem, QStringLiteral("0")) +
+                                    QStringLiteral(" (") + l.numSem + QStringLiteral(") [CMC=") + l.cmc +
+                                    QStringLiteral("/GHJ=") + l.ghj + QStringLiteral("/CR=") + l.codeRet + u']',
                                 QStringLiteral("r"), Genre::Resume});
         }
     } catch (const Erreur& e) {

@@ -45,7 +45,7 @@ public:
     };
 
     // Opens its own connection; throws Erreur when the database cannot be opened.
-    ArbreSejours(const QString& chaineConnexion, const QString& fichierCfgMvt);
+    explicit ArbreSejours(const QString& chaineConnexion);
     ~ArbreSejours();
 
     // The stays of the patient ordered by stay number; throws Erreur when they cannot be read.
@@ -57,11 +57,10 @@ public:
     // year then week. A failure ends the listing there.
     [[nodiscard]] Resultat resumes(const QString& cleNoeud) const;
 
-    // Label of an activity type: types 5 to 8 take the labels of 1 to 4; "" when the code list lacks it.
+    // Label of an activity type from the code list: types 5 to 8 take the labels of 1 to 4.
     [[nodiscard]] QString libelleType(int typeActiv) const;
 
 private:
     std::unique_ptr<Base::Connexion> m_connexion;
-    QString m_cfgMvt;
     mutable QHash<int, QString> m_libelles;
 };

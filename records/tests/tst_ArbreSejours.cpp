@@ -11,7 +11,7 @@ class TestArbreSejours : public QObject
 
     std::unique_ptr<Fixture> f;
 
-    [[nodiscard]] ArbreSejours arbre() const { return ArbreSejours(f->chaine(), Environnement::fichierCfgMvt()); }
+    [[nodiscard]] ArbreSejours arbre() const { return ArbreSejours(f->chaine()); }
 
 private Q_SLOTS:
     void init()
@@ -30,23 +30,23 @@ private Q_SLOTS:
         const ArbreSejours::Resultat r = a.RemplirSejours(sejours);
         QVERIFY(!r.erreur);
         const QString s2 = QStringLiteral("s$      2"), s10 = QStringLiteral("s$     10");
-        const QString mA = u"m$" + f->mvtA, mB = u"m$" + f->mvtB, mC = u"m$" + f->mvtC, mD = u"m$" + f->mvtD;
+        const QString mA = "m$" + f->mvtA, mB = "m$" + f->mvtB, mC = "m$" + f->mvtC, mD = "m$" + f->mvtD;
         const QString aucune = QStringLiteral("Aucune information complémentaire");
         const std::vector<ArbreSejours::Noeud> attendus = {
             {s2, {}, "Hospitalisation complète ou de semaine (n° SSR       2 ,n° Admin. Séjour ADM002 )", "s", Genre::Sejour},
             {mA, s2, "Mvt à l'Unité Médicale (U01 )", "m", Genre::Mouvement},
-            {u"1m0$" + f->mvtA, mA, "du 02/01/2006, Mode: 8 - 1", "in", Genre::Entree},
-            {u"2m0$" + f->mvtA, mA, "au 15/01/2006, Mode: 6 - 2", "out", Genre::Sortie},
+            {"1m0$" + f->mvtA, mA, "du 02/01/2006, Mode: 8 - 1", "in", Genre::Entree},
+            {"2m0$" + f->mvtA, mA, "au 15/01/2006, Mode: 6 - 2", "out", Genre::Sortie},
             {mB, s2, "Mvt à l'Unité Médicale (U02 )", "m", Genre::Mouvement},
             {"3m1", mB, aucune, "i", Genre::SansEntree},
             {"4m1", mB, aucune, "i", Genre::SansEntree},
             {s10, {}, "Hospitalisation de jour (n° SSR      10 ,n° Admin. Séjour ADM10 )", "s", Genre::Sejour},
             {mC, s10, "Mvt à l'Unité Médicale (U03 )", "m", Genre::Mouvement},
-            {u"1m2$" + f->mvtC, mC, "du 20/12/2006, Mode: 6 - 2", "in", Genre::Entree},
-            {u"2m2$" + f->mvtC, mC, "au , Mode:  - ", "out", Genre::Sortie},
+            {"1m2$" + f->mvtC, mC, "du 20/12/2006, Mode: 6 - 2", "in", Genre::Entree},
+            {"2m2$" + f->mvtC, mC, "au , Mode:  - ", "out", Genre::Sortie},
             {mD, s10, "Mvt à l'Unité Médicale (U04 )", "m", Genre::Mouvement},
-            {u"1m3$" + f->mvtD, mD, "du 05/01/2007, Mode: 7 - 3", "in", Genre::Entree},
-            {u"2m3$" + f->mvtD, mD, "au 31/01/2007, Mode: 8 - 4", "out", Genre::Sortie},
+            {"1m3$" + f->mvtD, mD, "du 05/01/2007, Mode: 7 - 3", "in", Genre::Entree},
+            {"2m3$" + f->mvtD, mD, "au 31/01/2007, Mode: 8 - 4", "out", Genre::Sortie},
         };
         QCOMPARE(r.noeuds.size(), attendus.size());
         for (size_t i = 0; i < attendus.size(); ++i) {
@@ -92,7 +92,7 @@ private Q_SLOTS:
     void resumeIlisible()
     {
         f->resume(f->mvtC, QStringLiteral("002008"), QStringLiteral("1111111"), {}, {}, {});
-        const ArbreSejours::Resultat r = arbre().resumes(u"m$" + f->mvtC);
+        const ArbreSejours::Resultat r = arbre().resumes("m$" + f->mvtC);
         QVERIFY(r.erreur);
         QCOMPARE(r.noeuds.size(), size_t(2));
     }

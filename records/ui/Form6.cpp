@@ -182,7 +182,7 @@ void Form6::Form_Load()
         ui->DataGrid1->setModel(m_liste);
         connect(ui->DataGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 &Form6::RemplirArbre);
-        m_arbre = std::make_unique<ArbreSejours>(m_connexion, Environnement::fichierCfgMvt());
+        m_arbre = std::make_unique<ArbreSejours>(m_connexion);
     } catch (const Erreur& e) {
         signaler(e);
         return;
