@@ -1,0 +1,173 @@
+#include "Base.h"
+#include "Erreur.h"
+#include "Fichiers.h"
+#include "Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <optional>
+
+namespace {
+
+QByteArray octets(const QString& chemin)
+{
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void ecrire(const QString& chemin, const QByteArray& contenu)
+{
+    QFile f(chemin);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(contenu);
+}
+
+QString lignes(const Base::Connexion& c)
+{
+    QSqlQuery q = c.executer("SELECT IdRhs, IdMvt, NumSem FROM RHS ORDER BY IdRhs");
+    QString t;
+    while (q.next())
+        t += q.value(0).toString() + q.value(1).toString() + q.value(2).toString() + "\n";
+    return t;
+}
+
+} // namespace
+
+class TestFichiers : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_base;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_base = m_dir->path() + "/Bdio.mdb";
+    }
+
+    void compacterGardeChaqueLigne()
+    {
+        Schema::creerBaseCourante(m_base);
+        QString avant;
+        {
+            Base::Connexion c(m_base);
+            Base::Transaction t(c);
+            for (int i = 0; i < 2000; ++i)
+                c.executer("INSERT INTO RHS (IdMvt, NumSem, Actes) VALUES (?, '012007', ?)",
+                           {QString::number(i), QString(80, 'A')});
+            c.executer("DELETE FROM RHS WHERE IdRhs % 10 <> 0");
+            t.valider();
+            avant = lignes(c);
+        }
+        const qint64 taille = QFileInfo(m_base).size();
+        QVERIFY(Module6::CompacterBase(m_base, QString()));
+        QVERIFY(QFileInfo(m_base).size() < taille);
+        QCOMPARE(lignes(Base::Connexion(m_base)), avant);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"Bdio.mdb"});
+    }
+
+    void compacterEchoue_data()
+    {
+        QTest::addColumn<QString>("cas");
+        QTest::newRow("base_absente") << "absente";
+        QTest::newRow("pas_une_base") << "texte";
+        QTest::newRow("base_en_ecriture_ailleurs") << "occupee";
+    }
+
+    void compacterEchoue()
+    {
+        QFETCH(QString, cas);
+        if (cas == "texte")
+            ecrire(m_base, "ceci n'est pas une base\r\n");
+        else if (cas == "occupee")
+            Schema::creerBaseCourante(m_base);
+        const QByteArray avant = octets(m_base);
+        {
+            std::optional<Base::Connexion> autre;
+            std::optional<Base::Transaction> ecriture;
+            if (cas == "occupee") {
+                autre.emplace(m_base);
+                ecriture.emplace(*autre);
+                autre->executer("INSERT INTO UM VALUES ('1001', 'Rééducation')");
+            }
+            QVERIFY(!Module6::CompacterBase(m_base, QString()));
+        }
+        QCOMPARE(QFile::exists(m_base), cas != "absente");
+        QCOMPARE(octets(m_base), avant);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), cas == "absente" ? 0 : 1);
+    }
+
+    void copierFichier_data()
+    {
+        QTest::addColumn<QString>("cas");
+        QTest::newRow("cible_nouvelle") << "nouvelle";
+        QTest::newRow("cible_remplacee") << "remplacee";
+        QTest::newRow("meme_fichier") << "meme";
+    }
+
+    void copierFichier()
+    {
+        QFETCH(QString, cas);
+        const QString source = m_dir->path() + "/source.mdb";
+        const QString cible = cas == "meme" ? m_dir->path() + "/./source.mdb" : m_dir->path() + "/cible.mdb";
+        const QByteArray contenu = QByteArray(300000, 'x') + "fin";
+        ecrire(source, contenu);
+        QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (cas == "remplacee")
+            ecrire(cible, "ancien contenu plus long que rien");
+        Module6::CopierFichier(source, cible);
+        QCOMPARE(octets(cible), contenu);
+        QCOMPARE(octets(source), contenu);
+        if (cas == "nouvelle")
+            QVERIFY(!(QFile::permissions(cible) & (QFileDevice::ReadOther | QFileDevice::ReadGroup)));
+    }
+
+    void copierFichierErreurs_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("cible");
+        QTest::newRow("source_absente") << "absente.txt"
+                                        << "cible.txt";
+        QTest::newRow("dossier_cible_absent") << "source.txt"
+                                              << "absent/cible.txt";
+    }
+
+    void copierFichierErreurs()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, cible);
+        ecrire(m_dir->path() + "/source.txt", "abc");
+        QVERIFY_THROWS_EXCEPTION(Erreur,
+                                 Module6::CopierFichierRef(m_dir->path() + "/" + source, m_dir->path() + "/" + cible));
+        QVERIFY(!QFile::exists(m_dir->path() + "/" + cible));
+    }
+
+    void fichierExiste_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<bool>("existe");
+        QTest::newRow("fichier") << "/Cfg_Mvt.ini" << true;
+        QTest::newRow("autre_casse") << "/cfg_mvt.INI" << true;
+        QTest::newRow("dossier") << "" << false;
+        QTest::newRow("absent") << "/absent.ini" << false;
+        QTest::newRow("chemin_vide") << "-" << false;
+    }
+
+    void fichierExiste()
+    {
+        QFETCH(QString, nom);
+        QFETCH(bool, existe);
+        ecrire(m_dir->path() + "/Cfg_Mvt.ini", "[TypeActivite]\r\n");
+        QCOMPARE(Module6::FichierExiste(nom == "-" ? QString() : m_dir->path() + nom), existe);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFichiers)
+#include "tst_fichiers.moc"

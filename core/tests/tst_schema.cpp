@@ -1,0 +1,260 @@
+#include "Base.h"
+#include "Environnement.h"
+#include "Erreur.h"
+#include "Ini.h"
+#include "Schema.h"
+
+#include <QFile>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QStringList colonnesDe(const QString& chemin, const QString& table)
+{
+    Base::Connexion c(chemin);
+    QSqlQuery q = c.executer("SELECT name FROM pragma_table_info(?) ORDER BY cid", {table});
+    QStringList noms;
+    while (q.next())
+        noms << q.value(0).toString();
+    return noms;
+}
+
+// Every row of every table, as text, to tell whether a run changed anything.
+QString contenu(const QString& chemin)
+{
+    Base::Connexion c(chemin);
+    QString t;
+    for (const char* table : {"PATIENT", "SEJOUR", "MVT", "RHS", "ETABLISSEMENT", "UM"}) {
+        t += QStringLiteral("[%1]").arg(table);
+        QSqlQuery q = c.executer(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
+        while (q.next()) {
+            for (int i = 0; i < q.record().count(); ++i)
+                t += q.value(i).isNull() ? QStringLiteral("<nul>|") : q.value(i).toString() + QLatin1Char('|');
+            t += QLatin1Char('\n');
+        }
+    }
+    return t;
+}
+
+// The schema work of one start, in its order.
+void demarrer(const QString& chemin)
+{
+    const QString chaine = Base::chaineConnexion(chemin);
+    Module1::AjouterChampsOpt(chaine);
+    if (Module1::NombreChamps("RHS", chemin) == 33)
+        Module1::AjouterChampsRHS("RHS", chaine);
+    Module1::AjouterNumAdminSejour("SEJOUR", chaine);
+    Module1::CompleterChampsRHS(chaine);
+    Module1::CopierTypeActivRHS(chaine);
+    Module1::RemplirNumAdminSejour(chaine);
+}
+
+} // namespace
+
+class TestSchema : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_base;
+
+    void ancienneBaseRemplie()
+    {
+        Schema::creerAncienneBase(m_base);
+        Base::Connexion c(m_base);
+        c.executer("INSERT INTO PATIENT VALUES ('P1                  ', 'DURAND', 'Léa', '01021950', 2, '75001', 0)");
+        c.executer("INSERT INTO SEJOUR VALUES ('   1234', 'P1                  ', 1)");
+        c.executer("INSERT INTO SEJOUR VALUES ('      7', 'P1                  ', 6)");
+        const QString mvt1 = "   12341001010320058 010420058 ";
+        const QString mvt2 = "      71001010320078 010420078 ";
+        c.executer("INSERT INTO MVT VALUES (?, '   1234', '1001', '01032005', '8', ' ', '01042005', '8', ' ')", {mvt1});
+        c.executer("INSERT INTO MVT VALUES (?, '      7', '1001', '01032007', '8', ' ', '01042007', '8', ' ')", {mvt2});
+        for (const auto& [idMvt, sem] :
+             {std::pair{mvt1, "092005"}, {mvt1, "102005"}, {mvt2, "092007"}, {QString("   9999xxxx"), "012006"}})
+            c.executer("INSERT INTO RHS (IdMvt, NumSem, Diag1) VALUES (?, ?, 'M170')", {idMvt, sem});
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_base = m_dir->path() + "/Bdio.mdb";
+        Environnement::definirDossierProgramme(m_dir->path());
+    }
+
+    void miseANiveau()
+    {
+        ancienneBaseRemplie();
+        QCOMPARE(Module1::NombreChamps("RHS", m_base), 33);
+        demarrer(m_base);
+
+        QCOMPARE(colonnesDe(m_base, "RHS"), Schema::colonnes("RHS"));
+        QCOMPARE(colonnesDe(m_base, "MVT"), Schema::colonnes("MVT"));
+        QCOMPARE(colonnesDe(m_base, "SEJOUR"),
+                 (QStringList{"IdSejour", "NumAdmin", "TypeActiv", "Opt1", "NumAdminSejour"}));
+
+        Base::Connexion c(m_base);
+        QSqlQuery q = c.executer("SELECT * FROM RHS ORDER BY IdRhs");
+        const QStringList typesAttendus = {"1", "1", "6", QString()};
+        for (const QString& type : typesAttendus) {
+            QVERIFY(q.next());
+            for (int i = 6; i <= 20; ++i)
+                QCOMPARE(q.value(QStringLiteral("Diag%1").arg(i)).toString(), QString(8, ' '));
+            QCOMPARE(q.value("ZoneReservee").toString(), QString(3, ' '));
+            QCOMPARE(q.value("TypeActiv").isNull(), type.isNull());
+            QCOMPARE(q.value("TypeActiv").toString(), type);
+        }
+        QCOMPARE(c.valeur("SELECT NumAdminSejour FROM SEJOUR WHERE IdSejour = '   1234'").toString(),
+                 QString(16, ' ') + "1234");
+        QCOMPARE(c.valeur("SELECT NumAdminSejour FROM SEJOUR WHERE IdSejour = '      7'").toString(),
+                 QString(19, ' ') + "7");
+        q = QSqlQuery();
+
+        // The next start finds nothing left to do.
+        const QString avant = contenu(m_base);
+        demarrer(m_base);
+        QCOMPARE(contenu(m_base), avant);
+        QCOMPARE(colonnesDe(m_base, "RHS").size(), 50);
+    }
+
+    void baseCouranteInchangee()
+    {
+        Schema::creerBaseCourante(m_base);
+        for (const char* table : {"PATIENT", "SEJOUR", "MVT", "RHS", "ETABLISSEMENT", "UM"})
+            QCOMPARE(colonnesDe(m_base, table), Schema::colonnes(table));
+        QCOMPARE(Module1::NombreChamps("RHS", m_base), 50);
+        demarrer(m_base);
+        QCOMPARE(colonnesDe(m_base, "SEJOUR"), Schema::colonnes("SEJOUR"));
+        QCOMPARE(colonnesDe(m_base, "RHS"), Schema::colonnes("RHS"));
+        const QFileDevice::Permissions autres =
+            QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+        QVERIFY(!(QFile::permissions(m_base) & autres));
+    }
+
+    void echecAuMilieuDesAjoutsRhs()
+    {
+        Schema::creerAncienneBase(m_base);
+        {
+            Base::Connexion c(m_base);
+            c.executer("ALTER TABLE RHS ADD COLUMN Diag12 TEXT");
+        }
+        const QStringList avant = colonnesDe(m_base, "RHS");
+        try {
+            Module1::AjouterChampsRHS("RHS", Base::chaineConnexion(m_base));
+            QFAIL("pas d'erreur");
+        } catch (const Erreur& e) {
+            QVERIFY(e.description().startsWith("Impossible d'ajouter de nouveaux champs à la table de RHS. "));
+        }
+        QCOMPARE(colonnesDe(m_base, "RHS"), avant);
+    }
+
+    void ajouterChampsOpt_data()
+    {
+        QTest::addColumn<QString>("deja");
+        QTest::newRow("aucune_note") << QString();
+        QTest::newRow("opt1_seule") << "ALTER TABLE SEJOUR ADD COLUMN Opt1 TEXT";
+        QTest::newRow("opt2_seule") << "ALTER TABLE MVT ADD COLUMN Opt2 TEXT";
+    }
+
+    void ajouterChampsOpt()
+    {
+        QFETCH(QString, deja);
+        Schema::creerAncienneBase(m_base);
+        if (!deja.isEmpty())
+            Base::Connexion(m_base).executer(deja);
+        Module1::AjouterChampsOpt(Base::chaineConnexion(m_base));
+        QVERIFY(colonnesDe(m_base, "SEJOUR").contains("Opt1"));
+        QVERIFY(colonnesDe(m_base, "MVT").contains("Opt2"));
+    }
+
+    void baseAbsenteJamaisCreee()
+    {
+        const QString chaine = Base::chaineConnexion(m_base);
+        QCOMPARE(Module1::TableManquante("RHS", chaine), -1);
+        QString message;
+        QCOMPARE(Module1::NombreChamps("RHS", m_base, &message), -1);
+        QCOMPARE(message, "Erreur d'initialisation de la base : " + m_base);
+        QVERIFY_THROWS_EXCEPTION(Erreur, Module1::AjouterChampsOpt(chaine));
+        QVERIFY_THROWS_EXCEPTION(Erreur, Module1::CompleterChampsRHS(chaine));
+        QVERIFY(!QFile::exists(m_base));
+    }
+
+    void sondes_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("manquante");
+        QTest::addColumn<int>("champs");
+        QTest::newRow("table_vide") << "RHS" << 0 << 50;
+        QTest::newRow("casse_differente") << "sejour" << 0 << 5;
+        QTest::newRow("table_absente") << "Recod" << -1 << -1;
+    }
+
+    void sondes()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, manquante);
+        QFETCH(int, champs);
+        Schema::creerBaseCourante(m_base);
+        QCOMPARE(Module1::TableManquante(table, Base::chaineConnexion(m_base)), manquante);
+        QCOMPARE(Module1::NombreChamps(table, m_base), champs);
+    }
+
+    void clesEtTextesCadres()
+    {
+        Schema::creerBaseCourante(m_base);
+        Base::Connexion c(m_base);
+        c.executer("INSERT INTO SEJOUR (IdSejour, NumAdmin, TypeActiv) VALUES (?, ?, ?)",
+                   {"   1234", "abc                 ", 1});
+        QCOMPARE(c.valeur("SELECT IdSejour FROM SEJOUR WHERE NumAdmin = ?", {"ABC                 "}).toString(),
+                 QString("   1234"));
+        QCOMPARE(c.valeur("SELECT typeof(IdSejour) FROM SEJOUR").toString(), QString("text"));
+        QVERIFY(!c.valeur("SELECT 1 FROM SEJOUR WHERE IdSejour = ?", {1234}).isValid());
+        // Keys the failure paths rely on.
+        QVERIFY_THROWS_EXCEPTION(Erreur, c.executer("INSERT INTO SEJOUR (IdSejour) VALUES ('   1234')"));
+        c.executer("INSERT INTO RHS (IdMvt, NumSem) VALUES ('m', '012007')");
+        QVERIFY_THROWS_EXCEPTION(Erreur, c.executer("INSERT INTO RHS (IdMvt, NumSem) VALUES ('M', '012007')"));
+    }
+
+    void lireEtablissement_data()
+    {
+        QTest::addColumn<QString>("ligne");
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("finess");
+        QTest::newRow("premiere_ligne") << "INSERT INTO ETABLISSEMENT VALUES ('Clinique des Pins', '123456789'), "
+                                           "('Autre', '999999999')"
+                                        << "Clinique des Pins"
+                                        << "123456789";
+        QTest::newRow("table_vide") << ""
+                                    << ""
+                                    << "";
+        QTest::newRow("base_absente") << "-"
+                                      << ""
+                                      << "";
+    }
+
+    void lireEtablissement()
+    {
+        QFETCH(QString, ligne);
+        QFETCH(QString, nom);
+        QFETCH(QString, finess);
+        const QString ini = m_dir->path() + "/Vantor.ini";
+        QVERIFY(Module6::EcrireIni(ini, "Etablissement", "Etab_Nom", "Ancien nom"));
+        QVERIFY(Module6::EcrireIni(ini, "Etablissement", "Finess", "000000000"));
+        if (ligne != "-") {
+            Schema::creerBaseCourante(m_base);
+            if (!ligne.isEmpty())
+                Base::Connexion(m_base).executer(ligne);
+        }
+        Module1::LireEtablissement(Base::chaineConnexion(m_base));
+        QCOMPARE(Module6::LireIni(ini, "Etablissement", "Etab_Nom"), nom);
+        QCOMPARE(Module6::LireIni(ini, "Etablissement", "Finess"), finess);
+        QCOMPARE(QFile::exists(m_base), ligne != "-");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSchema)
+#include "tst_schema.moc"
