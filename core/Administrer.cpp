@@ -1,0 +1,258 @@
+#include "Administrer.h"
+
+#include "Ansi.h"
+#include "Environnement.h"
+#include "Erreur.h"
+#include "ListeUtilisateurs.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <sodium.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+const QString kIllisible = QStringLiteral("Ligne illisible dans le fichier des utilisateurs.");
+
+void initialiserSodium()
+{
+    static const int etat = sodium_init();
+    if (etat < 0)
+        throw Erreur(QStringLiteral("La bibliothèque de chiffrement n'a pas pu être initialisée."));
+}
+
+// The password is hashed in upper case so that the check stays blind to letter case.
+QByteArray clair(const QString& motDePasse)
+{
+    return motDePasse.toUpper().toUtf8();
+}
+
+QString hacher(const QString& motDePasse)
+{
+    initialiserSodium();
+    QByteArray octets = clair(motDePasse);
+    char sortie[crypto_pwhash_STRBYTES];
+    const int r = crypto_pwhash_str(sortie, octets.constData(), static_cast<unsigned long long>(octets.size()),
+                                    crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE);
+    sodium_memzero(octets.data(), static_cast<size_t>(octets.size()));
+    if (r != 0)
+        throw Erreur(7, QStringLiteral("Mémoire insuffisante pour protéger le mot de passe."));
+    return QString::fromLatin1(sortie);
+}
+
+// Older files hold the password in the decimal coding: digits only (a hash line never is).
+bool estCodee(const QString& ligne)
+{
+    for (const QChar c : ligne) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+// Compares digests so the time taken does not depend on where the texts differ.
+bool egaux(const QByteArray& a, const QByteArray& b)
+{
+    unsigned char ha[crypto_generichash_BYTES];
+    unsigned char hb[crypto_generichash_BYTES];
+    crypto_generichash(ha, sizeof ha, reinterpret_cast<const unsigned char*>(a.constData()),
+                       static_cast<unsigned long long>(a.size()), nullptr, 0);
+    crypto_generichash(hb, sizeof hb, reinterpret_cast<const unsigned char*>(b.constData()),
+                       static_cast<unsigned long long>(b.size()), nullptr, 0);
+    return sodium_memcmp(ha, hb, sizeof ha) == 0;
+}
+
+bool motDePasseCorrespond(const QString& ligne, const QString& tape)
+{
+    initialiserSodium();
+    QByteArray octets = clair(tape);
+    bool ok = false;
+    if (estCodee(ligne)) {
+        QByteArray stocke = clair(Administrer::DecoderTexteBis(ligne));
+        ok = egaux(stocke, octets);
+        sodium_memzero(stocke.data(), static_cast<size_t>(stocke.size()));
+    } else if (ligne.startsWith(QLatin1String("$argon2"))) {
+        const QByteArray hash = ligne.toLatin1();
+        ok = crypto_pwhash_str_verify(hash.constData(), octets.constData(),
+                                      static_cast<unsigned long long>(octets.size())) == 0;
+    } else {
+        sodium_memzero(octets.data(), static_cast<size_t>(octets.size()));
+        throw Erreur(13, kIllisible);
+    }
+    sodium_memzero(octets.data(), static_cast<size_t>(octets.size()));
+    return ok;
+}
+
+QString lireLigne(QIODevice& flux)
+{
+    QByteArray octets = flux.readLine();
+    while (octets.endsWith('\n') || octets.endsWith('\r'))
+        octets.chop(1);
+    return Ansi::decoder(octets);
+}
+
+QString fichierProvisoire()
+{
+    return Administrer::fichierUtilisateurs() + QStringLiteral("$$");
+}
+
+} // namespace
+
+namespace Administrer {
+
+QString fichierUtilisateurs()
+{
+    return Environnement::fichierProgramme(QStringLiteral("Vantor.psw"));
+}
+
+QString CoderTexte(const QString& texte)
+{
+    const auto octets = Ansi::encoder(texte);
+    if (!octets)
+        throw Erreur(5, QStringLiteral("Un nom d'utilisateur ne peut contenir que des caractères du jeu Windows-1252."));
+    QString code;
+    code.reserve(octets->size() * 3);
+    for (const char o : *octets)
+        code += QStringLiteral("%1").arg(static_cast<unsigned char>(o), 3, 10, QLatin1Char('0'));
+    return code;
+}
+
+QString DecoderTexte(const QString& ligne)
+{
+    if (ligne.size() % 3 != 0)
+        throw Erreur(13, kIllisible);
+    QByteArray octets;
+    octets.reserve(ligne.size() / 3);
+    for (qsizetype i = 0; i < ligne.size(); i += 3) {
+        int valeur = 0;
+        for (qsizetype j = i; j < i + 3; ++j) {
+            const QChar c = ligne[j];
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                throw Erreur(13, kIllisible);
+            valeur = valeur * 10 + (c.unicode() - '0');
+        }
+        if (valeur > 255)
+            throw Erreur(13, kIllisible);
+        octets += static_cast<char>(valeur);
+    }
+    return Ansi::decoder(octets);
+}
+
+QString DecoderTexteBis(const QString& ligne)
+{
+    return DecoderTexte(ligne);
+}
+
+int VerifierUtilisateur(const QString& nom, const QString& motDePasse)
+{
+    const auto lignes = Ansi::lireLignes(fichierUtilisateurs());
+    if (!lignes)
+        return -1;
+    try {
+        // A last name line without its password line is no account.
+        for (qsizetype i = 0; i + 1 < lignes->size(); i += 2) {
+            if (DecoderTexte(lignes->at(i)).compare(nom, Qt::CaseInsensitive) != 0)
+                continue;
+            if (motDePasseCorrespond(lignes->at(i + 1), motDePasse))
+                return i == 0 ? 1 : 2;
+        }
+    } catch (const Erreur&) {
+        return -1;
+    }
+    return 0;
+}
+
+void RemplirListeUtilisateurs(ListeUtilisateurs& liste, QIODevice& flux)
+{
+    try {
+        while (!flux.atEnd()) {
+            const QString nom = DecoderTexte(lireLigne(flux));
+            if (flux.atEnd())
+                return;
+            liste.ajouter(nom, lireLigne(flux));
+        }
+    } catch (const Erreur&) {
+        // The accounts read so far stay listed.
+    }
+}
+
+void AjouterUtilisateurListe(ListeUtilisateurs& liste, const QString& nom, const QString& motDePasse)
+{
+    (void)CoderTexte(nom);
+    liste.ajouter(nom, hacher(motDePasse));
+}
+
+int AjouterUtilisateur(const QString& nom, const QString& motDePasse, QIODevice& flux)
+{
+    if (nom.trimmed().isEmpty() || motDePasse.trimmed().isEmpty())
+        return 0;
+    try {
+        const auto octets = Ansi::encoderLignes({CoderTexte(nom), hacher(motDePasse)});
+        if (!octets || flux.write(*octets) != octets->size())
+            return -1;
+    } catch (const Erreur&) {
+        return -1;
+    }
+    return 1;
+}
+
+int EnregistrerUtilisateurs(const ListeUtilisateurs& liste)
+{
+    const QString cible = fichierProvisoire();
+    if (QFileInfo::exists(cible) && !QFile::remove(cible))
+        return -1;
+    QStringList lignes;
+    try {
+        for (int i = 0; i < liste.rowCount(); ++i) {
+            const QString ligne = liste.ligneMotDePasse(i);
+            lignes << CoderTexte(liste.nom(i)) << (estCodee(ligne) ? hacher(DecoderTexteBis(ligne)) : ligne);
+        }
+    } catch (const Erreur&) {
+        return -1;
+    }
+    const auto octets = Ansi::encoderLignes(lignes);
+    if (!octets)
+        return -1;
+    QFile f(cible);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return -1;
+    const bool ecrit = f.write(*octets) == octets->size() && f.flush() && ::fsync(f.handle()) == 0;
+    f.close();
+    if (!ecrit || f.error() != QFileDevice::NoError) {
+        QFile::remove(cible);
+        return -1;
+    }
+    return 1;
+}
+
+bool RemplacerUtilisateurs()
+{
+    const QString source = fichierProvisoire();
+    if (!QFileInfo(source).isFile())
+        return false;
+    // rename() replaces the target in one step: a reader sees the old file or the new one, never a mix.
+    return std::rename(QFile::encodeName(source).constData(),
+                       QFile::encodeName(fichierUtilisateurs()).constData()) == 0;
+}
+
+int CreerAdministrateur(const QString& nom, const QString& motDePasse)
+{
+    const QString chemin = fichierUtilisateurs();
+    if (QFileInfo::exists(chemin))
+        return -1;
+    QSaveFile f(chemin);
+    if (!f.open(QIODevice::WriteOnly))
+        return -1;
+    const int r = AjouterUtilisateur(nom, motDePasse, f);
+    if (r != 1 || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        f.cancelWriting();
+        return r == 1 ? -1 : r;
+    }
+    return f.commit() ? 1 : -1;
+}
+
+} // namespace Administrer
