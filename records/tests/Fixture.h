@@ -11,10 +11,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 struct Fixture
 {
     QTemporaryDir dossier;
     QString base;
+    std::unique_ptr<Base::Connexion> cx;
 
     Fixture()
     {
@@ -23,6 +26,7 @@ struct Fixture
         Schema::creerBaseCourante(base);
         QFile::copy(QStringLiteral(VANTOR_PROGRAM_DIR "/Cfg_Mvt.ini"), dossier.filePath(QStringLiteral("Cfg_Mvt.ini")));
         Module6::EcrireIni(Environnement::fichierIni(), QStringLiteral("Fichiers"), QStringLiteral("Base"), base);
+        cx = std::make_unique<Base::Connexion>(base);
     }
 
     QString chaine() const { return Base::chaineConnexion(base); }
@@ -39,15 +43,13 @@ struct Fixture
     void patient(const QString& id, const QString& nom, const QString& prenom, const QString& dateN, int sexe,
                  const QString& codeGeo, int archiver) const
     {
-        Base::Connexion c(base);
-        c.executer(QStringLiteral("INSERT INTO PATIENT VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        cx->executer(QStringLiteral("INSERT INTO PATIENT VALUES (?, ?, ?, ?, ?, ?, ?)"),
                    {id, nom, prenom, dateN, sexe, codeGeo, archiver});
     }
 
     void sejourDe(const QString& idPat, int sej, int type, const QString& numAdmin) const
     {
-        Base::Connexion c(base);
-        c.executer(QStringLiteral("INSERT INTO SEJOUR (IdSejour, NumAdmin, TypeActiv, NumAdminSejour) "
+        cx->executer(QStringLiteral("INSERT INTO SEJOUR (IdSejour, NumAdmin, TypeActiv, NumAdminSejour) "
                                   "VALUES (?, ?, ?, ?)"),
                    {sejour(sej), idPat, type, numAdmin.rightJustified(20, u' ')});
     }
@@ -56,8 +58,7 @@ struct Fixture
                       const QString& sor, const QString& modeSor, const QString& dest) const
     {
         const QString id = idMvt(sej, um, ent, modeEnt, prov, sor, modeSor, dest);
-        Base::Connexion c(base);
-        c.executer(QStringLiteral("INSERT INTO MVT (IdMvt, IdSejour, Um, DateEnt, ModeEnt, Provenance, DateSor, "
+        cx->executer(QStringLiteral("INSERT INTO MVT (IdMvt, IdSejour, Um, DateEnt, ModeEnt, Provenance, DateSor, "
                                   "ModeSor, Destination) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                    {id, sejour(sej), um, ent, modeEnt, prov, sor, modeSor, dest});
         return id;
@@ -66,8 +67,7 @@ struct Fixture
     void resume(const QString& idMvt, const QString& numSem, const QString& jours, const QString& cmc,
                 const QString& ghj, const QString& codeRet) const
     {
-        Base::Connexion c(base);
-        c.executer(QStringLiteral("INSERT INTO RHS (IdMvt, NumSem, Jours, Cmc, Ghj, CodeRet) VALUES (?, ?, ?, ?, ?, ?)"),
+        cx->executer(QStringLiteral("INSERT INTO RHS (IdMvt, NumSem, Jours, Cmc, Ghj, CodeRet) VALUES (?, ?, ?, ?, ?, ?)"),
                    {idMvt, numSem, jours, cmc, ghj, codeRet});
     }
 
@@ -75,6 +75,7 @@ struct Fixture
     // stays of two movements each, summaries under his third movement.
     void remplir()
     {
+        Base::Transaction t(*cx);
         patient(QStringLiteral("A0001"), QStringLiteral("DUPONT"), QStringLiteral("Jean"), QStringLiteral("15031950"), 1,
                 QStringLiteral("75001"), 0);
         patient(QStringLiteral("A0002"), QStringLiteral("durand"), QStringLiteral("Marie"), QStringLiteral("00000000"), 2,
@@ -106,6 +107,7 @@ struct Fixture
                QStringLiteral("00"));
         resume(mvtC, QStringLiteral("522006"), QStringLiteral("0011111"), QStringLiteral("02"), QStringLiteral("456"),
                QStringLiteral("01"));
+        t.valider();
     }
 
     QString mvtBernard, mvtA, mvtB, mvtC, mvtD;

@@ -116,7 +116,7 @@ private Q_SLOTS:
             Base::Connexion c(f->base);
             c.executer(QStringLiteral("ALTER TABLE PATIENT RENAME TO PATIENT_X"));
         }
-        QVERIFY_THROWS_EXCEPTION(Erreur, l.rechercher(QStringLiteral("a")));
+        QVERIFY_THROWS_EXCEPTION(Erreur, (void)l.rechercher(QStringLiteral("a")));
         QVERIFY_THROWS_EXCEPTION(Erreur, l.trier(ListePatients::Prenom));
         QCOMPARE(ids(l), avant);
         QVERIFY(l.condition().genre == ListePatients::Condition::Genre::Initiale);

@@ -195,12 +195,12 @@ void Form6::Form_Load()
 
 void Form6::signaler(const Erreur& e, const QString& titre, QMessageBox::Icon icone)
 {
-    Dialogues::message(this, QString::number(e.numero()) + u'\n' + e.description(), titre, icone);
+    (void)Dialogues::message(this, QString::number(e.numero()) + u'\n' + e.description(), titre, icone);
 }
 
 void Form6::signalerSource(const Erreur& e, const QString& titre)
 {
-    Dialogues::message(this, QStringLiteral("Vantor (%1)\n%2").arg(e.numero()).arg(e.description()), titre,
+    (void)Dialogues::message(this, QStringLiteral("Vantor (%1)\n%2").arg(e.numero()).arg(e.description()), titre,
                        QMessageBox::NoIcon);
 }
 
