@@ -125,6 +125,7 @@ Form6::Form6(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form6>(
     ui->Combo1->setCurrentIndex(-1);
     ui->Combo1->setEditText(QStringLiteral("Nom commence par?"));
     ui->DataGrid1->horizontalHeader()->setSectionsClickable(true);
+    ui->DataGrid1->horizontalHeader()->setStretchLastSection(true);
     ui->DataGrid1->verticalHeader()->setDefaultSectionSize(ui->DataGrid1->fontMetrics().height() + 6);
     ui->grille->setRowStretch(0, 1);
     ui->grille->setRowStretch(1, 1);
