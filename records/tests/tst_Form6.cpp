@@ -174,6 +174,18 @@ private Q_SLOTS:
         QCOMPARE(texte("Text1"), QStringLiteral("A0002"));
     }
 
+    // A failed search is told and the previous list stays.
+    void echecSignale()
+    {
+        f->cx->executer(QStringLiteral("ALTER TABLE PATIENT RENAME TO PATIENT_X"));
+        w<QLineEdit>("Text1")->setText(QStringLiteral("mari"));
+        QTest::keyClick(w<QLineEdit>("Text1"), Qt::Key_Return);
+        QCOMPARE(Dialogues::Test::vus().size(), size_t(1));
+        QCOMPARE(Dialogues::Test::vus().front().titre, QStringLiteral("Erreur"));
+        QCOMPARE(b->liste()->rowCount(), 4);
+        QCOMPARE(b->liste()->idPat(0), QStringLiteral("A0003"));
+    }
+
     void rafraichirFerme()
     {
         fermer(b);

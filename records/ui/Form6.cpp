@@ -22,6 +22,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <optional>
+
 QPointer<Form6> Form6::s_instance;
 QPointer<QMdiArea> Form6::s_zone;
 
@@ -188,7 +190,7 @@ void Form6::Form_Load()
         signaler(e);
         return;
     }
-    (void)chargerListe();
+    (void)changerListe([this] { m_liste->ChargerPatients(); });
     // Reports its own failure; the browser goes on without labels from the catalogue.
     m_catalogue->OuvrirConn();
     apresListe();
@@ -213,15 +215,21 @@ void Form6::apresListe()
         RemplirArbre();
 }
 
-bool Form6::chargerListe()
+bool Form6::changerListe(const std::function<void()>& changement)
 {
     if (!m_liste)
         return false;
-    CurseurOccupe occupe;
-    try {
-        m_liste->ChargerPatients();
-    } catch (const Erreur& e) {
-        signaler(e);
+    std::optional<Erreur> echec;
+    {
+        CurseurOccupe occupe;
+        try {
+            changement();
+        } catch (const Erreur& e) {
+            echec = e;
+        }
+    }
+    if (echec) {
+        signaler(*echec);
         return false;
     }
     return true;
@@ -229,66 +237,38 @@ bool Form6::chargerListe()
 
 void Form6::ChargerPatients()
 {
-    if (chargerListe())
+    if (changerListe([this] { m_liste->ChargerPatients(); }))
         apresListe();
 }
 
 void Form6::Check1_Click()
 {
-    if (!m_liste)
-        return;
-    try {
-        m_liste->filtrerArchives(ui->Check1->isChecked());
-    } catch (const Erreur& e) {
-        signaler(e);
-        return;
-    }
-    apresListe();
+    if (changerListe([this] { m_liste->filtrerArchives(ui->Check1->isChecked()); }))
+        apresListe();
 }
 
 void Form6::Combo1_Change()
 {
-    if (!m_liste)
-        return;
-    try {
-        m_liste->filtrerInitiale(ui->Combo1->currentText());
-    } catch (const Erreur& e) {
-        signaler(e);
-        return;
-    }
-    apresListe();
+    if (changerListe([this] { m_liste->filtrerInitiale(ui->Combo1->currentText()); }))
+        apresListe();
 }
 
 void Form6::Text1_Entree()
 {
-    if (!m_liste)
+    bool admis = true;
+    if (!changerListe([&] { admis = m_liste->rechercher(ui->Text1->text()); }))
         return;
-    {
-        CurseurOccupe occupe;
-        try {
-            if (!m_liste->rechercher(ui->Text1->text())) {
-                Dialogues::information(this, QStringLiteral("Le caractère (') n'est pas admis!!"));
-                return;
-            }
-        } catch (const Erreur& e) {
-            signaler(e);
-            return;
-        }
+    if (!admis) {
+        Dialogues::information(this, QStringLiteral("Le caractère (') n'est pas admis!!"));
+        return;
     }
     apresListe();
 }
 
 void Form6::DataGrid1_HeadClick(int colonne)
 {
-    if (!m_liste)
-        return;
-    try {
-        m_liste->trier(colonne);
-    } catch (const Erreur& e) {
-        signaler(e);
-        return;
-    }
-    apresListe();
+    if (changerListe([&] { m_liste->trier(colonne); }))
+        apresListe();
 }
 
 bool Form6::eventFilter(QObject* objet, QEvent* evenement)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class Class3;
@@ -68,8 +69,8 @@ private:
 
     void Form_Load();
     void creerBarres();
-    // The default list, its failure told; false when it failed.
-    [[nodiscard]] bool chargerListe();
+    // One change of the list behind the busy cursor; a failure is told, the list kept, and false returned.
+    bool changerListe(const std::function<void()>& changement);
     void Check1_Click();
     void Combo1_Change();
     void Text1_Entree();
