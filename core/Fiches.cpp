@@ -1,61 +1,64 @@
 #include "Fiches.h"
 
+namespace {
+
+// Which member travels at which index: one table for both directions, so they cannot disagree.
+struct PlaceSM
+{
+    int indice;
+    QString FicheSM::*membre;
+};
+
+const PlaceSM kPlacesSM[] = {
+    {IndexSM::DateEnt, &FicheSM::DateEnt},     {IndexSM::DateSor, &FicheSM::DateSor},
+    {IndexSM::Destination, &FicheSM::Destination}, {IndexSM::IdMvt, &FicheSM::IdMvt},
+    {IndexSM::IdSejour, &FicheSM::IdSejour},   {IndexSM::ModeEnt, &FicheSM::ModeEnt},
+    {IndexSM::ModeSor, &FicheSM::ModeSor},     {IndexSM::Provenance, &FicheSM::Provenance},
+    {IndexSM::TypeActiv, &FicheSM::TypeActiv}, {IndexSM::Um, &FicheSM::Um},
+    {IndexSM::NumAdminSejour, &FicheSM::NumAdminSejour},
+};
+
+struct PlacePatient
+{
+    int indice;
+    QString EnrPatient::*membre;
+};
+
+// IdPat, of fixed length, is handled apart.
+const PlacePatient kPlacesPatient[] = {
+    {IndexPatient::Nom, &EnrPatient::Nom},         {IndexPatient::Prenom, &EnrPatient::Prenom},
+    {IndexPatient::DateN, &EnrPatient::DateN},     {IndexPatient::Sexe, &EnrPatient::Sexe},
+    {IndexPatient::CodeGeo, &EnrPatient::CodeGeo}, {IndexPatient::Archiver, &EnrPatient::Archiver},
+};
+
+} // namespace
+
 namespace Module6 {
 
 void FicheSMVersTableau(const FicheSM& f, TableauSM& t)
 {
-    using namespace IndexSM;
-    t[DateEnt] = f.DateEnt;
-    t[DateSor] = f.DateSor;
-    t[Destination] = f.Destination;
-    t[IdMvt] = f.IdMvt;
-    t[IdSejour] = f.IdSejour;
-    t[ModeEnt] = f.ModeEnt;
-    t[ModeSor] = f.ModeSor;
-    t[Provenance] = f.Provenance;
-    t[TypeActiv] = f.TypeActiv;
-    t[Um] = f.Um;
-    t[NumAdminSejour] = f.NumAdminSejour;
+    for (const PlaceSM& p : kPlacesSM)
+        t[p.indice] = f.*p.membre;
 }
 
 void TableauVersFicheSM(const TableauSM& t, FicheSM& f)
 {
-    using namespace IndexSM;
-    f.DateEnt = t[DateEnt];
-    f.DateSor = t[DateSor];
-    f.Destination = t[Destination];
-    f.IdMvt = t[IdMvt];
-    f.IdSejour = t[IdSejour];
-    f.ModeEnt = t[ModeEnt];
-    f.ModeSor = t[ModeSor];
-    f.Provenance = t[Provenance];
-    f.TypeActiv = t[TypeActiv];
-    f.Um = t[Um];
-    f.NumAdminSejour = t[NumAdminSejour];
+    for (const PlaceSM& p : kPlacesSM)
+        f.*p.membre = t[p.indice];
 }
 
-void PatientVersTableau(const EnrPatient& p, TableauPatient& t)
+void PatientVersTableau(const EnrPatient& e, TableauPatient& t)
 {
-    using namespace IndexPatient;
-    t[Nom] = p.Nom;
-    t[Prenom] = p.Prenom;
-    t[DateN] = p.DateN;
-    t[Sexe] = p.Sexe;
-    t[CodeGeo] = p.CodeGeo;
-    t[IdPat] = p.IdPat;
-    t[Archiver] = p.Archiver;
+    for (const PlacePatient& p : kPlacesPatient)
+        t[p.indice] = e.*p.membre;
+    t[IndexPatient::IdPat] = e.IdPat;
 }
 
-void TableauVersPatient(const TableauPatient& t, EnrPatient& p)
+void TableauVersPatient(const TableauPatient& t, EnrPatient& e)
 {
-    using namespace IndexPatient;
-    p.Nom = t[Nom];
-    p.Prenom = t[Prenom];
-    p.DateN = t[DateN];
-    p.Sexe = t[Sexe];
-    p.CodeGeo = t[CodeGeo];
-    p.IdPat = t[IdPat];
-    p.Archiver = t[Archiver];
+    for (const PlacePatient& p : kPlacesPatient)
+        e.*p.membre = t[p.indice];
+    e.IdPat = t[IndexPatient::IdPat];
 }
 
 } // namespace Module6

@@ -102,16 +102,34 @@ int lireNbActes(QStringView texte)
 
 void placer(QChar* ligne, const Definition& def, QStringView valeur)
 {
-    if (valeur.size() > def.largeur)
+    const qsizetype n = valeur.size();
+    if (n > def.largeur)
         refuser(QStringLiteral("le champ %1 tient en %2 caractères, « %3 » n'y tient pas.")
                     .arg(nomChamp(def.champ))
                     .arg(def.largeur)
                     .arg(valeur));
-    for (QChar c : valeur)
-        if (c.unicode() < 0x20)
-            refuser(QStringLiteral("le champ %1 contient un caractère de contrôle.").arg(nomChamp(def.champ)));
-    const qsizetype marge = def.alignement == Alignement::Droite ? def.largeur - valeur.size() : 0;
-    std::copy(valeur.begin(), valeur.end(), ligne + def.position - 1 + marge);
+    QChar* cible = ligne + def.position - 1 + (def.alignement == Alignement::Droite ? def.largeur - n : 0);
+    std::copy_n(valeur.data(), n, cible);
+}
+
+bool controle(QChar c)
+{
+    return c.unicode() < 0x20;
+}
+
+// A control character (a line break above all) would split the line in the file. The whole line is
+// scanned at once; the field is looked for only to name it.
+void refuserControles(QStringView ligne, const std::vector<Definition>& champs, int decalage)
+{
+    bool trouve = false;
+    for (QChar c : ligne)
+        trouve |= controle(c);
+    if (!trouve)
+        return;
+    for (const Definition& def : champs)
+        for (QChar c : ligne.mid(decalage + def.position - 1, def.largeur))
+            if (controle(c))
+                refuser(QStringLiteral("le champ %1 contient un caractère de contrôle.").arg(nomChamp(def.champ)));
 }
 
 void remplir(QChar* ligne, const Disposition& d, const Valeurs& v, int nbActes)
@@ -216,12 +234,23 @@ Format formatExport(int annee, int catalogue)
     return annee < 2007 ? Format::M03 : Format::M04;
 }
 
+namespace {
+
+// The first occurrence of the two characters is at the index: they stand there and nowhere before. Only
+// the head of the line is scanned.
+bool premiereA(QStringView ligne, QStringView motif, qsizetype indice)
+{
+    return ligne.mid(indice, 2) == motif && ligne.left(indice + 1).indexOf(motif) < 0;
+}
+
+} // namespace
+
 bool estGroupee(QStringView ligne, Paires paires)
 {
-    const bool m1 = ligne.indexOf(u"M1") == 9;
-    const bool mb = ligne.indexOf(u"MB") == 9;
-    const bool m0 = ligne.indexOf(u"M0") == 21;
-    const bool ma = ligne.indexOf(u"MA") == 21;
+    const bool m1 = premiereA(ligne, u"M1", 9);
+    const bool mb = premiereA(ligne, u"MB", 9);
+    const bool m0 = premiereA(ligne, u"M0", 21);
+    const bool ma = premiereA(ligne, u"MA", 21);
     if (paires == Paires::Assorties)
         return (m1 && m0) || (mb && ma);
     return (m1 || mb) && (m0 || ma);
@@ -233,6 +262,7 @@ QString ecrire(Format f, const Valeurs& v)
     const int n = nbActesAEcrire(v);
     QString ligne(d.longueur(n), QLatin1Char(' '));
     remplir(ligne.data(), d, v, n);
+    refuserControles(ligne, d.champs, 0);
     return ligne;
 }
 
@@ -245,6 +275,8 @@ QString ecrireGroupee(Format f, const Valeurs& v)
     for (const Definition& def : kEntete)
         placer(debut, def, def.champ == NVFGrp ? QStringView(d.codeGroupe) : QStringView(v[def.champ]));
     remplir(debut + kLongueurEntete, d, v, n);
+    refuserControles(ligne, kEntete, 0);
+    refuserControles(ligne, d.champs, kLongueurEntete);
     return ligne;
 }
 
@@ -257,12 +289,13 @@ QStringView LigneLue::champ(Champ c) const
             return {};
         def = &kEntete[static_cast<std::size_t>(c - VClassif)];
     } else {
-        def = disposition(m_format).definition(c);
+        def = m_disposition->definition(c);
         if (!def || (estActe(c) && c - Acte1 >= m_nbActes))
             return {};
         decalage = m_groupee ? kLongueurEntete : 0;
     }
-    return QStringView(m_texte).mid(decalage + def->position - 1, def->largeur);
+    // lire() checked that the line holds every field of its layout.
+    return QStringView(m_texte.constData() + decalage + def->position - 1, def->largeur);
 }
 
 Valeurs LigneLue::valeurs() const
@@ -316,6 +349,7 @@ std::optional<LigneLue> lire(const QString& ligne, QString* erreur)
                              .arg(n));
     l.m_texte = ligne;
     l.m_format = *f;
+    l.m_disposition = &d;
     l.m_nbActes = n;
     return l;
 }

@@ -5,6 +5,7 @@
 #include "Base.h"
 #include "BaseCatalogue.h"
 #include "Environnement.h"
+#include "Schema.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -117,7 +118,7 @@ void chargerDiagnostics(const Base::Connexion& c, const std::vector<QStringList>
 
 bool majFaite(const Base::Connexion& c)
 {
-    if (!BaseCatalogue::tableExiste(c, QStringLiteral("FLAG"))) {
+    if (Module1::TableManquante(QStringLiteral("FLAG"), Base::chaineConnexion(c.chemin())) != 0) {
         Base::Transaction t(c);
         c.executer(QString::fromLatin1(BaseCatalogue::Sql::kFlag));
         c.executer(QStringLiteral("INSERT INTO FLAG (CCAMV1) VALUES (0)"));

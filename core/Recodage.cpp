@@ -4,13 +4,13 @@
 #include "BaseCatalogue.h"
 #include "Environnement.h"
 #include "Ini.h"
+#include "Schema.h"
 
 #include <QHash>
 #include <QScopeGuard>
 
 #include <algorithm>
 
-#include <memory>
 #include <vector>
 
 namespace {
@@ -28,16 +28,12 @@ QString cle(const QString& code)
 // cannot be opened or has no Recod.
 std::optional<QHash<QString, QString>> lireRecod(qsizetype longueurCle, qsizetype longueurValeur)
 {
-    std::unique_ptr<Base::Connexion> cat;
-    try {
-        cat = std::make_unique<Base::Connexion>(BaseCatalogue::chaineConnexion());
-    } catch (const Erreur&) {
+    const QString chaine = BaseCatalogue::chaineConnexion();
+    if (Module1::TableManquante(QStringLiteral("Recod"), chaine) != 0)
         return std::nullopt;
-    }
-    if (!BaseCatalogue::tableExiste(*cat, QStringLiteral("Recod")))
-        return std::nullopt;
+    const Base::Connexion cat(chaine);
     QHash<QString, QString> paires;
-    QSqlQuery q = cat->executer(QStringLiteral("SELECT Champ1, Champ2 FROM Recod ORDER BY rowid"));
+    QSqlQuery q = cat.executer(QStringLiteral("SELECT Champ1, Champ2 FROM Recod ORDER BY rowid"));
     while (q.next()) {
         const QString ancien = cle(q.value(0).toString().left(longueurCle));
         const QString nouveau = q.value(1).toString().left(longueurValeur);

@@ -1,0 +1,188 @@
+#include "LigneRHS.h"
+
+#include "Ansi.h"
+#include "Base.h"
+#include "Environnement.h"
+#include "Erreur.h"
+#include "FormatsRHS.h"
+#include "Ini.h"
+#include "Reglages.h"
+#include "Semaines.h"
+#include "Version.h"
+
+using namespace FormatsRHS;
+
+namespace {
+
+[[noreturn]] void echec(const QString& texte)
+{
+    throw Erreur(QStringLiteral("Ligne RHS impossible : ") + texte);
+}
+
+// The catalogue as a number, as a text read as a number reads: leading blanks skipped, 0 when no digit.
+std::int16_t numeroCatalogue(const QString& texte)
+{
+    bool ok = false;
+    const int n = texte.trimmed().toInt(&ok);
+    return ok ? static_cast<std::int16_t>(n) : 0;
+}
+
+struct Patient
+{
+    QString dateN;
+    QString sexe;
+    QString codeGeo;
+};
+
+Patient lirePatient(const QString& idPat)
+{
+    const QString base = Module6::LireIni(Environnement::fichierIni(), QStringLiteral("Fichiers"), QStringLiteral("Base"));
+    const Base::Connexion c(base);
+    // Identifiers are stored completed to 20 with spaces; compare without that padding.
+    QSqlQuery q = c.executer(QStringLiteral("SELECT DateN, Sexe, CodeGeo FROM PATIENT WHERE rtrim(IdPat) = ? COLLATE NOCASE"),
+                             {idPat});
+    if (!q.next())
+        echec(QStringLiteral("le patient « %1 » n'est pas dans la base.").arg(idPat));
+    Patient p{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+    if (p.dateN.isEmpty() || p.sexe.isEmpty() || p.codeGeo.isEmpty())
+        echec(QStringLiteral("la date de naissance, le sexe ou le code géographique du patient « %1 » manque.")
+                  .arg(idPat));
+    return p;
+}
+
+QString dossierTables(int annee)
+{
+    if (annee < 2002)
+        return QStringLiteral("Kz12");
+    if (annee == 2002)
+        return QStringLiteral("Kz23");
+    if (annee < 2007)
+        return QString::fromLatin1(Version::kDossierAvant2007);
+    return QString::fromLatin1(Version::kCommentaire);
+}
+
+QString date8(const QString& texte, const char* champ)
+{
+    if (texte.isEmpty())
+        return {};
+    const std::optional<QString> d = Semaines::enHuitChiffres(texte);
+    if (!d)
+        echec(QStringLiteral("%1 « %2 » n'est pas une date.").arg(QLatin1String(champ), texte));
+    return *d;
+}
+
+// Single-digit values run together; a value of two digits makes the text too long for its field, which
+// the writer refuses.
+template <typename Tableau>
+QString chiffres(const Tableau& t)
+{
+    QString s;
+    for (const auto v : t)
+        s += QString::number(v);
+    return s;
+}
+
+QString messageActe(std::int16_t catalogue, int i, int largeur)
+{
+    return QStringLiteral("CATALOGUE choisi : ") + Module6::NomCatalogueActes(catalogue) + QStringLiteral(".\r\n") +
+           QStringLiteral("Longueur attendue pour Acte(n°%1) = %2,\r\n\r\n").arg(i).arg(largeur) +
+           QStringLiteral("L' acte ne sera pas enregistrer.");
+}
+
+} // namespace
+
+namespace Module6 {
+
+QString NomCatalogueActes(std::int16_t catalogue)
+{
+    if (catalogue == 0 || catalogue == 1)
+        return QStringLiteral("CdAM");
+    if (catalogue == 2)
+        return QStringLiteral("CCAM");
+    return {};
+}
+
+QString ConstruireLigneRHS(FicheRHS& rhs, FicheSM& sm, const QString& idPat, const QString& typeActiv,
+                           const QString& annee, const AvertirActe& avertir)
+{
+    Q_UNUSED(annee);
+    Valeurs v;
+    v[Identifiant] = idPat;
+    while (v[Identifiant].endsWith(QLatin1Char(' ')))
+        v[Identifiant].chop(1);
+    if (v[Identifiant].size() > 20)
+        echec(QStringLiteral("l'identifiant du patient « %1 » dépasse 20 caractères.").arg(idPat));
+    const Patient p = lirePatient(v[Identifiant]);
+    v[DateN] = p.dateN;
+    v[Sexe] = p.sexe;
+    v[CodeGeo] = p.codeGeo;
+
+    const QString ini = Environnement::fichierIni();
+    EcrireIni(ini, QStringLiteral("Fichiers"), QStringLiteral("Tables"), Reglages::dossierGroupage(Version::kCommentaire));
+    const QString numSem = NumeroSemaine(rhs.Lundi);
+    if (numSem.isEmpty())
+        echec(QStringLiteral("le lundi « %1 » n'est pas une date (jj/mm/aaaa).").arg(rhs.Lundi));
+    const int anneeSemaine = numSem.mid(2).toInt();
+    if (anneeSemaine < 2007)
+        EcrireIni(ini, QStringLiteral("Fichiers"), QStringLiteral("Tables"),
+                  Reglages::dossierGroupage(dossierTables(anneeSemaine)));
+
+    const std::int16_t catalogue = numeroCatalogue(rhs.Catalogue);
+    const Disposition& d = disposition(formatConstruction(anneeSemaine, catalogue));
+    for (int i = 1; i <= 3; ++i)
+        v[CodeP + i - 1] = rhs.Code[i].trimmed();
+    for (int i = 1; i <= d.nbDiag; ++i)
+        v[Diag1 + i - 1] = rhs.Diag[i].trimmed();
+
+    int nbActes = 0;
+    for (int i = 1; i <= kMaxActes; ++i) {
+        const QString& acte = rhs.Actes[i];
+        if (acte.trimmed().isEmpty())
+            continue;
+        if (acte.size() <= d.largeurActe) {
+            v[Acte1 + nbActes++] = acte;
+            continue;
+        }
+        if (avertir)
+            avertir(messageActe(catalogue, i, d.largeurActe));
+        rhs.Actes[i].clear();
+        --rhs.NbActes;
+    }
+    v[NbActes] = QStringLiteral("%1").arg(nbActes, 2, 10, QLatin1Char('0'));
+
+    for (int i = 1; i <= 12; ++i) {
+        if (rhs.Tmp[i] < 0)
+            echec(QStringLiteral("le temps Tmp%1 est négatif (%2).").arg(i).arg(rhs.Tmp[i]));
+        v[Tmp1 + i - 1] = QString::number(rhs.Tmp[i]);
+    }
+    v[Dependance] = chiffres(rhs.Dependance);
+    v[Jours] = chiffres(rhs.Jours);
+    v[FauteuilR] = QString::number(rhs.FauteuilR);
+
+    sm.TypeActiv = typeActiv;
+    if (typeActiv == QLatin1String("1") || typeActiv == QLatin1String("5")) {
+        v[DateEnt] = date8(sm.DateEnt, "DateEnt");
+        v[ModeEnt] = sm.ModeEnt;
+        v[Provenance] = sm.Provenance;
+        v[DateSor] = date8(sm.DateSor, "DateSor");
+        v[ModeSor] = sm.ModeSor;
+        v[Destination] = sm.Destination;
+    }
+    v[DateC] = date8(rhs.DateC.trimmed(), "DateC");
+
+    v[Finess] = LireIni(ini, QStringLiteral("Etablissement"), QStringLiteral("Finess"));
+    if (v[Finess].size() != 9)
+        echec(QStringLiteral("le numéro FINESS « %1 » de Vantor.ini ne compte pas neuf caractères.").arg(v[Finess]));
+    v[IdSejour] = sm.IdSejour.trimmed();
+    v[TypeActiv] = typeActiv;
+    v[NumSem] = numSem;
+    v[Um] = sm.Um;
+
+    QString ligne = ecrire(d.format, v);
+    const QChar c = Ansi::premierNonRepresentable(ligne);
+    if (!c.isNull())
+        echec(QStringLiteral("le caractère « %1 » ne peut pas être écrit dans le fichier.").arg(c));
+    return ligne;
+}
+
+} // namespace Module6

@@ -1,0 +1,192 @@
+#include "Avis.h"
+#include "CatalogueTest.h"
+#include "Recodage.h"
+#include "Schema.h"
+
+#include <QFile>
+
+namespace {
+
+struct Cas
+{
+    const char* nom;
+    const char* idMvt;
+    const char* numSem;
+    QVariant actes;
+    QVariant catalogue;
+    QVariant actesAttendus;
+    QVariant catalogueAttendu;
+};
+
+const QVariant kNul(QMetaType::fromType<QString>());
+const QString kOnzeActes = QStringLiteral("AAAA0010") + QStringLiteral("XXXX0020").repeated(9) + "AAAA0010";
+
+// Summaries of the main database: whole acts, matched on all 8 characters.
+const QList<Cas> kCasRhs = {
+    {"acte_entier_2002", "M01", "102002", "AAAA0010XXXX0020", 1, "BBBB0010XXXX0020", 2},
+    {"casse_ignoree", "M02", "102004", "aaaa0010", 1, "BBBB0010", 2},
+    {"autre_phase_intacte", "M03", "102004", "AAAA0011", 1, "AAAA0011", 2},
+    {"paires_enchainees_une_passe", "M04", "112004", "AAAA0010BBBB0010", 2, "BBBB0010CCCC0010", 2},
+    {"remplacement_long_coupe_a_8", "M05", "122004", "EEEE0011XXXX0020", 1, "LONGCODEXXXX0020", 2},
+    {"remplacement_court_complete", "M06", "132004", "FFFF0010XXXX0020", 1, "GG      XXXX0020", 2},
+    {"onzieme_acte_garde", "M07", "142004", kOnzeActes, 1,
+     QStringLiteral("BBBB0010") + QStringLiteral("XXXX0020").repeated(9) + "AAAA0010", 2},
+    {"sans_acte", "M08", "152004", "", 1, "", 2},
+    {"actes_nuls", "M09", "162004", kNul, 1, kNul, 2},
+    {"cdam_intact", "M10", "172004", "AAAA", 0, "AAAA", 0},
+};
+
+// Rows of an RHS file being imported: 7-character codes, phase kept, 2003 and later only.
+const QList<Cas> kCasTable2 = {
+    {"code_7_phase_gardee", "M1", "102003", "AAAA0011XXXX0020", "1", "BBBB0011XXXX0020", "2"},
+    {"meme_mouvement_2002_non_recode", "m1", "522002", "AAAA0011", "1", "AAAA0011", "2"},
+    {"casse_ignoree", "M2", "102004", "aaaa0012", "2", "BBBB0012", "2"},
+    {"paires_enchainees_une_passe", "M3", "102004", "AAAA0010BBBB0015", "2", "BBBB0010CCCC0015", "2"},
+    {"remplacant_court_en_partie", "M4", "102004", "FFFF0010", "1", "GGFF0010", "2"},
+    {"remplacant_long_coupe_a_7", "M5", "102004", "EEEE0013", "1", "LONGCOD3", "2"},
+    {"sans_acte_2004", "M6", "102004", "   ", "1", "   ", "2"},
+    {"sans_acte_2002", "M7", "102002", "", "1", "", "1"},
+    {"cdam_intact", "M8", "102004", "AAAA", "0", "AAAA", "0"},
+    {"catalogue_non_numerique", "M9", "102004", "AAAA0010", "x", "AAAA0010", "x"},
+};
+
+} // namespace
+
+class TestRecodage : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<CatalogueTest> m_cat;
+    QString m_base;
+
+    QString chaine() const { return Base::chaineConnexion(m_base); }
+    QString drapeau() const { return Module6::LireIni(Environnement::fichierIni(), "MAJ", "Recod"); }
+
+    void remplir(const QString& table, const QList<Cas>& cas) const
+    {
+        const Base::Connexion c(m_base);
+        for (const Cas& k : cas)
+            c.executer(QStringLiteral("INSERT INTO %1 (IdMvt, NumSem, Actes, Catalogue) VALUES (?, ?, ?, ?)").arg(table),
+                       {k.idMvt, k.numSem, k.actes, k.catalogue});
+    }
+
+    // Each row against the acts and catalogue the case expects (attendus) or held before (initiaux).
+    void verifier(const QString& table, const QList<Cas>& cas, bool attendus) const
+    {
+        const Base::Connexion c(m_base);
+        for (const Cas& k : cas) {
+            QSqlQuery q = c.executer(
+                QStringLiteral("SELECT Actes, Catalogue FROM %1 WHERE IdMvt = ? AND NumSem = ?").arg(table),
+                {k.idMvt, k.numSem});
+            QVERIFY(q.next());
+            const QVariant actes = attendus ? k.actesAttendus : k.actes;
+            const QVariant catalogue = attendus ? k.catalogueAttendu : k.catalogue;
+            QVERIFY2(q.value(0).isNull() == actes.isNull() && q.value(0).toString() == actes.toString(),
+                     qPrintable(QStringLiteral("%1 : %2").arg(k.nom, q.value(0).toString())));
+            QVERIFY2(q.value(1).toString() == catalogue.toString(),
+                     qPrintable(QStringLiteral("%1 : catalogue %2").arg(k.nom, q.value(1).toString())));
+        }
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        Avis::effacer();
+        m_cat = std::make_unique<CatalogueTest>();
+        m_cat->executer("INSERT INTO Recod VALUES ('AAAA0010', 'BBBB0010')");
+        m_cat->executer("INSERT INTO Recod VALUES ('bbbb0010', 'CCCC0010')");
+        m_cat->executer("INSERT INTO Recod VALUES ('EEEE0011', 'LONGCODE99')");
+        m_cat->executer("INSERT INTO Recod VALUES ('FFFF0010', 'GG')");
+        m_cat->executer("INSERT INTO Recod VALUES ('AAAA0010', 'ZZZZ0010')"); // the first row wins
+        m_base = m_cat->dossier.filePath("Bd/Bdio.mdb");
+        Schema::creerBaseCourante(m_base);
+    }
+    void cleanup() { m_cat.reset(); }
+
+    void RHS_recode_puis_drapeau()
+    {
+        remplir("RHS", kCasRhs);
+        Module1::RecoderActesRHS(chaine());
+        verifier("RHS", kCasRhs, true);
+        QCOMPARE(drapeau(), "1");
+    }
+
+    void RHS_interrompu_puis_relance()
+    {
+        remplir("RHS", kCasRhs);
+        Base::Connexion(m_base).executer(
+            "CREATE TRIGGER panne BEFORE UPDATE OF Actes ON RHS WHEN NEW.IdMvt = 'M06' "
+            "BEGIN SELECT RAISE(ABORT, 'panne'); END");
+        QVERIFY_THROWS_EXCEPTION(Erreur, Module1::RecoderActesRHS(chaine()));
+        verifier("RHS", kCasRhs, false);
+        QCOMPARE(drapeau(), "");
+
+        Base::Connexion(m_base).executer("DROP TRIGGER panne");
+        Module1::RecoderActesRHS(chaine());
+        verifier("RHS", kCasRhs, true);
+        QCOMPARE(drapeau(), "1");
+    }
+
+    void RHS_sans_Recod()
+    {
+        const QList<Cas> cas = {
+            {"sans_acte_2004", "M1", "102004", " ", 1, " ", 2},
+            {"sans_acte_2002", "M2", "102002", "", 1, "", 1},
+            {"avec_actes_2004", "M3", "102004", "AAAA0010", 1, "AAAA0010", 1},
+        };
+        m_cat->executer("DROP TABLE Recod");
+        remplir("RHS", cas);
+        Module1::RecoderActesRHS(chaine());
+        verifier("RHS", cas, true);
+        QCOMPARE(drapeau(), "");
+    }
+
+    void RHS_catalogue_absent_n_est_pas_cree()
+    {
+        QVERIFY(QFile::remove(m_cat->cim));
+        remplir("RHS", kCasRhs.mid(0, 1));
+        Module1::RecoderActesRHS(chaine());
+        QVERIFY(!QFile::exists(m_cat->cim));
+        QCOMPARE(drapeau(), "");
+    }
+
+    void Table2_recode()
+    {
+        Base::Connexion(m_base).executer(
+            "CREATE TABLE Table2 (IdMvt TEXT, NumSem TEXT, Actes TEXT, Catalogue TEXT)");
+        remplir("Table2", kCasTable2);
+        Base::Connexion c(m_base);
+        Module1::RecoderActesTable2(c);
+        verifier("Table2", kCasTable2, true);
+        QVERIFY(Avis::vus().empty());
+        QCOMPARE(drapeau(), "");
+    }
+
+    void Table2_instruction_refusee_puis_suite()
+    {
+        Base::Connexion(m_base).executer(
+            "CREATE TABLE Table2 (IdMvt TEXT, NumSem TEXT, Actes TEXT, Catalogue TEXT)");
+        remplir("Table2", kCasTable2);
+        Base::Connexion(m_base).executer("CREATE TRIGGER panne BEFORE UPDATE OF Actes ON Table2 WHEN "
+                                         "NEW.IdMvt = 'M2' BEGIN SELECT RAISE(ABORT, 'panne'); END");
+        Base::Connexion c(m_base);
+        Module1::RecoderActesTable2(c);
+        QCOMPARE(Avis::vus().size(), std::size_t(1));
+        QCOMPARE(Avis::vus().front().titre, "Maj2");
+        QVERIFY(Avis::vus().front().texte.contains("\r\n"));
+        QList<Cas> attendus = kCasTable2;
+        attendus[2].actesAttendus = attendus[2].actes;
+        verifier("Table2", attendus, true);
+    }
+
+    void Table2_absente()
+    {
+        Base::Connexion c(m_base);
+        Module1::RecoderActesTable2(c);
+        QVERIFY(Avis::vus().empty());
+        QVERIFY(!BaseCatalogue::tableExiste(c, "Table2"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecodage)
+#include "tst_Recodage.moc"
