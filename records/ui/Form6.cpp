@@ -149,7 +149,6 @@ Form6::~Form6()
 {
     // The view lets go of the list before the list's connections close.
     ui->DataGrid1->setModel(nullptr);
-    delete m_liste;
 }
 
 void Form6::creerBarres()
@@ -181,8 +180,8 @@ void Form6::Form_Load()
                                               QStringLiteral("Base"));
         m_connexion = Base::chaineConnexion(base);
         m_propre = std::make_unique<Base::Connexion>(m_connexion);
-        m_liste = new ListePatients(m_connexion);
-        ui->DataGrid1->setModel(m_liste);
+        m_liste = std::make_unique<ListePatients>(m_connexion);
+        ui->DataGrid1->setModel(m_liste.get());
         connect(ui->DataGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 &Form6::RemplirArbre);
         m_arbre = std::make_unique<ArbreSejours>(m_connexion);

@@ -59,7 +59,7 @@ public:
     [[nodiscard]] static QString cleDe(const QTreeWidgetItem* node);
     // The main database's connection string handed to the services.
     [[nodiscard]] const QString& connexion() const { return m_connexion; }
-    [[nodiscard]] ListePatients* liste() const { return m_liste; }
+    [[nodiscard]] ListePatients* liste() const { return m_liste.get(); }
 
 protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override;
@@ -94,7 +94,7 @@ private:
 
     QString m_connexion;
     std::unique_ptr<Base::Connexion> m_propre; // the window's own connection (stay moves)
-    ListePatients* m_liste = nullptr;
+    std::unique_ptr<ListePatients> m_liste;
     std::unique_ptr<ArbreSejours> m_arbre;
     std::unique_ptr<Class3> m_catalogue;
     QHash<QString, QTreeWidgetItem*> m_cles;
