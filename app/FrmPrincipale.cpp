@@ -9,6 +9,7 @@
 #include "Erreur.h"
 #include "Fichiers.h"
 #include "Form7.h"
+#include "Form6.h"
 #include "FrmInfoDemar.h"
 #include "Images.h"
 #include "Ini.h"
@@ -83,6 +84,7 @@ FrmPrincipale::FrmPrincipale(QWidget* parent) : QMainWindow(parent), ui(std::mak
 
     brancher(ui->mnuFichierInfoDemarr, [this] { afficherInformations(); });
     brancher(ui->mnuFichierQuitter, [this] { close(); });
+    brancher(ui->mnuAffichageSej_Pat, [this] { Form6::afficher(zoneMdi()); });
     brancher(ui->mnuAffichageRappBd, [this] { afficherRapport(); });
     brancher(ui->mnuAdministrerCompressBase, [this] { compacter(); });
     brancher(ui->mnuAidesAPropos, [this] { aPropos(); });

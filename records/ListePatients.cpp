@@ -1,0 +1,127 @@
+#include "ListePatients.h"
+
+#include "Base.h"
+#include "Dates.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+const char* const kColonnes[ListePatients::NombreColonnes] = {"IdPat", "Nom", "Prenom", "DateN",
+                                                               "Sexe", "CodeGeo", "Archiver"};
+
+// The typed text matched literally by LIKE ... ESCAPE '\'.
+QString echapperLike(const QString& texte)
+{
+    QString r;
+    r.reserve(texte.size());
+    for (const QChar c : texte) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            r += u'\\';
+        r += c;
+    }
+    return r;
+}
+
+} // namespace
+
+ListePatients::ListePatients(const QString& chaineConnexion, QObject* parent) : QSqlQueryModel(parent)
+{
+    m_connexions[0] = std::make_unique<Base::Connexion>(chaineConnexion);
+    m_connexions[1] = std::make_unique<Base::Connexion>(chaineConnexion);
+}
+
+ListePatients::~ListePatients()
+{
+    // The rows' statement must end before its connection goes.
+    clear();
+}
+
+ListePatients::Requete ListePatients::construire(const Condition& condition, std::optional<int> tri)
+{
+    Requete r;
+    r.sql = QStringLiteral("SELECT IdPat, Nom, Prenom, DateN, Sexe, CodeGeo, Archiver FROM PATIENT WHERE ");
+    switch (condition.genre) {
+    case Condition::Genre::Archiver:
+        r.sql += QStringLiteral("Archiver = ?");
+        r.valeurs << condition.valeur.toInt();
+        break;
+    case Condition::Genre::Initiale:
+        r.sql += QStringLiteral("Nom LIKE ? ESCAPE '\\'");
+        r.valeurs << echapperLike(condition.valeur) + u'%';
+        break;
+    case Condition::Genre::Recherche: {
+        const QString motif = u'%' + echapperLike(condition.valeur) + u'%';
+        r.sql += QStringLiteral("(Nom LIKE ? ESCAPE '\\' OR Prenom LIKE ? ESCAPE '\\' OR IdPat LIKE ? ESCAPE '\\'"
+                                " OR DateN LIKE ? ESCAPE '\\' OR CodeGeo LIKE ? ESCAPE '\\')");
+        r.valeurs << motif << motif << motif << motif << motif;
+        break;
+    }
+    }
+    if (tri && *tri >= 0 && *tri < NombreColonnes)
+        r.sql += QStringLiteral(" ORDER BY ") + QLatin1String(kColonnes[*tri]);
+    else if (condition.genre != Condition::Genre::Recherche)
+        r.sql += QStringLiteral(" ORDER BY Nom, Prenom");
+    return r;
+}
+
+void ListePatients::appliquer(const Condition& condition, std::optional<int> tri)
+{
+    const Requete r = construire(condition, tri);
+    const int libre = 1 - m_active;
+    QSqlQuery q(m_connexions[libre]->db());
+    if (!q.prepare(r.sql))
+        Base::echec(q);
+    for (const QVariant& v : r.valeurs)
+        q.addBindValue(v);
+    if (!q.exec())
+        Base::echec(q);
+    setQuery(std::move(q));
+    m_active = libre;
+    m_condition = condition;
+    m_tri = tri;
+}
+
+void ListePatients::ChargerPatients()
+{
+    appliquer({Condition::Genre::Archiver, QStringLiteral("0")}, std::nullopt);
+}
+
+void ListePatients::filtrerArchives(bool archives)
+{
+    appliquer({Condition::Genre::Archiver, archives ? QStringLiteral("1") : QStringLiteral("0")}, std::nullopt);
+}
+
+void ListePatients::filtrerInitiale(const QString& debut)
+{
+    appliquer({Condition::Genre::Initiale, debut}, std::nullopt);
+}
+
+bool ListePatients::rechercher(const QString& texte)
+{
+    if (texte.contains(u'\''))
+        return false;
+    appliquer({Condition::Genre::Recherche, texte}, std::nullopt);
+    return true;
+}
+
+void ListePatients::trier(int colonne)
+{
+    if (colonne < 0 || colonne >= NombreColonnes)
+        return;
+    appliquer(m_condition, colonne);
+}
+
+QString ListePatients::idPat(int ligne) const
+{
+    return QSqlQueryModel::data(index(ligne, IdPat)).toString();
+}
+
+QVariant ListePatients::data(const QModelIndex& index, int role) const
+{
+    const QVariant v = QSqlQueryModel::data(index, role);
+    if (role == Qt::DisplayRole && index.column() == DateN && !v.isNull())
+        return Dates::format0000(v.toString());
+    return v;
+}

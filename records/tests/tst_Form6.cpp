@@ -1,0 +1,230 @@
+#include "Dialogues.h"
+#include "Fixture.h"
+#include "Form6.h"
+#include "FrmInfoDemar.h"
+#include "ListePatients.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+class TestForm6 : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Fixture> f;
+    Form6* b = nullptr;
+
+    template <typename T> T* w(const char* nom) const
+    {
+        T* r = b->findChild<T*>(QLatin1String(nom));
+        if (!r)
+            qFatal("widget %s introuvable", nom);
+        return r;
+    }
+    QString texte(const char* nom) const { return w<QLineEdit>(nom)->text(); }
+    QTreeWidget* arbre() const { return w<QTreeWidget>("TreeView1"); }
+
+    void choisirPatient(const QString& idPat)
+    {
+        auto* grille = w<QTableView>("DataGrid1");
+        for (int i = 0; i < b->liste()->rowCount(); ++i) {
+            if (b->liste()->idPat(i) == idPat) {
+                grille->setCurrentIndex(b->liste()->index(i, 0));
+                return;
+            }
+        }
+        QFAIL("patient absent de la liste");
+    }
+
+    static void fermer(Form6* fenetre)
+    {
+        fenetre->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        f = std::make_unique<Fixture>();
+        f->remplir();
+        Dialogues::Test::activer();
+        Dialogues::Test::effacer();
+        b = Form6::partage();
+    }
+    void cleanup()
+    {
+        if (Form6::ouvert())
+            fermer(Form6::ouvert());
+        for (QWidget* t : QApplication::topLevelWidgets())
+            delete qobject_cast<FrmInfoDemar*>(t);
+        f.reset();
+    }
+
+    // At load: current patients by name, the tree of the first one, nothing clicked, commands laid out
+    // but not wired yet.
+    void chargement()
+    {
+        QCOMPARE(b->windowTitle(), QStringLiteral("Liste de Patients /Séjours"));
+        QCOMPARE(b->liste()->rowCount(), 4);
+        QCOMPARE(texte("Text1"), QStringLiteral("A0003"));
+        QCOMPARE(arbre()->topLevelItemCount(), 1);
+        QTreeWidgetItem* sejour = arbre()->topLevelItem(0);
+        QCOMPARE(Form6::cleDe(sejour), QStringLiteral("s$      5"));
+        QVERIFY(!sejour->isExpanded());
+        QVERIFY(sejour->font(0).bold());
+        QCOMPARE(sejour->foreground(0).color(), QColor(128, 0, 128));
+        QCOMPARE(sejour->child(0)->foreground(0).color(), QColor(0, 0, 128));
+        QVERIFY(texte("Text2").isEmpty() && texte("Text3").isEmpty());
+        QCOMPARE(w<QComboBox>("Combo1")->currentText(), QStringLiteral("Nom commence par?"));
+        QCOMPARE(w<QComboBox>("Combo1")->count(), 26);
+        const QAction* a = w<QToolBar>("Toolbar2")->findChild<QAction*>(QStringLiteral("SejColler"));
+        QVERIFY(a);
+        QCOMPARE(a->toolTip(), QStringLiteral("Coller un Séjour"));
+        QVERIFY(!a->isEnabled());
+    }
+
+    // Summaries appear under a movement on expansion, each once however often it is expanded.
+    void expansion()
+    {
+        choisirPatient(QStringLiteral("A0001"));
+        QCOMPARE(texte("Text1"), QStringLiteral("A0001"));
+        QCOMPARE(arbre()->topLevelItemCount(), 2);
+        QTreeWidgetItem* mvt = b->noeud(QStringLiteral("m$") + f->mvtC);
+        QVERIFY(mvt);
+        QCOMPARE(mvt->childCount(), 2);
+        mvt->setExpanded(true);
+        QCOMPARE(mvt->childCount(), 4);
+        b->TreeView1_Expand(mvt);
+        mvt->setExpanded(false);
+        mvt->setExpanded(true);
+        QCOMPARE(mvt->childCount(), 4);
+        QCOMPARE(Form6::cleDe(mvt->child(2)), QStringLiteral("r$") + f->mvtC + QStringLiteral("#5220060011111"));
+        QVERIFY(b->noeud(Form6::cleDe(mvt->child(3))));
+        b->TreeView1_Expand(b->noeud(QStringLiteral("s$     10")));
+        QCOMPARE(b->noeud(QStringLiteral("s$     10"))->childCount(), 2);
+    }
+
+    void clicNoeud_data()
+    {
+        QTest::addColumn<QString>("idPat");
+        QTest::addColumn<QString>("cle");
+        QTest::addColumn<QString>("text3");
+        const QString mvtA = Fixture::idMvt(2, "U01 ", "02012006", "8", "1", "15012006", "6", "2");
+        QTest::newRow("mouvement_cle_du_sejour") << "A0001" << "m$" + mvtA << "s$      2";
+        QTest::newRow("sejour_un_mouvement") << "A0003" << "s$      5" << "";
+        QTest::newRow("sejour_deux_mouvements_racine") << "A0001" << "s$      2" << "";
+        QTest::newRow("entree_sans_enfant") << "A0001" << "1m0$" + mvtA << "";
+        QTest::newRow("sans_entree") << "A0001" << "3m1" << "";
+    }
+    void clicNoeud()
+    {
+        QFETCH(QString, idPat);
+        QFETCH(QString, cle);
+        QFETCH(QString, text3);
+        choisirPatient(idPat);
+        QTreeWidgetItem* n = b->noeud(cle);
+        QVERIFY(n);
+        w<QLineEdit>("Text3")->setText(QStringLiteral("reste"));
+        b->TreeView1_NodeClick(n);
+        QCOMPARE(texte("Text2"), cle);
+        QCOMPARE(texte("Text3"), text3);
+        // A rebuild forgets the click.
+        b->Rafraichir();
+        QVERIFY(texte("Text2").isEmpty() && texte("Text3").isEmpty());
+    }
+
+    // Typing the apostrophe warns and keeps it; Enter refuses the search and keeps the list.
+    void rechercheApostrophe()
+    {
+        auto* text1 = w<QLineEdit>("Text1");
+        text1->clear();
+        QTest::keyClicks(text1, QStringLiteral("d'a"));
+        QCOMPARE(text1->text(), QStringLiteral("d'a"));
+        QTest::keyClick(text1, Qt::Key_Return);
+        QCOMPARE(Dialogues::Test::textesVus(),
+                 (QStringList{"Les caractères (' ou \") ne sont pas admis", "Le caractère (') n'est pas admis!!"}));
+        QCOMPARE(b->liste()->rowCount(), 4);
+
+        text1->setText(QStringLiteral("mari"));
+        QTest::keyClick(text1, Qt::Key_Return);
+        QCOMPARE(b->liste()->rowCount(), 1);
+        QCOMPARE(texte("Text1"), QStringLiteral("A0002"));
+    }
+
+    // The first letter lists archived patients too and rebuilds the tree for the first of them.
+    void lettreEtArchives()
+    {
+        auto* combo = w<QComboBox>("Combo1");
+        combo->lineEdit()->clear();
+        QTest::keyClicks(combo->lineEdit(), QStringLiteral("D"));
+        QCOMPARE(b->liste()->rowCount(), 3);
+        QCOMPARE(texte("Text1"), QStringLiteral("A0004"));
+        QCOMPARE(arbre()->topLevelItemCount(), 0);
+
+        QTest::mouseClick(w<QCheckBox>("Check1"), Qt::LeftButton);
+        QCOMPARE(b->liste()->rowCount(), 1);
+        QCOMPARE(texte("Text1"), QStringLiteral("A0002"));
+    }
+
+    // A failed search is told and the previous list stays.
+    void echecSignale()
+    {
+        f->cx->executer(QStringLiteral("ALTER TABLE PATIENT RENAME TO PATIENT_X"));
+        w<QLineEdit>("Text1")->setText(QStringLiteral("mari"));
+        QTest::keyClick(w<QLineEdit>("Text1"), Qt::Key_Return);
+        QCOMPARE(Dialogues::Test::vus().size(), size_t(1));
+        QCOMPARE(Dialogues::Test::vus().front().titre, QStringLiteral("Erreur"));
+        QCOMPARE(b->liste()->rowCount(), 4);
+        QCOMPARE(b->liste()->idPat(0), QStringLiteral("A0003"));
+    }
+
+    void rafraichirFerme()
+    {
+        fermer(b);
+        QVERIFY(!Form6::ouvert());
+        Form6::partage()->Rafraichir();
+        Form6* nouveau = Form6::ouvert();
+        QVERIFY(nouveau);
+        QCOMPARE(nouveau->liste()->rowCount(), 4);
+        b = nouveau;
+        QCOMPARE(arbre()->topLevelItemCount(), 1);
+    }
+
+    void aide_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::newRow("texte_montre") << true;
+        QTest::newRow("fichier_absent_rien") << false;
+    }
+    void aide()
+    {
+        QFETCH(bool, present);
+        if (present) {
+            QDir(f->dossier.path()).mkdir(QStringLiteral("Pub"));
+            QVERIFY(QFile::copy(QStringLiteral(VANTOR_PROGRAM_DIR "/Pub/lstpatsej.nfo"),
+                                f->dossier.filePath(QStringLiteral("Pub/lstpatsej.nfo"))));
+        }
+        QTest::mouseClick(w<QToolButton>("Command1"), Qt::LeftButton);
+        FrmInfoDemar* fenetre = nullptr;
+        for (QWidget* t : QApplication::topLevelWidgets()) {
+            if (auto* i = qobject_cast<FrmInfoDemar*>(t))
+                fenetre = i;
+        }
+        QCOMPARE(fenetre != nullptr, present);
+        if (fenetre)
+            QVERIFY(fenetre->texte().startsWith(QStringLiteral("LISTE DES PATIENTS ET DES SÉJOURS\n")));
+        QVERIFY(Dialogues::Test::vus().empty());
+    }
+
+};
+
+QTEST_MAIN(TestForm6)
+#include "tst_Form6.moc"

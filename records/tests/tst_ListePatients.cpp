@@ -1,0 +1,155 @@
+#include "Fixture.h"
+#include "ListePatients.h"
+
+#include <QAbstractItemModelTester>
+#include <QTest>
+
+class TestListePatients : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Fixture> f;
+
+    static QStringList ids(const ListePatients& l)
+    {
+        QStringList r;
+        for (int i = 0; i < l.rowCount(); ++i)
+            r << l.idPat(i);
+        return r;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        f = std::make_unique<Fixture>();
+        f->remplir();
+    }
+    void cleanup() { f.reset(); }
+
+    // Each step replaces the list (or sorts it); the last list is compared in order, or as a set when
+    // the condition gives no order.
+    void listes_data()
+    {
+        QTest::addColumn<QStringList>("etapes");
+        QTest::addColumn<QStringList>("attendus");
+        QTest::addColumn<bool>("ordonne");
+        QTest::newRow("defaut") << QStringList{"defaut"} << QStringList{"A0003", "A0004", "A0001", "A0005"} << true;
+        QTest::newRow("archives_coche") << QStringList{"archives:1"} << QStringList{"A0002"} << true;
+        QTest::newRow("archives_decoche") << QStringList{"archives:1", "archives:0"}
+                                          << QStringList{"A0003", "A0004", "A0001", "A0005"} << true;
+        QTest::newRow("lettre_D_archives_compris") << QStringList{"lettre:D"} << QStringList{"A0004", "A0001", "A0002"}
+                                                   << true;
+        QTest::newRow("lettre_tapee") << QStringList{"lettre:du"} << QStringList{"A0001", "A0002"} << true;
+        QTest::newRow("recherche_nom") << QStringList{"recherche:ERNA"} << QStringList{"A0003"} << false;
+        QTest::newRow("recherche_prenom_archive") << QStringList{"recherche:mari"} << QStringList{"A0002"} << false;
+        QTest::newRow("recherche_idpat") << QStringList{"recherche:0004"} << QStringList{"A0004"} << false;
+        QTest::newRow("recherche_daten") << QStringList{"recherche:1960"} << QStringList{"A0004"} << false;
+        QTest::newRow("recherche_codegeo") << QStringList{"recherche:6900"} << QStringList{"A0002"} << false;
+        QTest::newRow("recherche_vide_tout") << QStringList{"recherche:"}
+                                             << QStringList{"A0001", "A0002", "A0003", "A0004", "A0005"} << false;
+        QTest::newRow("pourcent_litteral") << QStringList{"recherche:50%"} << QStringList{"A0005"} << false;
+        QTest::newRow("souligne_litteral") << QStringList{"recherche:_"} << QStringList{"A0005"} << false;
+        QTest::newRow("guillemet_cherche") << QStringList{"recherche:\""} << QStringList{} << false;
+        QTest::newRow("apostrophe_refusee") << QStringList{"lettre:D", "refus:d'a"}
+                                            << QStringList{"A0004", "A0001", "A0002"} << true;
+        QTest::newRow("tri_apres_recherche") << QStringList{"recherche:d", "tri:2"}
+                                             << QStringList{"A0004", "A0001", "A0003", "A0002"} << true;
+        QTest::newRow("tri_deux_fois_meme_sens") << QStringList{"archives:0", "tri:5", "tri:5"}
+                                                 << QStringList{"A0003", "A0004", "A0005", "A0001"} << true;
+        QTest::newRow("filtre_apres_tri_ordre_nom") << QStringList{"tri:0", "lettre:D"}
+                                                    << QStringList{"A0004", "A0001", "A0002"} << true;
+    }
+    void listes()
+    {
+        QFETCH(QStringList, etapes);
+        QFETCH(QStringList, attendus);
+        QFETCH(bool, ordonne);
+        ListePatients l(f->chaine());
+        QAbstractItemModelTester testeur(&l);
+        l.ChargerPatients();
+        for (const QString& e : etapes) {
+            const QString arg = e.section(u':', 1);
+            if (e.startsWith(QStringLiteral("archives")))
+                l.filtrerArchives(arg == QStringLiteral("1"));
+            else if (e.startsWith(QStringLiteral("lettre")))
+                l.filtrerInitiale(arg);
+            else if (e.startsWith(QStringLiteral("recherche")))
+                QVERIFY(l.rechercher(arg));
+            else if (e.startsWith(QStringLiteral("refus")))
+                QVERIFY(!l.rechercher(arg));
+            else if (e.startsWith(QStringLiteral("tri")))
+                l.trier(arg.toInt());
+        }
+        QStringList obtenus = ids(l);
+        if (!ordonne) {
+            obtenus.sort();
+            attendus.sort();
+        }
+        QCOMPARE(obtenus, attendus);
+    }
+
+    void dateAffichee_data()
+    {
+        QTest::addColumn<QString>("idPat");
+        QTest::addColumn<QString>("affiche");
+        QTest::newRow("date_jjmmaaaa") << "A0001" << "15/03/1950";
+        QTest::newRow("date_vide_00000000") << "A0002" << "00/00/0000";
+    }
+    void dateAffichee()
+    {
+        QFETCH(QString, idPat);
+        QFETCH(QString, affiche);
+        ListePatients l(f->chaine());
+        QVERIFY(l.rechercher(idPat));
+        QCOMPARE(l.rowCount(), 1);
+        QCOMPARE(l.data(l.index(0, ListePatients::DateN)).toString(), affiche);
+        QCOMPARE(l.headerData(ListePatients::DateN, Qt::Horizontal).toString(), QStringLiteral("DateN"));
+    }
+
+    // A failed query reports and leaves the previous list, its condition and its order in place.
+    void echecGardeLaListe()
+    {
+        ListePatients l(f->chaine());
+        l.filtrerInitiale(QStringLiteral("D"));
+        const QStringList avant = ids(l);
+        {
+            Base::Connexion c(f->base);
+            c.executer(QStringLiteral("ALTER TABLE PATIENT RENAME TO PATIENT_X"));
+        }
+        QVERIFY_THROWS_EXCEPTION(Erreur, (void)l.rechercher(QStringLiteral("a")));
+        QVERIFY_THROWS_EXCEPTION(Erreur, l.trier(ListePatients::Prenom));
+        QCOMPARE(ids(l), avant);
+        QVERIFY(l.condition().genre == ListePatients::Condition::Genre::Initiale);
+        {
+            Base::Connexion c(f->base);
+            c.executer(QStringLiteral("ALTER TABLE PATIENT_X RENAME TO PATIENT"));
+        }
+        l.trier(ListePatients::Prenom);
+        QCOMPARE(ids(l), (QStringList{"A0004", "A0001", "A0002"}));
+    }
+
+    // Rows come as the view asks; a new list sees rows written meanwhile by another connection even
+    // while the previous list still has rows to fetch.
+    void lectureParties()
+    {
+        {
+            Base::Connexion c(f->base);
+            Base::Transaction t(c);
+            for (int i = 0; i < 2000; ++i)
+                c.executer(QStringLiteral("INSERT INTO PATIENT VALUES (?, ?, 'X', '00000000', 1, '', 0)"),
+                           {QStringLiteral("B%1").arg(i), QStringLiteral("NOM%1").arg(i, 4, 10, QLatin1Char('0'))});
+            t.valider();
+        }
+        ListePatients l(f->chaine());
+        l.ChargerPatients();
+        QVERIFY(l.rowCount() < 2004);
+        QVERIFY(l.canFetchMore());
+        f->patient(QStringLiteral("A0000"), QStringLiteral("AAA"), QStringLiteral("Nouveau"), QStringLiteral("00000000"), 1,
+                   QString(), 0);
+        l.ChargerPatients();
+        QCOMPARE(l.idPat(0), QStringLiteral("A0000"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestListePatients)
+#include "tst_ListePatients.moc"

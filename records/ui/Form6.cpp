@@ -1,0 +1,388 @@
+#include "Form6.h"
+#include "ui_Form6.h"
+
+#include "Ansi.h"
+#include "ArbreSejours.h"
+#include "Base.h"
+#include "Class3.h"
+#include "CurseurOccupe.h"
+#include "Dialogues.h"
+#include "Environnement.h"
+#include "FrmInfoDemar.h"
+#include "Ini.h"
+#include "ListePatients.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <optional>
+
+QPointer<Form6> Form6::s_instance;
+QPointer<QMdiArea> Form6::s_zone;
+
+namespace {
+
+constexpr int kRoleCle = Qt::UserRole;
+
+QIcon image(const QString& cle)
+{
+    return QIcon(QStringLiteral(":/form6/%1.png").arg(cle));
+}
+
+struct Bouton
+{
+    const char* cle;
+    const char* bulle;
+    const char* image;
+};
+
+// Laid out here; each command is wired, and enabled, with the work that builds it.
+const Bouton kPatients[] = {{"PatA", "Créer un patient", "ajout"},
+                            {"PatM", "Modifier un patient", "modif"},
+                            {"PatS", "Supprimer un patient", "suppr"},
+                            {"PatV", "Afficher la fiche d'un patient", "visu"},
+                            {"PatI", "Imprimer la fiche d'un patient", "print"}};
+const Bouton kSejours[] = {{"SejA", "Création d'un Séjour /Mvt /Rhs", "ajout"},
+                           {"SejM", "Modifier (Visualiser) un Séjour /Mvt /Rhs", "modif"},
+                           {"SejS", "Supprimer un Séjour /Mvt /Rhs", "suppr"},
+                           {"SejV", "Afficher la feuille Séjour /Mvt /Rhs", "visu"},
+                           {"SejI", "Imprimer un Séjour", "print"},
+                           {"SejCouper", "Couper un Séjour", "couper"},
+                           {"SejColler", "Coller un Séjour", "coller"},
+                           {"SejAnnuler", "Annuler le dernier Couper-Coller", "annuler"}};
+
+} // namespace
+
+static void initialiserImages()
+{
+    Q_INIT_RESOURCE(form6);
+}
+
+Form6* Form6::partage()
+{
+    if (s_instance)
+        return s_instance;
+    auto* f = new Form6;
+    s_instance = f;
+    if (s_zone) {
+        QMdiSubWindow* sous = s_zone->addSubWindow(f);
+        sous->setAttribute(Qt::WA_DeleteOnClose);
+        sous->setWindowIcon(image(QStringLiteral("s")));
+        sous->show();
+    } else {
+        f->setAttribute(Qt::WA_DeleteOnClose);
+        f->show();
+    }
+    f->Form_Load();
+    return f;
+}
+
+void Form6::afficher(QMdiArea* zone)
+{
+    definirZone(zone);
+    Form6* f = partage();
+    if (auto* sous = qobject_cast<QMdiSubWindow*>(f->parentWidget())) {
+        sous->showNormal();
+        sous->mdiArea()->setActiveSubWindow(sous);
+    } else {
+        f->raise();
+        f->activateWindow();
+    }
+}
+
+Form6* Form6::ouvert()
+{
+    return s_instance;
+}
+
+void Form6::definirZone(QMdiArea* zone)
+{
+    s_zone = zone;
+}
+
+Form6::Form6(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form6>())
+{
+    initialiserImages();
+    ui->setupUi(this);
+    creerBarres();
+
+    // Keys of the clicked node and of its stay, read by the stay commands; never shown.
+    Text2 = new QLineEdit(this);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2->hide();
+    Text3 = new QLineEdit(this);
+    Text3->setObjectName(QStringLiteral("Text3"));
+    Text3->hide();
+
+    ui->Command1->setIcon(image(QStringLiteral("aide")));
+    for (char c = 'A'; c <= 'Z'; ++c)
+        ui->Combo1->addItem(QString(QLatin1Char(c)));
+    ui->Combo1->setCurrentIndex(-1);
+    ui->Combo1->setEditText(QStringLiteral("Nom commence par?"));
+    ui->DataGrid1->horizontalHeader()->setSectionsClickable(true);
+    ui->DataGrid1->horizontalHeader()->setStretchLastSection(true);
+    ui->DataGrid1->verticalHeader()->setDefaultSectionSize(ui->DataGrid1->fontMetrics().height() + 6);
+    ui->grille->setRowStretch(0, 1);
+    ui->grille->setRowStretch(1, 1);
+
+    ui->Text1->installEventFilter(this);
+    ui->Combo1->lineEdit()->installEventFilter(this);
+
+    connect(ui->Command1, &QToolButton::clicked, this, &Form6::Command1_Click);
+    connect(ui->Check1, &QCheckBox::clicked, this, &Form6::Check1_Click);
+    connect(ui->Combo1->lineEdit(), &QLineEdit::textEdited, this, &Form6::Combo1_Change);
+    connect(ui->Combo1, &QComboBox::activated, this, &Form6::Combo1_Change);
+    connect(ui->Text1, &QLineEdit::returnPressed, this, &Form6::Text1_Entree);
+    connect(ui->DataGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &Form6::DataGrid1_HeadClick);
+    connect(ui->TreeView1, &QTreeWidget::itemExpanded, this, &Form6::TreeView1_Expand);
+    connect(ui->TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); });
+}
+
+Form6::~Form6()
+{
+    // The view lets go of the list before the list's connections close.
+    ui->DataGrid1->setModel(nullptr);
+}
+
+void Form6::creerBarres()
+{
+    auto creer = [this](const char* nom, const auto& boutons) {
+        auto* barre = new QToolBar(this);
+        barre->setObjectName(QLatin1String(nom));
+        barre->setOrientation(Qt::Vertical);
+        barre->setIconSize(QSize(16, 16));
+        for (const Bouton& b : boutons) {
+            QAction* a = barre->addAction(image(QLatin1String(b.image)), QString());
+            a->setObjectName(QLatin1String(b.cle));
+            a->setToolTip(QString::fromUtf8(b.bulle));
+            a->setEnabled(false);
+        }
+        return barre;
+    };
+    Toolbar1 = creer("Toolbar1", kPatients);
+    Toolbar2 = creer("Toolbar2", kSejours);
+    ui->grille->addWidget(Toolbar1, 0, 0, Qt::AlignTop);
+    ui->grille->addWidget(Toolbar2, 1, 0, Qt::AlignTop);
+}
+
+void Form6::Form_Load()
+{
+    m_catalogue = std::make_unique<Class3>();
+    try {
+        const QString base = Module6::LireIni(Environnement::fichierIni(), QStringLiteral("Fichiers"),
+                                              QStringLiteral("Base"));
+        m_connexion = Base::chaineConnexion(base);
+        m_propre = std::make_unique<Base::Connexion>(m_connexion);
+        m_liste = std::make_unique<ListePatients>(m_connexion);
+        ui->DataGrid1->setModel(m_liste.get());
+        connect(ui->DataGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                &Form6::RemplirArbre);
+        m_arbre = std::make_unique<ArbreSejours>(m_connexion);
+    } catch (const Erreur& e) {
+        signaler(e);
+        return;
+    }
+    (void)changerListe([this] { m_liste->ChargerPatients(); });
+    // Reports its own failure; the browser goes on without labels from the catalogue.
+    m_catalogue->OuvrirConn();
+    apresListe();
+}
+
+void Form6::signaler(const Erreur& e, const QString& titre, QMessageBox::Icon icone)
+{
+    (void)Dialogues::message(this, QString::number(e.numero()) + u'\n' + e.description(), titre, icone);
+}
+
+void Form6::signalerSource(const Erreur& e, const QString& titre)
+{
+    (void)Dialogues::message(this, QStringLiteral("Vantor (%1)\n%2").arg(e.numero()).arg(e.description()), titre,
+                       QMessageBox::NoIcon);
+}
+
+void Form6::apresListe()
+{
+    if (m_liste->rowCount() > 0)
+        ui->DataGrid1->setCurrentIndex(m_liste->index(0, 0));
+    else
+        RemplirArbre();
+}
+
+bool Form6::changerListe(const std::function<void()>& changement)
+{
+    if (!m_liste)
+        return false;
+    std::optional<Erreur> echec;
+    {
+        CurseurOccupe occupe;
+        try {
+            changement();
+        } catch (const Erreur& e) {
+            echec = e;
+        }
+    }
+    if (echec) {
+        signaler(*echec);
+        return false;
+    }
+    return true;
+}
+
+void Form6::ChargerPatients()
+{
+    if (changerListe([this] { m_liste->ChargerPatients(); }))
+        apresListe();
+}
+
+void Form6::Check1_Click()
+{
+    if (changerListe([this] { m_liste->filtrerArchives(ui->Check1->isChecked()); }))
+        apresListe();
+}
+
+void Form6::Combo1_Change()
+{
+    if (changerListe([this] { m_liste->filtrerInitiale(ui->Combo1->currentText()); }))
+        apresListe();
+}
+
+void Form6::Text1_Entree()
+{
+    bool admis = true;
+    if (!changerListe([&] { admis = m_liste->rechercher(ui->Text1->text()); }))
+        return;
+    if (!admis) {
+        Dialogues::information(this, QStringLiteral("Le caractère (') n'est pas admis!!"));
+        return;
+    }
+    apresListe();
+}
+
+void Form6::DataGrid1_HeadClick(int colonne)
+{
+    if (changerListe([&] { m_liste->trier(colonne); }))
+        apresListe();
+}
+
+bool Form6::eventFilter(QObject* objet, QEvent* evenement)
+{
+    if (objet == ui->Text1 && evenement->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, ui->Text1, &QLineEdit::selectAll);
+    if (evenement->type() == QEvent::KeyPress) {
+        const auto* touche = static_cast<QKeyEvent*>(evenement);
+        const bool sansModif = !(touche->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (sansModif && (touche->text() == QStringLiteral("'") || touche->text() == QStringLiteral("\"")))
+            // A warning only: the character still goes into the box.
+            Dialogues::information(this, QStringLiteral("Les caractères (' ou \") ne sont pas admis"));
+    }
+    return QWidget::eventFilter(objet, evenement);
+}
+
+void Form6::Command1_Click()
+{
+    const auto lignes = Ansi::lireLignes(Environnement::fichierProgramme(QStringLiteral("Pub/lstpatsej.nfo")));
+    if (!lignes)
+        return;
+    QString texte;
+    for (const QString& l : *lignes)
+        texte += l + u'\n';
+    auto* fenetre = new FrmInfoDemar;
+    fenetre->setTexte(texte);
+    fenetre->show();
+}
+
+QString Form6::cleDe(const QTreeWidgetItem* node)
+{
+    return node ? node->data(0, kRoleCle).toString() : QString();
+}
+
+QTreeWidgetItem* Form6::noeud(const QString& cle) const
+{
+    return m_cles.value(cle, nullptr);
+}
+
+void Form6::ajouterNoeuds(const std::vector<ArbreSejours::Noeud>& noeuds)
+{
+    for (const ArbreSejours::Noeud& n : noeuds) {
+        if (m_cles.contains(n.cle))
+            continue;
+        QTreeWidgetItem* parent = n.parent.isEmpty() ? nullptr : m_cles.value(n.parent, nullptr);
+        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(ui->TreeView1);
+        item->setText(0, n.texte);
+        item->setData(0, kRoleCle, n.cle);
+        item->setIcon(0, image(n.image));
+        using G = ArbreSejours::Genre;
+        if (n.genre == G::Sejour || n.genre == G::Mouvement || n.genre == G::Resume) {
+            QFont f = item->font(0);
+            f.setBold(true);
+            item->setFont(0, f);
+        }
+        if (n.genre == G::Sejour)
+            item->setForeground(0, QColor(128, 0, 128));
+        else if (n.genre == G::Mouvement)
+            item->setForeground(0, QColor(0, 0, 128));
+        m_cles.insert(n.cle, item);
+    }
+}
+
+void Form6::RemplirArbre()
+{
+    ui->TreeView1->clear();
+    m_cles.clear();
+    if (!m_liste || !m_arbre || m_liste->rowCount() == 0)
+        return;
+    const int ligne = ui->DataGrid1->currentIndex().isValid() ? ui->DataGrid1->currentIndex().row() : 0;
+    const QString idPat = m_liste->idPat(ligne);
+    if (idPat.isEmpty()) {
+        ui->Text1->clear();
+        return;
+    }
+    ui->Text1->setText(idPat);
+    Text2->clear();
+    Text3->clear();
+    std::vector<ArbreSejours::Sejour> sejours;
+    try {
+        sejours = m_arbre->sejours(idPat);
+    } catch (const Erreur& e) {
+        signalerSource(e, QStringLiteral("affich_Tree_RHS"));
+        return;
+    }
+    if (sejours.empty())
+        return;
+    const ArbreSejours::Resultat r = m_arbre->RemplirSejours(sejours);
+    ajouterNoeuds(r.noeuds);
+    if (r.erreur)
+        signalerSource(*r.erreur, QStringLiteral("LstSejour"));
+}
+
+void Form6::Rafraichir()
+{
+    RemplirArbre();
+    ui->TreeView1->setFocus();
+}
+
+void Form6::TreeView1_Expand(QTreeWidgetItem* node)
+{
+    if (!node || !m_arbre)
+        return;
+    const ArbreSejours::Resultat r = m_arbre->resumes(cleDe(node));
+    ajouterNoeuds(r.noeuds);
+    if (r.erreur)
+        signaler(*r.erreur, QStringLiteral("Treeview1_Expand"), QMessageBox::NoIcon);
+}
+
+void Form6::TreeView1_NodeClick(QTreeWidgetItem* node)
+{
+    if (!node)
+        return;
+    Text2->setText(cleDe(node));
+    Text3->clear();
+    if (node->childCount() > 1 && node->parent())
+        Text3->setText(cleDe(node->parent()));
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "ArbreSejours.h"
+
+#include <QHash>
+#include <QMessageBox>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class Class3;
+class ListePatients;
+class QLineEdit;
+class QMdiArea;
+class QToolBar;
+class QTreeWidgetItem;
+
+namespace Base {
+class Connexion;
+}
+
+namespace Ui {
+class Form6;
+}
+
+// The patients and stays browser: the patient list above, the stay tree of the current patient below.
+// One browser at a time: partage() reaches it and opens a new one when it is closed.
+class Form6 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The shared browser, created and loaded when none is open.
+    static Form6* partage();
+    // The menu command: shows the shared browser in the area, bringing it forward when it is open.
+    static void afficher(QMdiArea* zone);
+    // The open browser, or nullptr: for callers that must not open one.
+    [[nodiscard]] static Form6* ouvert();
+    // Where a new browser is shown (the main window's MDI area); without one it is a window of its own.
+    static void definirZone(QMdiArea* zone);
+
+    ~Form6() override;
+
+    // The default list: current patients by name.
+    void ChargerPatients();
+    // Rebuilds the tree for the list's current row.
+    void RemplirArbre();
+    // Rebuilds the tree and gives it the focus (entry windows call it when they close).
+    void Rafraichir();
+    // Lists under a movement node the weekly summaries not listed yet; other nodes get nothing.
+    void TreeView1_Expand(QTreeWidgetItem* node);
+    void TreeView1_NodeClick(QTreeWidgetItem* node);
+
+    // The node of a key, or nullptr.
+    [[nodiscard]] QTreeWidgetItem* noeud(const QString& cle) const;
+    [[nodiscard]] static QString cleDe(const QTreeWidgetItem* node);
+    // The main database's connection string handed to the services.
+    [[nodiscard]] const QString& connexion() const { return m_connexion; }
+    [[nodiscard]] ListePatients* liste() const { return m_liste.get(); }
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
+
+private:
+    explicit Form6(QWidget* parent = nullptr);
+
+    void Form_Load();
+    void creerBarres();
+    // One change of the list behind the busy cursor; a failure is told, the list kept, and false returned.
+    bool changerListe(const std::function<void()>& changement);
+    void Check1_Click();
+    void Combo1_Change();
+    void Text1_Entree();
+    void Command1_Click();
+    void DataGrid1_HeadClick(int colonne);
+    // Every change of the list puts the current row on its first line and rebuilds the tree once.
+    void apresListe();
+    // The error's number and description (a failed list, load or summary listing).
+    void signaler(const Erreur& e, const QString& titre = QStringLiteral("Erreur"),
+                  QMessageBox::Icon icone = QMessageBox::Warning);
+    // The same led by the source of the error (a failed tree rebuild).
+    void signalerSource(const Erreur& e, const QString& titre);
+    // Nodes whose key is already in the tree are skipped.
+    void ajouterNoeuds(const std::vector<ArbreSejours::Noeud>& noeuds);
+
+    std::unique_ptr<Ui::Form6> ui;
+    QToolBar* Toolbar1 = nullptr;
+    QToolBar* Toolbar2 = nullptr;
+    QLineEdit* Text2 = nullptr;
+    QLineEdit* Text3 = nullptr;
+
+    QString m_connexion;
+    std::unique_ptr<Base::Connexion> m_propre; // the window's own connection (stay moves)
+    std::unique_ptr<ListePatients> m_liste;
+    std::unique_ptr<ArbreSejours> m_arbre;
+    std::unique_ptr<Class3> m_catalogue;
+    QHash<QString, QTreeWidgetItem*> m_cles;
+
+    static QPointer<Form6> s_instance;
+    static QPointer<QMdiArea> s_zone;
+};
