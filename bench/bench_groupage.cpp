@@ -1,0 +1,170 @@
+// Grouping benchmarks:
+//   bench_groupage [lignes] [essais]
+// 1. The stand-in grouping program on a file of synthetic summary lines (default 100,000), through the
+//    bridge's file mode.
+// 2. The bridge's own cost per single-line grouping (write the line, write Quorl.ini, start, wait, read the
+//    counters and the result), averaged over the trials (default 200): with the stand-in, and with a program
+//    that does nothing, which leaves the bridge and the process start alone.
+#include "Ansi.h"
+#include "Base.h"
+#include "Environnement.h"
+#include "Erreur.h"
+#include "ExecutionGroupage.h"
+#include "FormatsRHS.h"
+#include "Generateur.h"
+#include "Ini.h"
+#include "Schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+using namespace FormatsRHS;
+
+// One M04 line per stored summary, through the same writer the line builder uses.
+QStringList lignesDe(const QString& base, qint64& refusees)
+{
+    const Base::Connexion c(base);
+    QSqlQuery q(c.db());
+    QString diags;
+    for (int i = 1; i <= 20; ++i)
+        diags += QStringLiteral("r.Diag%1, ").arg(i);
+    q.prepare(
+        QStringLiteral("SELECT s.IdSejour, s.TypeActiv, p.IdPat, p.DateN, p.Sexe, p.CodeGeo, m.DateEnt, m.ModeEnt, "
+                       "m.Provenance, m.DateSor, m.ModeSor, m.Destination, r.NumSem, r.Jours, m.Um, r.DateC, r.CodeP, "
+                       "r.CodeM, r.CodeE, ") +
+        diags +
+        QStringLiteral("r.Dependance, r.FauteuilR, r.TmpMeca, r.TmpSenso, r.TmpNeuro, r.TmpCardio, r.TmpNutri, "
+                       "r.TmpUro, r.TmpRein, r.TmpAdap, r.TmpCollect, r.TmpBilan, r.TmpPhysio, r.TmpBalneo, "
+                       "r.NbActes, r.Actes FROM RHS r JOIN MVT m ON m.IdMvt = r.IdMvt "
+                       "JOIN SEJOUR s ON s.IdSejour = m.IdSejour JOIN PATIENT p ON p.IdPat = s.NumAdmin "
+                       "ORDER BY r.IdRhs"));
+    Base::executer(q);
+    const Champ ordre[] = {IdSejour, TypeActiv,  Identifiant, DateN,   Sexe,        CodeGeo, DateEnt,
+                           ModeEnt,  Provenance, DateSor,     ModeSor, Destination, NumSem,  Jours,
+                           Um,       DateC,      CodeP,       CodeM,   CodeE};
+    QStringList lignes;
+    while (q.next()) {
+        Valeurs v;
+        v[Finess] = QStringLiteral("123456789");
+        int k = 0;
+        for (const Champ ch : ordre)
+            v[ch] = q.value(k++).toString().trimmed();
+        for (int i = 0; i < 20; ++i)
+            v[Diag1 + i] = q.value(k++).toString().trimmed();
+        v[Dependance] = q.value(k++).toString();
+        v[FauteuilR] = q.value(k++).toString();
+        for (int i = 0; i < 12; ++i)
+            v[Tmp1 + i] = QString::number(q.value(k++).toInt());
+        const int nbActes = q.value(k++).toInt();
+        const QString actes = q.value(k++).toString();
+        v[NbActes] = QStringLiteral("%1").arg(nbActes, 2, 10, QLatin1Char('0'));
+        const int largeur = nbActes > 0 ? static_cast<int>(actes.size()) / nbActes : 0;
+        for (int i = 0; i < nbActes; ++i)
+            v[Acte1 + i] = actes.mid(i * largeur, largeur);
+        try {
+            lignes << ecrire(Format::M04, v);
+        } catch (const Erreur&) {
+            ++refusees;
+        }
+    }
+    return lignes;
+}
+
+void installer(const QString& source, const QString& dossier)
+{
+    QDir().mkpath(dossier);
+    for (const QString& f : QDir(source).entryList(QDir::Files))
+        QFile::copy(source + QLatin1Char('/') + f, dossier + QLatin1Char('/') + f);
+}
+
+double secondes(const QElapsedTimer& chrono)
+{
+    return static_cast<double>(chrono.nsecsElapsed()) / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const qint64 nbLignes = args.size() > 1 ? args.at(1).toLongLong() : 100000;
+    const int essais = args.size() > 2 ? args.at(2).toInt() : 200;
+    try {
+        QTemporaryDir p;
+        Environnement::definirDossierProgramme(p.path());
+        const QString ini = Environnement::fichierIni();
+        const QString kz34 = p.path() + QStringLiteral("/Groupage/Kz34");
+        const QString vide = p.path() + QStringLiteral("/Groupage/Vide");
+        installer(QStringLiteral(VANTOR_PROGRAM_DIR "/Groupage/Kz34"), kz34);
+        QDir().mkpath(vide);
+        QFile rien(vide + QStringLiteral("/telbun.exe"));
+        if (!rien.open(QIODevice::WriteOnly) || rien.write("#!/bin/sh\nexit 0\n") < 0)
+            throw Erreur(QStringLiteral("programme vide non écrit"));
+        rien.close();
+        rien.setPermissions(rien.permissions() | QFileDevice::ExeOwner);
+        QDir().mkpath(p.path() + QStringLiteral("/Temp"));
+        Module6::EcrireIni(ini, QStringLiteral("Fichiers"), QStringLiteral("Temp"), p.path() + QStringLiteral("/Temp"));
+        Module6::EcrireIni(ini, QStringLiteral("Fichiers"), QStringLiteral("Tables2007"), kz34);
+
+        // 1. A file of synthetic summaries.
+        QElapsedTimer chrono;
+        chrono.start();
+        const QString base = p.path() + QStringLiteral("/Bdio.mdb");
+        Schema::creerBaseCourante(base);
+        Generateur::Options o;
+        o.rhsMax = nbLignes;
+        o.patients = static_cast<int>(nbLignes / 4 + 100);
+        Generateur::remplir(Base::chaineConnexion(base), o);
+        qint64 refusees = 0;
+        const QStringList lignes = lignesDe(base, refusees);
+        QString fichier = p.path() + QStringLiteral("/envoi.rhs");
+        if (!Ansi::ecrireLignes(fichier, lignes))
+            throw Erreur(QStringLiteral("fichier non écrit"));
+        std::printf("Generated %lld lines (%lld refused by the writer) in %.2f s\n",
+                    static_cast<long long>(lignes.size()), static_cast<long long>(refusees), secondes(chrono));
+
+        Groupage::Interlocuteur silencieux;
+        QString grp, c, g, r;
+        chrono.restart();
+        const int res = Module6::ExecuterGroupage(QStringLiteral("2007"), {}, grp, silencieux, fichier, 1, 1, c, g, r);
+        const double tFichier = secondes(chrono);
+        const QString quorl = kz34 + QStringLiteral("/Quorl.ini");
+        const auto compteur = [&](const char* cle) {
+            return Module6::LireIni(quorl, QStringLiteral("Résultats"), QLatin1String(cle)).toStdString();
+        };
+        std::printf("File mode, %lld lines: %.3f s (%.0f lines/s), result %d, NbLus %s NbErrForm %s NbErrBloq %s "
+                    "NbErrNonBloq %s\n",
+                    static_cast<long long>(lignes.size()), tFichier, static_cast<double>(lignes.size()) / tFichier, res,
+                    compteur("NbLus").c_str(), compteur("NbErrForm").c_str(), compteur("NbErrBloq").c_str(),
+                    compteur("NbErrNonBloq").c_str());
+
+        // 2. One line at a time.
+        const QString uneLigne = lignes.value(0);
+        for (const auto& [nom, dossier] : {std::pair{"stand-in", kz34}, std::pair{"program doing nothing", vide}}) {
+            Module6::EcrireIni(ini, QStringLiteral("Fichiers"), QStringLiteral("Tables"), dossier);
+            int echecs = 0;
+            chrono.restart();
+            for (int i = 0; i < essais; ++i) {
+                QString f;
+                echecs +=
+                    Module6::ExecuterGroupage(QStringLiteral("2008"), uneLigne, grp, silencieux, f, 1, 0, c, g, r);
+            }
+            std::printf("Line mode, %s: %.2f ms per grouping over %d trials (%d failed)\n", nom,
+                        secondes(chrono) * 1000.0 / essais, essais, echecs);
+        }
+        Environnement::definirDossierProgramme({});
+    } catch (const Erreur& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,217 @@
+#include "ExecutionGroupage.h"
+
+#include "Ansi.h"
+#include "Class3.h"
+#include "Environnement.h"
+#include "Erreur.h"
+#include "Fichiers.h"
+#include "FormatsRHS.h"
+#include "Ini.h"
+#include "Reglages.h"
+#include "Version.h"
+
+#include <QFileInfo>
+
+namespace {
+
+using Groupage::Interlocuteur;
+
+QString reglage(const char* cle)
+{
+    return Module6::LireIni(Environnement::fichierIni(), QStringLiteral("Fichiers"), QLatin1String(cle)).trimmed();
+}
+
+// The work folder; a blank setting must not put the work files at the root of the disk.
+QString dossierTemp()
+{
+    const QString t = reglage("Temp");
+    return t.isEmpty() ? Environnement::dossierProgramme() + QStringLiteral("/Temp") : t;
+}
+
+// The grouping folder of the year; a blank setting falls back on the current grouping function rather than
+// starting a program from the root folder.
+QString dossierFonction(const QString& annee)
+{
+    const QString f = reglage(annee == QLatin1String("2007") ? "Tables2007" : "Tables");
+    return f.isEmpty() ? Reglages::dossierGroupage(QLatin1String(Version::kCommentaire)) : f;
+}
+
+void montrerErreur(const Erreur& e, Interlocuteur& interlocuteur)
+{
+    const QString numero =
+        e.numero() > 0 ? QStringLiteral("Erreur ") + QString::number(e.numero()) + QStringLiteral("\r\n") : QString();
+    interlocuteur.message(numero + e.description(), QStringLiteral("Groupage"), Interlocuteur::Icone::Exclamation);
+}
+
+// Copies the listing to its name with ".txt" added and has the system open the copy.
+void ouvrirListing(const QString& listing, Interlocuteur& interlocuteur)
+{
+    if (!Module6::FichierExiste(listing))
+        return;
+    const QString copie = listing + QStringLiteral(".txt");
+    try {
+        Module6::CopierFichier(listing, copie);
+    } catch (const Erreur& e) {
+        montrerErreur(e, interlocuteur);
+        return;
+    }
+    interlocuteur.ouvrir(copie);
+}
+
+struct Compteurs
+{
+    qint32 nbErrBloq = 0;
+    qint32 nbErrNonBloq = 0;
+    qint32 nbErrForm = 0;
+    qint32 nbLus = 0;
+};
+
+// Runs the program and reads its counters; a run that did not reach its end counts as a failure whatever
+// Quorl.ini holds.
+std::pair<bool, Compteurs> grouper(const QString& entree, const QString& dossier, Interlocuteur& interlocuteur)
+{
+    Compteurs c;
+    if (!Groupage::LancerGroupeur(entree, dossier, interlocuteur))
+        return {false, c};
+    Module6::LireCompteursGroupage(dossier + QStringLiteral("/Quorl.ini"), c.nbErrBloq, c.nbErrNonBloq, c.nbErrForm,
+                                   c.nbLus);
+    return {Module6::GroupageReussi(c.nbErrBloq, c.nbErrForm, c.nbLus), c};
+}
+
+} // namespace
+
+namespace Module6 {
+
+void LireCompteursGroupage(const QString& quorl, qint32& nbErrBloq, qint32& nbErrNonBloq, qint32& nbErrForm,
+                           qint32& nbLus)
+{
+    const auto lire = [&](const char* cle, qint32& sortie) {
+        bool ok = false;
+        const int v = LireIni(quorl, QStringLiteral("Résultats"), QLatin1String(cle)).toInt(&ok);
+        if (ok)
+            sortie = v;
+    };
+    lire("NbErrBloq", nbErrBloq);
+    lire("NbErrNonBloq", nbErrNonBloq);
+    lire("NbErrForm", nbErrForm);
+    lire("NbLus", nbLus);
+}
+
+bool GroupageReussi(qint32 nbErrBloq, qint32 nbErrForm, qint32 nbLus)
+{
+    return static_cast<qint64>(nbErrBloq) - nbErrForm == 0 && nbLus >= 1;
+}
+
+QString FichierNonGroupe(QString& fichier, int mode)
+{
+    QString sortie;
+    if (mode == 1)
+        sortie = fichier + QStringLiteral(".ngp");
+    else if (mode == 2)
+        sortie = dossierTemp() + QStringLiteral("/$Rhs_NGrp.txt");
+    else
+        sortie = dossierTemp() + QStringLiteral("/$Rhs_NGrp");
+
+    const QString entree = Environnement::trouverFichier(fichier);
+    auto lignes = Ansi::lireLignes(entree);
+    if (!lignes || !QFileInfo(entree).isFile())
+        throw Erreur(QStringLiteral("Le fichier ne peut pas être lu : %1").arg(fichier));
+    for (QString& l : *lignes) {
+        if (FormatsRHS::estGroupee(l, FormatsRHS::Paires::Toutes))
+            l.remove(0, FormatsRHS::kLongueurEntete);
+    }
+    if (!Ansi::ecrireLignes(sortie, *lignes))
+        throw Erreur(QStringLiteral("Le fichier ne peut pas être écrit : %1").arg(sortie));
+    fichier = sortie;
+    return sortie;
+}
+
+bool EcrireLigneFichier(const QString& ligne, const QString& fichier, Interlocuteur& interlocuteur)
+{
+    if (Ansi::ecrireLignes(fichier, {ligne}))
+        return true;
+    const QChar c = Ansi::premierNonRepresentable(ligne);
+    const QString cause = c.isNull()
+                              ? QStringLiteral("Écriture impossible.")
+                              : QStringLiteral("Le caractère « %1 » ne peut pas être écrit dans le fichier.").arg(c);
+    interlocuteur.message(cause + QStringLiteral("\r\n") + fichier, QStringLiteral("Information"),
+                          Interlocuteur::Icone::Information);
+    return false;
+}
+
+void LireResultatGroupage(const QString& fichierGroupe, QString& cmc, QString& ghj, QString& codeRet)
+{
+    const auto lignes = Ansi::lireLignes(Environnement::trouverFichier(fichierGroupe));
+    if (!lignes || lignes->isEmpty() || lignes->front().size() < 9)
+        throw Erreur(QStringLiteral("Le résultat du groupage est absent ou incomplet : %1").arg(fichierGroupe));
+    const QString& tete = lignes->front();
+    cmc = tete.mid(2, 2);
+    ghj = tete.mid(4, 3);
+    codeRet = tete.mid(7, 2);
+}
+
+QString TexteResultatGroupage(const QString& cmc, const QString& ghj, const QString& codeRet)
+{
+    Class3 catalogue;
+    catalogue.OuvrirConn();
+    const QString fin = QStringLiteral("\r\n");
+    return QStringLiteral("CMC : ") + cmc + QStringLiteral(" - ") + catalogue.FindLib(cmc, QStringLiteral("CMC")) +
+           fin + fin + QStringLiteral("GHJ : ") + ghj + QStringLiteral(" - ") +
+           catalogue.FindLib(ghj, QStringLiteral("GHJ")) + fin + fin + QStringLiteral("CODE RETOUR : ") + codeRet +
+           QStringLiteral(" - ") + catalogue.FindLib(codeRet, QStringLiteral("E")) + fin;
+}
+
+void AfficherResultatGroupage(const QString& cmc, const QString& ghj, const QString& codeRet,
+                              Interlocuteur& interlocuteur)
+{
+    interlocuteur.message(TexteResultatGroupage(cmc, ghj, codeRet), QStringLiteral("Résultat de groupage"),
+                          Interlocuteur::Icone::Information);
+}
+
+int ExecuterGroupage(const QString& annee, const QString& ligne, QString& fichierResultat, Interlocuteur& interlocuteur,
+                     QString& fichier, int silencieux, int mode, QString& cmc, QString& ghj, QString& codeRet)
+{
+    const QString dossier = dossierFonction(annee);
+
+    if (mode == 1) {
+        FichierNonGroupe(fichier, 1);
+        const auto [reussi, c] = grouper(fichier, dossier, interlocuteur);
+        if (!reussi || c.nbErrNonBloq > 0)
+            ouvrirListing(Groupage::remplacerExtension(fichier, QStringLiteral(".err")), interlocuteur);
+        fichierResultat = Groupage::remplacerExtension(fichier, QStringLiteral(".grp"));
+        return reussi ? 0 : 1;
+    }
+
+    const QString temp = dossierTemp();
+    const QString entree = temp + QStringLiteral("/$rhs.txt");
+    const bool sansFichier = fichier.isEmpty();
+    if (!ligne.isEmpty()) {
+        // Nothing is grouped when the line cannot be written, so that an earlier input is never taken for it.
+        if (!EcrireLigneFichier(ligne, entree, interlocuteur))
+            return 1;
+    } else {
+        CopierFichier(FichierNonGroupe(fichier, 0), entree);
+    }
+    auto [reussi, c] = grouper(entree, dossier, interlocuteur);
+    interlocuteur.traiterEvenements();
+    if (!reussi || c.nbErrNonBloq > 0)
+        ouvrirListing(temp + QStringLiteral("/$rhs.err"), interlocuteur);
+    fichierResultat = temp + QStringLiteral("/$rhs.grp");
+    if (reussi && sansFichier) {
+        QString lu[3];
+        try {
+            LireResultatGroupage(fichierResultat, lu[0], lu[1], lu[2]);
+        } catch (const Erreur& e) {
+            montrerErreur(e, interlocuteur);
+            return 1;
+        }
+        cmc = lu[0];
+        ghj = lu[1];
+        codeRet = lu[2];
+        if (silencieux == 0)
+            AfficherResultatGroupage(cmc, ghj, codeRet, interlocuteur);
+    }
+    return reussi ? 0 : 1;
+}
+
+} // namespace Module6

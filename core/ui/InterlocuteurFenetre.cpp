@@ -1,0 +1,69 @@
+#include "InterlocuteurFenetre.h"
+
+#include "Dialogues.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProgressDialog>
+
+InterlocuteurFenetre::InterlocuteurFenetre(QWidget* parent, Ouvreur ouvreur, std::chrono::milliseconds delai)
+    : m_parent(parent), m_ouvreur(std::move(ouvreur)), m_delai(delai)
+{
+}
+
+InterlocuteurFenetre::~InterlocuteurFenetre()
+{
+    finAttente();
+}
+
+void InterlocuteurFenetre::debutAttente()
+{
+    if (!m_curseur)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    m_curseur = true;
+}
+
+void InterlocuteurFenetre::finAttente()
+{
+    m_boite.reset();
+    if (m_curseur)
+        QGuiApplication::restoreOverrideCursor();
+    m_curseur = false;
+}
+
+void InterlocuteurFenetre::traiterEvenements()
+{
+    QCoreApplication::processEvents();
+}
+
+bool InterlocuteurFenetre::abandonner(const QString& programme, std::chrono::milliseconds ecoule)
+{
+    // Until the box shows, the wait handles no window message, so no command can start meanwhile; once it
+    // shows, it is modal and only its button answers.
+    if (ecoule < kAvantBoite)
+        return false;
+    if (!m_boite) {
+        m_boite = std::make_unique<QProgressDialog>(
+            QStringLiteral("Attente de la fin du programme %1…").arg(QFileInfo(programme).fileName()),
+            QStringLiteral("Abandonner"), 0, 0, m_parent);
+        m_boite->setWindowTitle(QStringLiteral("Groupage"));
+        m_boite->setWindowModality(Qt::ApplicationModal);
+        m_boite->setMinimumDuration(0);
+        m_boite->show();
+    }
+    QCoreApplication::processEvents();
+    return m_boite->wasCanceled();
+}
+
+void InterlocuteurFenetre::message(const QString& texte, const QString& titre, Icone icone)
+{
+    (void)Dialogues::message(m_parent, texte, titre,
+                             icone == Icone::Exclamation ? QMessageBox::Warning : QMessageBox::Information);
+}
+
+void InterlocuteurFenetre::ouvrir(const QString& fichier)
+{
+    if (m_ouvreur)
+        m_ouvreur(fichier);
+}

@@ -1,0 +1,330 @@
+#include "Groupeur.h"
+
+#include "Ansi.h"
+#include "Erreur.h"
+#include "FormatsRHS.h"
+#include "Groupage.h"
+#include "Ini.h"
+#include "MiseAjour.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace Telbun {
+
+namespace {
+
+using namespace FormatsRHS;
+
+// Return codes this program reports; each must be in the catalogue's ERREURS_KZ.
+const char* const kSansErreur = "00";
+const char* const kFormat = "01";
+const char* const kSemaine = "02";
+const char* const kDependance = "05";
+const char* const kAucunJour = "06";
+const char* const kFinalite = "08";
+const char* const kInterne = "09";
+const char* const kManifestation = "10";
+const char* const kFauteuil = "11";
+const char* const kSexe = "12";
+const char* const kNaissance = "13";
+const char* const kAucunTemps = "14";
+const char* const kEtiologie = "15";
+const char* const kCodes[] = {kSansErreur,    kFormat,   kSemaine, kDependance, kAucunJour,  kFinalite, kInterne,
+                              kManifestation, kFauteuil, kSexe,    kNaissance,  kAucunTemps, kEtiologie};
+
+std::vector<QStringList> lireTable(const QString& dossier, const char* nom, int colonnes)
+{
+    const QString fichier = QLatin1String(nom);
+    QFile f(dossier + QLatin1Char('/') + fichier);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Erreur(QStringLiteral("table %1 absente").arg(fichier));
+    auto lignes = MiseAjour::lireEnregistrements(QString::fromUtf8(f.readAll()), fichier);
+    for (const QStringList& l : lignes)
+        if (l.size() < colonnes)
+            throw Erreur(QStringLiteral("table %1 : ligne « %2 » incomplète").arg(fichier, l.join(QLatin1Char(';'))));
+    return lignes;
+}
+
+bool chiffres(QStringView v)
+{
+    return !v.isEmpty() && std::all_of(v.begin(), v.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+bool blanc(QStringView v)
+{
+    return v.trimmed().isEmpty();
+}
+
+// A number right-aligned in its field: spaces, then at least one digit.
+bool nombreADroite(QStringView v)
+{
+    return chiffres(v.trimmed()) && !v.endsWith(u' ');
+}
+
+QString formatAttendu(Champ c, QStringView v, const char* attendu)
+{
+    return QStringLiteral("champ %1 « %2 » : %3").arg(nomChamp(c), v, QLatin1String(attendu));
+}
+
+// The first field that does not hold what its place requires, as the listing shows it; "" when none.
+QString champMalForme(const LigneLue& l)
+{
+    struct Regle
+    {
+        Champ champ;
+        int nombre;
+        enum { Chiffres, NombreADroite, DateOuBlanc, Presence } genre;
+    };
+    static const Regle kRegles[] = {
+        {IdSejour, 1, Regle::NombreADroite}, {DateN, 1, Regle::Chiffres},      {Sexe, 1, Regle::Chiffres},
+        {DateEnt, 1, Regle::DateOuBlanc},    {DateSor, 1, Regle::DateOuBlanc}, {NumSem, 1, Regle::Chiffres},
+        {Jours, 1, Regle::Presence},         {DateC, 1, Regle::DateOuBlanc},   {Dependance, 1, Regle::Chiffres},
+        {FauteuilR, 1, Regle::Chiffres},     {Tmp1, 12, Regle::NombreADroite},
+    };
+    for (const Regle& r : kRegles) {
+        for (int i = 0; i < r.nombre; ++i) {
+            const Champ c = static_cast<Champ>(r.champ + i);
+            const QStringView v = l.champ(c);
+            switch (r.genre) {
+            case Regle::Chiffres:
+                if (!chiffres(v))
+                    return formatAttendu(c, v, "chiffres attendus");
+                break;
+            case Regle::NombreADroite:
+                if (!nombreADroite(v))
+                    return formatAttendu(c, v, "nombre cadré à droite attendu");
+                break;
+            case Regle::DateOuBlanc:
+                if (!chiffres(v) && !blanc(v))
+                    return formatAttendu(c, v, "date de huit chiffres ou blancs attendus");
+                break;
+            case Regle::Presence:
+                if (!std::all_of(v.begin(), v.end(), [](QChar j) { return j == u'0' || j == u'1'; }))
+                    return formatAttendu(c, v, "0 ou 1 attendu pour chaque jour");
+                break;
+            }
+        }
+    }
+    return {};
+}
+
+std::vector<Constat> bloquants(const LigneLue& l)
+{
+    std::vector<Constat> v;
+    const auto constat = [&](const char* code, const QString& detail = {}) {
+        v.push_back({Gravite::Bloquante, QLatin1String(code), detail});
+    };
+    if (blanc(l.champ(CodeP)))
+        constat(kFinalite);
+    if (blanc(l.champ(CodeM)))
+        constat(kManifestation);
+    if (!l.champ(Jours).contains(u'1'))
+        constat(kAucunJour);
+    const QStringView dep = l.champ(Dependance);
+    if (!std::all_of(dep.begin(), dep.end(), [](QChar c) { return c >= u'1' && c <= u'4'; }))
+        constat(kDependance, dep.toString());
+    if (l.champ(FauteuilR) != u"1" && l.champ(FauteuilR) != u"2")
+        constat(kFauteuil, l.champ(FauteuilR).toString());
+    if (l.champ(Sexe) != u"1" && l.champ(Sexe) != u"2")
+        constat(kSexe, l.champ(Sexe).toString());
+    if (!QDate::fromString(l.champ(DateN).toString(), QStringLiteral("ddMMyyyy")).isValid())
+        constat(kNaissance, l.champ(DateN).toString());
+    return v;
+}
+
+std::vector<Constat> nonBloquants(const LigneLue& l, const Tables& t)
+{
+    std::vector<Constat> v;
+    const int annee = l.champ(NumSem).mid(2, 4).toInt();
+    if (annee < t.anneeDebut() || annee > t.anneeFin())
+        v.push_back({Gravite::NonBloquante, QLatin1String(kSemaine),
+                     QStringLiteral("semaine %1 hors des années %2 à %3 de la fonction")
+                         .arg(l.champ(NumSem))
+                         .arg(t.anneeDebut())
+                         .arg(t.anneeFin())});
+    if (blanc(l.champ(CodeE)))
+        v.push_back({Gravite::NonBloquante, QLatin1String(kEtiologie), {}});
+    bool temps = false;
+    for (int i = 0; i < 12; ++i)
+        temps = temps || l.champ(static_cast<Champ>(Tmp1 + i)).trimmed().toInt() != 0;
+    if (!temps)
+        v.push_back({Gravite::NonBloquante, QLatin1String(kAucunTemps), {}});
+    return v;
+}
+
+QString texteGravite(Gravite g)
+{
+    switch (g) {
+    case Gravite::Format:
+        return QStringLiteral("erreur de format");
+    case Gravite::Bloquante:
+        return QStringLiteral("erreur bloquante");
+    case Gravite::NonBloquante:
+        break;
+    }
+    return QStringLiteral("avertissement");
+}
+
+} // namespace
+
+Tables::Tables(const QString& dossier)
+{
+    for (const QStringList& l : lireTable(dossier, "erreurs_kz.txt", 2))
+        m_erreurs[l[0].trimmed()] = l[1].trimmed();
+    std::map<QString, bool> categories;
+    for (const QStringList& l : lireTable(dossier, "cmc.txt", 2))
+        categories[l[0].trimmed()] = true;
+    for (const QStringList& l : lireTable(dossier, "ghj.txt", 2)) {
+        const QString ghj = l[0].trimmed();
+        m_groupes[ghj.left(2)].push_back(ghj);
+    }
+    for (auto& [cmc, groupes] : m_groupes)
+        std::sort(groupes.begin(), groupes.end());
+    bool attrapeTout = false;
+    for (const QStringList& l : lireTable(dossier, "categories.txt", 2)) {
+        const QString cmc = l[1].trimmed();
+        if (!categories.count(cmc) || !m_groupes.count(cmc))
+            throw Erreur(QStringLiteral("table categories.txt : catégorie %1 sans groupe au catalogue").arg(cmc));
+        m_prefixes.emplace_back(l[0].trimmed(), cmc);
+        attrapeTout = attrapeTout || l[0].trimmed().isEmpty();
+    }
+    if (!attrapeTout)
+        throw Erreur(QStringLiteral("table categories.txt : il manque la ligne de préfixe vide"));
+    std::stable_sort(m_prefixes.begin(), m_prefixes.end(),
+                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    for (const char* code : kCodes)
+        if (!m_erreurs.count(QLatin1String(code)))
+            throw Erreur(QStringLiteral("table erreurs_kz.txt : code %1 absent").arg(QLatin1String(code)));
+    const auto fonction = lireTable(dossier, "fonction.txt", 3);
+    bool ok1 = false, ok2 = false;
+    if (fonction.size() == 1) {
+        m_anneeDebut = fonction[0][0].trimmed().toInt(&ok1);
+        m_anneeFin = fonction[0][1].trimmed().toInt(&ok2);
+        m_vclassif = fonction[0][2].trimmed();
+    }
+    if (!ok1 || !ok2 || m_vclassif.size() != 2)
+        throw Erreur(QStringLiteral("table fonction.txt illisible"));
+}
+
+QString Tables::categorie(const QString& diagnostic) const
+{
+    for (const auto& [prefixe, cmc] : m_prefixes)
+        if (diagnostic.startsWith(prefixe))
+            return cmc;
+    return {}; // not reached: the table ends with the empty prefix
+}
+
+QString Tables::groupe(const QString& categorie, int dependance) const
+{
+    const std::vector<QString>& g = m_groupes.at(categorie);
+    const int n = static_cast<int>(g.size());
+    const int rang = std::clamp((dependance - 6) * n / 19, 0, n - 1);
+    return g[static_cast<size_t>(rang)];
+}
+
+QString Tables::libelle(const QString& code) const
+{
+    const auto i = m_erreurs.find(code);
+    return i == m_erreurs.end() ? QString() : i->second;
+}
+
+std::vector<Constat> verifier(const QString& ligne, const Tables& tables)
+{
+    QString erreur;
+    const auto l = lire(ligne, &erreur);
+    if (l && l->groupee())
+        erreur = QStringLiteral("ligne déjà groupée");
+    else if (l && l->champ(NVF) != disposition(l->format()).code)
+        erreur = QStringLiteral("code de format « %1 » inconnu").arg(l->champ(NVF));
+    else if (l)
+        erreur = champMalForme(*l);
+    if (!l || !erreur.isEmpty())
+        return {{Gravite::Format, QLatin1String(kFormat), erreur}};
+    auto v = bloquants(*l);
+    return v.empty() ? nonBloquants(*l, tables) : v;
+}
+
+QString entete(const QString& ligne, const std::vector<Constat>& constats, const Tables& tables)
+{
+    const auto l = lire(ligne);
+    const QString cmc = tables.categorie(l->champ(CodeM).trimmed().toString());
+    int dependance = 0;
+    for (QChar c : l->champ(Dependance))
+        dependance += c.unicode() - u'0';
+    const QString code = constats.empty() ? QLatin1String(kSansErreur) : constats.front().code;
+    return tables.versionClassification() + cmc + tables.groupe(cmc, dependance) + code +
+           disposition(l->format()).codeGroupe;
+}
+
+Resultat grouper(const QStringList& lignes, const Tables& tables)
+{
+    Resultat r;
+    for (qsizetype i = 0; i < lignes.size(); ++i) {
+        const QString& ligne = lignes[i];
+        const std::vector<Constat> constats = verifier(ligne, tables);
+        ++r.compteurs.nbLus;
+        for (const Constat& c : constats) {
+            QString texte = QStringLiteral("Ligne %1 : %2 %3 - %4")
+                                .arg(i + 1)
+                                .arg(texteGravite(c.gravite), c.code, tables.libelle(c.code));
+            if (!c.detail.isEmpty())
+                texte += QStringLiteral(" (") + c.detail + QLatin1Char(')');
+            r.listing << texte;
+        }
+        const Gravite pire = constats.empty() ? Gravite::NonBloquante : constats.front().gravite;
+        if (pire == Gravite::Format) {
+            ++r.compteurs.nbErrForm;
+        } else if (pire == Gravite::Bloquante) {
+            ++r.compteurs.nbErrBloq;
+        } else {
+            r.compteurs.nbErrNonBloq += constats.empty() ? 0 : 1;
+            r.groupees << entete(ligne, constats, tables) + ligne;
+        }
+    }
+    return r;
+}
+
+int executer(const QString& dossier)
+{
+    const QString quorl = dossier + QStringLiteral("/Quorl.ini");
+    const QString general = QStringLiteral("Général");
+    const QString repTab = Module6::LireIni(quorl, general, QStringLiteral("RepTab"));
+    const QString ficEnt = Module6::LireIni(quorl, general, QStringLiteral("FicEnt"));
+    const QString repSor = Module6::LireIni(quorl, general, QStringLiteral("RepSor"));
+
+    Resultat r;
+    int code = 0;
+    try {
+        if (ficEnt.isEmpty())
+            throw Erreur(QStringLiteral("aucun fichier d'entrée dans Quorl.ini"));
+        const Tables tables(repTab.isEmpty() ? dossier : repTab);
+        const auto lignes = Ansi::lireLignes(ficEnt);
+        if (!lignes)
+            throw Erreur(QStringLiteral("fichier d'entrée %1 illisible").arg(QFileInfo(ficEnt).fileName()));
+        r = grouper(*lignes, tables);
+    } catch (const Erreur& e) {
+        r = Resultat{{}, {QStringLiteral("Erreur %1 : %2").arg(QLatin1String(kInterne), e.description())}, {}};
+        code = 2;
+    }
+    if (!ficEnt.isEmpty()) {
+        const QString sortie = repSor + QFileInfo(ficEnt).fileName();
+        if (!Ansi::ecrireLignes(Groupage::remplacerExtension(sortie, QStringLiteral(".grp")), r.groupees) ||
+            !Ansi::ecrireLignes(Groupage::remplacerExtension(sortie, QStringLiteral(".err")), r.listing)) {
+            r.compteurs = {};
+            code = 3;
+        }
+    }
+    // The counters last, so that they never announce outputs that are not there.
+    const QString resultats = QStringLiteral("Résultats");
+    Module6::EcrireIni(quorl, resultats, QStringLiteral("NbLus"), QString::number(r.compteurs.nbLus));
+    Module6::EcrireIni(quorl, resultats, QStringLiteral("NbErrBloq"), QString::number(r.compteurs.nbErrBloq));
+    Module6::EcrireIni(quorl, resultats, QStringLiteral("NbErrNonBloq"), QString::number(r.compteurs.nbErrNonBloq));
+    Module6::EcrireIni(quorl, resultats, QStringLiteral("NbErrForm"), QString::number(r.compteurs.nbErrForm));
+    return code;
+}
+
+} // namespace Telbun
