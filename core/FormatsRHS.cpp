@@ -81,6 +81,43 @@ const std::vector<Definition> kEntete = {
     {VClassif, 1, 2, G}, {Cmc, 3, 2, G}, {Ghj, 5, 3, G}, {CodeRet, 8, 2, G}, {NVFGrp, 10, 3, G},
 };
 
+// A new line starts as a copy of these blanks, long enough for the longest grouped line.
+const QString kBlancs(kLongueurEntete + kDispositions[static_cast<int>(Format::M04)].longueur(kMaxActes), QLatin1Char(' '));
+
+QString ligneBlanche(int longueur)
+{
+    return QString(kBlancs.constData(), longueur);
+}
+
+// Where a field stands in a line that was read, counted from 0, the head of a grouped line included;
+// width 0 for a field the line does not hold. One table per format, ungrouped and grouped, so reading a
+// field is one look-up.
+struct Place
+{
+    int debut = 0;
+    int largeur = 0;
+};
+using Places = std::array<Place, NbChamps>;
+
+Places places(Format f, bool groupee)
+{
+    Places p;
+    const int decalage = groupee ? kLongueurEntete : 0;
+    for (const Definition& def : kDispositions[static_cast<int>(f)].champs)
+        p[def.champ] = {decalage + def.position - 1, def.largeur};
+    if (groupee)
+        for (const Definition& def : kEntete)
+            p[def.champ] = {def.position - 1, def.largeur};
+    return p;
+}
+
+const Places kPlaces[4][2] = {
+    {places(Format::M01, false), places(Format::M01, true)},
+    {places(Format::M02, false), places(Format::M02, true)},
+    {places(Format::M03, false), places(Format::M03, true)},
+    {places(Format::M04, false), places(Format::M04, true)},
+};
+
 bool estActe(Champ c)
 {
     return c >= Acte1 && c < Acte1 + kMaxActes;
@@ -100,45 +137,56 @@ int lireNbActes(QStringView texte)
     return n <= kMaxActes ? n : -1;
 }
 
-void placer(QChar* ligne, const Definition& def, QStringView valeur)
+// Out of line, so that placing a field stays a few instructions.
+[[noreturn]] Q_DECL_COLD_FUNCTION Q_NEVER_INLINE void refuserLargeur(const Definition& def, QStringView valeur)
+{
+    refuser(QStringLiteral("le champ %1 tient en %2 caractères, « %3 » n'y tient pas.")
+                .arg(nomChamp(def.champ))
+                .arg(def.largeur)
+                .arg(valeur));
+}
+
+inline void placer(QChar* ligne, const Definition& def, QStringView valeur)
 {
     const qsizetype n = valeur.size();
     if (n > def.largeur)
-        refuser(QStringLiteral("le champ %1 tient en %2 caractères, « %3 » n'y tient pas.")
-                    .arg(nomChamp(def.champ))
-                    .arg(def.largeur)
-                    .arg(valeur));
+        refuserLargeur(def, valeur);
     QChar* cible = ligne + def.position - 1 + (def.alignement == Alignement::Droite ? def.largeur - n : 0);
     std::copy_n(valeur.data(), n, cible);
 }
 
-bool controle(QChar c)
+// True when the text holds a control character (a line break above all), which would split the line in
+// the file. By blocks of 16 characters, which the compiler turns into a few vector instructions.
+bool contientControle(QStringView texte)
 {
-    return c.unicode() < 0x20;
+    const char16_t* p = texte.utf16();
+    const qsizetype n = texte.size();
+    char16_t trouve = 0;
+    qsizetype i = 0;
+    for (; i + 16 <= n; i += 16)
+        for (qsizetype k = 0; k < 16; ++k)
+            trouve |= p[i + k] < 0x20 ? 0xFFFF : 0;
+    for (; i < n; ++i)
+        trouve |= p[i] < 0x20 ? 0xFFFF : 0;
+    return trouve != 0;
 }
 
-// A control character (a line break above all) would split the line in the file. The whole line is
-// scanned at once; the field is looked for only to name it.
+// Called once a control character was met: names the first field that holds one.
 void refuserControles(QStringView ligne, const std::vector<Definition>& champs, int decalage)
 {
-    bool trouve = false;
-    for (QChar c : ligne)
-        trouve |= controle(c);
-    if (!trouve)
-        return;
     for (const Definition& def : champs)
         for (QChar c : ligne.mid(decalage + def.position - 1, def.largeur))
-            if (controle(c))
+            if (c.unicode() < 0x20)
                 refuser(QStringLiteral("le champ %1 contient un caractère de contrôle.").arg(nomChamp(def.champ)));
 }
 
+// Places every field the line holds: the act slots come last, so the first nbActes of them are written.
 void remplir(QChar* ligne, const Disposition& d, const Valeurs& v, int nbActes)
 {
-    for (const Definition& def : d.champs) {
-        if (def.champ == NVF)
-            placer(ligne, def, d.code);
-        else if (!estActe(def.champ) || def.champ - Acte1 < nbActes)
-            placer(ligne, def, v[def.champ]);
+    const std::size_t fin = static_cast<std::size_t>(d.rangs[Acte1] + nbActes);
+    for (std::size_t i = 0; i < fin; ++i) {
+        const Definition& def = d.champs[i];
+        placer(ligne, def, def.champ == NVF ? QStringView(d.code) : QStringView(v[def.champ]));
     }
 }
 
@@ -208,10 +256,14 @@ QString nomChamp(Champ c)
 
 std::optional<Format> formatDeCode(QStringView code)
 {
-    for (int i = 0; i < 4; ++i)
-        if (code == QLatin1String(kCodes[i]))
-            return static_cast<Format>(i);
-    if (code == u"MA4")
+    // "M01" to "M04" and "MA4", tested by character: every line read goes through here.
+    if (code.size() != 3 || code[0] != u'M')
+        return std::nullopt;
+    const char16_t serie = code[1].unicode();
+    const char16_t numero = code[2].unicode();
+    if (serie == u'0' && numero >= u'1' && numero <= u'4')
+        return static_cast<Format>(numero - u'1');
+    if (serie == u'A' && numero == u'4')
         return Format::M04;
     return std::nullopt;
 }
@@ -238,31 +290,37 @@ namespace {
 
 // The first occurrence of the two characters is at the index: they stand there and nowhere before. Only
 // the head of the line is scanned.
-bool premiereA(QStringView ligne, QStringView motif, qsizetype indice)
+bool premiereA(QStringView ligne, char16_t a, char16_t b, qsizetype indice)
 {
-    return ligne.mid(indice, 2) == motif && ligne.left(indice + 1).indexOf(motif) < 0;
+    if (ligne.size() < indice + 2 || ligne[indice] != a || ligne[indice + 1] != b)
+        return false;
+    for (qsizetype i = 0; i < indice; ++i)
+        if (ligne[i] == a && ligne[i + 1] == b)
+            return false;
+    return true;
 }
 
 } // namespace
 
 bool estGroupee(QStringView ligne, Paires paires)
 {
-    const bool m1 = premiereA(ligne, u"M1", 9);
-    const bool mb = premiereA(ligne, u"MB", 9);
-    const bool m0 = premiereA(ligne, u"M0", 21);
-    const bool ma = premiereA(ligne, u"MA", 21);
+    const auto m1 = [&] { return premiereA(ligne, u'M', u'1', 9); };
+    const auto mb = [&] { return premiereA(ligne, u'M', u'B', 9); };
+    const auto m0 = [&] { return premiereA(ligne, u'M', u'0', 21); };
+    const auto ma = [&] { return premiereA(ligne, u'M', u'A', 21); };
     if (paires == Paires::Assorties)
-        return (m1 && m0) || (mb && ma);
-    return (m1 || mb) && (m0 || ma);
+        return (m1() && m0()) || (mb() && ma());
+    return (m1() || mb()) && (m0() || ma());
 }
 
 QString ecrire(Format f, const Valeurs& v)
 {
     const Disposition& d = disposition(f);
     const int n = nbActesAEcrire(v);
-    QString ligne(d.longueur(n), QLatin1Char(' '));
+    QString ligne = ligneBlanche(d.longueur(n));
     remplir(ligne.data(), d, v, n);
-    refuserControles(ligne, d.champs, 0);
+    if (contientControle(ligne))
+        refuserControles(ligne, d.champs, 0);
     return ligne;
 }
 
@@ -270,32 +328,27 @@ QString ecrireGroupee(Format f, const Valeurs& v)
 {
     const Disposition& d = disposition(f);
     const int n = nbActesAEcrire(v);
-    QString ligne(kLongueurEntete + d.longueur(n), QLatin1Char(' '));
+    QString ligne = ligneBlanche(kLongueurEntete + d.longueur(n));
     QChar* debut = ligne.data();
     for (const Definition& def : kEntete)
         placer(debut, def, def.champ == NVFGrp ? QStringView(d.codeGroupe) : QStringView(v[def.champ]));
     remplir(debut + kLongueurEntete, d, v, n);
-    refuserControles(ligne, kEntete, 0);
-    refuserControles(ligne, d.champs, kLongueurEntete);
+    if (contientControle(ligne)) {
+        refuserControles(ligne, kEntete, 0);
+        refuserControles(ligne, d.champs, kLongueurEntete);
+    }
     return ligne;
 }
 
 QStringView LigneLue::champ(Champ c) const
 {
-    const Definition* def = nullptr;
-    int decalage = 0;
-    if (c >= VClassif && c < NbChamps) {
-        if (!m_groupee)
-            return {};
-        def = &kEntete[static_cast<std::size_t>(c - VClassif)];
-    } else {
-        def = m_disposition->definition(c);
-        if (!def || (estActe(c) && c - Acte1 >= m_nbActes))
-            return {};
-        decalage = m_groupee ? kLongueurEntete : 0;
-    }
+    if (c < 0 || c >= NbChamps || (estActe(c) && c - Acte1 >= m_nbActes))
+        return {};
+    const Place& p = kPlaces[static_cast<int>(m_format)][m_groupee ? 1 : 0][c];
+    if (p.largeur == 0)
+        return {};
     // lire() checked that the line holds every field of its layout.
-    return QStringView(m_texte.constData() + decalage + def->position - 1, def->largeur);
+    return QStringView(m_texte.constData() + p.debut, p.largeur);
 }
 
 Valeurs LigneLue::valeurs() const
@@ -349,7 +402,6 @@ std::optional<LigneLue> lire(const QString& ligne, QString* erreur)
                              .arg(n));
     l.m_texte = ligne;
     l.m_format = *f;
-    l.m_disposition = &d;
     l.m_nbActes = n;
     return l;
 }

@@ -133,7 +133,6 @@ private:
     friend std::optional<LigneLue> lire(const QString& ligne, QString* erreur);
     QString m_texte;
     Format m_format = Format::M01;
-    const Disposition* m_disposition = nullptr;
     bool m_groupee = false;
     int m_nbActes = 0;
 };
