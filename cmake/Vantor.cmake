@@ -14,6 +14,7 @@ function(vantor_add_test name)
     target_compile_definitions(${name} PRIVATE
         VANTOR_TEST_DATA="${T_DATA}"
         VANTOR_PROGRAM_DIR="${VANTOR_PROGRAM_DIR}")
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/core/tests)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
         TIMEOUT 600)
