@@ -3,6 +3,7 @@
 #include <QAtomicInteger>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
 
@@ -24,6 +25,82 @@ bool estBaseSqlite(const QString& chemin)
         return false;
     const QByteArray tete = f.read(16);
     return tete.isEmpty() || tete == QByteArray("SQLite format 3\0", 16);
+}
+
+// LIKE that ignores case for every letter, accented ones included ("hélène" finds "HÉLÈNE"), as the old
+// engine compared text; SQLite's own LIKE folds ASCII letters only.
+bool correspond(QStringView motif, QStringView texte, QChar echappement)
+{
+    qsizetype m = 0, t = 0;
+    qsizetype etoile = -1, reprise = 0;
+    while (t < texte.size()) {
+        if (m < motif.size()) {
+            QChar c = motif[m];
+            if (c == u'%') {
+                etoile = ++m;
+                reprise = t;
+                continue;
+            }
+            bool litteral = false;
+            if (!echappement.isNull() && c == echappement && m + 1 < motif.size()) {
+                c = motif[m + 1];
+                litteral = true;
+            }
+            if ((!litteral && c == u'_') || c == texte[t]) {
+                m += litteral ? 2 : 1;
+                ++t;
+                continue;
+            }
+        }
+        if (etoile < 0)
+            return false;
+        m = etoile;
+        t = ++reprise;
+    }
+    while (m < motif.size() && motif[m] == u'%')
+        ++m;
+    return m == motif.size();
+}
+
+QString texteDe(sqlite3_value* v)
+{
+    const auto* d = static_cast<const char16_t*>(sqlite3_value_text16(v));
+    return d ? QString::fromUtf16(d, sqlite3_value_bytes16(v) / 2) : QString();
+}
+
+void like(sqlite3_context* ctx, int n, sqlite3_value** args)
+{
+    for (int i = 0; i < n; ++i) {
+        if (sqlite3_value_type(args[i]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+    }
+    QChar echappement;
+    if (n == 3) {
+        const QString e = texteDe(args[2]);
+        if (e.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        echappement = e.front().toCaseFolded();
+    }
+    const QString motif = texteDe(args[0]).toCaseFolded();
+    const QString texte = texteDe(args[1]).toCaseFolded();
+    sqlite3_result_int(ctx, correspond(motif, texte, echappement) ? 1 : 0);
+}
+
+void installerLike(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return;
+    sqlite3* base = *static_cast<sqlite3* const*>(h.constData());
+    if (!base)
+        return;
+    for (int n : {2, 3})
+        sqlite3_create_function_v2(base, "like", n, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr, &like, nullptr,
+                                   nullptr, nullptr);
 }
 
 } // namespace
@@ -84,6 +161,7 @@ Connexion::Connexion(const QString& chaineOuChemin) : m_nom(nouveauNom()), m_che
         QSqlQuery q(db);
         q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+        installerLike(db);
     }
 }
 

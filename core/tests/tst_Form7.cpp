@@ -94,7 +94,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("texte");
         QTest::addColumn<QStringList>("codes");
-        QTest::newRow("casse_ignoree_ascii") << "chol" << QStringList{"A000", "Z50_"};
+        QTest::newRow("casse_ignoree") << "chol" << QStringList{"A000", "Z50_"};
+        QTest::newRow("casse_ignoree_accents") << QString::fromUtf8("CHOLÉRA") << QStringList{"A000"};
         QTest::newRow("pourcent_litteral") << "50%" << QStringList{"Z501"};
         QTest::newRow("souligne_litteral") << "50_" << QStringList{"Z50_"};
         QTest::newRow("dans_le_code") << "z50" << QStringList{"Z500", "Z501", "Z50_"};
