@@ -4,6 +4,7 @@
 #include "BaseCatalogue.h"
 #include "Base.h"
 #include "Commande.h"
+#include "CurseurOccupe.h"
 #include "Dialogues.h"
 #include "Environnement.h"
 #include "Erreur.h"
@@ -249,7 +250,11 @@ void FrmPrincipale::compacter()
     QString base = lireFichiers(QStringLiteral("Base"));
     if (base.trimmed().isEmpty())
         return;
-    const bool ok = Module6::CompacterBase(base, QString());
+    bool ok = false;
+    {
+        const CurseurOccupe sablier;
+        ok = Module6::CompacterBase(base, QString());
+    }
     Dialogues::information(this, ok ? QStringLiteral("Compression terminé") : QStringLiteral("La compression a échoué"));
 }
 

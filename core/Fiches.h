@@ -79,6 +79,7 @@ struct FicheRHS
     Tableau1<QString, 10> Actes;
     Tableau1<QString, 10> LibActes;
     std::uint8_t FauteuilR = 0;
+    QString TypeActiv; // activity type of the summary, as the entry window holds it
 };
 
 // Grouping result of the summary shown.

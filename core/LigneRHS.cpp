@@ -1,6 +1,7 @@
 #include "LigneRHS.h"
 
 #include "Ansi.h"
+#include "Avis.h"
 #include "Base.h"
 #include "Environnement.h"
 #include "Erreur.h"
@@ -106,6 +107,8 @@ QString ConstruireLigneRHS(FicheRHS& rhs, FicheSM& sm, const QString& idPat, con
                            const QString& annee, const AvertirActe& avertir)
 {
     Q_UNUSED(annee);
+    // The caller's record carries the type even when the line cannot be built.
+    sm.TypeActiv = typeActiv;
     Valeurs v;
     v[Identifiant] = idPat;
     while (v[Identifiant].endsWith(QLatin1Char(' ')))
@@ -143,8 +146,11 @@ QString ConstruireLigneRHS(FicheRHS& rhs, FicheSM& sm, const QString& idPat, con
             v[Acte1 + nbActes++] = acte;
             continue;
         }
+        const QString message = messageActe(catalogue, i, d.largeurActe);
         if (avertir)
-            avertir(messageActe(catalogue, i, d.largeurActe));
+            avertir(message);
+        else
+            Avis::afficher(message, QStringLiteral("Information"), Avis::Icone::Information);
         rhs.Actes[i].clear();
         --rhs.NbActes;
     }
@@ -159,7 +165,6 @@ QString ConstruireLigneRHS(FicheRHS& rhs, FicheSM& sm, const QString& idPat, con
     v[Jours] = chiffres(rhs.Jours);
     v[FauteuilR] = QString::number(rhs.FauteuilR);
 
-    sm.TypeActiv = typeActiv;
     if (typeActiv == QLatin1String("1") || typeActiv == QLatin1String("5")) {
         v[DateEnt] = date8(sm.DateEnt, "DateEnt");
         v[ModeEnt] = sm.ModeEnt;

@@ -13,7 +13,8 @@ namespace Module6 {
 [[nodiscard]] QString NomCatalogueActes(std::int16_t catalogue);
 
 // Receives the message about an act dropped for its length; the window shows it with the information
-// icon and the title "Information". The builder itself shows nothing.
+// icon and the title "Information". The builder itself shows nothing: without a receiver the message goes
+// to the program's notices (Avis) with that icon and title.
 using AvertirActe = std::function<void(const QString& message)>;
 
 // The LigneRHS of the summary for the grouping program. Points "Tables" of section Fichiers of

@@ -17,6 +17,7 @@ QStringList decouperLigne(const QString& ligne, const QString& nomFichier, qsize
     QStringList champs;
     QString champ;
     bool entreGuillemets = false;
+    bool debutChamp = true;
     for (qsizetype i = 0; i < ligne.size(); ++i) {
         const QChar c = ligne.at(i);
         if (entreGuillemets) {
@@ -30,14 +31,18 @@ QStringList decouperLigne(const QString& ligne, const QString& nomFichier, qsize
             } else {
                 champ += c;
             }
-        } else if (c == QLatin1Char('"')) {
+        } else if (c == QLatin1Char('"') && debutChamp) {
+            // Only a quote that opens the field qualifies it; one inside a label is part of it.
             entreGuillemets = true;
         } else if (c == QLatin1Char(';')) {
             champs << champ;
             champ.clear();
+            debutChamp = true;
+            continue;
         } else {
             champ += c;
         }
+        debutChamp = false;
     }
     if (entreGuillemets)
         throw Erreur(MiseAjour::kErreurDonnees,

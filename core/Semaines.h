@@ -18,7 +18,7 @@ namespace Module6 {
 // Monday on or before a "dd/mm/yyyy" date, written "dd/mm/yyyy", or with the format as a date pattern
 // when the format sorts after "00/00/0000" ("yyyymmdd"). "00000000" stands for the Monday of the week
 // before today's; "00/00/0000" stays as it is; "" for a text that is not a date.
-[[nodiscard]] QString LundiDeDate(const QString& date, const QString& format);
+[[nodiscard]] QString LundiDeDate(const QString& date, const QString& format = QStringLiteral("00/00/0000"));
 
 // Week WWYYYY of a "dd/mm/yyyy" date; "" for a text that is not a date. The second argument is not used.
 [[nodiscard]] QString NumeroSemaine(const QString& date, const QString& inutilise = {});

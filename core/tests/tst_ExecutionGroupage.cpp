@@ -1,3 +1,4 @@
+#include "CatalogueTest.h"
 #include "FauxGroupeur.h"
 
 #include "Dialogues.h"
@@ -33,6 +34,7 @@ private Q_SLOTS:
     void ligneNonEcrite_data();
     void ligneNonEcrite();
     void programmeBloqueCurseurRestaure();
+    void afficherResultat();
 };
 
 void TestExecutionGroupage::modeLigne_data()
@@ -281,6 +283,22 @@ void TestExecutionGroupage::programmeBloqueCurseurRestaure()
     QCOMPARE(Dialogues::Test::vus()[0].titre, QStringLiteral("Groupage"));
     QVERIFY(Dialogues::Test::vus()[0].texte.startsWith(QStringLiteral("Erreur %1\r\n").arg(Groupage::kDelaiDepasse)));
     Dialogues::Test::desactiver();
+}
+
+// Each code with its label from its own catalogue, an empty line between them, CR LF at the end.
+void TestExecutionGroupage::afficherResultat()
+{
+    CatalogueTest cat;
+    cat.executer(QStringLiteral("INSERT INTO CMC VALUES ('01', 'Catégorie un')"));
+    cat.executer(QStringLiteral("INSERT INTO GHJ VALUES ('012', 'Groupe douze')"));
+    cat.executer(QStringLiteral("INSERT INTO ERREURS_KZ VALUES ('05', 'Retour cinq')"));
+    InterlocuteurTest i;
+    Module6::AfficherResultatGroupage(QStringLiteral("01"), QStringLiteral("012"), QStringLiteral("05"), i);
+    QCOMPARE(i.messages.size(), size_t(1));
+    QCOMPARE(i.messages[0].texte, QStringLiteral("CMC : 01 - Catégorie un\r\n\r\nGHJ : 012 - Groupe douze\r\n\r\n"
+                                                 "CODE RETOUR : 05 - Retour cinq\r\n"));
+    QCOMPARE(i.messages[0].titre, QStringLiteral("Résultat de groupage"));
+    QCOMPARE(i.messages[0].icone, Groupage::Interlocuteur::Icone::Information);
 }
 
 QTEST_MAIN(TestExecutionGroupage)

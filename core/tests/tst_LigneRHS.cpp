@@ -1,3 +1,4 @@
+#include "Avis.h"
 #include "Base.h"
 #include "Environnement.h"
 #include "Erreur.h"
@@ -81,6 +82,7 @@ private Q_SLOTS:
     void dossierTables();
     void refus_data();
     void refus();
+    void acteTropLongSansRecepteur();
     void allerRetourGroupee();
     void nomCatalogue();
 
@@ -297,6 +299,27 @@ void TstLigneRHS::refus()
     } catch (const Erreur& e) {
         QVERIFY2(e.description().contains(message), qPrintable(e.description()));
     }
+    // The caller's record takes the type first, line or no line.
+    QCOMPARE(sm.TypeActiv, type);
+}
+
+// Without a receiver the message about a dropped act still reaches the user, as the box it stands for.
+void TstLigneRHS::acteTropLongSansRecepteur()
+{
+    FicheRHS r = ficheRHS();
+    FicheSM sm = ficheSM();
+    r.Lundi = "10/01/2005";
+    r.NbActes = 1;
+    r.Actes[1] = "ABCD1234";
+    r.Actes[2].clear();
+    Avis::effacer();
+    const QString ligne = Module6::ConstruireLigneRHS(r, sm, "P001", "2", "2005");
+    QCOMPARE(ligne.mid(218), QString("00"));
+    QCOMPARE(Avis::vus().size(), size_t(1));
+    QCOMPARE(Avis::vus()[0].texte, QString("CATALOGUE choisi : CdAM.\r\nLongueur attendue pour Acte(n°1) = 4,\r\n\r\n"
+                                           "L' acte ne sera pas enregistrer."));
+    QCOMPARE(Avis::vus()[0].titre, QString("Information"));
+    QCOMPARE(Avis::vus()[0].icone, Avis::Icone::Information);
 }
 
 // Builder line -> grouped line with a head -> reader: the same fields; without its head the grouped

@@ -69,6 +69,9 @@ private Q_SLOTS:
             << QByteArray("h\r\n\"a;b\";c\r\n") << QList<QStringList>{{"a;b", "c"}};
         QTest::newRow("guillemets_doubles") << QByteArray("h\n\"dit \"\"oui\"\"\";x\n")
                                             << QList<QStringList>{{"dit \"oui\"", "x"}};
+        QTest::newRow("guillemet_au_milieu_d_un_champ")
+            << QByteArray("h\r\nZZZZ001;Attelle 3\" et 5\";\"x\"\r\n")
+            << QList<QStringList>{{"ZZZZ001", "Attelle 3\" et 5\"", "x"}};
         QTest::newRow("champs_vides") << QByteArray("h\r\nA;;\"\";\r\n") << QList<QStringList>{{"A", "", "", ""}};
         QTest::newRow("fins_LF_et_CRLF_melees")
             << QByteArray("h\na;1\r\nb;2\n") << QList<QStringList>{{"a", "1"}, {"b", "2"}};

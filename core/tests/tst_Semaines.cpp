@@ -146,6 +146,8 @@ void TstSemaines::lundiDeDate()
     QFETCH(QString, lundi);
     Environnement::definirHorloge([aujourdhui] { return aujourdhui; });
     QCOMPARE(Module6::LundiDeDate(date, format), lundi);
+    if (format == "00/00/0000")
+        QCOMPARE(Module6::LundiDeDate(date), lundi);
 }
 
 void TstSemaines::ordre()

@@ -118,11 +118,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("cle");
         QTest::addColumn<QString>("text3");
         const QString mvtA = Fixture::idMvt(2, "U01 ", "02012006", "8", "1", "15012006", "6", "2");
-        QTest::newRow("mouvement_cle_du_sejour") << "A0001" << "m$" + mvtA << "s$      2";
-        QTest::newRow("sejour_un_mouvement") << "A0003" << "s$      5" << "";
-        QTest::newRow("sejour_deux_mouvements_racine") << "A0001" << "s$      2" << "";
-        QTest::newRow("entree_sans_enfant") << "A0001" << "1m0$" + mvtA << "";
-        QTest::newRow("sans_entree") << "A0001" << "3m1" << "";
+        QTest::newRow("mouvement_cle_du_sejour") << "A0001"
+                                                 << "m$" + mvtA << "s$      2";
+        QTest::newRow("sejour_un_mouvement") << "A0003"
+                                             << "s$      5"
+                                             << "";
+        QTest::newRow("sejour_deux_mouvements_racine") << "A0001"
+                                                       << "s$      2"
+                                                       << "";
+        QTest::newRow("entree_sans_enfant") << "A0001"
+                                            << "1m0$" + mvtA << "";
+        QTest::newRow("sans_entree") << "A0001"
+                                     << "3m1"
+                                     << "";
     }
     void clicNoeud()
     {
@@ -198,6 +206,35 @@ private Q_SLOTS:
         QCOMPARE(arbre()->topLevelItemCount(), 1);
     }
 
+    // The quote keys warn in the search box and the first-letter list, unless typed with a modifier; the
+    // character still goes into the box.
+    void avertissementGuillemets_data()
+    {
+        QTest::addColumn<QString>("boite");
+        QTest::addColumn<QChar>("car");
+        QTest::addColumn<int>("modifs");
+        QTest::addColumn<bool>("averti");
+        QTest::newRow("apostrophe_recherche") << "Text1" << QChar('\'') << 0 << true;
+        QTest::newRow("guillemet_recherche") << "Text1" << QChar('"') << 0 << true;
+        QTest::newRow("guillemet_lettre") << "Combo1" << QChar('"') << 0 << true;
+        QTest::newRow("guillemet_avec_maj") << "Text1" << QChar('"') << int(Qt::ShiftModifier) << false;
+        QTest::newRow("lettre_sans_avis") << "Text1" << QChar('d') << 0 << false;
+    }
+    void avertissementGuillemets()
+    {
+        QFETCH(QString, boite);
+        QFETCH(QChar, car);
+        QFETCH(int, modifs);
+        QFETCH(bool, averti);
+        QLineEdit* edition =
+            boite == QLatin1String("Combo1") ? w<QComboBox>("Combo1")->lineEdit() : w<QLineEdit>("Text1");
+        edition->clear();
+        QTest::keyClick(edition, car.toLatin1(), Qt::KeyboardModifiers(modifs));
+        const QStringList attendu = averti ? QStringList{"Les caractères (' ou \") ne sont pas admis"} : QStringList{};
+        QCOMPARE(Dialogues::Test::textesVus(), attendu);
+        QCOMPARE(edition->text(), QString(car));
+    }
+
     void aide_data()
     {
         QTest::addColumn<bool>("present");
@@ -223,7 +260,6 @@ private Q_SLOTS:
             QVERIFY(fenetre->texte().startsWith(QStringLiteral("LISTE DES PATIENTS ET DES SÉJOURS\n")));
         QVERIFY(Dialogues::Test::vus().empty());
     }
-
 };
 
 QTEST_MAIN(TestForm6)

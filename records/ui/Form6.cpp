@@ -176,14 +176,13 @@ void Form6::Form_Load()
 {
     m_catalogue = std::make_unique<Class3>();
     try {
-        const QString base = Module6::LireIni(Environnement::fichierIni(), QStringLiteral("Fichiers"),
-                                              QStringLiteral("Base"));
+        const QString base =
+            Module6::LireIni(Environnement::fichierIni(), QStringLiteral("Fichiers"), QStringLiteral("Base"));
         m_connexion = Base::chaineConnexion(base);
         m_propre = std::make_unique<Base::Connexion>(m_connexion);
         m_liste = std::make_unique<ListePatients>(m_connexion);
         ui->DataGrid1->setModel(m_liste.get());
-        connect(ui->DataGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                &Form6::RemplirArbre);
+        connect(ui->DataGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &Form6::RemplirArbre);
         m_arbre = std::make_unique<ArbreSejours>(m_connexion);
     } catch (const Erreur& e) {
         signaler(e);
@@ -203,7 +202,7 @@ void Form6::signaler(const Erreur& e, const QString& titre, QMessageBox::Icon ic
 void Form6::signalerSource(const Erreur& e, const QString& titre)
 {
     (void)Dialogues::message(this, QStringLiteral("Vantor (%1)\n%2").arg(e.numero()).arg(e.description()), titre,
-                       QMessageBox::NoIcon);
+                             QMessageBox::NoIcon);
 }
 
 void Form6::apresListe()
@@ -276,7 +275,8 @@ bool Form6::eventFilter(QObject* objet, QEvent* evenement)
         QTimer::singleShot(0, ui->Text1, &QLineEdit::selectAll);
     if (evenement->type() == QEvent::KeyPress) {
         const auto* touche = static_cast<QKeyEvent*>(evenement);
-        const bool sansModif = !(touche->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        // The unshifted quote keys of a French keyboard; a quote typed with Shift, Ctrl or Alt is not warned.
+        const bool sansModif = !(touche->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
         if (sansModif && (touche->text() == QStringLiteral("'") || touche->text() == QStringLiteral("\"")))
             // A warning only: the character still goes into the box.
             Dialogues::information(this, QStringLiteral("Les caractères (' ou \") ne sont pas admis"));
