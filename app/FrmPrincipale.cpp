@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 
 namespace {
 
@@ -82,6 +83,18 @@ FrmPrincipale::FrmPrincipale(QWidget* parent) : QMainWindow(parent), ui(std::mak
     // "&Fenêtres" lists the open child windows.
     ui->mnuFenetres->menuAction()->setEnabled(true);
     connect(ui->mnuFenetres, &QMenu::aboutToShow, this, &FrmPrincipale::remplirFenetres);
+    // Ctrl+F4 belongs to "&Quitter": a child window's own close shortcut would make the key ambiguous, and
+    // then neither would run.
+    connect(ui->mdiArea, &QMdiArea::subWindowActivated, this,
+            [quitter = ui->mnuFichierQuitter->shortcut()](QMdiSubWindow* w) {
+        if (!w || !w->systemMenu())
+            return;
+        for (QAction* a : w->systemMenu()->actions()) {
+            QList<QKeySequence> raccourcis = a->shortcuts();
+            if (raccourcis.removeAll(quitter) > 0)
+                a->setShortcuts(raccourcis);
+        }
+    });
 
     brancher(ui->mnuFichierInfoDemarr, [this] { afficherInformations(); });
     brancher(ui->mnuFichierQuitter, [this] { close(); });

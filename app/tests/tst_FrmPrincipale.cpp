@@ -6,6 +6,7 @@
 #include "frmSplash.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -229,10 +230,14 @@ private Q_SLOTS:
             FrmPrincipale f;
             f.show();
             f.zoneMdi()->addSubWindow(new QWidget)->show();
-            f.zoneMdi()->addSubWindow(new QWidget)->show();
+            auto* saisie = new QLineEdit;
+            f.zoneMdi()->addSubWindow(saisie)->show();
+            QApplication::setActiveWindow(&f);
+            saisie->setFocus();
             Dialogues::Test::effacer();
             Dialogues::Test::repondre(reponse);
-            action(f, QStringLiteral("mnuFichierQuitter"))->trigger();
+            // Its shortcut, typed in a child window, which has a close shortcut of its own.
+            QTest::keyClick(saisie, Qt::Key_F4, Qt::ControlModifier);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
             QCOMPARE(Dialogues::Test::textesVus(), QStringList{QStringLiteral("Sortir du logiciel ?")});
