@@ -15,4 +15,11 @@ void centrer(QWidget& fenetre)
     }
 }
 
+void afficherAgrandie(QWidget& fenetre)
+{
+    if (const QScreen* ecran = QGuiApplication::primaryScreen())
+        fenetre.setGeometry(ecran->availableGeometry());
+    fenetre.showMaximized();
+}
+
 } // namespace Ecran
