@@ -1,6 +1,7 @@
 #include "Demarrage.h"
 #include "Images.h"
 #include "Module1Main.h"
+#include "ShellBureau.h"
 
 #include <QApplication>
 
@@ -10,5 +11,6 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Vantor"));
     QApplication::setWindowIcon(Images::iconeProgramme());
     Demarrage::chargerFrancais(app);
+    ShellBureau::installer();
     return Module1::Main();
 }

@@ -1,17 +1,10 @@
 #include "Shell.h"
 
-#include "Ansi.h"
 #include "Environnement.h"
 
-#include <QDesktopServices>
-#include <QFile>
 #include <QFileInfo>
-#include <QPageSize>
-#include <QPdfWriter>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTextDocument>
-#include <QUrl>
 
 namespace {
 
@@ -21,22 +14,19 @@ Shell::Executant& remplacant()
     return e;
 }
 
-void ouvrirSurBureau(const QString& chemin)
+Shell::Executant& bureau()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(chemin));
+    static Shell::Executant e;
+    return e;
 }
 
-// The page goes to the queue as a PDF beside it; without a queue the user prints it from the viewer.
-void imprimerSurBureau(const QString& chemin)
+// Without the desktop hand-over of the window layer, the desktop's own opener shows the file; printing
+// then falls back to showing it, from where the user prints.
+void ouvrirSansBureau(const QString& chemin)
 {
-    const QString lp = QStandardPaths::findExecutable(QStringLiteral("lp"));
-    if (!lp.isEmpty()) {
-        const QFileInfo info(chemin);
-        const QString pdf = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".pdf");
-        if (Shell::rendrePdf(chemin, pdf) && QProcess::startDetached(lp, {pdf}, Environnement::dossierProgramme()))
-            return;
-    }
-    ouvrirSurBureau(chemin);
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!opener.isEmpty())
+        QProcess::startDetached(opener, {chemin}, Environnement::dossierProgramme());
 }
 
 } // namespace
@@ -51,10 +41,11 @@ void executer(const QString& verbe, const QString& chemin)
         remplacant()(v, absolu);
         return;
     }
-    if (v == kImprimer)
-        imprimerSurBureau(absolu);
-    else
-        ouvrirSurBureau(absolu);
+    if (bureau()) {
+        bureau()(v, absolu);
+        return;
+    }
+    ouvrirSansBureau(absolu);
 }
 
 void ouvrir(const QString& chemin)
@@ -72,19 +63,9 @@ void remplacer(Executant executant)
     remplacant() = std::move(executant);
 }
 
-bool rendrePdf(const QString& page, const QString& pdf)
+void definirBureau(Executant executant)
 {
-    QFile f(page);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    QTextDocument doc;
-    doc.setHtml(Ansi::decoder(f.readAll()));
-    {
-        QPdfWriter sortie(pdf);
-        sortie.setPageSize(QPageSize(QPageSize::A4));
-        doc.print(&sortie);
-    }
-    return QFileInfo(pdf).size() > 0;
+    bureau() = std::move(executant);
 }
 
 } // namespace Shell

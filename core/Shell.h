@@ -17,12 +17,12 @@ void executer(const QString& verbe, const QString& chemin);
 void ouvrir(const QString& chemin);
 void imprimer(const QString& chemin);
 
-// Replaces the hand-over (verb, absolute path); an empty function restores the desktop.
+// Replaces the hand-over for tests (verb, absolute path); an empty function restores the desktop.
 using Executant = std::function<void(const QString& verbe, const QString& chemin)>;
 void remplacer(Executant executant);
 
-// Renders an HTML page written in Windows-1252 to a PDF file. False when the page cannot be read or the
-// PDF cannot be written.
-[[nodiscard]] bool rendrePdf(const QString& page, const QString& pdf);
+// The desktop hand-over, set by the window layer at start; without one, files are shown by the desktop's
+// opener and "print" shows the page.
+void definirBureau(Executant executant);
 
 } // namespace Shell

@@ -1,11 +1,14 @@
 #include "Dialogues.h"
 #include "FrmPrincipale.h"
 #include "Module1Main.h"
+#include "OutilsTest.h"
 #include "Programme.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLockFile>
+#include "OutilsTest.h"
+
 #include <QtTest>
 
 namespace {
@@ -16,12 +19,6 @@ const QString kEtape1 = QStringLiteral("Intégration du dernier catalogue CCAM")
 const QString kEtape2 = QStringLiteral("Vérification /Mise à jour des données (CCAM v0 --> CCAM v0Bis)");
 const QString kEtape3 = QStringLiteral("Poursuite du chargement...");
 const QString kEtape4 = QStringLiteral("Lecture informations sur la Base");
-
-QByteArray contenu(const QString& chemin)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -82,7 +79,7 @@ private Q_SLOTS:
         const QString absente = p.dossier.filePath(QStringLiteral("Bd/Absente.mdb"));
         if (cas == Cas::BaseAbsente)
             p.ecrire("Fichiers", "Base", absente);
-        const QByteArray iniAvant = contenu(p.ini);
+        const QByteArray iniAvant = OutilsTest::lireOctets(p.ini);
 
         QStringList vues;
         Module1::Lancement l;
@@ -102,7 +99,7 @@ private Q_SLOTS:
             QVERIFY(QDir(p.dossier.filePath(QStringLiteral("Temp"))).exists());
         }
         if (cas == Cas::Annule) {
-            QCOMPARE(contenu(p.ini), iniAvant);
+            QCOMPARE(OutilsTest::lireOctets(p.ini), iniAvant);
             QVERIFY(!QDir(p.dossier.filePath(QStringLiteral("Temp"))).exists());
         }
         if (cas == Cas::BaseAbsente) {

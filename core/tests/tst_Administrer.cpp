@@ -3,6 +3,7 @@
 #include "Environnement.h"
 #include "Erreur.h"
 #include "ListeUtilisateurs.h"
+#include "OutilsTest.h"
 
 #include <QAbstractItemModelTester>
 #include <QBuffer>
@@ -17,12 +18,6 @@ namespace {
 bool queDesChiffres(const QString& ligne)
 {
     return QRegularExpression(QStringLiteral("^[0-9]*$")).match(ligne).hasMatch();
-}
-
-QByteArray contenu(const QString& chemin)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -182,7 +177,7 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::Append));
         QCOMPARE(Administrer::AjouterUtilisateur(nom, motDePasse, f), resultat);
         f.close();
-        const QByteArray apres = contenu(psw());
+        const QByteArray apres = OutilsTest::lireOctets(psw());
         if (resultat != 1) {
             QCOMPARE(apres, avant);
             return;
@@ -250,7 +245,7 @@ private Q_SLOTS:
         Administrer::AjouterUtilisateurListe(liste, QStringLiteral("Zoé"), QStringLiteral("nouveau"));
 
         QCOMPARE(Administrer::EnregistrerUtilisateurs(liste), 1);
-        QCOMPARE(contenu(psw()), m_fixture);
+        QCOMPARE(OutilsTest::lireOctets(psw()), m_fixture);
         const auto lignes = Ansi::lireLignes(psw() + "$$");
         QVERIFY(lignes);
         QCOMPARE(lignes->size(), 8);
@@ -280,7 +275,7 @@ private Q_SLOTS:
         QVERIFY(!Administrer::RemplacerUtilisateurs());
         QVERIFY(QDir(m_dossier.path()).rmdir(QStringLiteral("Vantor.psw$$")));
         QVERIFY(!Administrer::RemplacerUtilisateurs());
-        QCOMPARE(contenu(psw()), m_fixture);
+        QCOMPARE(OutilsTest::lireOctets(psw()), m_fixture);
     }
 
     void creerAdministrateur()
@@ -293,9 +288,9 @@ private Q_SLOTS:
                             QFileDevice::WriteOther;
         QVERIFY(!(QFile::permissions(psw()) & autres));
         QCOMPARE(Administrer::VerifierUtilisateur(QStringLiteral("Chef"), QStringLiteral("PASS")), 1);
-        const QByteArray premier = contenu(psw());
+        const QByteArray premier = OutilsTest::lireOctets(psw());
         QCOMPARE(Administrer::CreerAdministrateur(QStringLiteral("autre"), QStringLiteral("pass")), -1);
-        QCOMPARE(contenu(psw()), premier);
+        QCOMPARE(OutilsTest::lireOctets(psw()), premier);
     }
 };
 

@@ -10,6 +10,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include "OutilsTest.h"
+
 #include <QtTest>
 
 namespace {
@@ -21,15 +23,9 @@ QString donnee(const char* nom)
            QLatin1String(nom);
 }
 
-QByteArray lire(const QString& chemin)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QStringList lignesDe(const QString& chemin)
 {
-    return Ansi::decouperLignes(Ansi::decoder(lire(chemin)));
+    return Ansi::decouperLignes(Ansi::decoder(OutilsTest::lireOctets(chemin)));
 }
 
 // The summary shown by the entry form in the fixtures.
@@ -143,7 +139,7 @@ private Q_SLOTS:
         QVERIFY(Module6::ImprimerRHS(r.F, r.S, r.R, kEntete, QStringLiteral("R.H.S. - MARTIN Jeanne")));
         const QString page = m_tmp->filePath(QStringLiteral("Travail/impr$$.htm"));
         QCOMPARE(m_appels, QStringList{"print|" + page});
-        QCOMPARE(lire(page), lire(donnee("page_rhs.htm")));
+        QCOMPARE(OutilsTest::lireOctets(page), OutilsTest::lireOctets(donnee("page_rhs.htm")));
     }
 
     void page_rhs_variantes_data()
@@ -215,7 +211,7 @@ private Q_SLOTS:
         QVERIFY(Module6::ImprimerSejour(requeteSejour(), {QStringLiteral("     12")}, Base::chaineConnexion(base)));
         const QString page = m_tmp->filePath(QStringLiteral("Temp/impr$$.htm"));
         QCOMPARE(m_appels, QStringList{"open|" + page});
-        QCOMPARE(lire(page), lire(donnee("page_sejour.htm")));
+        QCOMPARE(OutilsTest::lireOctets(page), OutilsTest::lireOctets(donnee("page_sejour.htm")));
     }
 
     // No summary: nothing is written, an older page stays, and nothing is opened.

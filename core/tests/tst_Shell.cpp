@@ -1,5 +1,6 @@
 #include "Ansi.h"
 #include "Shell.h"
+#include "ShellBureau.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,11 +45,11 @@ private Q_SLOTS:
         QVERIFY(Ansi::ecrireLignes(
             page, {QStringLiteral("<html><body>"), QStringLiteral("<b>Résumé</b>"), QStringLiteral("</body></html>")}));
         const QString pdf = d.filePath(QStringLiteral("impr$$.pdf"));
-        QVERIFY(Shell::rendrePdf(page, pdf));
+        QVERIFY(ShellBureau::rendrePdf(page, pdf));
         QFile f(pdf);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.read(5) == "%PDF-");
-        QVERIFY(!Shell::rendrePdf(d.filePath(QStringLiteral("absente.htm")), d.filePath(QStringLiteral("x.pdf"))));
+        QVERIFY(!ShellBureau::rendrePdf(d.filePath(QStringLiteral("absente.htm")), d.filePath(QStringLiteral("x.pdf"))));
         QVERIFY(!QFile::exists(d.filePath(QStringLiteral("x.pdf"))));
     }
 

@@ -6,24 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "OutilsTest.h"
+
 #include <QtTest>
 
 #include <optional>
 
 namespace {
-
-QByteArray octets(const QString& chemin)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void ecrire(const QString& chemin, const QByteArray& contenu)
-{
-    QFile f(chemin);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(contenu);
-}
 
 QString lignes(const Base::Connexion& c)
 {
@@ -85,10 +74,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, cas);
         if (cas == "texte")
-            ecrire(m_base, "ceci n'est pas une base\r\n");
+            QVERIFY(OutilsTest::ecrireOctets(m_base, "ceci n'est pas une base\r\n"));
         else if (cas == "occupee")
             Schema::creerBaseCourante(m_base);
-        const QByteArray avant = octets(m_base);
+        const QByteArray avant = OutilsTest::lireOctets(m_base);
         {
             std::optional<Base::Connexion> autre;
             std::optional<Base::Transaction> ecriture;
@@ -100,7 +89,7 @@ private Q_SLOTS:
             QVERIFY(!Module6::CompacterBase(m_base, QString()));
         }
         QCOMPARE(QFile::exists(m_base), cas != "absente");
-        QCOMPARE(octets(m_base), avant);
+        QCOMPARE(OutilsTest::lireOctets(m_base), avant);
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), cas == "absente" ? 0 : 1);
     }
 
@@ -118,13 +107,13 @@ private Q_SLOTS:
         const QString source = m_dir->path() + "/source.mdb";
         const QString cible = cas == "meme" ? m_dir->path() + "/./source.mdb" : m_dir->path() + "/cible.mdb";
         const QByteArray contenu = QByteArray(300000, 'x') + "fin";
-        ecrire(source, contenu);
+        QVERIFY(OutilsTest::ecrireOctets(source, contenu));
         QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         if (cas == "remplacee")
-            ecrire(cible, "ancien contenu plus long que rien");
+            QVERIFY(OutilsTest::ecrireOctets(cible, "ancien contenu plus long que rien"));
         Module6::CopierFichier(source, cible);
-        QCOMPARE(octets(cible), contenu);
-        QCOMPARE(octets(source), contenu);
+        QCOMPARE(OutilsTest::lireOctets(cible), contenu);
+        QCOMPARE(OutilsTest::lireOctets(source), contenu);
         if (cas == "nouvelle")
             QVERIFY(!(QFile::permissions(cible) & (QFileDevice::ReadOther | QFileDevice::ReadGroup)));
     }
@@ -143,7 +132,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, source);
         QFETCH(QString, cible);
-        ecrire(m_dir->path() + "/source.txt", "abc");
+        QVERIFY(OutilsTest::ecrireOctets(m_dir->path() + "/source.txt", "abc"));
         QVERIFY_THROWS_EXCEPTION(Erreur,
                                  Module6::CopierFichierRef(m_dir->path() + "/" + source, m_dir->path() + "/" + cible));
         QVERIFY(!QFile::exists(m_dir->path() + "/" + cible));
@@ -164,7 +153,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, nom);
         QFETCH(bool, existe);
-        ecrire(m_dir->path() + "/Cfg_Mvt.ini", "[TypeActivite]\r\n");
+        QVERIFY(OutilsTest::ecrireOctets(m_dir->path() + "/Cfg_Mvt.ini", "[TypeActivite]\r\n"));
         QCOMPARE(Module6::FichierExiste(nom == "-" ? QString() : m_dir->path() + nom), existe);
     }
 };

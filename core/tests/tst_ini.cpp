@@ -4,22 +4,11 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include "OutilsTest.h"
+
 #include <QtTest>
 
 namespace {
-
-QByteArray lire(const QString& chemin)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void ecrire(const QString& chemin, const QByteArray& octets)
-{
-    QFile f(chemin);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(octets);
-}
 
 } // namespace
 
@@ -61,14 +50,14 @@ private Q_SLOTS:
         QFETCH(QString, cle);
         QFETCH(QString, attendu);
         const QString chemin = m_dir.filePath("Vantor.ini");
-        ecrire(chemin, contenu);
+        QVERIFY(OutilsTest::ecrireOctets(chemin, contenu));
         QCOMPARE(Module6::LireIni(chemin, section, cle), attendu);
     }
 
     void fichierAbsentEtCasseDuNom()
     {
         QCOMPARE(Module6::LireIni(m_dir.filePath("absent.ini"), "A", "B"), QString());
-        ecrire(m_dir.filePath("cfg_mvt.ini"), "[TypeActivite]\r\n1=Compl\xe8te\r\n");
+        QVERIFY(OutilsTest::ecrireOctets(m_dir.filePath("cfg_mvt.ini"), "[TypeActivite]\r\n1=Compl\xe8te\r\n"));
         QCOMPARE(Module6::LireIni(m_dir.filePath("Cfg_Mvt.ini"), "Typeactivite", "1"), QString::fromUtf8("Complète"));
     }
 
@@ -112,9 +101,9 @@ private Q_SLOTS:
         const QString chemin = m_dir.filePath("Vantor.ini");
         QFile::remove(chemin);
         if (!avant.isEmpty())
-            ecrire(chemin, avant);
+            QVERIFY(OutilsTest::ecrireOctets(chemin, avant));
         QCOMPARE(Module6::EcrireIni(chemin, section, cle, valeur), ok);
-        QCOMPARE(lire(chemin), apres);
+        QCOMPARE(OutilsTest::lireOctets(chemin), apres);
         if (ok)
             QCOMPARE(Module6::LireIni(chemin, section, cle), valeur);
     }
@@ -122,10 +111,10 @@ private Q_SLOTS:
     void ecritureSurFichierEnLectureSeule()
     {
         const QString chemin = m_dir.filePath("Vantor.ini");
-        ecrire(chemin, "[MAJ]\r\nLog=2.5\r\n");
+        QVERIFY(OutilsTest::ecrireOctets(chemin, "[MAJ]\r\nLog=2.5\r\n"));
         QFile::setPermissions(chemin, QFileDevice::ReadOwner);
         QVERIFY(!Module6::EcrireIni(chemin, "MAJ", "Log", "24"));
-        QCOMPARE(lire(chemin), QByteArray("[MAJ]\r\nLog=2.5\r\n"));
+        QCOMPARE(OutilsTest::lireOctets(chemin), QByteArray("[MAJ]\r\nLog=2.5\r\n"));
     }
 
     void section_data()
@@ -149,7 +138,7 @@ private Q_SLOTS:
         QFETCH(QStringList, cles);
         QFETCH(QStringList, valeurs);
         const QString chemin = m_dir.filePath("Cfg_Mvt.ini");
-        ecrire(chemin, contenu);
+        QVERIFY(OutilsTest::ecrireOctets(chemin, contenu));
         QStringList c{"restes"}, v{"restes"};
         Module6::LireSectionIni(section, c, v, chemin);
         QCOMPARE(c, cles);

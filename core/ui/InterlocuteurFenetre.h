@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Groupage.h"
+#include "Shell.h"
 
 #include <QPointer>
 
@@ -18,7 +19,8 @@ public:
     // How the window has the system show a file (the shell service).
     using Ouvreur = std::function<void(const QString& fichier)>;
 
-    InterlocuteurFenetre(QWidget* parent, Ouvreur ouvreur, std::chrono::milliseconds delai = std::chrono::minutes(15));
+    explicit InterlocuteurFenetre(QWidget* parent, Ouvreur ouvreur = Shell::ouvrir,
+                                  std::chrono::milliseconds delai = std::chrono::minutes(15));
     ~InterlocuteurFenetre() override;
     InterlocuteurFenetre(const InterlocuteurFenetre&) = delete;
     InterlocuteurFenetre& operator=(const InterlocuteurFenetre&) = delete;
