@@ -4,6 +4,7 @@
 #include "Base.h"
 #include "CurseurOccupe.h"
 #include "Dialogues.h"
+#include "Ecran.h"
 #include "Environnement.h"
 #include "Erreur.h"
 #include "FrmPrincipale.h"
@@ -112,7 +113,7 @@ std::unique_ptr<FrmPrincipale> Demarrer(const Lancement& lancement)
         auto principale = std::make_unique<FrmPrincipale>();
         principale->setEnabled(false);
         principale->Charger();
-        principale->showMaximized();
+        Ecran::afficherAgrandie(*principale);
         principale->setSecurite(niveau);
         sablier.reset();
         splash.reset();

@@ -216,6 +216,7 @@ private Q_SLOTS:
     {
         QVERIFY(QFile::remove(chemin("Vantor.psw")));
         ouvrir();
+        QCOMPARE(combo()->currentText(), Reglages::baseParDefaut());
         QLineEdit* confirmation = texte("txtConfirmation");
         QVERIFY(confirmation->isVisibleTo(m_fenetre.get()));
 
@@ -252,7 +253,7 @@ private Q_SLOTS:
         QCOMPARE(m_fenetre->Securite(), qint16(1));
         QVERIFY(Dialogues::Test::vus().empty());
         QCOMPARE(Administrer::VerifierUtilisateur("chef", "mdp"), 1);
-        QVERIFY(QFile::exists(ini()));
+        QCOMPARE(base(), Reglages::baseParDefaut());
     }
 };
 

@@ -1,6 +1,8 @@
 #include "Ecran.h"
 
 #include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScreen>
 #include <QWidget>
 
@@ -13,6 +15,27 @@ void centrer(QWidget& fenetre)
         r.moveCenter(ecran->availableGeometry().center());
         fenetre.move(r.topLeft());
     }
+}
+
+void afficherAgrandie(QWidget& fenetre)
+{
+    if (const QScreen* ecran = QGuiApplication::primaryScreen())
+        fenetre.setGeometry(ecran->availableGeometry());
+    fenetre.showMaximized();
+}
+
+QMdiSubWindow* ajouterSousFenetre(QMdiArea& zone, QWidget& fenetre)
+{
+    const QSize voulue = fenetre.size();
+    // Sized before it joins the area, which places it by its size.
+    auto* sous = new QMdiSubWindow(zone.viewport());
+    sous->setAttribute(Qt::WA_DeleteOnClose);
+    sous->setWidget(&fenetre);
+    // The sub-window's hint is the window's own hint plus its title bar and borders.
+    const QSize cadre = sous->sizeHint() - fenetre.sizeHint();
+    sous->resize((voulue + cadre).boundedTo(zone.viewport()->size()));
+    zone.addSubWindow(sous);
+    return sous;
 }
 
 } // namespace Ecran

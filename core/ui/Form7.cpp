@@ -4,6 +4,7 @@
 #include "Base.h"
 #include "CurseurOccupe.h"
 #include "Dialogues.h"
+#include "Ecran.h"
 #include "Environnement.h"
 #include "Erreur.h"
 #include "FrmInfoDemar.h"
@@ -240,7 +241,7 @@ void montrer(Form7* f)
         auto* principale = qobject_cast<QMainWindow*>(w);
         auto* zone = principale ? qobject_cast<QMdiArea*>(principale->centralWidget()) : nullptr;
         if (zone) {
-            zone->addSubWindow(f)->show();
+            Ecran::ajouterSousFenetre(*zone, *f)->show();
             return;
         }
     }

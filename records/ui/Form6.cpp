@@ -7,6 +7,7 @@
 #include "Class3.h"
 #include "CurseurOccupe.h"
 #include "Dialogues.h"
+#include "Ecran.h"
 #include "Environnement.h"
 #include "FrmInfoDemar.h"
 #include "Ini.h"
@@ -72,7 +73,7 @@ Form6* Form6::partage()
     auto* f = new Form6;
     s_instance = f;
     if (s_zone) {
-        QMdiSubWindow* sous = s_zone->addSubWindow(f);
+        QMdiSubWindow* sous = Ecran::ajouterSousFenetre(*s_zone, *f);
         sous->setAttribute(Qt::WA_DeleteOnClose);
         sous->setWindowIcon(image(QStringLiteral("s")));
         sous->show();
