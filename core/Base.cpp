@@ -28,44 +28,74 @@ bool estBaseSqlite(const QString& chemin)
 }
 
 // LIKE that ignores case for every letter, accented ones included ("hélène" finds "HÉLÈNE"), as the old
-// engine compared text; SQLite's own LIKE folds ASCII letters only.
-bool correspond(QStringView motif, QStringView texte, QChar echappement)
+// engine compared text; SQLite's own LIKE folds ASCII letters only. It works on the stored UTF-8 directly:
+// a search scans every row, so no text is copied.
+struct Curseur
 {
-    qsizetype m = 0, t = 0;
-    qsizetype etoile = -1, reprise = 0;
-    while (t < texte.size()) {
-        if (m < motif.size()) {
-            QChar c = motif[m];
-            if (c == u'%') {
-                etoile = ++m;
-                reprise = t;
+    const unsigned char* p;
+    const unsigned char* fin;
+
+    [[nodiscard]] bool auBout() const { return p >= fin; }
+
+    // The next character, case-folded; advances past it.
+    char32_t suivant()
+    {
+        const unsigned char c = *p++;
+        if (c < 0x80)
+            return (c >= 'A' && c <= 'Z') ? char32_t(c + 32) : char32_t(c);
+        int reste = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        char32_t u = c & (0x3F >> reste);
+        while (reste-- > 0 && p < fin && (*p & 0xC0) == 0x80)
+            u = (u << 6) | (*p++ & 0x3F);
+        return QChar::toCaseFolded(u);
+    }
+};
+
+bool correspond(Curseur motif, Curseur texte, char32_t echappement)
+{
+    Curseur etoileMotif{nullptr, nullptr};
+    Curseur repriseTexte{nullptr, nullptr};
+    while (!texte.auBout()) {
+        if (!motif.auBout()) {
+            Curseur m = motif;
+            char32_t c = m.suivant();
+            if (c == U'%') {
+                motif = m;
+                etoileMotif = m;
+                repriseTexte = texte;
                 continue;
             }
             bool litteral = false;
-            if (!echappement.isNull() && c == echappement && m + 1 < motif.size()) {
-                c = motif[m + 1];
+            if (echappement && c == echappement && !m.auBout()) {
+                c = m.suivant();
                 litteral = true;
             }
-            if ((!litteral && c == u'_') || c == texte[t]) {
-                m += litteral ? 2 : 1;
-                ++t;
+            Curseur t = texte;
+            if ((!litteral && c == U'_') ? (t.suivant(), true) : c == t.suivant()) {
+                motif = m;
+                texte = t;
                 continue;
             }
         }
-        if (etoile < 0)
+        if (!etoileMotif.p)
             return false;
-        m = etoile;
-        t = ++reprise;
+        motif = etoileMotif;
+        repriseTexte.suivant();
+        texte = repriseTexte;
     }
-    while (m < motif.size() && motif[m] == u'%')
-        ++m;
-    return m == motif.size();
+    while (!motif.auBout()) {
+        Curseur m = motif;
+        if (m.suivant() != U'%')
+            return false;
+        motif = m;
+    }
+    return true;
 }
 
-QString texteDe(sqlite3_value* v)
+Curseur curseurDe(sqlite3_value* v)
 {
-    const auto* d = static_cast<const char16_t*>(sqlite3_value_text16(v));
-    return d ? QString::fromUtf16(d, sqlite3_value_bytes16(v) / 2) : QString();
+    const auto* d = sqlite3_value_text(v);
+    return {d, d + sqlite3_value_bytes(v)};
 }
 
 void like(sqlite3_context* ctx, int n, sqlite3_value** args)
@@ -76,18 +106,17 @@ void like(sqlite3_context* ctx, int n, sqlite3_value** args)
             return;
         }
     }
-    QChar echappement;
+    char32_t echappement = 0;
     if (n == 3) {
-        const QString e = texteDe(args[2]);
-        if (e.size() != 1) {
+        Curseur e = curseurDe(args[2]);
+        if (!e.auBout())
+            echappement = e.suivant();
+        if (!echappement || !e.auBout()) {
             sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
             return;
         }
-        echappement = e.front().toCaseFolded();
     }
-    const QString motif = texteDe(args[0]).toCaseFolded();
-    const QString texte = texteDe(args[1]).toCaseFolded();
-    sqlite3_result_int(ctx, correspond(motif, texte, echappement) ? 1 : 0);
+    sqlite3_result_int(ctx, correspond(curseurDe(args[0]), curseurDe(args[1]), echappement) ? 1 : 0);
 }
 
 void installerLike(const QSqlDatabase& db)
@@ -99,7 +128,7 @@ void installerLike(const QSqlDatabase& db)
     if (!base)
         return;
     for (int n : {2, 3})
-        sqlite3_create_function_v2(base, "like", n, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr, &like, nullptr,
+        sqlite3_create_function_v2(base, "like", n, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &like, nullptr,
                                    nullptr, nullptr);
 }
 

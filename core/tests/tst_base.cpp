@@ -25,6 +25,8 @@ private Q_SLOTS:
         QTest::newRow("debut") << "é%" << "Élodie" << 1;
         QTest::newRow("debut_manque") << "l%" << "Élodie" << 0;
         QTest::newRow("souligne_un_caractere") << "d_rand" << "DURAND" << 1;
+        QTest::newRow("souligne_lettre_accentuee") << "h_l%" << QString::fromUtf8("HÉLÈNE") << 1;
+        QTest::newRow("souligne_pas_deux_octets") << "h__l%" << QString::fromUtf8("HÉLÈNE") << 0;
         QTest::newRow("pourcent_echappe_litteral") << "%10\\%%" << "remise 10% ok" << 1;
         QTest::newRow("pourcent_echappe_absent") << "%10\\%%" << "remise 10 ok" << 0;
         QTest::newRow("souligne_echappe") << "a\\_b" << "axb" << 0;
