@@ -13,7 +13,8 @@ function(vantor_add_test name)
     target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test)
     target_compile_definitions(${name} PRIVATE
         VANTOR_TEST_DATA="${T_DATA}"
-        VANTOR_PROGRAM_DIR="${VANTOR_PROGRAM_DIR}")
+        VANTOR_PROGRAM_DIR="${VANTOR_PROGRAM_DIR}"
+        VANTOR_LIVRAISON_DIR="${VANTOR_LIVRAISON_DIR}")
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/core/tests)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"

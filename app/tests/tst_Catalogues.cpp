@@ -26,7 +26,7 @@ private Q_SLOTS:
         Environnement::definirDossierProgramme(m_dossier.path());
         QVERIFY(QDir(m_dossier.path()).mkpath(QStringLiteral("Bd")));
         const QString cim = m_dossier.filePath(QStringLiteral("Bd/Cim.mde"));
-        QVERIFY(QFile::copy(QStringLiteral(VANTOR_PROGRAM_DIR "/Bd/Cim.mde"), cim));
+        QVERIFY(QFile::copy(QStringLiteral(VANTOR_LIVRAISON_DIR "/Bd/Cim.mde"), cim));
         QVERIFY(Module6::EcrireIni(Environnement::fichierIni(), "Fichiers", "CIM", cim));
         Dialogues::Test::activer();
     }

@@ -187,10 +187,10 @@ private Q_SLOTS:
         QVERIFY(Avis::vus().front().texte.endsWith('\n' + QString::number(r)));
     }
 
-    // The catalogue and update files of the program folder, as the build made them.
+    // The catalogue and update files as the build made them.
     void catalogue_de_demonstration()
     {
-        const QString livre = QStringLiteral(VANTOR_PROGRAM_DIR);
+        const QString livre = QStringLiteral(VANTOR_LIVRAISON_DIR);
         QVERIFY(QFile::remove(m_cat->cim));
         QVERIFY(QFile::copy(livre + "/Bd/Cim.mde", m_cat->cim));
         for (const QString& nom : {MiseAjour::kFichierActes, MiseAjour::kFichierDiagnostics})

@@ -57,7 +57,7 @@ struct AvecTelbun : ProgrammeTest
         reglage("Tables", fonction("Kz34"));
         QDir().mkpath(racine() + QStringLiteral("/Bd"));
         QVERIFY(
-            QFile::copy(QStringLiteral(VANTOR_PROGRAM_DIR "/Bd/Cim.mde"), racine() + QStringLiteral("/Bd/Cim.mde")));
+            QFile::copy(QStringLiteral(VANTOR_LIVRAISON_DIR "/Bd/Cim.mde"), racine() + QStringLiteral("/Bd/Cim.mde")));
         reglage("Cim", racine() + QStringLiteral("/Bd/Cim.mde"));
     }
     [[nodiscard]] QString compteur(const char* cle) const
