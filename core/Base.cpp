@@ -154,6 +154,25 @@ QString cheminDe(const QString& chaine)
     return reste.trimmed();
 }
 
+QString identifiant(const QString& nom)
+{
+    QString n = nom;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+QString motifLitteral(const QString& texte)
+{
+    QString r;
+    r.reserve(texte.size());
+    for (const QChar c : texte) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            r += u'\\';
+        r += c;
+    }
+    return r;
+}
+
 void creerFichierBase(const QString& chemin)
 {
     if (QFileInfo::exists(chemin))

@@ -18,6 +18,13 @@ namespace Base {
 // The path of a connection string; a string without "Data Source=" is taken as a path itself.
 [[nodiscard]] QString cheminDe(const QString& chaine);
 
+// A name written as an SQL identifier, whatever it holds. Identifiers come from the program's own
+// constants or a table's own column list, never from typed text.
+[[nodiscard]] QString identifiant(const QString& nom);
+
+// The typed text as a LIKE pattern matched literally ("%", "_" and "\" included), for "LIKE ? ESCAPE '\'".
+[[nodiscard]] QString motifLitteral(const QString& texte);
+
 // Creates an empty database file readable by its owner only. Only for the places that create a
 // database on purpose. Throws Erreur on failure.
 void creerFichierBase(const QString& chemin);

@@ -127,17 +127,10 @@ const char* const kIndex[] = {
     "CREATE INDEX PATIENT_Nom ON PATIENT (Nom, Prenom)",
 };
 
-// Identifiers only ever come from the program's constants; quoting keeps an odd one from breaking out.
-QString identifiant(const QString& nom)
-{
-    QString n = nom;
-    return QLatin1Char('"') + n.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
-
 QString ajoutColonne(const QString& table, const Colonne& c)
 {
     return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-        .arg(identifiant(table), QLatin1String(c.nom), QLatin1String(c.type));
+        .arg(Base::identifiant(table), QLatin1String(c.nom), QLatin1String(c.type));
 }
 
 void creerBase(const QString& chemin, bool ancienne)
@@ -227,7 +220,7 @@ int TableManquante(const QString& table, const QString& chaineConnexion)
 {
     try {
         Base::Connexion c(chaineConnexion);
-        QSqlQuery q = c.executer(QStringLiteral("SELECT * FROM %1").arg(identifiant(table)));
+        QSqlQuery q = c.executer(QStringLiteral("SELECT * FROM %1").arg(Base::identifiant(table)));
         q.next();
         return 0;
     } catch (const Erreur&) {

@@ -1,5 +1,7 @@
 #include "Visionneuse.h"
 
+#include "Base.h"
+
 #include "Ansi.h"
 #include "Environnement.h"
 #include "Impression.h"
@@ -36,37 +38,26 @@ QString fichierCatalogue(int numero)
                                          QString::number(numero));
 }
 
-QString identifiant(const QString& nom)
-{
-    QString n = nom;
-    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
-}
-
 QString requeteChargement(const QString& table)
 {
     if (table == QLatin1String("CCAM"))
-        return QStringLiteral("SELECT Code,Phase,LibCourt,LibLong FROM ") + identifiant(table);
+        return QStringLiteral("SELECT Code,Phase,LibCourt,LibLong FROM ") + Base::identifiant(table);
     return requeteListeComplete(table);
 }
 
 QString requeteListeComplete(const QString& table)
 {
-    return QStringLiteral("SELECT * FROM ") + identifiant(table);
+    return QStringLiteral("SELECT * FROM ") + Base::identifiant(table);
 }
 
 Requete requeteRecherche(const QString& table, const QStringList& colonnes, const QString& texte)
 {
-    QString motif = texte;
-    motif.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    motif.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    motif.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    motif = QLatin1Char('%') + motif + QLatin1Char('%');
+    const QString motif = QLatin1Char('%') + Base::motifLitteral(texte) + QLatin1Char('%');
 
     Requete r;
     QStringList conditions;
     for (const QString& c : colonnes) {
-        conditions << identifiant(c) + QStringLiteral(" LIKE ? ESCAPE '\\'");
+        conditions << Base::identifiant(c) + QStringLiteral(" LIKE ? ESCAPE '\\'");
         r.valeurs << motif;
     }
     r.sql = requeteListeComplete(table);

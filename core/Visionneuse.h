@@ -22,9 +22,6 @@ struct Catalogue
 // "Bd/Catalogue_<n>" of the program folder: a catalogue saved to a file.
 [[nodiscard]] QString fichierCatalogue(int numero);
 
-// A name written as an SQL identifier, whatever it holds.
-[[nodiscard]] QString identifiant(const QString& nom);
-
 // The first load: the four main columns of "CCAM", every column of any other table.
 [[nodiscard]] QString requeteChargement(const QString& table);
 // The full list: every column.

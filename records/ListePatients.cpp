@@ -11,19 +11,6 @@ namespace {
 const char* const kColonnes[ListePatients::NombreColonnes] = {"IdPat", "Nom", "Prenom", "DateN",
                                                                "Sexe", "CodeGeo", "Archiver"};
 
-// The typed text matched literally by LIKE ... ESCAPE '\'.
-QString echapperLike(const QString& texte)
-{
-    QString r;
-    r.reserve(texte.size());
-    for (const QChar c : texte) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            r += u'\\';
-        r += c;
-    }
-    return r;
-}
-
 } // namespace
 
 ListePatients::ListePatients(const QString& chaineConnexion, QObject* parent) : QSqlQueryModel(parent)
@@ -49,10 +36,10 @@ ListePatients::Requete ListePatients::construire(const Condition& condition, std
         break;
     case Condition::Genre::Initiale:
         r.sql += QStringLiteral("Nom LIKE ? ESCAPE '\\'");
-        r.valeurs << echapperLike(condition.valeur) + u'%';
+        r.valeurs << Base::motifLitteral(condition.valeur) + u'%';
         break;
     case Condition::Genre::Recherche: {
-        const QString motif = u'%' + echapperLike(condition.valeur) + u'%';
+        const QString motif = u'%' + Base::motifLitteral(condition.valeur) + u'%';
         r.sql += QStringLiteral("(Nom LIKE ? ESCAPE '\\' OR Prenom LIKE ? ESCAPE '\\' OR IdPat LIKE ? ESCAPE '\\'"
                                 " OR DateN LIKE ? ESCAPE '\\' OR CodeGeo LIKE ? ESCAPE '\\')");
         r.valeurs << motif << motif << motif << motif << motif;
