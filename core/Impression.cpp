@@ -104,20 +104,6 @@ bool vautUn(const QString& v)
     return ok && n == 1.0;
 }
 
-// A stored date "ddmmyyyy" read as a number and written with the pattern "00/00/0000".
-QString dateAvecBarres(const QString& date)
-{
-    if (date.isEmpty())
-        return date;
-    bool ok = false;
-    const qulonglong n = date.trimmed().toULongLong(&ok);
-    if (!ok)
-        return date;
-    const QString chiffres = QString::number(n).rightJustified(8, QLatin1Char('0'));
-    const qsizetype l = chiffres.size();
-    return chiffres.left(l - 6) + QLatin1Char('/') + chiffres.mid(l - 6, 2) + QLatin1Char('/') + chiffres.right(4);
-}
-
 } // namespace
 
 namespace Impression {
@@ -220,7 +206,7 @@ void EcrireSectionMouvement(QStringList& page, const QSqlRecord& ligne)
         return;
     const auto bout = [&](const QString& debut, const QString& date, const QString& mode, const QString& sectionMode,
                           const QString& lieu, const QString& sectionLieu) {
-        return ligneDetail(debut + Impression::echapper(dateAvecBarres(texte(ligne, date))) + QStringLiteral("  [") +
+        return ligneDetail(debut + Impression::echapper(Semaines::dateAvecBarres(texte(ligne, date))) + QStringLiteral("  [") +
                            Impression::echapper(libelleCode(sectionMode, texte(ligne, mode))) + QStringLiteral(" - ") +
                            Impression::echapper(libelleCode(sectionLieu, texte(ligne, lieu))) + QStringLiteral("]"));
     };

@@ -66,6 +66,19 @@ int ordre(QStringView semaine)
     return nombre(semaine.mid(2, 4)) * 100 + nombre(semaine.mid(0, 2));
 }
 
+QString dateAvecBarres(const QString& date)
+{
+    if (date.isEmpty())
+        return date;
+    bool ok = false;
+    const qulonglong n = date.trimmed().toULongLong(&ok);
+    if (!ok)
+        return date;
+    const QString chiffres = QString::number(n).rightJustified(8, QLatin1Char('0'));
+    const qsizetype l = chiffres.size();
+    return chiffres.left(l - 6) + QLatin1Char('/') + chiffres.mid(l - 6, 2) + QLatin1Char('/') + chiffres.right(4);
+}
+
 } // namespace Semaines
 
 namespace Module6 {

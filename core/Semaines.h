@@ -46,4 +46,8 @@ namespace Semaines {
 // text is not six digits.
 [[nodiscard]] int ordre(QStringView semaine);
 
+// A stored date "ddmmyyyy" shown as a number through the pattern "00/00/0000" ("1012005" gives
+// "01/01/2005"); an empty or non-numeric text is returned unchanged.
+[[nodiscard]] QString dateAvecBarres(const QString& date);
+
 } // namespace Semaines

@@ -1,7 +1,6 @@
 #include "ArbreSejours.h"
 
 #include "Base.h"
-#include "Dates.h"
 #include "Semaines.h"
 
 #include <QSqlQuery>
@@ -72,12 +71,12 @@ ArbreSejours::Resultat ArbreSejours::RemplirSejours(const std::vector<Sejour>& s
                 const QString sn = QString::number(n);
                 if (!texte(q, 3).trimmed().isEmpty()) {
                     r.noeuds.push_back({QStringLiteral("1m") + sn + u'$' + idMvt, cleMvt,
-                                        QStringLiteral("du ") + Dates::format0000(texte(q, 1)) +
+                                        QStringLiteral("du ") + Semaines::dateAvecBarres(texte(q, 1)) +
                                             QStringLiteral(", Mode: ") + texte(q, 3) + QStringLiteral(" - ") +
                                             texte(q, 5),
                                         QStringLiteral("in"), Genre::Entree});
                     r.noeuds.push_back({QStringLiteral("2m") + sn + u'$' + idMvt, cleMvt,
-                                        QStringLiteral("au ") + Dates::format0000(texte(q, 2)) +
+                                        QStringLiteral("au ") + Semaines::dateAvecBarres(texte(q, 2)) +
                                             QStringLiteral(", Mode: ") + texte(q, 4) + QStringLiteral(" - ") +
                                             texte(q, 6),
                                         QStringLiteral("out"), Genre::Sortie});

@@ -1,7 +1,7 @@
 #include "ListePatients.h"
 
 #include "Base.h"
-#include "Dates.h"
+#include "Semaines.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -109,6 +109,6 @@ QVariant ListePatients::data(const QModelIndex& index, int role) const
 {
     const QVariant v = QSqlQueryModel::data(index, role);
     if (role == Qt::DisplayRole && index.column() == DateN && !v.isNull())
-        return Dates::format0000(v.toString());
+        return Semaines::dateAvecBarres(v.toString());
     return v;
 }
