@@ -1,8 +1,8 @@
 #include "FrmPrincipale.h"
 
 #include "Ansi.h"
-#include "BaseCatalogue.h"
 #include "Base.h"
+#include "BaseCatalogue.h"
 #include "Commande.h"
 #include "CurseurOccupe.h"
 #include "Dialogues.h"
@@ -12,12 +12,12 @@
 #include "Form6.h"
 #include "Form7.h"
 #include "FrmInfoDemar.h"
+#include "frmSplash.h"
 #include "Images.h"
 #include "Ini.h"
 #include "Rapport.h"
 #include "Reglages.h"
 #include "Schema.h"
-#include "frmSplash.h"
 #include "ui_FrmPrincipale.h"
 
 #include <QCloseEvent>
@@ -87,14 +87,14 @@ FrmPrincipale::FrmPrincipale(QWidget* parent) : QMainWindow(parent), ui(std::mak
     // then neither would run.
     connect(ui->mdiArea, &QMdiArea::subWindowActivated, this,
             [quitter = ui->mnuFichierQuitter->shortcut()](QMdiSubWindow* w) {
-        if (!w || !w->systemMenu())
-            return;
-        for (QAction* a : w->systemMenu()->actions()) {
-            QList<QKeySequence> raccourcis = a->shortcuts();
-            if (raccourcis.removeAll(quitter) > 0)
-                a->setShortcuts(raccourcis);
-        }
-    });
+                if (!w || !w->systemMenu())
+                    return;
+                for (QAction* a : w->systemMenu()->actions()) {
+                    QList<QKeySequence> raccourcis = a->shortcuts();
+                    if (raccourcis.removeAll(quitter) > 0)
+                        a->setShortcuts(raccourcis);
+                }
+            });
 
     brancher(ui->mnuFichierInfoDemarr, [this] { afficherInformations(); });
     brancher(ui->mnuFichierQuitter, [this] { close(); });
@@ -107,10 +107,14 @@ FrmPrincipale::FrmPrincipale(QWidget* parent) : QMainWindow(parent), ui(std::mak
 
     // Code catalogues, by their viewer's catalogue number.
     const std::pair<QAction*, int> catalogues[] = {
-        {ui->mnuComplementsCatalogueActesM, 0},   {ui->mnuComplementsCatalogueDiagsM, 1},
-        {ui->mnuCataloguesCMC, 2},                {ui->mnuCataloguesGHJ, 3},
-        {ui->mnuComplementsCatalogueCodeErr, 4},  {ui->mnuComplementsCatalogueCCAM, 5},
-        {ui->mnuComplementsCatalogueCCAM0b, 6},   {ui->mnuComplementsCatalogueRecodCCAM, 7},
+        {ui->mnuComplementsCatalogueActesM, 0},
+        {ui->mnuComplementsCatalogueDiagsM, 1},
+        {ui->mnuCataloguesCMC, 2},
+        {ui->mnuCataloguesGHJ, 3},
+        {ui->mnuComplementsCatalogueCodeErr, 4},
+        {ui->mnuComplementsCatalogueCCAM, 5},
+        {ui->mnuComplementsCatalogueCCAM0b, 6},
+        {ui->mnuComplementsCatalogueRecodCCAM, 7},
     };
     for (const auto& [action, numero] : catalogues)
         brancher(action, [numero] { Module6::AfficherCatalogue(numero); });
@@ -202,9 +206,9 @@ void FrmPrincipale::closeEvent(QCloseEvent* e)
     bool resteOuvert = false;
     for (const QMdiSubWindow* w : ui->mdiArea->subWindowList())
         resteOuvert = resteOuvert || w->isVisible();
-    if (resteOuvert || Dialogues::message(this, QStringLiteral("Sortir du logiciel ?"), kInformation,
-                                          QMessageBox::Question, QMessageBox::Yes | QMessageBox::No) !=
-                           QMessageBox::Yes) {
+    if (resteOuvert ||
+        Dialogues::message(this, QStringLiteral("Sortir du logiciel ?"), kInformation, QMessageBox::Question,
+                           QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
         e->ignore();
         return;
     }
@@ -255,7 +259,8 @@ void FrmPrincipale::compacter()
         const CurseurOccupe sablier;
         ok = Module6::CompacterBase(base, QString());
     }
-    Dialogues::information(this, ok ? QStringLiteral("Compression terminé") : QStringLiteral("La compression a échoué"));
+    Dialogues::information(this,
+                           ok ? QStringLiteral("Compression terminé") : QStringLiteral("La compression a échoué"));
 }
 
 void FrmPrincipale::aPropos()
@@ -271,7 +276,9 @@ void FrmPrincipale::support()
 {
     // The contacts belong to the deployment: section Support of the settings file.
     const QString ini = Environnement::fichierIni();
-    auto contact = [&](const char* cle) { return Module6::LireIni(ini, QStringLiteral("Support"), QLatin1String(cle)); };
+    auto contact = [&](const char* cle) {
+        return Module6::LireIni(ini, QStringLiteral("Support"), QLatin1String(cle));
+    };
     const QString texte = QStringLiteral("En cas de problème, vous pouvez faire appel\n"
                                          "à notre support technique :\n\n"
                                          "  Courriel : %1\n"

@@ -134,7 +134,8 @@ bool FrmSecurite::creerAdministrateur()
         ui->txtConfirmation->clear();
         return true;
     case 0:
-        Dialogues::information(this, QStringLiteral("Le nom d'utilisateur et le mot de passe ne peuvent pas être vides."));
+        Dialogues::information(this,
+                               QStringLiteral("Le nom d'utilisateur et le mot de passe ne peuvent pas être vides."));
         return false;
     default:
         Dialogues::information(this, QStringLiteral("Le compte administrateur n'a pas pu être enregistré dans "

@@ -9,12 +9,12 @@
 #include "Erreur.h"
 #include "FrmPrincipale.h"
 #include "FrmSecurite.h"
+#include "frmSplash.h"
 #include "Ini.h"
 #include "MiseAjour.h"
 #include "Recodage.h"
 #include "Reglages.h"
 #include "Schema.h"
-#include "frmSplash.h"
 
 #include <QApplication>
 #include <QDir>
@@ -92,9 +92,9 @@ std::unique_ptr<FrmPrincipale> Demarrer(const Lancement& lancement)
         if (r != 0) {
             etape(QStringLiteral("Erreur survenue durant la mise à jour (Erreur: %1)").arg(r));
             sablier.reset();
-            Dialogues::information(splash.get(),
-                                   QStringLiteral("Si vous continuer, vous ne disposerez pas du dernier catalogue CCAM"),
-                                   QStringLiteral("Mise à jour CCAM"));
+            Dialogues::information(
+                splash.get(), QStringLiteral("Si vous continuer, vous ne disposerez pas du dernier catalogue CCAM"),
+                QStringLiteral("Mise à jour CCAM"));
             sablier.emplace();
         }
 

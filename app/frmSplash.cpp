@@ -2,8 +2,8 @@
 
 #include "Ecran.h"
 #include "Images.h"
-#include "Version.h"
 #include "ui_frmSplash.h"
+#include "Version.h"
 
 #include <QKeyEvent>
 
@@ -59,8 +59,10 @@ QString frmSplash::etape() const
 
 QString frmSplash::texteVersion(int majeure, int mineure, int revision)
 {
-    return QStringLiteral("%1.%2.%3").arg(majeure).arg(mineure, 2, 10, QLatin1Char('0')).arg(revision, 2, 10,
-                                                                                          QLatin1Char('0'));
+    return QStringLiteral("%1.%2.%3")
+        .arg(majeure)
+        .arg(mineure, 2, 10, QLatin1Char('0'))
+        .arg(revision, 2, 10, QLatin1Char('0'));
 }
 
 void frmSplash::showEvent(QShowEvent* e)

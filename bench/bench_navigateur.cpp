@@ -60,8 +60,8 @@ int main(int argc, char** argv)
         chrono.start();
         Schema::creerBaseCourante(chemin);
         const Generateur::Bilan bilan = Generateur::remplir(Base::chaineConnexion(chemin), o);
-        std::printf("generated %lld patients, %lld stays, %lld movements, %lld summaries in %.1f s\n",
-                    bilan.patients, bilan.sejours, bilan.mouvements, bilan.rhs, chrono.nsecsElapsed() / 1e9);
+        std::printf("generated %lld patients, %lld stays, %lld movements, %lld summaries in %.1f s\n", bilan.patients,
+                    bilan.sejours, bilan.mouvements, bilan.rhs, chrono.nsecsElapsed() / 1e9);
     } catch (const Erreur& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -113,7 +113,8 @@ QString CoderTexte(const QString& texte)
 {
     const auto octets = Ansi::encoder(texte);
     if (!octets)
-        throw Erreur(5, QStringLiteral("Un nom d'utilisateur ne peut contenir que des caractères du jeu Windows-1252."));
+        throw Erreur(5,
+                     QStringLiteral("Un nom d'utilisateur ne peut contenir que des caractères du jeu Windows-1252."));
     QString code;
     code.reserve(octets->size() * 3);
     for (const char o : *octets)
@@ -235,8 +236,8 @@ bool RemplacerUtilisateurs()
     if (!QFileInfo(source).isFile())
         return false;
     // rename() replaces the target in one step: a reader sees the old file or the new one, never a mix.
-    return std::rename(QFile::encodeName(source).constData(),
-                       QFile::encodeName(fichierUtilisateurs()).constData()) == 0;
+    return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(fichierUtilisateurs()).constData()) ==
+           0;
 }
 
 int CreerAdministrateur(const QString& nom, const QString& motDePasse)

@@ -65,8 +65,8 @@ void Class3::OuvrirConn()
     try {
         m_connexion = std::make_unique<Base::Connexion>(chaine);
     } catch (const Erreur& e) {
-        Avis::afficher(QString::number(e.numero()) + QStringLiteral("\r\n") + e.description(),
-                       QStringLiteral("Erreur"), Avis::Icone::Information);
+        Avis::afficher(QString::number(e.numero()) + QStringLiteral("\r\n") + e.description(), QStringLiteral("Erreur"),
+                       Avis::Icone::Information);
     }
 }
 
@@ -85,8 +85,7 @@ QString Class3::FindLib(const QString& code, const QString& reference, const QVa
     if (!m_connexion)
         return libelle;
     try {
-        const QVariant v =
-            m_connexion->valeur(QString::fromLatin1(r->requete), {BaseCatalogue::codeCompare(cherche)});
+        const QVariant v = m_connexion->valeur(QString::fromLatin1(r->requete), {BaseCatalogue::codeCompare(cherche)});
         if (!v.isNull())
             libelle = v.toString();
     } catch (const Erreur&) {
@@ -100,9 +99,9 @@ void Class3::FindPrior(const QString& code, QString& P, QString& M, QString& E, 
     if (code.isEmpty() || !m_connexion)
         return;
     try {
-        QSqlQuery q = m_connexion->executer(
-            QStringLiteral("SELECT P, M, E, D FROM CIM WHERE Code = ? ORDER BY rowid LIMIT 1"),
-            {BaseCatalogue::codeCompare(code)});
+        QSqlQuery q =
+            m_connexion->executer(QStringLiteral("SELECT P, M, E, D FROM CIM WHERE Code = ? ORDER BY rowid LIMIT 1"),
+                                  {BaseCatalogue::codeCompare(code)});
         if (!q.next())
             return;
         // A flag without a value stops the copy there, as the outputs already written keep theirs.

@@ -10,11 +10,16 @@ struct PlaceSM
 };
 
 const PlaceSM kPlacesSM[] = {
-    {IndexSM::DateEnt, &FicheSM::DateEnt},     {IndexSM::DateSor, &FicheSM::DateSor},
-    {IndexSM::Destination, &FicheSM::Destination}, {IndexSM::IdMvt, &FicheSM::IdMvt},
-    {IndexSM::IdSejour, &FicheSM::IdSejour},   {IndexSM::ModeEnt, &FicheSM::ModeEnt},
-    {IndexSM::ModeSor, &FicheSM::ModeSor},     {IndexSM::Provenance, &FicheSM::Provenance},
-    {IndexSM::TypeActiv, &FicheSM::TypeActiv}, {IndexSM::Um, &FicheSM::Um},
+    {IndexSM::DateEnt, &FicheSM::DateEnt},
+    {IndexSM::DateSor, &FicheSM::DateSor},
+    {IndexSM::Destination, &FicheSM::Destination},
+    {IndexSM::IdMvt, &FicheSM::IdMvt},
+    {IndexSM::IdSejour, &FicheSM::IdSejour},
+    {IndexSM::ModeEnt, &FicheSM::ModeEnt},
+    {IndexSM::ModeSor, &FicheSM::ModeSor},
+    {IndexSM::Provenance, &FicheSM::Provenance},
+    {IndexSM::TypeActiv, &FicheSM::TypeActiv},
+    {IndexSM::Um, &FicheSM::Um},
     {IndexSM::NumAdminSejour, &FicheSM::NumAdminSejour},
 };
 

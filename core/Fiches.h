@@ -8,8 +8,7 @@
 #include <cstdint>
 
 // Text of fixed length N: any value put in is cut to N characters or completed with trailing spaces.
-template <int N>
-class TexteFixe
+template <int N> class TexteFixe
 {
 public:
     TexteFixe() : m_texte(N, QLatin1Char(' ')) {}

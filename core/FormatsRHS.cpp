@@ -13,11 +13,11 @@ constexpr Alignement D = Alignement::Droite;
 
 // The part common to every format.
 const Definition kCommun[] = {
-    {Finess, 1, 9, G},      {NVF, 10, 3, G},         {IdSejour, 13, 7, D},  {TypeActiv, 20, 1, G},
-    {Identifiant, 21, 20, G}, {DateN, 41, 8, G},     {Sexe, 49, 1, G},      {CodeGeo, 50, 5, G},
-    {DateEnt, 55, 8, G},    {ModeEnt, 63, 1, G},     {Provenance, 64, 1, G}, {DateSor, 65, 8, G},
-    {ModeSor, 73, 1, G},    {Destination, 74, 1, G}, {NumSem, 75, 6, G},    {Jours, 81, 7, G},
-    {Um, 88, 4, G},         {DateC, 92, 8, G},
+    {Finess, 1, 9, G},        {NVF, 10, 3, G},         {IdSejour, 13, 7, D},   {TypeActiv, 20, 1, G},
+    {Identifiant, 21, 20, G}, {DateN, 41, 8, G},       {Sexe, 49, 1, G},       {CodeGeo, 50, 5, G},
+    {DateEnt, 55, 8, G},      {ModeEnt, 63, 1, G},     {Provenance, 64, 1, G}, {DateSor, 65, 8, G},
+    {ModeSor, 73, 1, G},      {Destination, 74, 1, G}, {NumSem, 75, 6, G},     {Jours, 81, 7, G},
+    {Um, 88, 4, G},           {DateC, 92, 8, G},
 };
 
 // position / width of one item / number of items; no items: the format has no such field.
@@ -60,7 +60,8 @@ Disposition construire(Format f)
     for (const Bloc& b : kParFormat) {
         const Emplacement& e = b.parFormat[n];
         for (int i = 0; i < e.nombre; ++i)
-            d.champs.push_back({static_cast<Champ>(b.premier + i), e.position + i * e.largeur, e.largeur, b.alignement});
+            d.champs.push_back(
+                {static_cast<Champ>(b.premier + i), e.position + i * e.largeur, e.largeur, b.alignement});
         if (b.premier == CodeP)
             d.largeurCode = e.largeur;
         else if (b.premier == Diag1)
@@ -82,7 +83,8 @@ const std::vector<Definition> kEntete = {
 };
 
 // A new line starts as a copy of these blanks, long enough for the longest grouped line.
-const QString kBlancs(kLongueurEntete + kDispositions[static_cast<int>(Format::M04)].longueur(kMaxActes), QLatin1Char(' '));
+const QString kBlancs(kLongueurEntete + kDispositions[static_cast<int>(Format::M04)].longueur(kMaxActes),
+                      QLatin1Char(' '));
 
 QString ligneBlanche(int longueur)
 {
@@ -194,7 +196,8 @@ int nbActesAEcrire(const Valeurs& v)
 {
     const int n = lireNbActes(v[NbActes]);
     if (n < 0)
-        refuser(QStringLiteral("le nombre d'actes « %1 » n'est pas un nombre de 00 à %2.").arg(v[NbActes]).arg(kMaxActes));
+        refuser(
+            QStringLiteral("le nombre d'actes « %1 » n'est pas un nombre de 00 à %2.").arg(v[NbActes]).arg(kMaxActes));
     for (int i = n; i < kMaxActes; ++i)
         if (!v[Acte1 + i].isEmpty())
             refuser(QStringLiteral("%1 est au-delà du nombre d'actes (%2).").arg(nomChamp(Champ(Acte1 + i))).arg(n));
@@ -227,10 +230,10 @@ const std::vector<Definition>& entete()
 
 QString nomChamp(Champ c)
 {
-    static const char* const kNoms[] = {"Finess",  "NVF",        "IdSejour", "TypeActiv", "Identifiant", "DateN",
-                                        "Sexe",    "CodeGeo",    "DateEnt",  "ModeEnt",   "Provenance",  "DateSor",
-                                        "ModeSor", "Destination", "NumSem",  "Jours",     "Um",          "DateC",
-                                        "CodeP",   "CodeM",      "CodeE"};
+    static const char* const kNoms[] = {"Finess",  "NVF",         "IdSejour", "TypeActiv", "Identifiant", "DateN",
+                                        "Sexe",    "CodeGeo",     "DateEnt",  "ModeEnt",   "Provenance",  "DateSor",
+                                        "ModeSor", "Destination", "NumSem",   "Jours",     "Um",          "DateC",
+                                        "CodeP",   "CodeM",       "CodeE"};
     if (c >= Diag1 && c < ZoneReservee)
         return QStringLiteral("Diag%1").arg(c - Diag1 + 1);
     if (c >= Tmp1 && c < NbActes)
@@ -238,16 +241,26 @@ QString nomChamp(Champ c)
     if (estActe(c))
         return QStringLiteral("Acte%1").arg(c - Acte1 + 1);
     switch (c) {
-    case ZoneReservee: return QStringLiteral("ZoneReservee");
-    case Dependance: return QStringLiteral("Dependance");
-    case FauteuilR: return QStringLiteral("FauteuilR");
-    case NbActes: return QStringLiteral("NbActes");
-    case VClassif: return QStringLiteral("VClassif");
-    case Cmc: return QStringLiteral("Cmc");
-    case Ghj: return QStringLiteral("Ghj");
-    case CodeRet: return QStringLiteral("CodeRet");
-    case NVFGrp: return QStringLiteral("NVFGrp");
-    default: break;
+    case ZoneReservee:
+        return QStringLiteral("ZoneReservee");
+    case Dependance:
+        return QStringLiteral("Dependance");
+    case FauteuilR:
+        return QStringLiteral("FauteuilR");
+    case NbActes:
+        return QStringLiteral("NbActes");
+    case VClassif:
+        return QStringLiteral("VClassif");
+    case Cmc:
+        return QStringLiteral("Cmc");
+    case Ghj:
+        return QStringLiteral("Ghj");
+    case CodeRet:
+        return QStringLiteral("CodeRet");
+    case NVFGrp:
+        return QStringLiteral("NVFGrp");
+    default:
+        break;
     }
     if (c >= 0 && c < Diag1)
         return QString::fromLatin1(kNoms[c]);
@@ -387,7 +400,8 @@ std::optional<LigneLue> lire(const QString& ligne, QString* erreur)
                          .arg(decalage + d.longueurSansActes()));
     const int n = lireNbActes(interieur.mid(d.longueurSansActes() - 2, 2));
     if (n < 0)
-        return echec(QStringLiteral("Nombre d'actes illisible : « %1 ».").arg(interieur.mid(d.longueurSansActes() - 2, 2)));
+        return echec(
+            QStringLiteral("Nombre d'actes illisible : « %1 ».").arg(interieur.mid(d.longueurSansActes() - 2, 2)));
     const int longueur = d.longueur(n);
     if (interieur.size() < longueur)
         return echec(QStringLiteral("Ligne trop courte : %1 caractères, %2 attendus pour %3 acte(s).")

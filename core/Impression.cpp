@@ -206,9 +206,10 @@ void EcrireSectionMouvement(QStringList& page, const QSqlRecord& ligne)
         return;
     const auto bout = [&](const QString& debut, const QString& date, const QString& mode, const QString& sectionMode,
                           const QString& lieu, const QString& sectionLieu) {
-        return ligneDetail(debut + Impression::echapper(Semaines::dateAvecBarres(texte(ligne, date))) + QStringLiteral("  [") +
-                           Impression::echapper(libelleCode(sectionMode, texte(ligne, mode))) + QStringLiteral(" - ") +
-                           Impression::echapper(libelleCode(sectionLieu, texte(ligne, lieu))) + QStringLiteral("]"));
+        return ligneDetail(debut + Impression::echapper(Semaines::dateAvecBarres(texte(ligne, date))) +
+                           QStringLiteral("  [") + Impression::echapper(libelleCode(sectionMode, texte(ligne, mode))) +
+                           QStringLiteral(" - ") + Impression::echapper(libelleCode(sectionLieu, texte(ligne, lieu))) +
+                           QStringLiteral("]"));
     };
     page << bout(QStringLiteral("du "), QStringLiteral("DateEnt"), QStringLiteral("ModeEnt"),
                  QStringLiteral("ModeEntree"), QStringLiteral("Provenance"), QStringLiteral("Provenance"))

@@ -139,8 +139,7 @@ bool EcrireIni(const QString& fichier, const QString& section, const QString& cl
     const QString chemin = Environnement::trouverFichier(fichier);
     const QFileInfo info(chemin);
     // A file marked read-only stays untouched, even for a user whom the system would let write it.
-    if (info.exists() &&
-        (!info.isFile() || !info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner)))
+    if (info.exists() && (!info.isFile() || !info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner)))
         return false;
     auto lu = lireFichier(chemin);
     if (!lu)

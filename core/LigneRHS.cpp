@@ -37,11 +37,12 @@ struct Patient
 
 Patient lirePatient(const QString& idPat)
 {
-    const QString base = Module6::LireIni(Environnement::fichierIni(), QStringLiteral("Fichiers"), QStringLiteral("Base"));
+    const QString base =
+        Module6::LireIni(Environnement::fichierIni(), QStringLiteral("Fichiers"), QStringLiteral("Base"));
     const Base::Connexion c(base);
     // Identifiers are stored completed to 20 with spaces; compare without that padding.
-    QSqlQuery q = c.executer(QStringLiteral("SELECT DateN, Sexe, CodeGeo FROM PATIENT WHERE rtrim(IdPat) = ? COLLATE NOCASE"),
-                             {idPat});
+    QSqlQuery q = c.executer(
+        QStringLiteral("SELECT DateN, Sexe, CodeGeo FROM PATIENT WHERE rtrim(IdPat) = ? COLLATE NOCASE"), {idPat});
     if (!q.next())
         echec(QStringLiteral("le patient « %1 » n'est pas dans la base.").arg(idPat));
     Patient p{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
@@ -74,8 +75,7 @@ QString date8(const QString& texte, const char* champ)
 
 // Single-digit values run together; a value of two digits makes the text too long for its field, which
 // the writer refuses.
-template <typename Tableau>
-QString chiffres(const Tableau& t)
+template <typename Tableau> QString chiffres(const Tableau& t)
 {
     QString s;
     for (const auto v : t)
@@ -121,7 +121,8 @@ QString ConstruireLigneRHS(FicheRHS& rhs, FicheSM& sm, const QString& idPat, con
     v[CodeGeo] = p.codeGeo;
 
     const QString ini = Environnement::fichierIni();
-    EcrireIni(ini, QStringLiteral("Fichiers"), QStringLiteral("Tables"), Reglages::dossierGroupage(Version::kCommentaire));
+    EcrireIni(ini, QStringLiteral("Fichiers"), QStringLiteral("Tables"),
+              Reglages::dossierGroupage(Version::kCommentaire));
     const QString numSem = NumeroSemaine(rhs.Lundi);
     if (numSem.isEmpty())
         echec(QStringLiteral("le lundi « %1 » n'est pas une date (jj/mm/aaaa).").arg(rhs.Lundi));

@@ -93,8 +93,8 @@ qsizetype numeroLigne(std::size_t indice)
 void chargerActes(const Base::Connexion& c, const std::vector<QStringList>& enregistrements, const QString& nom)
 {
     QSqlQuery q(c.db());
-    if (!q.prepare(QStringLiteral(
-            "INSERT INTO Temp (Code, Phase, Activite, LibCourt, LibLong) VALUES (?, ?, ?, ?, ?)")))
+    if (!q.prepare(
+            QStringLiteral("INSERT INTO Temp (Code, Phase, Activite, LibCourt, LibLong) VALUES (?, ?, ?, ?, ?)")))
         Base::echec(q);
     for (std::size_t i = 0; i < enregistrements.size(); ++i) {
         const QStringList& e = enregistrements[i];
@@ -110,8 +110,8 @@ void chargerActes(const Base::Connexion& c, const std::vector<QStringList>& enre
 void chargerDiagnostics(const Base::Connexion& c, const std::vector<QStringList>& enregistrements)
 {
     QSqlQuery q(c.db());
-    if (!q.prepare(QStringLiteral(
-            "INSERT INTO TempCIM (Code, LibCourt, LibLong, P, M, E, D) VALUES (?, ?, ?, ?, ?, ?, ?)")))
+    if (!q.prepare(
+            QStringLiteral("INSERT INTO TempCIM (Code, LibCourt, LibLong, P, M, E, D) VALUES (?, ?, ?, ?, ?, ?, ?)")))
         Base::echec(q);
     for (const QStringList& e : enregistrements) {
         q.addBindValue(code(e));
@@ -184,11 +184,10 @@ int MettreAJourCatalogues()
             c.executer(QStringLiteral("DROP TABLE IF EXISTS Temp"));
             c.executer(QString::fromLatin1(BaseCatalogue::Sql::kTemp));
             chargerActes(c, actes, QFileInfo(fichierActes).fileName());
-            c.executer(QStringLiteral(
-                "INSERT INTO CCAM0b (Code, Phase, Activite, LibCourt, LibLong) "
-                "SELECT Code, Phase, Activite, LibCourt, LibLong FROM Temp AS t WHERE NOT EXISTS "
-                "(SELECT 1 FROM CCAM0b AS c WHERE c.Code = t.Code AND c.Phase = t.Phase "
-                "AND c.LibCourt IS NOT NULL) ORDER BY t.rowid"));
+            c.executer(QStringLiteral("INSERT INTO CCAM0b (Code, Phase, Activite, LibCourt, LibLong) "
+                                      "SELECT Code, Phase, Activite, LibCourt, LibLong FROM Temp AS t WHERE NOT EXISTS "
+                                      "(SELECT 1 FROM CCAM0b AS c WHERE c.Code = t.Code AND c.Phase = t.Phase "
+                                      "AND c.LibCourt IS NOT NULL) ORDER BY t.rowid"));
             c.executer(QStringLiteral("DROP TABLE Temp"));
 
             c.executer(QStringLiteral("DROP TABLE IF EXISTS TempCIM"));
@@ -213,8 +212,7 @@ int MettreAJourCatalogues()
     } catch (const Erreur& e) {
         // Numbers 0 and -1 are results of their own: an error without a number of its own is told as 1.
         const int numero = (e.numero() == 0 || e.numero() == kFichierManquant) ? 1 : e.numero();
-        Avis::afficher(e.description() + QLatin1Char('\n') + QString::number(numero), QString(),
-                       Avis::Icone::Aucune);
+        Avis::afficher(e.description() + QLatin1Char('\n') + QString::number(numero), QString(), Avis::Icone::Aucune);
         return numero;
     }
 }

@@ -10,8 +10,7 @@
 // Fixed-size array indexed as the records number it: from Bas to Haut inclusive. Every array of the
 // program that is numbered from 1 (or from 0 with index 0 unused) is one of these, so nobody shifts an
 // index by hand. An index out of the bounds throws Erreur 9 instead of touching a neighbour.
-template <typename T, int Bas, int Haut>
-class TableauBornes
+template <typename T, int Bas, int Haut> class TableauBornes
 {
     static_assert(Haut >= Bas, "empty array");
 
@@ -37,10 +36,8 @@ private:
     static std::size_t rang(int i)
     {
         if (i < Bas || i > Haut) [[unlikely]]
-            throw Erreur(9, QStringLiteral("L'indice %1 n'appartient pas à la sélection (%2 à %3).")
-                                .arg(i)
-                                .arg(Bas)
-                                .arg(Haut));
+            throw Erreur(
+                9, QStringLiteral("L'indice %1 n'appartient pas à la sélection (%2 à %3).").arg(i).arg(Bas).arg(Haut));
         return static_cast<std::size_t>(i - Bas);
     }
 
@@ -48,5 +45,4 @@ private:
 };
 
 // The common case: indexes 1 to N.
-template <typename T, int N>
-using Tableau1 = TableauBornes<T, 1, N>;
+template <typename T, int N> using Tableau1 = TableauBornes<T, 1, N>;

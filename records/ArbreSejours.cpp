@@ -51,11 +51,13 @@ ArbreSejours::Resultat ArbreSejours::RemplirSejours(const std::vector<Sejour>& s
     int n = 0;
     for (const Sejour& s : sejours) {
         const QString cleSejour = QStringLiteral("s$") + s.idSejour;
-        r.noeuds.push_back({cleSejour, {},
+        r.noeuds.push_back({cleSejour,
+                            {},
                             libelleType(s.typeActiv) + QStringLiteral(" (n° SSR ") + s.idSejour +
                                 QStringLiteral(" ,n° Admin. Séjour ") + s.numAdminSejour.trimmed() +
                                 QStringLiteral(" )"),
-                            QStringLiteral("s"), Genre::Sejour});
+                            QStringLiteral("s"),
+                            Genre::Sejour});
         try {
             // Row order keeps the movement counter the same at every rebuild.
             QSqlQuery q = m_connexion->executer(
@@ -82,10 +84,10 @@ ArbreSejours::Resultat ArbreSejours::RemplirSejours(const std::vector<Sejour>& s
                                         QStringLiteral("out"), Genre::Sortie});
                 } else {
                     const QString aucune = QStringLiteral("Aucune information complémentaire");
-                    r.noeuds.push_back({QStringLiteral("3m") + sn, cleMvt, aucune, QStringLiteral("i"),
-                                        Genre::SansEntree});
-                    r.noeuds.push_back({QStringLiteral("4m") + sn, cleMvt, aucune, QStringLiteral("i"),
-                                        Genre::SansEntree});
+                    r.noeuds.push_back(
+                        {QStringLiteral("3m") + sn, cleMvt, aucune, QStringLiteral("i"), Genre::SansEntree});
+                    r.noeuds.push_back(
+                        {QStringLiteral("4m") + sn, cleMvt, aucune, QStringLiteral("i"), Genre::SansEntree});
                 }
                 ++n;
             }

@@ -8,8 +8,8 @@
 
 namespace {
 
-const char* const kColonnes[ListePatients::NombreColonnes] = {"IdPat", "Nom", "Prenom", "DateN",
-                                                               "Sexe", "CodeGeo", "Archiver"};
+const char* const kColonnes[ListePatients::NombreColonnes] = {"IdPat", "Nom",     "Prenom",  "DateN",
+                                                              "Sexe",  "CodeGeo", "Archiver"};
 
 } // namespace
 

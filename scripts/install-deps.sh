@@ -5,7 +5,7 @@ PKGS=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-translations-l10n qt6-l10n-tools
     libsqlite3-dev sqlite3 libgl-dev libsodium-dev libzip-dev
-    xvfb xauth fonts-dejavu-core
+    xvfb xauth fonts-dejavu-core clang-format git
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -2,8 +2,8 @@
 #include "Dialogues.h"
 #include "FrmInfoDemar.h"
 #include "FrmPrincipale.h"
-#include "Programme.h"
 #include "frmSplash.h"
+#include "Programme.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -32,8 +32,8 @@ const Element kArbre[] = {
     {"menubar", "mnuFichier", "&Fichier", "", true, true, true},
     {"mnuFichier", "mnuFichierImporter", "&Importer", "", true, true, true},
     {"mnuFichierImporter", "mnuFichierImporterPatients", "des &Patients", "", true, false, false},
-    {"mnuFichierImporter", "mnuFichierImporterCorrespondance", "un fichier de &correspondance Patient/Séjour", "",
-     true, false, false},
+    {"mnuFichierImporter", "mnuFichierImporterCorrespondance", "un fichier de &correspondance Patient/Séjour", "", true,
+     false, false},
     {"mnuFichierImporter", "mnuFichierImporterSejours", "des &Séjours (RHS)", "", true, false, false},
     {"mnuFichier", "mnuFichierExporter", "&Exporter", "", true, true, true},
     {"mnuFichierExporter", "mnuFichierExporterPatients", "les &Patients", "", true, false, false},
@@ -51,13 +51,18 @@ const Element kArbre[] = {
     {"mnuAffichage", "mnuAffichageSej_Pat", "&Liste des Patients et Séjours", "Ctrl+L", true, true, true},
     {"mnuAffichage", "mnuComplementsCatalogues", "&Catalogues", "", true, true, true},
     {"mnuComplementsCatalogues", "mnuComplementsCatalogueCCAM", "de la CCAM (version: 0)", "", true, true, true},
-    {"mnuComplementsCatalogues", "mnuComplementsCatalogueCCAM0b", "de la CCAM (version 0Bis + version 1)", "", true, true, true},
-    {"mnuComplementsCatalogues", "mnuComplementsCatalogueRecodCCAM", "de Trans-Codage : CCAM v0 --> v0Bis", "", true, true, true},
+    {"mnuComplementsCatalogues", "mnuComplementsCatalogueCCAM0b", "de la CCAM (version 0Bis + version 1)", "", true,
+     true, true},
+    {"mnuComplementsCatalogues", "mnuComplementsCatalogueRecodCCAM", "de Trans-Codage : CCAM v0 --> v0Bis", "", true,
+     true, true},
     {"mnuComplementsCatalogues", "mnuComplementsCatalogueActesM", "des &Actes médicaux (CdAM)", "", true, true, true},
-    {"mnuComplementsCatalogues", "mnuComplementsCatalogueDiagsM", "des &Diagnostics médicaux (CIM10)", "", true, true, true},
+    {"mnuComplementsCatalogues", "mnuComplementsCatalogueDiagsM", "des &Diagnostics médicaux (CIM10)", "", true, true,
+     true},
     {"mnuComplementsCatalogues", "mnuCataloguesSepar1", "-", "", true, true, true},
-    {"mnuComplementsCatalogues", "mnuCataloguesCMC", "liste des Catégories &Majeures Cliniques (CMC)", "", true, true, true},
-    {"mnuComplementsCatalogues", "mnuCataloguesGHJ", "liste des &Groupes Homogènes de Journées (GHJ)", "", true, true, true},
+    {"mnuComplementsCatalogues", "mnuCataloguesCMC", "liste des Catégories &Majeures Cliniques (CMC)", "", true, true,
+     true},
+    {"mnuComplementsCatalogues", "mnuCataloguesGHJ", "liste des &Groupes Homogènes de Journées (GHJ)", "", true, true,
+     true},
     {"mnuComplementsCatalogues", "mnuCataloguesSepar2", "-", "", true, true, true},
     {"mnuComplementsCatalogues", "mnuComplementsCatalogueCodeErr", "des &Codes Erreurs", "", true, true, true},
     {"mnuComplementsCatalogues", "mnuComplementsCatalogueUM", "des &Unités médicales", "", true, false, false},
@@ -157,7 +162,7 @@ private Q_SLOTS:
         }
         for (auto it = enfantsAttendus.cbegin(); it != enfantsAttendus.cend(); ++it) {
             const QWidget* parent = it.key() == QLatin1String("menubar") ? static_cast<QWidget*>(f.menuBar())
-                                                                        : f.findChild<QMenu*>(it.key());
+                                                                         : f.findChild<QMenu*>(it.key());
             QStringList vus;
             for (const QAction* a : parent->actions())
                 vus << nomDe(a);
@@ -214,7 +219,8 @@ private Q_SLOTS:
         f.setSecurite(qint16(niveau));
         bool fait = false;
         QAction* a = action(f, QStringLiteral("mnuAdministrerUtilisateurs"));
-        f.brancher(a, [&] { fait = true; }, FrmPrincipale::Acces::Administrateur);
+        f.brancher(
+            a, [&] { fait = true; }, FrmPrincipale::Acces::Administrateur);
         QCOMPARE(a->isEnabled(), executee);
         // Reached by another way than the menu: the command still refuses.
         a->setEnabled(true);
@@ -324,7 +330,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fin");
         QTest::newRow("envoi_tutelle") << QStringLiteral("mnuAideEnvoiTutelle")
                                        << QStringLiteral("Envoi des RHS à la Tutelle")
-                                       << QStringLiteral("Allez dans le menu {Fichier - Exporter - sur une Période}\n\n1.")
+                                       << QStringLiteral(
+                                              "Allez dans le menu {Fichier - Exporter - sur une Période}\n\n1.")
                                        << QStringLiteral("patient.\n\n3. Quitter le logiciel et exécuter TORVEL");
         QTest::newRow("fichier_informations") << QStringLiteral("mnuFichierInfoDemarr") << QStringLiteral("Information")
                                               << QStringLiteral("première ligne\n") << QStringLiteral("dernière\n");

@@ -28,8 +28,7 @@ class TstFrmSecurite : public QObject
     QString ini() const { return chemin(QStringLiteral("Vantor.ini")); }
     QString base() const { return Module6::LireIni(ini(), "Fichiers", "Base"); }
 
-    template <class T>
-    T* controle(const char* nom)
+    template <class T> T* controle(const char* nom)
     {
         auto* c = m_fenetre->findChild<T*>(QString::fromLatin1(nom));
         if (!c)
@@ -87,13 +86,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("nom");
         QTest::addColumn<QString>("motDePasse");
         QTest::addColumn<int>("niveau");
-        QTest::newRow("administrateur") << "comptes" << "admin" << "SECRET" << 1;
-        QTest::newRow("autre_compte") << "comptes" << "Jean" << "azerty" << 2;
-        QTest::newRow("mot_de_passe_faux") << "comptes" << "admin" << "azerty" << 0;
-        QTest::newRow("inconnu") << "comptes" << "paul" << "Secret" << 0;
-        QTest::newRow("nom_non_rogne") << "comptes" << "admin " << "Secret" << 0;
-        QTest::newRow("fichier_vide") << "vide" << "admin" << "Secret" << 0;
-        QTest::newRow("fichier_illisible") << "dossier" << "admin" << "Secret" << -1;
+        QTest::newRow("administrateur") << "comptes"
+                                        << "admin"
+                                        << "SECRET" << 1;
+        QTest::newRow("autre_compte") << "comptes"
+                                      << "Jean"
+                                      << "azerty" << 2;
+        QTest::newRow("mot_de_passe_faux") << "comptes"
+                                           << "admin"
+                                           << "azerty" << 0;
+        QTest::newRow("inconnu") << "comptes"
+                                 << "paul"
+                                 << "Secret" << 0;
+        QTest::newRow("nom_non_rogne") << "comptes"
+                                       << "admin "
+                                       << "Secret" << 0;
+        QTest::newRow("fichier_vide") << "vide"
+                                      << "admin"
+                                      << "Secret" << 0;
+        QTest::newRow("fichier_illisible") << "dossier"
+                                           << "admin"
+                                           << "Secret" << -1;
     }
 
     void connexion()

@@ -4,10 +4,10 @@
 #include "OutilsTest.h"
 #include "Programme.h"
 
+#include "OutilsTest.h"
 #include <QApplication>
 #include <QFile>
 #include <QLockFile>
-#include "OutilsTest.h"
 
 #include <QtTest>
 
@@ -171,9 +171,10 @@ private Q_SLOTS:
 
         Module1::CreerDossiers();
 
-        QCOMPARE(Dialogues::Test::textesVus(),
-                 QStringList{QStringLiteral("Création impossible de (%1).\nCause : Le chemin n'existe pas/plus.")
-                                 .arg(sansParent)});
+        QCOMPARE(
+            Dialogues::Test::textesVus(),
+            QStringList{
+                QStringLiteral("Création impossible de (%1).\nCause : Le chemin n'existe pas/plus.").arg(sansParent)});
         QVERIFY(!QDir(sansParent).exists());
         QVERIFY(QDir(p.dossier.filePath(QStringLiteral("Export"))).exists());
         QVERIFY(QDir(p.dossier.filePath(QStringLiteral("Sauver"))).exists());

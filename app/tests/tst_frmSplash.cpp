@@ -1,5 +1,5 @@
-#include "Version.h"
 #include "frmSplash.h"
+#include "Version.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -24,15 +24,12 @@ struct CatalogueTest
         Environnement::definirDossierProgramme(dossier.path());
         QDir(dossier.path()).mkpath(QStringLiteral("Bd"));
         cim = dossier.filePath(QStringLiteral("Bd/Cim.mde"));
-        QVERIFY(Module6::EcrireIni(Environnement::fichierIni(), QStringLiteral("Fichiers"), QStringLiteral("CIM"),
-                                   cim));
+        QVERIFY(
+            Module6::EcrireIni(Environnement::fichierIni(), QStringLiteral("Fichiers"), QStringLiteral("CIM"), cim));
         BaseCatalogue::creer(cim);
     }
 
-    [[nodiscard]] std::unique_ptr<Base::Connexion> connexion() const
-    {
-        return std::make_unique<Base::Connexion>(cim);
-    }
+    [[nodiscard]] std::unique_ptr<Base::Connexion> connexion() const { return std::make_unique<Base::Connexion>(cim); }
 
     void executer(const QString& sql, const QVariantList& valeurs = {}) const { connexion()->executer(sql, valeurs); }
 };

@@ -71,10 +71,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("texte");
         QTest::addColumn<QString>("code");
-        QTest::newRow("vide") << "" << "";
-        QTest::newRow("abc") << "abc" << "097098099";
-        QTest::newRow("e_aigu") << "é" << "233";
-        QTest::newRow("euro") << "€" << "128";
+        QTest::newRow("vide") << ""
+                              << "";
+        QTest::newRow("abc") << "abc"
+                             << "097098099";
+        QTest::newRow("e_aigu") << "é"
+                                << "233";
+        QTest::newRow("euro") << "€"
+                              << "128";
         QTest::newRow("nul_et_ff") << QString(QChar(0)) + QChar(0xFF) << "000255";
     }
 
@@ -114,14 +118,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("nom");
         QTest::addColumn<QString>("motDePasse");
         QTest::addColumn<int>("niveau");
-        QTest::newRow("administrateur") << "Admin" << "Secret1" << 1;
-        QTest::newRow("administrateur_autre_casse") << "ADMIN" << "sECRET1" << 1;
-        QTest::newRow("homonyme_second_compte") << "admin" << "autre" << 2;
-        QTest::newRow("ligne_codee") << "Jean" << "AZERTY" << 2;
-        QTest::newRow("mot_de_passe_faux") << "jean" << "azerty1" << 0;
-        QTest::newRow("mot_de_passe_de_l_autre") << "jean" << "Secret1" << 0;
-        QTest::newRow("nom_seul_en_fin") << "fantome" << "" << 0;
-        QTest::newRow("inconnu") << "paul" << "Secret1" << 0;
+        QTest::newRow("administrateur") << "Admin"
+                                        << "Secret1" << 1;
+        QTest::newRow("administrateur_autre_casse") << "ADMIN"
+                                                    << "sECRET1" << 1;
+        QTest::newRow("homonyme_second_compte") << "admin"
+                                                << "autre" << 2;
+        QTest::newRow("ligne_codee") << "Jean"
+                                     << "AZERTY" << 2;
+        QTest::newRow("mot_de_passe_faux") << "jean"
+                                           << "azerty1" << 0;
+        QTest::newRow("mot_de_passe_de_l_autre") << "jean"
+                                                 << "Secret1" << 0;
+        QTest::newRow("nom_seul_en_fin") << "fantome"
+                                         << "" << 0;
+        QTest::newRow("inconnu") << "paul"
+                                 << "Secret1" << 0;
     }
 
     void verifier()
@@ -160,10 +172,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("nom");
         QTest::addColumn<QString>("motDePasse");
         QTest::addColumn<int>("resultat");
-        QTest::newRow("compte") << " Paul " << "mdp" << 1;
-        QTest::newRow("nom_blanc") << "   " << "mdp" << 0;
-        QTest::newRow("mot_de_passe_blanc") << "paul" << "  " << 0;
-        QTest::newRow("nom_hors_page_de_code") << "Łukasz" << "mdp" << -1;
+        QTest::newRow("compte") << " Paul "
+                                << "mdp" << 1;
+        QTest::newRow("nom_blanc") << "   "
+                                   << "mdp" << 0;
+        QTest::newRow("mot_de_passe_blanc") << "paul"
+                                            << "  " << 0;
+        QTest::newRow("nom_hors_page_de_code") << "Łukasz"
+                                               << "mdp" << -1;
     }
 
     void ajouterUtilisateur()
@@ -284,8 +300,8 @@ private Q_SLOTS:
         QCOMPARE(Administrer::CreerAdministrateur(QStringLiteral("chef"), QStringLiteral(" ")), 0);
         QVERIFY(!QFile::exists(psw()));
         QCOMPARE(Administrer::CreerAdministrateur(QStringLiteral("chef"), QStringLiteral("pass")), 1);
-        const auto autres = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
-                            QFileDevice::WriteOther;
+        const auto autres =
+            QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
         QVERIFY(!(QFile::permissions(psw()) & autres));
         QCOMPARE(Administrer::VerifierUtilisateur(QStringLiteral("Chef"), QStringLiteral("PASS")), 1);
         const QByteArray premier = OutilsTest::lireOctets(psw());

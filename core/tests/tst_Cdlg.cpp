@@ -22,13 +22,12 @@ private Q_SLOTS:
             << QStringLiteral("Fichier M11 - Ancien CdAM(*.txt)|*.txt|Fichier M14 - CCAM (*.txt)|*.txt")
             << QStringList{QStringLiteral("Fichier M11 - Ancien CdAM(*.txt)"),
                            QStringLiteral("Fichier M14 - CCAM (*.txt)")};
-        QTest::newRow("libelle_sans_motif") << QStringLiteral("Bases|*.mdb")
-                                            << QStringList{QStringLiteral("Bases (*.mdb)")};
-        QTest::newRow("libelle_et_motif_differents")
-            << QStringLiteral("Texte (*.txt)|*.txt;*.TXT ; *.csv")
-            << QStringList{QStringLiteral("Texte (*.txt *.TXT *.csv)")};
-        QTest::newRow("entree_incomplete_ignoree") << QStringLiteral("Texte (*.txt)|*.txt|Seul")
-                                                   << QStringList{QStringLiteral("Texte (*.txt)")};
+        QTest::newRow("libelle_sans_motif")
+            << QStringLiteral("Bases|*.mdb") << QStringList{QStringLiteral("Bases (*.mdb)")};
+        QTest::newRow("libelle_et_motif_differents") << QStringLiteral("Texte (*.txt)|*.txt;*.TXT ; *.csv")
+                                                     << QStringList{QStringLiteral("Texte (*.txt *.TXT *.csv)")};
+        QTest::newRow("entree_incomplete_ignoree")
+            << QStringLiteral("Texte (*.txt)|*.txt|Seul") << QStringList{QStringLiteral("Texte (*.txt)")};
         QTest::newRow("vide") << QString() << QStringList();
     }
 

@@ -38,28 +38,50 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("catalogue");
         QTest::addColumn<QString>("attendu");
         const QVariant aucun;
-        QTest::newRow("diagnostic_C") << "I10" << "C" << aucun << "Hypertension essentielle";
-        QTest::newRow("diagnostic_A_casse_blancs") << "i10   " << "A" << aucun << "Hypertension essentielle";
-        QTest::newRow("diagnostic_inconnu") << "I11" << "C" << aucun << "";
-        QTest::newRow("reference_minuscule") << "I10" << "c" << aucun << "";
-        QTest::newRow("reference_nom_de_table") << "I10" << "CIM" << aucun << "";
-        QTest::newRow("code_vide") << "" << "C" << aucun << "";
-        QTest::newRow("cdam_catalogue_0") << "DA01" << "D" << QVariant(0) << "Acte CdAM 1";
-        QTest::newRow("acte_8_car_en_cdam_entier") << "DEMB0010" << "D" << QVariant(0) << "";
-        QTest::newRow("ccam_v0_coupe_a_7_premiere_phase") << "DEMO0011" << "D" << QVariant(1) << "Acte v0 phase 0";
-        QTest::newRow("ccam_v0bis_coupe_a_7_casse") << "demb0010" << "D" << QVariant(2) << "Acte v0bis";
-        QTest::newRow("ccam_v0bis_7_car_entier") << "DEMB001" << "D" << QVariant(2) << "Acte v0bis";
-        QTest::newRow("ccam_catalogue_texte") << "DEMB0010" << "D" << QVariant("2") << "Acte v0bis";
-        QTest::newRow("catalogue_inconnu") << "DEMB0010" << "D" << QVariant(3) << "";
-        QTest::newRow("sans_catalogue") << "DEMB0010" << "D" << aucun << "";
-        QTest::newRow("catalogue_non_numerique") << "DEMB0010" << "D" << QVariant("x") << "";
-        QTest::newRow("erreur_groupage") << "00" << "E" << aucun << "Sans erreur";
-        QTest::newRow("cmc") << "01" << "CMC" << aucun << "Catégorie 01";
-        QTest::newRow("cmc_libelle_vide") << "99" << "CMC" << aucun << "";
-        QTest::newRow("ghj") << "011" << "GHJ" << aucun << "Groupe 011";
-        QTest::newRow("zaigu_sans_ligne") << "zaigu  " << "C" << aucun << "Code ZAIGU";
-        QTest::newRow("zaigu_avec_ligne") << "ZAIGU" << "E" << aucun << "Retour zaigu";
-        QTest::newRow("zaigu_reference_inconnue") << "ZAIGU" << "X" << aucun << "";
+        QTest::newRow("diagnostic_C") << "I10"
+                                      << "C" << aucun << "Hypertension essentielle";
+        QTest::newRow("diagnostic_A_casse_blancs") << "i10   "
+                                                   << "A" << aucun << "Hypertension essentielle";
+        QTest::newRow("diagnostic_inconnu") << "I11"
+                                            << "C" << aucun << "";
+        QTest::newRow("reference_minuscule") << "I10"
+                                             << "c" << aucun << "";
+        QTest::newRow("reference_nom_de_table") << "I10"
+                                                << "CIM" << aucun << "";
+        QTest::newRow("code_vide") << ""
+                                   << "C" << aucun << "";
+        QTest::newRow("cdam_catalogue_0") << "DA01"
+                                          << "D" << QVariant(0) << "Acte CdAM 1";
+        QTest::newRow("acte_8_car_en_cdam_entier") << "DEMB0010"
+                                                   << "D" << QVariant(0) << "";
+        QTest::newRow("ccam_v0_coupe_a_7_premiere_phase") << "DEMO0011"
+                                                          << "D" << QVariant(1) << "Acte v0 phase 0";
+        QTest::newRow("ccam_v0bis_coupe_a_7_casse") << "demb0010"
+                                                    << "D" << QVariant(2) << "Acte v0bis";
+        QTest::newRow("ccam_v0bis_7_car_entier") << "DEMB001"
+                                                 << "D" << QVariant(2) << "Acte v0bis";
+        QTest::newRow("ccam_catalogue_texte") << "DEMB0010"
+                                              << "D" << QVariant("2") << "Acte v0bis";
+        QTest::newRow("catalogue_inconnu") << "DEMB0010"
+                                           << "D" << QVariant(3) << "";
+        QTest::newRow("sans_catalogue") << "DEMB0010"
+                                        << "D" << aucun << "";
+        QTest::newRow("catalogue_non_numerique") << "DEMB0010"
+                                                 << "D" << QVariant("x") << "";
+        QTest::newRow("erreur_groupage") << "00"
+                                         << "E" << aucun << "Sans erreur";
+        QTest::newRow("cmc") << "01"
+                             << "CMC" << aucun << "Catégorie 01";
+        QTest::newRow("cmc_libelle_vide") << "99"
+                                          << "CMC" << aucun << "";
+        QTest::newRow("ghj") << "011"
+                             << "GHJ" << aucun << "Groupe 011";
+        QTest::newRow("zaigu_sans_ligne") << "zaigu  "
+                                          << "C" << aucun << "Code ZAIGU";
+        QTest::newRow("zaigu_avec_ligne") << "ZAIGU"
+                                          << "E" << aucun << "Retour zaigu";
+        QTest::newRow("zaigu_reference_inconnue") << "ZAIGU"
+                                                  << "X" << aucun << "";
     }
     void FindLib()
     {

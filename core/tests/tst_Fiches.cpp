@@ -33,8 +33,8 @@ void TstFiches::ficheSM_allerRetour()
     t[0] = "garde";
     Module6::FicheSMVersTableau(f, t);
     // Each member lands at its own index (a swapped pair would show here).
-    const QStringList attendu = {"garde",   "02012006", "",     "",  f.IdMvt, "     42",
-                                 "8",       " ",        "1",    "1", "U1  ",  f.NumAdminSejour};
+    const QStringList attendu = {"garde", "02012006", "",  "",  f.IdMvt, "     42",
+                                 "8",     " ",        "1", "1", "U1  ",  f.NumAdminSejour};
     for (int i = 0; i <= 11; ++i)
         QCOMPARE(t[i], attendu[i]);
 
@@ -56,8 +56,10 @@ void TstFiches::patient_identifiant_data()
 {
     QTest::addColumn<QString>("donne");
     QTest::addColumn<QString>("idPat");
-    QTest::newRow("cinq_caracteres") << "AB123" << "AB123               ";
-    QTest::newRow("vingt_trois_caracteres") << "12345678901234567890XYZ" << "12345678901234567890";
+    QTest::newRow("cinq_caracteres") << "AB123"
+                                     << "AB123               ";
+    QTest::newRow("vingt_trois_caracteres") << "12345678901234567890XYZ"
+                                            << "12345678901234567890";
     QTest::newRow("vide") << "" << QString(20, ' ');
 }
 

@@ -24,7 +24,7 @@ Valeurs valeursPleines(Format f, int nbActes, int graine)
     v[NbActes] = QString::number(nbActes).rightJustified(2, '0');
     for (int i = nbActes; i < kMaxActes; ++i)
         v[Acte1 + i].clear();
-    v[Um] = "U1"; // shorter than its width: padded on the right
+    v[Um] = "U1";       // shorter than its width: padded on the right
     v[IdSejour] = "42"; // padded on the left
     for (const Definition& def : entete())
         v[def.champ] = QString(def.largeur, QChar('0' + def.champ % 10));
@@ -120,7 +120,7 @@ void TstFormatsRHS::allerRetour()
         if (def.champ == NVF)
             continue;
         const QString attendu = def.alignement == Alignement::Droite ? v[def.champ].rightJustified(def.largeur)
-                                                                      : v[def.champ].leftJustified(def.largeur);
+                                                                     : v[def.champ].leftJustified(def.largeur);
         if (def.champ >= Acte1 && def.champ - Acte1 >= nbActes)
             QVERIFY(lue->champ(def.champ).isEmpty());
         else
@@ -172,7 +172,8 @@ void TstFormatsRHS::lecture_refusee_data()
     QTest::newRow("acte_manquant") << bonne.left(bonne.size() - 4) << "Ligne trop courte";
     QTest::newRow("nb_actes_illisible") << QString(bonne).replace(218, 2, "2 ") << "Nombre d'actes illisible";
     QTest::newRow("nb_actes_onze") << QString(bonne).replace(218, 2, "11") << "Nombre d'actes illisible";
-    QTest::newRow("reste_non_blanc") << bonne + "  X" << "Ligne trop longue";
+    QTest::newRow("reste_non_blanc") << bonne + "  X"
+                                     << "Ligne trop longue";
     QTest::newRow("groupe_discordant") << "030800101M11" + bonne << "ne correspond pas";
 }
 
@@ -190,12 +191,18 @@ void TstFormatsRHS::ecriture_refusee_data()
     QTest::addColumn<int>("champ");
     QTest::addColumn<QString>("valeur");
     QTest::addColumn<QString>("message");
-    QTest::newRow("um_trop_long") << int(Um) << "ABCDE" << "Um tient en 4";
-    QTest::newRow("finess_trop_long") << int(Finess) << "1234567890" << "Finess tient en 9";
-    QTest::newRow("temps_cinq_chiffres") << int(Tmp1 + 3) << "10000" << "Tmp4 tient en 4";
-    QTest::newRow("fin_de_ligne_dans_un_code") << int(CodeP) << "A\r\nB" << "caractère de contrôle";
-    QTest::newRow("nb_actes_un_chiffre") << int(NbActes) << "2" << "nombre d'actes";
-    QTest::newRow("acte_au_dela_du_nombre") << int(Acte1 + 2) << "ZZZZ" << "Acte3 est au-delà";
+    QTest::newRow("um_trop_long") << int(Um) << "ABCDE"
+                                  << "Um tient en 4";
+    QTest::newRow("finess_trop_long") << int(Finess) << "1234567890"
+                                      << "Finess tient en 9";
+    QTest::newRow("temps_cinq_chiffres") << int(Tmp1 + 3) << "10000"
+                                         << "Tmp4 tient en 4";
+    QTest::newRow("fin_de_ligne_dans_un_code") << int(CodeP) << "A\r\nB"
+                                               << "caractère de contrôle";
+    QTest::newRow("nb_actes_un_chiffre") << int(NbActes) << "2"
+                                         << "nombre d'actes";
+    QTest::newRow("acte_au_dela_du_nombre") << int(Acte1 + 2) << "ZZZZ"
+                                            << "Acte3 est au-delà";
 }
 
 void TstFormatsRHS::ecriture_refusee()
@@ -219,12 +226,18 @@ void TstFormatsRHS::choixFormat_data()
     QTest::addColumn<int>("catalogue");
     QTest::addColumn<QString>("construction");
     QTest::addColumn<QString>("exportation");
-    QTest::newRow("2001_cdam") << 2001 << 0 << "M01" << "M01";
-    QTest::newRow("2002_cdam") << 2002 << 0 << "M02" << "M02";
-    QTest::newRow("2002_ccam0") << 2002 << 1 << "M03" << "M03";
-    QTest::newRow("2006_ccam") << 2006 << 2 << "M03" << "M03";
-    QTest::newRow("2007_cdam") << 2007 << 0 << "M04" << "M02";
-    QTest::newRow("2009_ccam") << 2009 << 2 << "M04" << "M04";
+    QTest::newRow("2001_cdam") << 2001 << 0 << "M01"
+                               << "M01";
+    QTest::newRow("2002_cdam") << 2002 << 0 << "M02"
+                               << "M02";
+    QTest::newRow("2002_ccam0") << 2002 << 1 << "M03"
+                                << "M03";
+    QTest::newRow("2006_ccam") << 2006 << 2 << "M03"
+                               << "M03";
+    QTest::newRow("2007_cdam") << 2007 << 0 << "M04"
+                               << "M02";
+    QTest::newRow("2009_ccam") << 2009 << 2 << "M04"
+                               << "M04";
 }
 
 void TstFormatsRHS::choixFormat()

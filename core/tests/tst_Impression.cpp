@@ -8,9 +8,9 @@
 #include "Schema.h"
 #include "Shell.h"
 
+#include "OutilsTest.h"
 #include <QFile>
 #include <QTemporaryDir>
-#include "OutilsTest.h"
 
 #include <QtTest>
 

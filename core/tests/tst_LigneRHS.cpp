@@ -105,7 +105,8 @@ void TstLigneRHS::init()
     QVERIFY(Module6::EcrireIni(m_ini, "Etablissement", "Finess", "123456789"));
     const Base::Connexion c(base);
     c.executer("CREATE TABLE PATIENT (IdPat TEXT COLLATE NOCASE, DateN TEXT, Sexe TEXT, CodeGeo TEXT)");
-    c.executer("INSERT INTO PATIENT VALUES (?, ?, ?, ?)", {QString("P001").leftJustified(20), "15031950", "2", "75001"});
+    c.executer("INSERT INTO PATIENT VALUES (?, ?, ?, ?)",
+               {QString("P001").leftJustified(20), "15031950", "2", "75001"});
     c.executer("INSERT INTO PATIENT VALUES (?, ?, ?, ?)", {QString("P002").leftJustified(20), "", "1", "75001"});
     m_messages.clear();
 }
@@ -127,9 +128,9 @@ void TstLigneRHS::ligneDeReference()
     FicheRHS r = ficheRHS();
     FicheSM sm = ficheSM();
     const QString attendu = QString("123456789") + "M02" + "     42" + "2" + QString("P001").leftJustified(20) +
-                            "15031950" + "2" + "75001" + QString(20, ' ') + "022006" + "1111100" + "U1  " +
-                            "05012006" + "A01     " + "B02     " + "C03     " + "D1      " + "D2      " +
-                            QString(24, ' ') + "123412" + "2" + temps() + "02" + "AB12" + "CD34";
+                            "15031950" + "2" + "75001" + QString(20, ' ') + "022006" + "1111100" + "U1  " + "05012006" +
+                            "A01     " + "B02     " + "C03     " + "D1      " + "D2      " + QString(24, ' ') +
+                            "123412" + "2" + temps() + "02" + "AB12" + "CD34";
     QCOMPARE(construire(r, sm), attendu);
     QCOMPARE(sm.TypeActiv, QString("2"));
     QVERIFY(m_messages.isEmpty());
@@ -144,26 +145,31 @@ void TstLigneRHS::lignes_data()
     QTest::addColumn<int>("longueur");
     QTest::addColumn<Attendus>("attendus");
 
-    QTest::newRow("m02_2006_cdam_deux_actes")
-        << "09/01/2006" << "0" << QStringList{"AB12", "CD34"} << "2" << 228
-        << Attendus{{10, "M02"}, {219, "02"}, {221, "AB12"}, {225, "CD34"}};
+    QTest::newRow("m02_2006_cdam_deux_actes") << "09/01/2006"
+                                              << "0" << QStringList{"AB12", "CD34"} << "2" << 228
+                                              << Attendus{{10, "M02"}, {219, "02"}, {221, "AB12"}, {225, "CD34"}};
     QTest::newRow("m03_2006_ccam_un_acte_complete")
-        << "09/01/2006" << "2" << QStringList{"AB12"} << "2" << 228
-        << Attendus{{10, "M03"}, {219, "01"}, {221, "AB12    "}};
+        << "09/01/2006"
+        << "2" << QStringList{"AB12"} << "2" << 228 << Attendus{{10, "M03"}, {219, "01"}, {221, "AB12    "}};
     QTest::newRow("cdam_2005_acte_trop_long")
-        << "10/01/2005" << "0" << QStringList{"ABCD1234"} << "2" << 220 << Attendus{{10, "M02"}, {219, "00"}};
+        << "10/01/2005"
+        << "0" << QStringList{"ABCD1234"} << "2" << 220 << Attendus{{10, "M02"}, {219, "00"}};
     QTest::newRow("m04_2007_type_2_sans_mouvement")
-        << "08/01/2007" << "2" << QStringList{"ABCD1234"} << "2" << 351
+        << "08/01/2007"
+        << "2" << QStringList{"ABCD1234"} << "2" << 351
         << Attendus{{10, "M04"}, {55, QString(20, ' ')}, {75, "022007"}, {342, "01"}, {344, "ABCD1234"}};
     QTest::newRow("m04_2007_type_1_mouvement")
-        << "08/01/2007" << "2" << QStringList{} << "1" << 343
+        << "08/01/2007"
+        << "2" << QStringList{} << "1" << 343
         << Attendus{{55, "02012006"}, {63, "8"}, {64, " "}, {65, QString(8, ' ')}, {73, "  "}, {342, "00"}};
     QTest::newRow("m01_1999_codes_de_six")
-        << "11/01/1999" << "0" << QStringList{"AB12", "CD34", "EF56"} << "2" << 216
-        << Attendus{{10, "M01"}, {75, "021999"}, {100, "A01   B02   C03   D1    D2    "}, {148, "1234122"},
-                    {203, "03"}, {205, "AB12CD34EF56"}};
+        << "11/01/1999"
+        << "0" << QStringList{"AB12", "CD34", "EF56"} << "2" << 216
+        << Attendus{{10, "M01"},      {75, "021999"}, {100, "A01   B02   C03   D1    D2    "},
+                    {148, "1234122"}, {203, "03"},    {205, "AB12CD34EF56"}};
     QTest::newRow("actes_non_coupes_codes_coupes")
-        << "09/01/2006" << "0" << QStringList{"AB1 ", "", " CD3"} << "2" << 228
+        << "09/01/2006"
+        << "0" << QStringList{"AB1 ", "", " CD3"} << "2" << 228
         << Attendus{{100, "A01     B02     "}, {219, "02"}, {221, "AB1  CD3"}};
 }
 
@@ -206,11 +212,16 @@ void TstLigneRHS::dossierTables_data()
 {
     QTest::addColumn<QString>("lundi");
     QTest::addColumn<QString>("dossier");
-    QTest::newRow("1999") << "11/01/1999" << "Kz12";
-    QTest::newRow("2002") << "07/01/2002" << "Kz23";
-    QTest::newRow("2004") << "05/01/2004" << "Kz24";
-    QTest::newRow("2008") << "07/01/2008" << "Kz34";
-    QTest::newRow("lundi_de_2001_semaine_de_2002") << "31/12/2001" << "Kz23";
+    QTest::newRow("1999") << "11/01/1999"
+                          << "Kz12";
+    QTest::newRow("2002") << "07/01/2002"
+                          << "Kz23";
+    QTest::newRow("2004") << "05/01/2004"
+                          << "Kz24";
+    QTest::newRow("2008") << "07/01/2008"
+                          << "Kz34";
+    QTest::newRow("lundi_de_2001_semaine_de_2002") << "31/12/2001"
+                                                   << "Kz23";
 }
 
 void TstLigneRHS::dossierTables()

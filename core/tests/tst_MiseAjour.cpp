@@ -67,11 +67,10 @@ private Q_SLOTS:
         QTest::addColumn<QList<QStringList>>("attendu");
         QTest::newRow("point_virgule_entre_guillemets")
             << QByteArray("h\r\n\"a;b\";c\r\n") << QList<QStringList>{{"a;b", "c"}};
-        QTest::newRow("guillemets_doubles") << QByteArray("h\n\"dit \"\"oui\"\"\";x\n")
-                                            << QList<QStringList>{{"dit \"oui\"", "x"}};
-        QTest::newRow("guillemet_au_milieu_d_un_champ")
-            << QByteArray("h\r\nZZZZ001;Attelle 3\" et 5\";\"x\"\r\n")
-            << QList<QStringList>{{"ZZZZ001", "Attelle 3\" et 5\"", "x"}};
+        QTest::newRow("guillemets_doubles")
+            << QByteArray("h\n\"dit \"\"oui\"\"\";x\n") << QList<QStringList>{{"dit \"oui\"", "x"}};
+        QTest::newRow("guillemet_au_milieu_d_un_champ") << QByteArray("h\r\nZZZZ001;Attelle 3\" et 5\";\"x\"\r\n")
+                                                        << QList<QStringList>{{"ZZZZ001", "Attelle 3\" et 5\"", "x"}};
         QTest::newRow("champs_vides") << QByteArray("h\r\nA;;\"\";\r\n") << QList<QStringList>{{"A", "", "", ""}};
         QTest::newRow("fins_LF_et_CRLF_melees")
             << QByteArray("h\na;1\r\nb;2\n") << QList<QStringList>{{"a", "1"}, {"b", "2"}};
@@ -159,8 +158,8 @@ private Q_SLOTS:
         QTest::newRow("phase_non_numerique")
             << (kActes + "XDDD001;un;1;x;x\r\n") << kDiagnostics
             << "VANTORCCAM.TXT, ligne 6 : « un » n'est pas un nombre entier (colonne Phase).";
-        QTest::newRow("guillemet_non_ferme") << kActes << (kDiagnostics + "\"D04;x\r\n")
-                                             << "VANTORCIM.TXT, ligne 4 : guillemet non fermé.";
+        QTest::newRow("guillemet_non_ferme")
+            << kActes << (kDiagnostics + "\"D04;x\r\n") << "VANTORCIM.TXT, ligne 4 : guillemet non fermé.";
     }
     void echec_garde_l_ancien_catalogue()
     {

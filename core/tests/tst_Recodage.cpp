@@ -66,8 +66,9 @@ class TestRecodage : public QObject
     {
         const Base::Connexion c(m_base);
         for (const Cas& k : cas)
-            c.executer(QStringLiteral("INSERT INTO %1 (IdMvt, NumSem, Actes, Catalogue) VALUES (?, ?, ?, ?)").arg(table),
-                       {k.idMvt, k.numSem, k.actes, k.catalogue});
+            c.executer(
+                QStringLiteral("INSERT INTO %1 (IdMvt, NumSem, Actes, Catalogue) VALUES (?, ?, ?, ?)").arg(table),
+                {k.idMvt, k.numSem, k.actes, k.catalogue});
     }
 
     // Each row against the acts and catalogue the case expects (attendus) or held before (initiaux).
@@ -75,9 +76,9 @@ class TestRecodage : public QObject
     {
         const Base::Connexion c(m_base);
         for (const Cas& k : cas) {
-            QSqlQuery q = c.executer(
-                QStringLiteral("SELECT Actes, Catalogue FROM %1 WHERE IdMvt = ? AND NumSem = ?").arg(table),
-                {k.idMvt, k.numSem});
+            QSqlQuery q =
+                c.executer(QStringLiteral("SELECT Actes, Catalogue FROM %1 WHERE IdMvt = ? AND NumSem = ?").arg(table),
+                           {k.idMvt, k.numSem});
             QVERIFY(q.next());
             const QVariant actes = attendus ? k.actesAttendus : k.actes;
             const QVariant catalogue = attendus ? k.catalogueAttendu : k.catalogue;
@@ -114,9 +115,8 @@ private Q_SLOTS:
     void RHS_interrompu_puis_relance()
     {
         remplir("RHS", kCasRhs);
-        Base::Connexion(m_base).executer(
-            "CREATE TRIGGER panne BEFORE UPDATE OF Actes ON RHS WHEN NEW.IdMvt = 'M06' "
-            "BEGIN SELECT RAISE(ABORT, 'panne'); END");
+        Base::Connexion(m_base).executer("CREATE TRIGGER panne BEFORE UPDATE OF Actes ON RHS WHEN NEW.IdMvt = 'M06' "
+                                         "BEGIN SELECT RAISE(ABORT, 'panne'); END");
         QVERIFY_THROWS_EXCEPTION(Erreur, Module1::RecoderActesRHS(chaine()));
         verifier("RHS", kCasRhs, false);
         QCOMPARE(drapeau(), "");
@@ -152,8 +152,7 @@ private Q_SLOTS:
 
     void Table2_recode()
     {
-        Base::Connexion(m_base).executer(
-            "CREATE TABLE Table2 (IdMvt TEXT, NumSem TEXT, Actes TEXT, Catalogue TEXT)");
+        Base::Connexion(m_base).executer("CREATE TABLE Table2 (IdMvt TEXT, NumSem TEXT, Actes TEXT, Catalogue TEXT)");
         remplir("Table2", kCasTable2);
         Base::Connexion c(m_base);
         Module1::RecoderActesTable2(c);
@@ -164,8 +163,7 @@ private Q_SLOTS:
 
     void Table2_instruction_refusee_puis_suite()
     {
-        Base::Connexion(m_base).executer(
-            "CREATE TABLE Table2 (IdMvt TEXT, NumSem TEXT, Actes TEXT, Catalogue TEXT)");
+        Base::Connexion(m_base).executer("CREATE TABLE Table2 (IdMvt TEXT, NumSem TEXT, Actes TEXT, Catalogue TEXT)");
         remplir("Table2", kCasTable2);
         Base::Connexion(m_base).executer("CREATE TRIGGER panne BEFORE UPDATE OF Actes ON Table2 WHEN "
                                          "NEW.IdMvt = 'M2' BEGIN SELECT RAISE(ABORT, 'panne'); END");

@@ -54,17 +54,28 @@ void TstSemaines::numeroSemaine_data()
 {
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("semaine");
-    QTest::newRow("31_12_2002") << "31/12/2002" << "012003";
-    QTest::newRow("01_01_2005") << "01/01/2005" << "532004";
-    QTest::newRow("29_12_2008") << "29/12/2008" << "012009";
-    QTest::newRow("01_01_2010") << "01/01/2010" << "532009";
-    QTest::newRow("04_01_2007") << "04/01/2007" << "012007";
-    QTest::newRow("date_31_fevrier") << "31/02/2005" << "";
-    QTest::newRow("mois_13") << "01/13/2005" << "";
-    QTest::newRow("sans_zeros") << "1/1/2005" << "";
-    QTest::newRow("tirets") << "01-01-2005" << "";
-    QTest::newRow("huit_chiffres") << "01012005" << "";
-    QTest::newRow("vide") << "" << "";
+    QTest::newRow("31_12_2002") << "31/12/2002"
+                                << "012003";
+    QTest::newRow("01_01_2005") << "01/01/2005"
+                                << "532004";
+    QTest::newRow("29_12_2008") << "29/12/2008"
+                                << "012009";
+    QTest::newRow("01_01_2010") << "01/01/2010"
+                                << "532009";
+    QTest::newRow("04_01_2007") << "04/01/2007"
+                                << "012007";
+    QTest::newRow("date_31_fevrier") << "31/02/2005"
+                                     << "";
+    QTest::newRow("mois_13") << "01/13/2005"
+                             << "";
+    QTest::newRow("sans_zeros") << "1/1/2005"
+                                << "";
+    QTest::newRow("tirets") << "01-01-2005"
+                            << "";
+    QTest::newRow("huit_chiffres") << "01012005"
+                                   << "";
+    QTest::newRow("vide") << ""
+                          << "";
 }
 
 void TstSemaines::numeroSemaine()
@@ -79,12 +90,24 @@ void TstSemaines::lundiDeSemaine_data()
     QTest::addColumn<QString>("semaine");
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("lundi");
-    QTest::newRow("s01_2004") << "012004" << "0" << "29/12/2003";
-    QTest::newRow("s53_2004") << "532004" << "0" << "27/12/2004";
-    QTest::newRow("s01_2005") << "012005" << "0" << "03/01/2005";
-    QTest::newRow("s01_2007") << "012007" << "0" << "01/01/2007";
-    QTest::newRow("mode_1_semaine_suivante") << "012004" << "1" << "05/01/2004";
-    QTest::newRow("mode_1_passe_l_annee") << "532004" << "1" << "03/01/2005";
+    QTest::newRow("s01_2004") << "012004"
+                              << "0"
+                              << "29/12/2003";
+    QTest::newRow("s53_2004") << "532004"
+                              << "0"
+                              << "27/12/2004";
+    QTest::newRow("s01_2005") << "012005"
+                              << "0"
+                              << "03/01/2005";
+    QTest::newRow("s01_2007") << "012007"
+                              << "0"
+                              << "01/01/2007";
+    QTest::newRow("mode_1_semaine_suivante") << "012004"
+                                             << "1"
+                                             << "05/01/2004";
+    QTest::newRow("mode_1_passe_l_annee") << "532004"
+                                          << "1"
+                                          << "03/01/2005";
 }
 
 void TstSemaines::lundiDeSemaine()
@@ -127,15 +150,24 @@ void TstSemaines::lundiDeDate_data()
     QTest::addColumn<QDate>("aujourdhui");
     QTest::addColumn<QString>("lundi");
     const QDate mercredi(2007, 3, 14);
-    QTest::newRow("dimanche") << "01/01/2006" << "00/00/0000" << mercredi << "26/12/2005";
-    QTest::newRow("dimanche_aaaammjj") << "01/01/2006" << "yyyymmdd" << mercredi << "20051226";
-    QTest::newRow("lundi_meme") << "26/12/2005" << "" << mercredi << "26/12/2005";
-    QTest::newRow("date_vide_masque") << "00/00/0000" << "00/00/0000" << mercredi << "00/00/0000";
-    QTest::newRow("date_31_fevrier") << "31/02/2005" << "00/00/0000" << mercredi << "";
-    QTest::newRow("texte") << "hier" << "00/00/0000" << mercredi << "";
-    QTest::newRow("vide_stocke_mercredi") << "00000000" << "00/00/0000" << mercredi << "05/03/2007";
-    QTest::newRow("vide_stocke_lundi") << "00000000" << "00/00/0000" << QDate(2007, 3, 12) << "05/03/2007";
-    QTest::newRow("vide_stocke_dimanche") << "00000000" << "00/00/0000" << QDate(2007, 3, 18) << "05/03/2007";
+    QTest::newRow("dimanche") << "01/01/2006"
+                              << "00/00/0000" << mercredi << "26/12/2005";
+    QTest::newRow("dimanche_aaaammjj") << "01/01/2006"
+                                       << "yyyymmdd" << mercredi << "20051226";
+    QTest::newRow("lundi_meme") << "26/12/2005"
+                                << "" << mercredi << "26/12/2005";
+    QTest::newRow("date_vide_masque") << "00/00/0000"
+                                      << "00/00/0000" << mercredi << "00/00/0000";
+    QTest::newRow("date_31_fevrier") << "31/02/2005"
+                                     << "00/00/0000" << mercredi << "";
+    QTest::newRow("texte") << "hier"
+                           << "00/00/0000" << mercredi << "";
+    QTest::newRow("vide_stocke_mercredi") << "00000000"
+                                          << "00/00/0000" << mercredi << "05/03/2007";
+    QTest::newRow("vide_stocke_lundi") << "00000000"
+                                       << "00/00/0000" << QDate(2007, 3, 12) << "05/03/2007";
+    QTest::newRow("vide_stocke_dimanche") << "00000000"
+                                          << "00/00/0000" << QDate(2007, 3, 18) << "05/03/2007";
 }
 
 void TstSemaines::lundiDeDate()
@@ -163,13 +195,20 @@ void TstSemaines::enHuitChiffres_data()
     QTest::addColumn<QString>("texte");
     QTest::addColumn<QString>("attendu");
     QTest::addColumn<bool>("valide");
-    QTest::newRow("barres") << "05/03/2007" << "05032007" << true;
-    QTest::newRow("huit_chiffres") << "05032007" << "05032007" << true;
-    QTest::newRow("vide_masque") << "00/00/0000" << "00000000" << true;
-    QTest::newRow("vide_stocke") << "00000000" << "00000000" << true;
-    QTest::newRow("huit_chiffres_31_fevrier") << "31022005" << "" << false;
-    QTest::newRow("barres_31_fevrier") << "31/02/2005" << "" << false;
-    QTest::newRow("espaces") << " 5/03/2007" << "" << false;
+    QTest::newRow("barres") << "05/03/2007"
+                            << "05032007" << true;
+    QTest::newRow("huit_chiffres") << "05032007"
+                                   << "05032007" << true;
+    QTest::newRow("vide_masque") << "00/00/0000"
+                                 << "00000000" << true;
+    QTest::newRow("vide_stocke") << "00000000"
+                                 << "00000000" << true;
+    QTest::newRow("huit_chiffres_31_fevrier") << "31022005"
+                                              << "" << false;
+    QTest::newRow("barres_31_fevrier") << "31/02/2005"
+                                       << "" << false;
+    QTest::newRow("espaces") << " 5/03/2007"
+                             << "" << false;
 }
 
 void TstSemaines::enHuitChiffres()
@@ -191,12 +230,22 @@ void TstSemaines::decouperCle_data()
     QTest::addColumn<QString>("prefixe");
     QTest::addColumn<QString>("resultat");
     const QString mvt = "     42U1  0201200681   ";
-    QTest::newRow("resume_apres_dollar") << "r$" + mvt + "#0120061111100" << "$" << 0 << "r" << mvt + "#0120061111100";
-    QTest::newRow("resume_avant_diese") << mvt + "#0120061111100" << "#" << 1 << " " << mvt;
-    QTest::newRow("resume_apres_diese") << mvt + "#0120061111100" << "#" << 0 << " " << "0120061111100";
-    QTest::newRow("sans_separateur_mode_0") << "s42" << "$" << 0 << "s" << "s42";
-    QTest::newRow("sans_separateur_mode_1") << "s42" << "$" << 1 << "s" << "";
-    QTest::newRow("premier_separateur") << "a$b$c" << "$" << 0 << "a" << "b$c";
+    QTest::newRow("resume_apres_dollar") << "r$" + mvt + "#0120061111100"
+                                         << "$" << 0 << "r" << mvt + "#0120061111100";
+    QTest::newRow("resume_avant_diese") << mvt + "#0120061111100"
+                                        << "#" << 1 << " " << mvt;
+    QTest::newRow("resume_apres_diese") << mvt + "#0120061111100"
+                                        << "#" << 0 << " "
+                                        << "0120061111100";
+    QTest::newRow("sans_separateur_mode_0") << "s42"
+                                            << "$" << 0 << "s"
+                                            << "s42";
+    QTest::newRow("sans_separateur_mode_1") << "s42"
+                                            << "$" << 1 << "s"
+                                            << "";
+    QTest::newRow("premier_separateur") << "a$b$c"
+                                        << "$" << 0 << "a"
+                                        << "b$c";
 }
 
 void TstSemaines::decouperCle()

@@ -49,7 +49,8 @@ private Q_SLOTS:
         QFile f(pdf);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.read(5) == "%PDF-");
-        QVERIFY(!ShellBureau::rendrePdf(d.filePath(QStringLiteral("absente.htm")), d.filePath(QStringLiteral("x.pdf"))));
+        QVERIFY(
+            !ShellBureau::rendrePdf(d.filePath(QStringLiteral("absente.htm")), d.filePath(QStringLiteral("x.pdf"))));
         QVERIFY(!QFile::exists(d.filePath(QStringLiteral("x.pdf"))));
     }
 

@@ -20,19 +20,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("motif");
         QTest::addColumn<QString>("texte");
         QTest::addColumn<int>("attendu");
-        QTest::newRow("accents_sans_casse") << "%hélène%" << "MARTIN HÉLÈNE" << 1;
-        QTest::newRow("accent_different") << "%helene%" << "Hélène" << 0;
-        QTest::newRow("debut") << "é%" << "Élodie" << 1;
-        QTest::newRow("debut_manque") << "l%" << "Élodie" << 0;
-        QTest::newRow("souligne_un_caractere") << "d_rand" << "DURAND" << 1;
+        QTest::newRow("accents_sans_casse") << "%hélène%"
+                                            << "MARTIN HÉLÈNE" << 1;
+        QTest::newRow("accent_different") << "%helene%"
+                                          << "Hélène" << 0;
+        QTest::newRow("debut") << "é%"
+                               << "Élodie" << 1;
+        QTest::newRow("debut_manque") << "l%"
+                                      << "Élodie" << 0;
+        QTest::newRow("souligne_un_caractere") << "d_rand"
+                                               << "DURAND" << 1;
         QTest::newRow("souligne_lettre_accentuee") << "h_l%" << QString::fromUtf8("HÉLÈNE") << 1;
         QTest::newRow("souligne_pas_deux_octets") << "h__l%" << QString::fromUtf8("HÉLÈNE") << 0;
-        QTest::newRow("pourcent_echappe_litteral") << "%10\\%%" << "remise 10% ok" << 1;
-        QTest::newRow("pourcent_echappe_absent") << "%10\\%%" << "remise 10 ok" << 0;
-        QTest::newRow("souligne_echappe") << "a\\_b" << "axb" << 0;
-        QTest::newRow("plusieurs_pourcent") << "%a%b%c%" << "xxAyyBzzC" << 1;
-        QTest::newRow("retour_arriere") << "%ab" << "aab" << 1;
-        QTest::newRow("vide") << "" << "" << 1;
+        QTest::newRow("pourcent_echappe_litteral") << "%10\\%%"
+                                                   << "remise 10% ok" << 1;
+        QTest::newRow("pourcent_echappe_absent") << "%10\\%%"
+                                                 << "remise 10 ok" << 0;
+        QTest::newRow("souligne_echappe") << "a\\_b"
+                                          << "axb" << 0;
+        QTest::newRow("plusieurs_pourcent") << "%a%b%c%"
+                                            << "xxAyyBzzC" << 1;
+        QTest::newRow("retour_arriere") << "%ab"
+                                        << "aab" << 1;
+        QTest::newRow("vide") << ""
+                              << "" << 1;
     }
 
     void like()

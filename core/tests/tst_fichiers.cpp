@@ -3,10 +3,10 @@
 #include "Fichiers.h"
 #include "Schema.h"
 
+#include "OutilsTest.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include "OutilsTest.h"
 
 #include <QtTest>
 

@@ -2,9 +2,9 @@
 #include "Environnement.h"
 #include "Ini.h"
 
+#include "OutilsTest.h"
 #include <QFile>
 #include <QTemporaryDir>
-#include "OutilsTest.h"
 
 #include <QtTest>
 
@@ -28,16 +28,32 @@ private Q_SLOTS:
 
         const QByteArray base = "; commentaire\r\n[Fichiers]\r\nBase = /p/Bd/Bdio.mdb \r\n  Cim=\"/p/Bd/Cim.mde\"\r\n"
                                 "Vide=\r\nBlancs=  abc  \r\nQuote='x y'\r\n[Autres]\nMotDePasse_Bases=s\xe9\x80\n";
-        QTest::newRow("valeur_simple_blancs_autour") << base << "Fichiers" << "Base" << "/p/Bd/Bdio.mdb";
-        QTest::newRow("casse_section_et_cle") << base << "FICHIERS" << "cim" << "/p/Bd/Cim.mde";
-        QTest::newRow("guillemets_simples") << base << "fichiers" << "quote" << "x y";
-        QTest::newRow("blancs_retires") << base << "Fichiers" << "Blancs" << "abc";
-        QTest::newRow("valeur_vide") << base << "Fichiers" << "Vide" << "";
-        QTest::newRow("cle_absente") << base << "Fichiers" << "Sql" << "";
-        QTest::newRow("section_absente") << base << "MAJ" << "Recod" << "";
-        QTest::newRow("cle_d_une_autre_section") << base << "Autres" << "Base" << "";
-        QTest::newRow("lf_seul_et_octets_1252") << base << "Autres" << "MotDePasse_Bases"
-                                                << QString::fromUtf8("sé€");
+        QTest::newRow("valeur_simple_blancs_autour") << base << "Fichiers"
+                                                     << "Base"
+                                                     << "/p/Bd/Bdio.mdb";
+        QTest::newRow("casse_section_et_cle") << base << "FICHIERS"
+                                              << "cim"
+                                              << "/p/Bd/Cim.mde";
+        QTest::newRow("guillemets_simples") << base << "fichiers"
+                                            << "quote"
+                                            << "x y";
+        QTest::newRow("blancs_retires") << base << "Fichiers"
+                                        << "Blancs"
+                                        << "abc";
+        QTest::newRow("valeur_vide") << base << "Fichiers"
+                                     << "Vide"
+                                     << "";
+        QTest::newRow("cle_absente") << base << "Fichiers"
+                                     << "Sql"
+                                     << "";
+        QTest::newRow("section_absente") << base << "MAJ"
+                                         << "Recod"
+                                         << "";
+        QTest::newRow("cle_d_une_autre_section") << base << "Autres"
+                                                 << "Base"
+                                                 << "";
+        QTest::newRow("lf_seul_et_octets_1252") << base << "Autres"
+                                                << "MotDePasse_Bases" << QString::fromUtf8("sé€");
         QString longue(600, QLatin1Char('x'));
         QTest::newRow("valeur_longue_non_coupee") << QByteArray("[A]\r\nK=" + longue.toLatin1() + "\r\n") << "A"
                                                   << "K" << longue;
@@ -71,23 +87,35 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("apres");
 
         const QByteArray avant = "; garde\r\n[Fichiers]\r\nBase=a\r\nCim=b\r\n\r\n[Variables]\nX=1\n";
-        QTest::newRow("remplacement_en_place") << avant << "fichiers" << "CIM" << "c" << true
+        QTest::newRow("remplacement_en_place") << avant << "fichiers"
+                                               << "CIM"
+                                               << "c" << true
                                                << QByteArray("; garde\r\n[Fichiers]\r\nBase=a\r\nCIM=c\r\n\r\n"
                                                              "[Variables]\nX=1\n");
         QTest::newRow("cle_ajoutee_en_fin_de_section")
-            << avant << "Fichiers" << "Temp" << "/t" << true
+            << avant << "Fichiers"
+            << "Temp"
+            << "/t" << true
             << QByteArray("; garde\r\n[Fichiers]\r\nBase=a\r\nCim=b\r\nTemp=/t\r\n\r\n[Variables]\nX=1\n");
-        QTest::newRow("section_creee") << avant << "MAJ" << "Recod" << "1" << true
-                                       << QByteArray(avant + "[MAJ]\r\nRecod=1\r\n");
-        QTest::newRow("lf_garde_dans_la_section_lf") << avant << "Variables" << "x" << "0" << true
+        QTest::newRow("section_creee") << avant << "MAJ"
+                                       << "Recod"
+                                       << "1" << true << QByteArray(avant + "[MAJ]\r\nRecod=1\r\n");
+        QTest::newRow("lf_garde_dans_la_section_lf") << avant << "Variables"
+                                                     << "x"
+                                                     << "0" << true
                                                      << QByteArray("; garde\r\n[Fichiers]\r\nBase=a\r\nCim=b\r\n\r\n"
                                                                    "[Variables]\nx=0\n");
-        QTest::newRow("fichier_cree") << QByteArray() << "Etablissement" << "Etab_Nom" << QString::fromUtf8("Clinique é€")
-                                      << true << QByteArray("[Etablissement]\r\nEtab_Nom=Clinique \xe9\x80\r\n");
-        QTest::newRow("fin_de_ligne_refusee") << avant << "Fichiers" << "Base" << "a\r\n[Autre]" << false << avant;
-        QTest::newRow("lf_refuse") << avant << "Fichiers" << "Base" << "a\nInjecte=1" << false << avant;
-        QTest::newRow("caractere_hors_page_refuse") << avant << "Fichiers" << "Base" << QString::fromUtf8("Œuvre ✓")
-                                                    << false << avant;
+        QTest::newRow("fichier_cree") << QByteArray() << "Etablissement"
+                                      << "Etab_Nom" << QString::fromUtf8("Clinique é€") << true
+                                      << QByteArray("[Etablissement]\r\nEtab_Nom=Clinique \xe9\x80\r\n");
+        QTest::newRow("fin_de_ligne_refusee") << avant << "Fichiers"
+                                              << "Base"
+                                              << "a\r\n[Autre]" << false << avant;
+        QTest::newRow("lf_refuse") << avant << "Fichiers"
+                                   << "Base"
+                                   << "a\nInjecte=1" << false << avant;
+        QTest::newRow("caractere_hors_page_refuse") << avant << "Fichiers"
+                                                    << "Base" << QString::fromUtf8("Œuvre ✓") << false << avant;
     }
 
     void ecriture()
@@ -124,11 +152,11 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("cles");
         QTest::addColumn<QStringList>("valeurs");
         const QByteArray cfg = "[ModeSortie]\r\n1=Un\r\n2=Deux\r\n; note\r\n5= Cinq \r\n[Autre]\r\n9=Neuf\r\n";
-        QTest::newRow("trois_cles_index_0_vide") << cfg << "modesortie" << QStringList{"", "1", "2", "5"}
-                                                 << QStringList{"", "Un", "Deux", "Cinq"};
+        QTest::newRow("trois_cles_index_0_vide")
+            << cfg << "modesortie" << QStringList{"", "1", "2", "5"} << QStringList{"", "Un", "Deux", "Cinq"};
         QTest::newRow("section_absente") << cfg << "Destination" << QStringList{""} << QStringList{""};
-        QTest::newRow("section_vide") << QByteArray("[Destination]\r\n[Autre]\r\n") << "Destination"
-                                      << QStringList{""} << QStringList{""};
+        QTest::newRow("section_vide") << QByteArray("[Destination]\r\n[Autre]\r\n") << "Destination" << QStringList{""}
+                                      << QStringList{""};
     }
 
     void section()

@@ -30,14 +30,14 @@ private Q_SLOTS:
         Module1::CompleterIni(m_ini);
 
         const QList<QPair<QString, QString>> attendus = {
-            {"Base", m_p + "/Bd/Bdio.mdb"}, {"Cim", m_p + "/Bd/Cim.mde"}, {"Export", m_p + "/Export"},
-            {"Tables", m_p + "/Groupage/Kz34"}, {"Temp", "/ailleurs/Temp"}, {"Sauver", m_p + "/Sauver"},
+            {"Base", m_p + "/Bd/Bdio.mdb"},     {"Cim", m_p + "/Bd/Cim.mde"}, {"Export", m_p + "/Export"},
+            {"Tables", m_p + "/Groupage/Kz34"}, {"Temp", "/ailleurs/Temp"},   {"Sauver", m_p + "/Sauver"},
             {"Sql", m_p + "/Bd/Requetes.sql"}};
         for (const auto& [cle, valeur] : attendus)
             QCOMPARE(Module6::LireIni(m_ini, "Fichiers", cle), valeur);
         QCOMPARE(Module6::LireIni(m_ini, "Variables", "Dependances"), QString("0"));
-        for (const char* v : {"Actes_Medicaux", "Codes_Principaux", "Diagnostics_Associees", "Fauteuil_Roulant",
-                              "Temps_Intervenants"})
+        for (const char* v :
+             {"Actes_Medicaux", "Codes_Principaux", "Diagnostics_Associees", "Fauteuil_Roulant", "Temps_Intervenants"})
             QCOMPARE(Module6::LireIni(m_ini, "Variables", v), QString("1"));
         QCOMPARE(Module6::LireIni(m_ini, "Autres", "Inconnue"), QString());
         QVERIFY(Module6::LireIni(m_ini, "Autres", "MotDePasse_Bases").isEmpty());

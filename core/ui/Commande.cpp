@@ -27,8 +27,8 @@ bool executer(QWidget* parent, const std::function<void()>& commande)
         commande();
         reussi = true;
     } catch (const Erreur& e) {
-        echec = e.numero() >= 0 ? QStringLiteral("Erreur (%1)\n%2").arg(e.numero()).arg(e.description())
-                                : e.description();
+        echec =
+            e.numero() >= 0 ? QStringLiteral("Erreur (%1)\n%2").arg(e.numero()).arg(e.description()) : e.description();
     } catch (const std::exception& e) {
         echec = QString::fromUtf8(e.what());
     } catch (...) {

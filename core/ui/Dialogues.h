@@ -22,8 +22,7 @@ namespace Dialogues {
 void information(QWidget* parent, const QString& texte, const QString& titre = QStringLiteral("Information"));
 
 // The typed text, or "" when cancelled.
-[[nodiscard]] QString saisie(QWidget* parent, const QString& invite, const QString& titre,
-                             const QString& defaut = {});
+[[nodiscard]] QString saisie(QWidget* parent, const QString& invite, const QString& titre, const QString& defaut = {});
 
 // A file name, or "" when cancelled. Filter in Qt's form ("Bases (*.mdb);;Tous (*)").
 [[nodiscard]] QString fichierOuvrir(QWidget* parent, const QString& titre, const QString& dossier,

@@ -8,5 +8,4 @@ extern "C" {
 // the week run together as the number YYYYWW (4 January 2007 gives 200701). 0 when the text is not a
 // date of the calendar. Week 1 is the week that holds 4 January; weeks run from Monday to Sunday.
 std::int32_t no_semaine(const char* ddmmyyyy);
-
 }

@@ -33,7 +33,11 @@ private Q_SLOTS:
         const QString mA = "m$" + f->mvtA, mB = "m$" + f->mvtB, mC = "m$" + f->mvtC, mD = "m$" + f->mvtD;
         const QString aucune = QStringLiteral("Aucune information complémentaire");
         const std::vector<ArbreSejours::Noeud> attendus = {
-            {s2, {}, "Hospitalisation complète ou de semaine (n° SSR       2 ,n° Admin. Séjour ADM002 )", "s", Genre::Sejour},
+            {s2,
+             {},
+             "Hospitalisation complète ou de semaine (n° SSR       2 ,n° Admin. Séjour ADM002 )",
+             "s",
+             Genre::Sejour},
             {mA, s2, "Mvt à l'Unité Médicale (U01 )", "m", Genre::Mouvement},
             {"1m0$" + f->mvtA, mA, "du 02/01/2006, Mode: 8 - 1", "in", Genre::Entree},
             {"2m0$" + f->mvtA, mA, "au 15/01/2006, Mode: 6 - 2", "out", Genre::Sortie},
@@ -67,8 +71,8 @@ private Q_SLOTS:
             << "m$" + Fixture::idMvt(10, "U03 ", "20122006", "6", "2", {}, {}, {})
             << QStringList{"Rhs du 25/12/2006 (522006) [CMC=02/GHJ=456/CR=01]",
                            "Rhs du 01/01/2007 (012007) [CMC=01/GHJ=123/CR=00]"};
-        QTest::newRow("mouvement_sans_resume") << "m$" + Fixture::idMvt(10, "U04 ", "05012007", "7", "3", "31012007", "8", "4")
-                                               << QStringList{};
+        QTest::newRow("mouvement_sans_resume")
+            << "m$" + Fixture::idMvt(10, "U04 ", "05012007", "7", "3", "31012007", "8", "4") << QStringList{};
         QTest::newRow("sejour_rien") << "s$     10" << QStringList{};
     }
     void resumes()

@@ -35,29 +35,29 @@ private Q_SLOTS:
         QTest::addColumn<bool>("ordonne");
         QTest::newRow("defaut") << QStringList{"defaut"} << QStringList{"A0003", "A0004", "A0001", "A0005"} << true;
         QTest::newRow("archives_coche") << QStringList{"archives:1"} << QStringList{"A0002"} << true;
-        QTest::newRow("archives_decoche") << QStringList{"archives:1", "archives:0"}
-                                          << QStringList{"A0003", "A0004", "A0001", "A0005"} << true;
-        QTest::newRow("lettre_D_archives_compris") << QStringList{"lettre:D"} << QStringList{"A0004", "A0001", "A0002"}
-                                                   << true;
+        QTest::newRow("archives_decoche")
+            << QStringList{"archives:1", "archives:0"} << QStringList{"A0003", "A0004", "A0001", "A0005"} << true;
+        QTest::newRow("lettre_D_archives_compris")
+            << QStringList{"lettre:D"} << QStringList{"A0004", "A0001", "A0002"} << true;
         QTest::newRow("lettre_tapee") << QStringList{"lettre:du"} << QStringList{"A0001", "A0002"} << true;
         QTest::newRow("recherche_nom") << QStringList{"recherche:ERNA"} << QStringList{"A0003"} << false;
         QTest::newRow("recherche_prenom_archive") << QStringList{"recherche:mari"} << QStringList{"A0002"} << false;
         QTest::newRow("recherche_idpat") << QStringList{"recherche:0004"} << QStringList{"A0004"} << false;
         QTest::newRow("recherche_daten") << QStringList{"recherche:1960"} << QStringList{"A0004"} << false;
         QTest::newRow("recherche_codegeo") << QStringList{"recherche:6900"} << QStringList{"A0002"} << false;
-        QTest::newRow("recherche_vide_tout") << QStringList{"recherche:"}
-                                             << QStringList{"A0001", "A0002", "A0003", "A0004", "A0005"} << false;
+        QTest::newRow("recherche_vide_tout")
+            << QStringList{"recherche:"} << QStringList{"A0001", "A0002", "A0003", "A0004", "A0005"} << false;
         QTest::newRow("pourcent_litteral") << QStringList{"recherche:50%"} << QStringList{"A0005"} << false;
         QTest::newRow("souligne_litteral") << QStringList{"recherche:_"} << QStringList{"A0005"} << false;
         QTest::newRow("guillemet_cherche") << QStringList{"recherche:\""} << QStringList{} << false;
-        QTest::newRow("apostrophe_refusee") << QStringList{"lettre:D", "refus:d'a"}
-                                            << QStringList{"A0004", "A0001", "A0002"} << true;
-        QTest::newRow("tri_apres_recherche") << QStringList{"recherche:d", "tri:2"}
-                                             << QStringList{"A0004", "A0001", "A0003", "A0002"} << true;
-        QTest::newRow("tri_deux_fois_meme_sens") << QStringList{"archives:0", "tri:5", "tri:5"}
-                                                 << QStringList{"A0003", "A0004", "A0005", "A0001"} << true;
-        QTest::newRow("filtre_apres_tri_ordre_nom") << QStringList{"tri:0", "lettre:D"}
-                                                    << QStringList{"A0004", "A0001", "A0002"} << true;
+        QTest::newRow("apostrophe_refusee")
+            << QStringList{"lettre:D", "refus:d'a"} << QStringList{"A0004", "A0001", "A0002"} << true;
+        QTest::newRow("tri_apres_recherche")
+            << QStringList{"recherche:d", "tri:2"} << QStringList{"A0004", "A0001", "A0003", "A0002"} << true;
+        QTest::newRow("tri_deux_fois_meme_sens")
+            << QStringList{"archives:0", "tri:5", "tri:5"} << QStringList{"A0003", "A0004", "A0005", "A0001"} << true;
+        QTest::newRow("filtre_apres_tri_ordre_nom")
+            << QStringList{"tri:0", "lettre:D"} << QStringList{"A0004", "A0001", "A0002"} << true;
     }
     void listes()
     {
@@ -92,8 +92,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("idPat");
         QTest::addColumn<QString>("affiche");
-        QTest::newRow("date_jjmmaaaa") << "A0001" << "15/03/1950";
-        QTest::newRow("date_vide_00000000") << "A0002" << "00/00/0000";
+        QTest::newRow("date_jjmmaaaa") << "A0001"
+                                       << "15/03/1950";
+        QTest::newRow("date_vide_00000000") << "A0002"
+                                            << "00/00/0000";
     }
     void dateAffichee()
     {
@@ -144,8 +146,8 @@ private Q_SLOTS:
         l.ChargerPatients();
         QVERIFY(l.rowCount() < 2004);
         QVERIFY(l.canFetchMore());
-        f->patient(QStringLiteral("A0000"), QStringLiteral("AAA"), QStringLiteral("Nouveau"), QStringLiteral("00000000"), 1,
-                   QString(), 0);
+        f->patient(QStringLiteral("A0000"), QStringLiteral("AAA"), QStringLiteral("Nouveau"),
+                   QStringLiteral("00000000"), 1, QString(), 0);
         l.ChargerPatients();
         QCOMPARE(l.idPat(0), QStringLiteral("A0000"));
     }
