@@ -1,3 +1,7 @@
+#include "FauxGroupeur.h"
+
+#include "Dialogues.h"
+#include "ExecutionGroupage.h"
 #include "InterlocuteurFenetre.h"
 
 #include <QApplication>
@@ -12,6 +16,7 @@ class TestInterlocuteurFenetre : public QObject
 
 private Q_SLOTS:
     void boiteQuiArreteLAttente();
+    void programmeBloqueCurseurRestaure();
 };
 
 namespace {
@@ -46,6 +51,27 @@ void TestInterlocuteurFenetre::boiteQuiArreteLAttente()
     f.finAttente();
     QCOMPARE(boite(), nullptr);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+// A grouping program that outlives its wait: the run fails with the box's message and the cursor comes back.
+void TestInterlocuteurFenetre::programmeBloqueCurseurRestaure()
+{
+    ProgrammeTest p;
+    p.installer(p.fonction("Kz24"), Comportement{{}, {}, {}, "exec sleep 30"});
+    Dialogues::Test::activer();
+    Dialogues::Test::effacer();
+    {
+        InterlocuteurFenetre fenetre(nullptr, {}, std::chrono::milliseconds(300));
+        QString resultatFichier, fichier, c, g, r;
+        QCOMPARE(Module6::ExecuterGroupage(QStringLiteral("2006"), QStringLiteral("123456789M04   12"), resultatFichier,
+                                           fenetre, fichier, 1, 0, c, g, r),
+                 1);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    }
+    QCOMPARE(Dialogues::Test::vus().size(), size_t(1));
+    QCOMPARE(Dialogues::Test::vus()[0].titre, QStringLiteral("Groupage"));
+    QVERIFY(Dialogues::Test::vus()[0].texte.startsWith(QStringLiteral("Erreur %1\r\n").arg(Groupage::kDelaiDepasse)));
+    Dialogues::Test::desactiver();
 }
 
 QTEST_MAIN(TestInterlocuteurFenetre)
