@@ -337,21 +337,20 @@ bool ImprimerSejour(const QString& sRequete, const QVariantList& valeurs, const 
     QStringList page;
     {
         const Base::Connexion connexion(sConnexion);
-        QSqlQuery q = connexion.executer(sRequete, valeurs);
-        if (!q.next())
+        Base::Requete q(connexion, sRequete);
+        q.executer(valeurs);
+        if (!q.suivant())
             return false;
         EcrireEnteteHtml(page, QStringLiteral("Impression"));
-        EcrireSectionPatient(page, q.record());
-        EcrireSectionSejour(page, q.record());
+        EcrireSectionPatient(page, q.ligne());
+        EcrireSectionSejour(page, q.ligne());
         page << QStringLiteral("<hr SIZE=2 NOSHADE WIDTH=") + kQ + QStringLiteral("100%") + kQ + QStringLiteral(">");
         do {
-            EcrireSectionMouvement(page, q.record());
+            EcrireSectionMouvement(page, q.ligne());
             page << QStringLiteral("<hr SIZE=1 NOSHADE WIDTH=") + kQ + QStringLiteral("100%") + kQ +
                         QStringLiteral(">");
-            EcrireSectionRHS(page, q.record());
-        } while (q.next());
-        if (q.lastError().isValid())
-            Base::echec(q);
+            EcrireSectionRHS(page, q.ligne());
+        } while (q.suivant());
     }
     Impression::publier(Impression::fichierPage(Impression::dossierTemp()), page, Shell::kOuvrir);
     return true;

@@ -92,32 +92,24 @@ qsizetype numeroLigne(std::size_t indice)
 
 void chargerActes(const Base::Connexion& c, const std::vector<QStringList>& enregistrements, const QString& nom)
 {
-    QSqlQuery q(c.db());
-    if (!q.prepare(
-            QStringLiteral("INSERT INTO Temp (Code, Phase, Activite, LibCourt, LibLong) VALUES (?, ?, ?, ?, ?)")))
-        Base::echec(q);
+    Base::Requete q(
+        c, QStringLiteral("INSERT INTO Temp (Code, Phase, Activite, LibCourt, LibLong) VALUES (?, ?, ?, ?, ?)"));
     for (std::size_t i = 0; i < enregistrements.size(); ++i) {
         const QStringList& e = enregistrements[i];
-        q.addBindValue(code(e));
-        q.addBindValue(entier(e, 1, QStringLiteral("Phase"), nom, numeroLigne(i)));
-        q.addBindValue(entier(e, 2, QStringLiteral("Activite"), nom, numeroLigne(i)));
-        q.addBindValue(texte(e, 3));
-        q.addBindValue(texte(e, 4));
-        Base::executer(q);
+        q.executer({code(e), entier(e, 1, QStringLiteral("Phase"), nom, numeroLigne(i)),
+                    entier(e, 2, QStringLiteral("Activite"), nom, numeroLigne(i)), texte(e, 3), texte(e, 4)});
     }
 }
 
 void chargerDiagnostics(const Base::Connexion& c, const std::vector<QStringList>& enregistrements)
 {
-    QSqlQuery q(c.db());
-    if (!q.prepare(
-            QStringLiteral("INSERT INTO TempCIM (Code, LibCourt, LibLong, P, M, E, D) VALUES (?, ?, ?, ?, ?, ?, ?)")))
-        Base::echec(q);
+    Base::Requete q(
+        c, QStringLiteral("INSERT INTO TempCIM (Code, LibCourt, LibLong, P, M, E, D) VALUES (?, ?, ?, ?, ?, ?, ?)"));
     for (const QStringList& e : enregistrements) {
-        q.addBindValue(code(e));
+        q.lier(0, code(e));
         for (int i = 1; i <= 6; ++i)
-            q.addBindValue(texte(e, i));
-        Base::executer(q);
+            q.lier(i, texte(e, i));
+        q.executer();
     }
 }
 

@@ -123,17 +123,12 @@ void RecoderActesRHS(const QString& connexionPrincipale)
         return it.value().leftJustified(piece.size(), QLatin1Char(' '), true);
     };
 
-    QSqlQuery maj(c.db());
-    if (!maj.prepare(QStringLiteral("UPDATE RHS SET Actes = ? WHERE IdRhs = ?")))
-        Base::echec(maj);
+    Base::Requete maj(c, QStringLiteral("UPDATE RHS SET Actes = ? WHERE IdRhs = ?"));
     for (const Ligne& l : lignes) {
         bool change = false;
         const QString nouveau = Recodage::recoder(l.actes, remplacer, change);
-        if (!change)
-            continue;
-        maj.addBindValue(nouveau);
-        maj.addBindValue(l.id);
-        Base::executer(maj);
+        if (change)
+            maj.executer({nouveau, l.id});
     }
     c.executer(QStringLiteral("UPDATE RHS SET Catalogue = 2 WHERE Catalogue > 0 AND Catalogue <> 2"));
     t.valider();

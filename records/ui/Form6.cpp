@@ -148,7 +148,8 @@ Form6::Form6(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form6>(
 
 Form6::~Form6()
 {
-    // The view lets go of the list before the list's connections close.
+    // The view lets go of the list first: the list's last reset must not reach the tree of a window whose
+    // members are already going.
     ui->DataGrid1->setModel(nullptr);
 }
 
