@@ -1,9 +1,9 @@
 #include "MiseAjour.h"
 
-#include "Ansi.h"
 #include "Avis.h"
 #include "Base.h"
 #include "BaseCatalogue.h"
+#include "ChampsSepares.h"
 #include "Environnement.h"
 #include "Schema.h"
 
@@ -11,45 +11,6 @@
 #include <QFileInfo>
 
 namespace {
-
-QStringList decouperLigne(const QString& ligne, const QString& nomFichier, qsizetype numero)
-{
-    QStringList champs;
-    QString champ;
-    bool entreGuillemets = false;
-    bool debutChamp = true;
-    for (qsizetype i = 0; i < ligne.size(); ++i) {
-        const QChar c = ligne.at(i);
-        if (entreGuillemets) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < ligne.size() && ligne.at(i + 1) == QLatin1Char('"')) {
-                    champ += c;
-                    ++i;
-                } else {
-                    entreGuillemets = false;
-                }
-            } else {
-                champ += c;
-            }
-        } else if (c == QLatin1Char('"') && debutChamp) {
-            // Only a quote that opens the field qualifies it; one inside a label is part of it.
-            entreGuillemets = true;
-        } else if (c == QLatin1Char(';')) {
-            champs << champ;
-            champ.clear();
-            debutChamp = true;
-            continue;
-        } else {
-            champ += c;
-        }
-        debutChamp = false;
-    }
-    if (entreGuillemets)
-        throw Erreur(MiseAjour::kErreurDonnees,
-                     QStringLiteral("%1, ligne %2 : guillemet non fermé.").arg(nomFichier).arg(numero));
-    champs << champ;
-    return champs;
-}
 
 QString champ(const QStringList& enr, int i)
 {
@@ -136,26 +97,6 @@ void supprimer(const QString& chemin)
 
 namespace MiseAjour {
 
-std::vector<QStringList> lireEnregistrements(const QString& texte, const QString& nomFichier)
-{
-    std::vector<QStringList> enregistrements;
-    const QStringList lignes = Ansi::decouperLignes(texte);
-    for (qsizetype i = 1; i < lignes.size(); ++i) {
-        if (lignes.at(i).trimmed().isEmpty())
-            continue;
-        enregistrements.push_back(decouperLigne(lignes.at(i), nomFichier, i + 1));
-    }
-    return enregistrements;
-}
-
-std::vector<QStringList> lireFichier(const QString& chemin)
-{
-    QFile f(chemin);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Erreur(53, QStringLiteral("Impossible de lire %1 : %2").arg(chemin, f.errorString()));
-    return lireEnregistrements(Ansi::decoder(f.readAll()), QFileInfo(chemin).fileName());
-}
-
 int MettreAJourCatalogues()
 {
     try {
@@ -167,8 +108,8 @@ int MettreAJourCatalogues()
         const QString fichierDiagnostics = Environnement::fichierProgramme(kFichierDiagnostics);
         if (!QFileInfo(fichierActes).isFile() || !QFileInfo(fichierDiagnostics).isFile())
             return kFichierManquant;
-        const auto actes = lireFichier(fichierActes);
-        const auto diagnostics = lireFichier(fichierDiagnostics);
+        const auto actes = ChampsSepares::lireFichier(fichierActes);
+        const auto diagnostics = ChampsSepares::lireFichier(fichierDiagnostics);
 
         // All or nothing: a failure keeps the former CIM and CCAM0b and leaves the flag unset.
         {

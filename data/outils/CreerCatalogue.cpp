@@ -7,6 +7,7 @@
 #include "Ansi.h"
 #include "Base.h"
 #include "BaseCatalogue.h"
+#include "ChampsSepares.h"
 #include "MiseAjour.h"
 
 #include <QCoreApplication>
@@ -53,7 +54,7 @@ QString lireUtf8(const QString& chemin)
 void charger(const Base::Connexion& c, const QString& dossier, const Source& s)
 {
     const QString nom = QString::fromLatin1(s.fichier);
-    const auto enregistrements = MiseAjour::lireEnregistrements(lireUtf8(dossier + QLatin1Char('/') + nom), nom);
+    const auto enregistrements = ChampsSepares::lireEnregistrements(lireUtf8(dossier + QLatin1Char('/') + nom), nom);
     Base::Requete q(c, QString::fromLatin1(s.insertion));
     for (const QStringList& e : enregistrements) {
         for (int i = 0; i < s.colonnes; ++i) {

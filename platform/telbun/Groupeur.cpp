@@ -1,11 +1,11 @@
 #include "Groupeur.h"
 
 #include "Ansi.h"
+#include "ChampsSepares.h"
 #include "Erreur.h"
 #include "FormatsRHS.h"
 #include "Groupage.h"
 #include "Ini.h"
-#include "MiseAjour.h"
 
 #include <QDate>
 #include <QFile>
@@ -42,7 +42,7 @@ std::vector<QStringList> lireTable(const QString& dossier, const char* nom, int 
     QFile f(dossier + QLatin1Char('/') + fichier);
     if (!f.open(QIODevice::ReadOnly))
         throw Erreur(QStringLiteral("table %1 absente").arg(fichier));
-    auto lignes = MiseAjour::lireEnregistrements(QString::fromUtf8(f.readAll()), fichier);
+    auto lignes = ChampsSepares::lireEnregistrements(QString::fromUtf8(f.readAll()), fichier);
     for (const QStringList& l : lignes)
         if (l.size() < colonnes)
             throw Erreur(QStringLiteral("table %1 : ligne « %2 » incomplète").arg(fichier, l.join(QLatin1Char(';'))));
