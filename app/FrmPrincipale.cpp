@@ -30,11 +30,6 @@ namespace {
 const QString kInformation = QStringLiteral("Information");
 const QString kTitreProgramme = QStringLiteral("Vantor");
 
-QString lireFichiers(const QString& cle)
-{
-    return Module6::LireIni(Environnement::fichierIni(), QStringLiteral("Fichiers"), cle);
-}
-
 // Messages of the upgrade routines: the routine's own text, no icon, the program's title.
 void signalerSansIcone(QWidget* parent, const QString& texte)
 {
@@ -163,7 +158,7 @@ void FrmPrincipale::Charger()
 {
     const QString ini = Environnement::fichierIni();
     Reglages::MigrerIni(ini);
-    const QString base = lireFichiers(QStringLiteral("Base"));
+    const QString base = Reglages::cheminBase();
     m_sConnexion = Base::chaineConnexion(base);
 
     const QString catalogue = BaseCatalogue::chaineConnexion();
@@ -245,13 +240,13 @@ void FrmPrincipale::afficherInformations()
 
 void FrmPrincipale::afficherRapport()
 {
-    const QString texte = Module6::RapportBase(Base::chaineConnexion(lireFichiers(QStringLiteral("Base"))));
+    const QString texte = Module6::RapportBase(Reglages::connexionBase());
     afficherTexte(texte, QStringLiteral("Information sur la Base"));
 }
 
 void FrmPrincipale::compacter()
 {
-    QString base = lireFichiers(QStringLiteral("Base"));
+    const QString base = Reglages::cheminBase();
     if (base.trimmed().isEmpty())
         return;
     bool ok = false;

@@ -36,7 +36,7 @@ FrmSecurite::FrmSecurite(QWidget* parent) : QDialog(parent), ui(std::make_unique
     connect(ui->Command1_2, &QPushButton::clicked, this, &FrmSecurite::parcourir);
 
     const QString ini = Environnement::fichierIni();
-    QString base = Module6::LireIni(ini, QStringLiteral("Fichiers"), QStringLiteral("Base"));
+    QString base = Reglages::cheminBase();
     // At the first start no database is set yet: offer the one shipped in the program folder, which the
     // start-up would choose anyway, so that the first login works without typing a path.
     if (base.trimmed().isEmpty())

@@ -54,8 +54,8 @@ void AfficherEtape(frmSplash& splash, const QString& texte)
 
 void CreerDossiers()
 {
-    for (const char* cle : {"Temp", "Export", "Sauver"}) {
-        const QString chemin = lireIni(QStringLiteral("Fichiers"), QLatin1String(cle));
+    for (const QString& cle : {Reglages::Cle::kTemp, Reglages::Cle::kExport, Reglages::Cle::kSauver}) {
+        const QString chemin = Reglages::fichier(cle);
         if (chemin.isEmpty() || QFileInfo(chemin).isDir())
             continue;
         // One level only: a folder whose parent is missing is reported, not created with its parents.
@@ -84,7 +84,7 @@ std::unique_ptr<FrmPrincipale> Demarrer(const Lancement& lancement)
 
     try {
         const QString ini = Environnement::fichierIni();
-        const QString connexion = Base::chaineConnexion(lireIni(QStringLiteral("Fichiers"), QStringLiteral("Base")));
+        const QString connexion = Reglages::connexionBase();
         sablier.emplace();
 
         etape(QStringLiteral("Intégration du dernier catalogue CCAM"));
@@ -99,7 +99,7 @@ std::unique_ptr<FrmPrincipale> Demarrer(const Lancement& lancement)
         }
 
         etape(QStringLiteral("Vérification /Mise à jour des données (CCAM v0 --> CCAM v0Bis)"));
-        if (lireIni(QStringLiteral("MAJ"), QStringLiteral("Recod")) != QLatin1String("1"))
+        if (lireIni(Reglages::Section::kMaj, Reglages::Cle::kRecod) != QLatin1String("1"))
             RecoderActesRHS(connexion);
 
         etape(QStringLiteral("Poursuite du chargement..."));

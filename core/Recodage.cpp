@@ -4,6 +4,7 @@
 #include "BaseCatalogue.h"
 #include "Environnement.h"
 #include "Ini.h"
+#include "Reglages.h"
 #include "Schema.h"
 
 #include <QHash>
@@ -133,7 +134,7 @@ void RecoderActesRHS(const QString& connexionPrincipale)
     c.executer(QStringLiteral("UPDATE RHS SET Catalogue = 2 WHERE Catalogue > 0 AND Catalogue <> 2"));
     t.valider();
 
-    if (!Module6::EcrireIni(Environnement::fichierIni(), QStringLiteral("MAJ"), QStringLiteral("Recod"),
+    if (!Module6::EcrireIni(Environnement::fichierIni(), Reglages::Section::kMaj, Reglages::Cle::kRecod,
                             QStringLiteral("1")))
         throw Erreur(QStringLiteral("Le recodage des actes est fait, mais son indicateur n'a pas pu être "
                                     "écrit dans %1.")

@@ -6,6 +6,8 @@
 #include "Ini.h"
 #include "LigneRHS.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -80,6 +82,7 @@ private Q_SLOTS:
     void lignes();
     void dossierTables_data();
     void dossierTables();
+    void dossierTablesNonEcrit();
     void refus_data();
     void refus();
     void acteTropLongSansRecepteur();
@@ -90,6 +93,7 @@ private:
     QString construire(FicheRHS& r, FicheSM& sm, const QString& type = "2");
     std::unique_ptr<QTemporaryDir> m_dossier;
     QString m_ini;
+    QString m_base;
     QStringList m_messages;
 };
 
@@ -99,11 +103,10 @@ void TstLigneRHS::init()
     QVERIFY(m_dossier->isValid());
     Environnement::definirDossierProgramme(m_dossier->path());
     m_ini = m_dossier->filePath("Vantor.ini");
-    const QString base = m_dossier->filePath("Bdio.mdb");
-    Base::creerFichierBase(base);
-    QVERIFY(Module6::EcrireIni(m_ini, "Fichiers", "Base", base));
+    m_base = m_dossier->filePath("Bdio.mdb");
+    Base::creerFichierBase(m_base);
     QVERIFY(Module6::EcrireIni(m_ini, "Etablissement", "Finess", "123456789"));
-    const Base::Connexion c(base);
+    const Base::Connexion c(m_base);
     c.executer("CREATE TABLE PATIENT (IdPat TEXT COLLATE NOCASE, DateN TEXT, Sexe TEXT, CodeGeo TEXT)");
     c.executer("INSERT INTO PATIENT VALUES (?, ?, ?, ?)",
                {QString("P001").leftJustified(20), "15031950", "2", "75001"});
@@ -118,8 +121,8 @@ void TstLigneRHS::cleanup()
 
 QString TstLigneRHS::construire(FicheRHS& r, FicheSM& sm, const QString& type)
 {
-    return Module6::ConstruireLigneRHS(r, sm, QString("P001").leftJustified(20), type, r.Lundi.right(4),
-                                       [this](const QString& m) { m_messages << m; });
+    return Module6::ConstruireLigneRHS(Base::chaineConnexion(m_base), r, sm, QString("P001").leftJustified(20), type,
+                                       r.Lundi.right(4), [this](const QString& m) { m_messages << m; });
 }
 
 // The whole line of one summary, written out field by field.
@@ -231,8 +234,17 @@ void TstLigneRHS::dossierTables()
     FicheRHS r = ficheRHS();
     FicheSM sm = ficheSM();
     r.Lundi = lundi;
-    (void)construire(r, sm);
+    Module6::PointerTablesGroupage(r.Lundi);
     QCOMPARE(Module6::LireIni(m_ini, "Fichiers", "Tables"), m_dossier->path() + "/Groupage/" + dossier);
+}
+
+// Settings that cannot be written: the grouping must not go on with another year's tables.
+void TstLigneRHS::dossierTablesNonEcrit()
+{
+    QVERIFY(QFile::remove(m_ini));
+    QVERIFY(QDir().mkdir(m_ini));
+    QVERIFY_THROWS_EXCEPTION(Erreur, Module6::PointerTablesGroupage("07/01/2008"));
+    QVERIFY_THROWS_EXCEPTION(Erreur, Module6::PointerTablesGroupage("31/02/2008"));
 }
 
 void TstLigneRHS::refus_data()
@@ -267,6 +279,7 @@ void TstLigneRHS::refus()
     FicheSM sm = ficheSM();
     QString id = "P001";
     QString type = "2";
+    QString base = m_base;
     if (cas == "finess_de_dix")
         Module6::EcrireIni(m_ini, "Etablissement", "Finess", "1234567890");
     else if (cas == "finess_de_huit")
@@ -303,9 +316,9 @@ void TstLigneRHS::refus()
     else if (cas == "caractere_hors_page")
         r.Diag[1] = "DΩ";
     else if (cas == "base_absente")
-        Module6::EcrireIni(m_ini, "Fichiers", "Base", m_dossier->filePath("absente.mdb"));
+        base = m_dossier->filePath("absente.mdb");
     try {
-        const QString ligne = Module6::ConstruireLigneRHS(r, sm, id, type, "2006");
+        const QString ligne = Module6::ConstruireLigneRHS(Base::chaineConnexion(base), r, sm, id, type, "2006");
         QFAIL(qPrintable("line produced: " + ligne));
     } catch (const Erreur& e) {
         QVERIFY2(e.description().contains(message), qPrintable(e.description()));
@@ -324,7 +337,7 @@ void TstLigneRHS::acteTropLongSansRecepteur()
     r.Actes[1] = "ABCD1234";
     r.Actes[2].clear();
     Avis::effacer();
-    const QString ligne = Module6::ConstruireLigneRHS(r, sm, "P001", "2", "2005");
+    const QString ligne = Module6::ConstruireLigneRHS(Base::chaineConnexion(m_base), r, sm, "P001", "2", "2005");
     QCOMPARE(ligne.mid(218), QString("00"));
     QCOMPARE(Avis::vus().size(), size_t(1));
     QCOMPARE(Avis::vus()[0].texte, QString("CATALOGUE choisi : CdAM.\r\nLongueur attendue pour Acte(n°1) = 4,\r\n\r\n"

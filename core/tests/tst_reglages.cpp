@@ -3,6 +3,7 @@
 #include "Ini.h"
 #include "Reglages.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -48,6 +49,29 @@ private Q_SLOTS:
                                                 "Cim=" + m_p + "/Bd/Cim.mde", "Export=" + m_p + "/Export",
                                                 "Tables=" + m_p + "/Groupage/Kz34", "Sauver=" + m_p + "/Sauver",
                                                 "Sql=" + m_p + "/Bd/Requetes.sql", "[Variables]"}));
+    }
+
+    // What the program reads: blanks fall back on folders of the program folder, never on the root of the
+    // disk; an existing "TEMP" is taken whatever its case.
+    void accesseurs()
+    {
+        QVERIFY(Module6::EcrireIni(m_ini, "FICHIERS", "base", "/donnees/a b.mdb"));
+        QVERIFY(Module6::EcrireIni(m_ini, "Fichiers", "CIM", "/donnees/Cim.mde"));
+        QVERIFY(Module6::EcrireIni(m_ini, "Fichiers", "Temp", "  "));
+        QVERIFY(Module6::EcrireIni(m_ini, "Fichiers", "Tables", "/g/Kz24"));
+        QCOMPARE(Reglages::cheminBase(), QString("/donnees/a b.mdb"));
+        QCOMPARE(Reglages::connexionBase(), QString("Data Source=/donnees/a b.mdb"));
+        QCOMPARE(Reglages::cheminCatalogue(), QString("/donnees/Cim.mde"));
+        QCOMPARE(Reglages::dossierTemp(), m_p + "/Temp");
+        QVERIFY(QDir(m_p).mkdir("TEMP"));
+        QCOMPARE(Reglages::dossierTemp(), m_p + "/TEMP");
+        QCOMPARE(Reglages::dossierFonction("2006"), QString("/g/Kz24"));
+        QCOMPARE(Reglages::dossierFonction("2007"), m_p + "/Groupage/Kz34");
+        QVERIFY(Reglages::definirTables("/g/Kz12"));
+        QCOMPARE(Reglages::dossierFonction("2001"), QString("/g/Kz12"));
+        QCOMPARE((QStringList{Reglages::fonctionGroupage(2001), Reglages::fonctionGroupage(2002),
+                              Reglages::fonctionGroupage(2006), Reglages::fonctionGroupage(2007)}),
+                 (QStringList{"Kz12", "Kz23", "Kz24", "Kz34"}));
     }
 
     void creerIniDefaut()

@@ -4,12 +4,12 @@
 #include "CurseurOccupe.h"
 #include "Dialogues.h"
 #include "Ecran.h"
-#include "Environnement.h"
 #include "Erreur.h"
+#include "FichiersTravail.h"
 #include "FrmInfoDemar.h"
 #include "Impression.h"
-#include "Ini.h"
 #include "ModeleRequete.h"
+#include "Reglages.h"
 #include "Shell.h"
 #include "Visionneuse.h"
 
@@ -171,7 +171,7 @@ void Form7::imprimer()
         lignes << cellules;
     }
     try {
-        Impression::publier(Impression::fichierPage(Impression::dossierTemp()),
+        Impression::publier(Impression::fichierPage(FichiersTravail::dossierTempProgramme()),
                             Visionneuse::pageImpression(windowTitle(), entetes, lignes), Shell::kOuvrir);
     } catch (const Erreur& e) {
         (void)Dialogues::message(this, e.description(), QStringLiteral("Erreur"), QMessageBox::Warning);
@@ -235,7 +235,7 @@ Form7* AfficherCatalogue(int iNumero)
     auto* f = new Form7;
     f->setWindowTitle(c.titre);
     montrer(f);
-    const QString cim = LireIni(Environnement::fichierIni(), QStringLiteral("Fichiers"), QStringLiteral("CIM"));
+    const QString cim = Reglages::cheminCatalogue();
     f->LaTable(c.table);
     if (cim.contains(QLatin1String(".mde"))) {
         f->LaBase(cim);

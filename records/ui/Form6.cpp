@@ -12,6 +12,7 @@
 #include "FrmInfoDemar.h"
 #include "Ini.h"
 #include "ListePatients.h"
+#include "Reglages.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -178,9 +179,7 @@ void Form6::Form_Load()
 {
     m_catalogue = std::make_unique<Class3>();
     try {
-        const QString base =
-            Module6::LireIni(Environnement::fichierIni(), QStringLiteral("Fichiers"), QStringLiteral("Base"));
-        m_connexion = Base::chaineConnexion(base);
+        m_connexion = Reglages::connexionBase();
         m_propre = std::make_unique<Base::Connexion>(m_connexion);
         m_liste = std::make_unique<ListePatients>(m_connexion);
         ui->DataGrid1->setModel(m_liste.get());
