@@ -141,11 +141,8 @@ int Main()
     }
     // Messages that the logic owes the user are shown as message boxes.
     Avis::definirAfficheur([](const Avis::Message& m) {
-        const QMessageBox::Icon icone = m.icone == Avis::Icone::Information   ? QMessageBox::Information
-                                        : m.icone == Avis::Icone::Exclamation ? QMessageBox::Warning
-                                                                              : QMessageBox::NoIcon;
         (void)Dialogues::message(QApplication::activeWindow(), m.texte,
-                                 m.titre.isEmpty() ? QStringLiteral("Vantor") : m.titre, icone);
+                                 m.titre.isEmpty() ? QStringLiteral("Vantor") : m.titre, Dialogues::icone(m.icone));
     });
     Lancement lancement;
     lancement.connexion = [] { return FrmSecurite::identifier().niveau; };

@@ -17,6 +17,8 @@ class TestInterlocuteurFenetre : public QObject
 private Q_SLOTS:
     void boiteQuiArreteLAttente();
     void programmeBloqueCurseurRestaure();
+    void iconeDesMessages_data();
+    void iconeDesMessages();
 };
 
 namespace {
@@ -71,6 +73,27 @@ void TestInterlocuteurFenetre::programmeBloqueCurseurRestaure()
     QCOMPARE(Dialogues::Test::vus().size(), size_t(1));
     QCOMPARE(Dialogues::Test::vus()[0].titre, QStringLiteral("Groupage"));
     QVERIFY(Dialogues::Test::vus()[0].texte.startsWith(QStringLiteral("Erreur %1\r\n").arg(Groupage::kDelaiDepasse)));
+    Dialogues::Test::desactiver();
+}
+
+// Logic's one icon set reaches the window's message box, the same for the bridge as for the notices.
+void TestInterlocuteurFenetre::iconeDesMessages_data()
+{
+    QTest::addColumn<Icone>("icone");
+    QTest::addColumn<QMessageBox::Icon>("attendue");
+    QTest::newRow("aucune") << Icone::Aucune << QMessageBox::NoIcon;
+    QTest::newRow("information") << Icone::Information << QMessageBox::Information;
+    QTest::newRow("exclamation") << Icone::Exclamation << QMessageBox::Warning;
+}
+
+void TestInterlocuteurFenetre::iconeDesMessages()
+{
+    QFETCH(Icone, icone);
+    QFETCH(QMessageBox::Icon, attendue);
+    Dialogues::Test::activer();
+    InterlocuteurFenetre(nullptr, {}).message(QStringLiteral("texte"), QStringLiteral("titre"), icone);
+    QCOMPARE(Dialogues::Test::vus().size(), size_t(1));
+    QCOMPARE(Dialogues::Test::vus()[0].icone, attendue);
     Dialogues::Test::desactiver();
 }
 
