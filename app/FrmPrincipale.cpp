@@ -15,6 +15,7 @@
 #include "frmSplash.h"
 #include "Images.h"
 #include "Ini.h"
+#include "InterlocuteurFenetre.h"
 #include "Rapport.h"
 #include "Reglages.h"
 #include "Schema.h"
@@ -36,14 +37,17 @@ void signalerSansIcone(QWidget* parent, const QString& texte)
     (void)Dialogues::message(parent, texte, kTitreProgramme, QMessageBox::NoIcon);
 }
 
-// One load step: a failure is told when the step has something to say, then skipped.
+// One load step: a failure is told, then the step is skipped.
 void etape(QWidget* parent, const std::function<void()>& f)
 {
     try {
         f();
     } catch (const Erreur& e) {
         signalerSansIcone(parent, e.description());
+    } catch (const std::exception& e) {
+        signalerSansIcone(parent, QString::fromUtf8(e.what()));
     } catch (...) {
+        signalerSansIcone(parent, QStringLiteral("Erreur inattendue."));
     }
 }
 
@@ -171,27 +175,8 @@ void FrmPrincipale::Charger()
             etatBloque(ui->mnuComplementsCatalogueCCAM0b, true);
     });
 
-    // The column counts read the file itself, not the connection string.
-    auto nombreChamps = [&](const QString& table) {
-        QString message;
-        const int n = Module1::NombreChamps(table, base, &message);
-        if (n < 0 && !message.isEmpty())
-            signalerSansIcone(this, message);
-        return n;
-    };
-    etape(this, [&] {
-        if (nombreChamps(QStringLiteral("RHS")) == 33)
-            Module1::AjouterChampsRHS(QStringLiteral("RHS"), m_sConnexion);
-    });
-    // The column count does not tell the stay layouts apart (a current SEJOUR has 5 columns, an old one 4
-    // once its note column is added): the routine adds the column only where it is missing.
-    etape(this, [&] {
-        if (nombreChamps(QStringLiteral("SEJOUR")) >= 0)
-            Module1::AjouterNumAdminSejour(QStringLiteral("SEJOUR"), m_sConnexion);
-    });
-    etape(this, [&] { Module1::CompleterChampsRHS(m_sConnexion); });
-    etape(this, [&] { Module1::CopierTypeActivRHS(m_sConnexion); });
-    etape(this, [&] { Module1::RemplirNumAdminSejour(m_sConnexion); });
+    InterlocuteurFenetre interlocuteur(this);
+    Module1::MettreANiveauBase(base, interlocuteur);
 }
 
 void FrmPrincipale::closeEvent(QCloseEvent* e)

@@ -13,13 +13,13 @@
 #include "FormatsRHS.h"
 #include "Generateur.h"
 #include "Ini.h"
+#include "Reglages.h"
 #include "Schema.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -112,8 +112,10 @@ int main(int argc, char** argv)
         rien.close();
         rien.setPermissions(rien.permissions() | QFileDevice::ExeOwner);
         QDir().mkpath(p.path() + QStringLiteral("/Temp"));
-        Module6::EcrireIni(ini, QStringLiteral("Fichiers"), QStringLiteral("Temp"), p.path() + QStringLiteral("/Temp"));
-        Module6::EcrireIni(ini, QStringLiteral("Fichiers"), QStringLiteral("Tables2007"), kz34);
+        if (!Module6::EcrireIni(ini, Reglages::Section::kFichiers, Reglages::Cle::kTemp,
+                                p.path() + QStringLiteral("/Temp")) ||
+            !Module6::EcrireIni(ini, Reglages::Section::kFichiers, Reglages::Cle::kTables2007, kz34))
+            throw Erreur(QStringLiteral("réglages non écrits dans %1").arg(ini));
 
         // 1. A file of synthetic summaries.
         QElapsedTimer chrono;
@@ -150,7 +152,8 @@ int main(int argc, char** argv)
         // 2. One line at a time.
         const QString uneLigne = lignes.value(0);
         for (const auto& [nom, dossier] : {std::pair{"stand-in", kz34}, std::pair{"program doing nothing", vide}}) {
-            Module6::EcrireIni(ini, QStringLiteral("Fichiers"), QStringLiteral("Tables"), dossier);
+            if (!Reglages::definirTables(dossier))
+                throw Erreur(QStringLiteral("réglages non écrits dans %1").arg(ini));
             int echecs = 0;
             chrono.restart();
             for (int i = 0; i < essais; ++i) {

@@ -93,30 +93,34 @@ bool CreerIniDefaut(const QString& fichierIni)
 {
     if (QFileInfo::exists(Environnement::trouverFichier(fichierIni)))
         return false;
-    using Module6::EcrireIni;
-    EcrireIni(fichierIni, Section::kEtablissement, Cle::kEtabNom, "");
-    EcrireIni(fichierIni, Section::kEtablissement, Cle::kFiness, "");
-    EcrireIni(fichierIni, "Bases", "1", "");
-    EcrireIni(fichierIni, Section::kFichiers, Cle::kCim, cimParDefaut());
-    EcrireIni(fichierIni, Section::kFichiers, Cle::kExport, sousDossier("/Export"));
-    EcrireIni(fichierIni, Section::kFichiers, Cle::kSauver, sousDossier("/Sauver"));
-    EcrireIni(fichierIni, Section::kFichiers, Cle::kTables, dossierGroupage(Version::kCommentaire));
-    EcrireIni(fichierIni, Section::kFichiers, Cle::kTemp, sousDossier("/Temp"));
-    EcrireIni(fichierIni, Section::kFichiers, Cle::kSql, sousDossier("/Bd/requetes.sql"));
+    bool ecrit = true;
+    const auto ecrire = [&](const QString& section, const QString& cle, const QString& valeur) {
+        ecrit = Module6::EcrireIni(fichierIni, section, cle, valeur) && ecrit;
+    };
+    ecrire(Section::kEtablissement, Cle::kEtabNom, QString());
+    ecrire(Section::kEtablissement, Cle::kFiness, QString());
+    ecrire(QStringLiteral("Bases"), QStringLiteral("1"), QString());
+    ecrire(Section::kFichiers, Cle::kCim, cimParDefaut());
+    ecrire(Section::kFichiers, Cle::kExport, sousDossier("/Export"));
+    ecrire(Section::kFichiers, Cle::kSauver, sousDossier("/Sauver"));
+    ecrire(Section::kFichiers, Cle::kTables, dossierGroupage(Version::kCommentaire));
+    ecrire(Section::kFichiers, Cle::kTemp, sousDossier("/Temp"));
+    ecrire(Section::kFichiers, Cle::kSql, sousDossier("/Bd/requetes.sql"));
     for (const char* v : kVariables)
-        EcrireIni(fichierIni, "Variables", v, "1");
-    return true;
+        ecrire(QStringLiteral("Variables"), QLatin1String(v), QStringLiteral("1"));
+    return ecrit;
 }
 
 void MigrerIni(const QString& fichierIni)
 {
     using Module6::EcrireIni;
-    EcrireIni(fichierIni, Section::kMaj, Cle::kLog, "24");
-    if (Module6::LireIni(fichierIni, Section::kMaj, Cle::kLog) != QLatin1String("24"))
+    if (!EcrireIni(fichierIni, Section::kMaj, Cle::kLog, QStringLiteral("24")) ||
+        Module6::LireIni(fichierIni, Section::kMaj, Cle::kLog) != QLatin1String("24"))
         return;
-    EcrireIni(fichierIni, Section::kFichiers, Cle::kTables, dossierGroupage(Version::kDossierAvant2007));
-    EcrireIni(fichierIni, Section::kFichiers, Cle::kTables2007, dossierGroupage(Version::kCommentaire));
-    EcrireIni(fichierIni, Section::kMaj, Cle::kLog, "2.5");
+    // The layout is marked done only once both folders are written, so that a failed start tries again.
+    if (EcrireIni(fichierIni, Section::kFichiers, Cle::kTables, dossierGroupage(Version::kDossierAvant2007)) &&
+        EcrireIni(fichierIni, Section::kFichiers, Cle::kTables2007, dossierGroupage(Version::kCommentaire)))
+        (void)EcrireIni(fichierIni, Section::kMaj, Cle::kLog, QStringLiteral("2.5"));
 }
 
 } // namespace Reglages
@@ -127,8 +131,9 @@ void CompleterIni(const QString& fichierIni)
 {
     const QString lu = Environnement::fichierIni();
     auto completer = [&](const QString& section, const QString& cle, const QString& defaut) {
+        // A key that cannot be written stays blank, and its reader falls back on the same default.
         if (Module6::LireIni(lu, section, cle).trimmed().isEmpty())
-            Module6::EcrireIni(fichierIni, section, cle, defaut);
+            (void)Module6::EcrireIni(fichierIni, section, cle, defaut);
     };
     using namespace Reglages;
     completer(Section::kFichiers, Cle::kBase, baseParDefaut());

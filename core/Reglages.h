@@ -65,7 +65,7 @@ inline const QString kRecod = QStringLiteral("Recod");
 // Points Tables to a grouping folder. False when Vantor.ini could not be written.
 [[nodiscard]] bool definirTables(const QString& dossier);
 
-// Creates the settings file with its first keys, only when it does not exist. True when it wrote.
+// Creates the settings file with its first keys, only when it does not exist. True when it wrote them all.
 bool CreerIniDefaut(const QString& fichierIni);
 
 // Marks the settings layout and points Tables to the pre-2007 grouping folder and Tables2007 to the

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
 
 // A program folder of its own for one test: settings file, main database (current or oldest layout)
 // and catalogue database whose update is already done.
@@ -43,7 +44,7 @@ struct Programme
 
     void ecrire(const char* section, const char* cle, const QString& valeur) const
     {
-        Module6::EcrireIni(ini, QLatin1String(section), QLatin1String(cle), valeur);
+        QVERIFY(Module6::EcrireIni(ini, QLatin1String(section), QLatin1String(cle), valeur));
     }
     [[nodiscard]] QString lire(const char* section, const char* cle) const
     {

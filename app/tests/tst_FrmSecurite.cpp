@@ -158,6 +158,22 @@ private Q_SLOTS:
         QCOMPARE(base(), QStringLiteral("/donnees/a.mdb"));
     }
 
+    // A chosen database that the settings cannot keep: the login stays, since the start would open another.
+    void baseNonEnregistree()
+    {
+        QVERIFY(QDir(m_dossier->path()).mkdir(QStringLiteral("Vantor.ini")));
+        ouvrir();
+        combo()->setEditText(QStringLiteral("/donnees/b.mdb"));
+        saisir("admin", "Secret");
+        cliquer("Command1_0");
+        QCOMPARE(m_fenetre->Securite(), qint16(0));
+        QVERIFY(m_fenetre->isVisible());
+        QCOMPARE(Dialogues::Test::textesVus(),
+                 QStringList(QStringLiteral("La base choisie n'a pas pu être enregistrée dans %1 : le logiciel "
+                                            "ouvrirait une autre base.")
+                                 .arg(ini())));
+    }
+
     void listeDesBases()
     {
         QVERIFY(Module6::EcrireIni(ini(), "Fichiers", "Base", "/b.mdb"));

@@ -24,7 +24,8 @@ private Q_SLOTS:
         Environnement::definirDossierProgramme(dossier.path());
         const QString base = dossier.filePath(QStringLiteral("Bdio.mdb"));
         Schema::creerBaseCourante(base);
-        Module6::EcrireIni(Environnement::fichierIni(), QStringLiteral("Fichiers"), QStringLiteral("Base"), base);
+        QVERIFY(
+            Module6::EcrireIni(Environnement::fichierIni(), QStringLiteral("Fichiers"), QStringLiteral("Base"), base));
         Dialogues::Test::activer();
 
         FrmPrincipale frame;

@@ -281,9 +281,9 @@ void TstLigneRHS::refus()
     QString type = "2";
     QString base = m_base;
     if (cas == "finess_de_dix")
-        Module6::EcrireIni(m_ini, "Etablissement", "Finess", "1234567890");
+        QVERIFY(Module6::EcrireIni(m_ini, "Etablissement", "Finess", "1234567890"));
     else if (cas == "finess_de_huit")
-        Module6::EcrireIni(m_ini, "Etablissement", "Finess", "12345678");
+        QVERIFY(Module6::EcrireIni(m_ini, "Etablissement", "Finess", "12345678"));
     else if (cas == "um_de_cinq")
         sm.Um = "U1234";
     else if (cas == "dependance_de_deux_chiffres")

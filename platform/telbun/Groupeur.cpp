@@ -320,11 +320,12 @@ int executer(const QString& dossier)
     }
     // The counters last, so that they never announce outputs that are not there.
     const QString resultats = QStringLiteral("Résultats");
-    Module6::EcrireIni(quorl, resultats, QStringLiteral("NbLus"), QString::number(r.compteurs.nbLus));
-    Module6::EcrireIni(quorl, resultats, QStringLiteral("NbErrBloq"), QString::number(r.compteurs.nbErrBloq));
-    Module6::EcrireIni(quorl, resultats, QStringLiteral("NbErrNonBloq"), QString::number(r.compteurs.nbErrNonBloq));
-    Module6::EcrireIni(quorl, resultats, QStringLiteral("NbErrForm"), QString::number(r.compteurs.nbErrForm));
-    return code;
+    bool ecrits = true;
+    for (const auto& [cle, valeur] :
+         {std::pair{"NbLus", r.compteurs.nbLus}, std::pair{"NbErrBloq", r.compteurs.nbErrBloq},
+          std::pair{"NbErrNonBloq", r.compteurs.nbErrNonBloq}, std::pair{"NbErrForm", r.compteurs.nbErrForm}})
+        ecrits = Module6::EcrireIni(quorl, resultats, QLatin1String(cle), QString::number(valeur)) && ecrits;
+    return ecrits ? code : 3;
 }
 
 } // namespace Telbun

@@ -25,7 +25,8 @@ struct Fixture
         base = dossier.filePath(QStringLiteral("Bdio.mdb"));
         Schema::creerBaseCourante(base);
         QFile::copy(QStringLiteral(VANTOR_PROGRAM_DIR "/Cfg_Mvt.ini"), dossier.filePath(QStringLiteral("Cfg_Mvt.ini")));
-        Module6::EcrireIni(Environnement::fichierIni(), QStringLiteral("Fichiers"), QStringLiteral("Base"), base);
+        QVERIFY(
+            Module6::EcrireIni(Environnement::fichierIni(), QStringLiteral("Fichiers"), QStringLiteral("Base"), base));
         cx = std::make_unique<Base::Connexion>(base);
     }
 
