@@ -15,7 +15,9 @@ function(vantor_add_test name)
         VANTOR_TEST_DATA="${T_DATA}"
         VANTOR_PROGRAM_DIR="${VANTOR_PROGRAM_DIR}"
         VANTOR_LIVRAISON_DIR="${VANTOR_LIVRAISON_DIR}")
-    target_include_directories(${name} PRIVATE ${T_INCLUDES} ${CMAKE_SOURCE_DIR}/core/tests)
+    # The shared test support (program-folder fixture, hook guards, widget finders), then the core doubles.
+    target_include_directories(${name} PRIVATE ${T_INCLUDES} ${CMAKE_SOURCE_DIR}/tests/support
+        ${CMAKE_SOURCE_DIR}/core/tests)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
         TIMEOUT 600)

@@ -6,9 +6,9 @@
 #include "Ini.h"
 #include "LigneRHS.h"
 
+#include "DossierProgramme.h"
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace FormatsRHS;
@@ -91,7 +91,7 @@ private Q_SLOTS:
 
 private:
     QString construire(FicheRHS& r, FicheSM& sm, const QString& type = "2");
-    std::unique_ptr<QTemporaryDir> m_dossier;
+    std::unique_ptr<DossierProgramme> m_programme;
     QString m_ini;
     QString m_base;
     QStringList m_messages;
@@ -99,11 +99,9 @@ private:
 
 void TstLigneRHS::init()
 {
-    m_dossier = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dossier->isValid());
-    Environnement::definirDossierProgramme(m_dossier->path());
-    m_ini = m_dossier->filePath("Vantor.ini");
-    m_base = m_dossier->filePath("Bdio.mdb");
+    m_programme = std::make_unique<DossierProgramme>();
+    m_ini = m_programme->chemin("Vantor.ini");
+    m_base = m_programme->chemin("Bdio.mdb");
     Base::creerFichierBase(m_base);
     QVERIFY(Module6::EcrireIni(m_ini, "Etablissement", "Finess", "123456789"));
     const Base::Connexion c(m_base);
@@ -116,7 +114,7 @@ void TstLigneRHS::init()
 
 void TstLigneRHS::cleanup()
 {
-    m_dossier.reset();
+    m_programme.reset();
 }
 
 QString TstLigneRHS::construire(FicheRHS& r, FicheSM& sm, const QString& type)
@@ -235,7 +233,7 @@ void TstLigneRHS::dossierTables()
     FicheSM sm = ficheSM();
     r.Lundi = lundi;
     Module6::PointerTablesGroupage(r.Lundi);
-    QCOMPARE(Module6::LireIni(m_ini, "Fichiers", "Tables"), m_dossier->path() + "/Groupage/" + dossier);
+    QCOMPARE(Module6::LireIni(m_ini, "Fichiers", "Tables"), m_programme->racine() + "/Groupage/" + dossier);
 }
 
 // Settings that cannot be written: the grouping must not go on with another year's tables.
@@ -316,7 +314,7 @@ void TstLigneRHS::refus()
     else if (cas == "caractere_hors_page")
         r.Diag[1] = "DΩ";
     else if (cas == "base_absente")
-        base = m_dossier->filePath("absente.mdb");
+        base = m_programme->chemin("absente.mdb");
     try {
         const QString ligne = Module6::ConstruireLigneRHS(Base::chaineConnexion(base), r, sm, id, type, "2006");
         QFAIL(qPrintable("line produced: " + ligne));

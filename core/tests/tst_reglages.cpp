@@ -3,9 +3,9 @@
 #include "Ini.h"
 #include "Reglages.h"
 
+#include "DossierProgramme.h"
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 class TestReglages : public QObject
@@ -15,10 +15,8 @@ class TestReglages : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_p = m_dir->path();
-        Environnement::definirDossierProgramme(m_p);
+        m_programme = std::make_unique<DossierProgramme>();
+        m_p = m_programme->racine();
         m_ini = m_p + "/Vantor.ini";
     }
 
@@ -134,7 +132,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<DossierProgramme> m_programme;
     QString m_p;
     QString m_ini;
 };

@@ -7,10 +7,10 @@
 #include "Ini.h"
 #include "Schema.h"
 
+#include "DossierProgramme.h"
 #include <QDir>
 #include <QFile>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -61,7 +61,7 @@ class TestSchema : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<DossierProgramme> m_programme;
     QString m_base;
 
     void ancienneBaseRemplie()
@@ -83,10 +83,8 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_base = m_dir->path() + "/Bdio.mdb";
-        Environnement::definirDossierProgramme(m_dir->path());
+        m_programme = std::make_unique<DossierProgramme>();
+        m_base = m_programme->chemin("Bdio.mdb");
     }
 
     void miseANiveau()
@@ -268,7 +266,7 @@ private Q_SLOTS:
         QFETCH(QString, ligne);
         QFETCH(QString, nom);
         QFETCH(QString, finess);
-        const QString ini = m_dir->path() + "/Vantor.ini";
+        const QString ini = m_programme->racine() + "/Vantor.ini";
         QVERIFY(Module6::EcrireIni(ini, "Etablissement", "Etab_Nom", "Ancien nom"));
         QVERIFY(Module6::EcrireIni(ini, "Etablissement", "Finess", "000000000"));
         if (ligne != "-") {
@@ -286,7 +284,7 @@ private Q_SLOTS:
     void lireEtablissementNonEcrit()
     {
         Schema::creerBaseCourante(m_base);
-        QVERIFY(QDir(m_dir->path()).mkdir("Vantor.ini"));
+        QVERIFY(QDir(m_programme->racine()).mkdir("Vantor.ini"));
         Avis::effacer();
         Module1::LireEtablissement(Base::chaineConnexion(m_base));
         QCOMPARE(Avis::vus().size(), size_t(1));

@@ -1,7 +1,7 @@
 #include "FauxGroupeur.h"
 
-#include "Dialogues.h"
 #include "ExecutionGroupage.h"
+#include "GardeDialogues.h"
 #include "InterlocuteurFenetre.h"
 
 #include <QApplication>
@@ -60,8 +60,7 @@ void TestInterlocuteurFenetre::programmeBloqueCurseurRestaure()
 {
     ProgrammeTest p;
     p.installer(p.fonction("Kz24"), Comportement{{}, {}, {}, "exec sleep 30"});
-    Dialogues::Test::activer();
-    Dialogues::Test::effacer();
+    const GardeDialogues dialogues;
     {
         InterlocuteurFenetre fenetre(nullptr, {}, std::chrono::milliseconds(300));
         QString resultatFichier, fichier, c, g, r;
@@ -73,7 +72,6 @@ void TestInterlocuteurFenetre::programmeBloqueCurseurRestaure()
     QCOMPARE(Dialogues::Test::vus().size(), size_t(1));
     QCOMPARE(Dialogues::Test::vus()[0].titre, QStringLiteral("Groupage"));
     QVERIFY(Dialogues::Test::vus()[0].texte.startsWith(QStringLiteral("Erreur %1\r\n").arg(Groupage::kDelaiDepasse)));
-    Dialogues::Test::desactiver();
 }
 
 // Logic's one icon set reaches the window's message box, the same for the bridge as for the notices.
@@ -90,11 +88,10 @@ void TestInterlocuteurFenetre::iconeDesMessages()
 {
     QFETCH(Icone, icone);
     QFETCH(QMessageBox::Icon, attendue);
-    Dialogues::Test::activer();
+    const GardeDialogues dialogues;
     InterlocuteurFenetre(nullptr, {}).message(QStringLiteral("texte"), QStringLiteral("titre"), icone);
     QCOMPARE(Dialogues::Test::vus().size(), size_t(1));
     QCOMPARE(Dialogues::Test::vus()[0].icone, attendue);
-    Dialogues::Test::desactiver();
 }
 
 QTEST_MAIN(TestInterlocuteurFenetre)
