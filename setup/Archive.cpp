@@ -391,6 +391,10 @@ private:
             d = parent;
         }
         for (const QString& m : manquants) {
+            if (!m_plan.dansLaRacine(QFileInfo(QFileInfo(m).path()).canonicalFilePath())) {
+                echec(QStringLiteral("%1 : le dossier %2 sort du dossier de destination").arg(m_nomArchive, m));
+                return false;
+            }
             if (!QDir().mkdir(m)) {
                 echec(QStringLiteral("%1 : création impossible du dossier %2").arg(m_nomArchive, m));
                 return false;

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -258,6 +259,26 @@ private Q_SLOTS:
         QVERIFY2(b.reussi(), qPrintable(b.echecs.join('\n')));
         QCOMPARE(OutilsTest::lireOctets(programme), QByteArray("nouveau"));
         QCOMPARE(static_cast<int>(droitsDe(programme)), attendu);
+    }
+
+    // A program that is running is replaced all the same, and keeps running from its old file.
+    void programme_en_cours()
+    {
+        Terrain t;
+        const QString programme = t.cible + "/vantor";
+        QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), programme));
+        QProcess enCours;
+        enCours.start(programme, {QStringLiteral("30")});
+        QVERIFY(enCours.waitForStarted());
+        QVERIFY(ZipTest::creer(t.archive, {ZipTest::fichier("vantor", "nouveau", 0755)}));
+
+        const Archive::Bilan b = Archive::extraire(t.archive, t.cible, Archive::Mode::AvecDossiers);
+
+        QVERIFY2(b.reussi(), qPrintable(b.echecs.join('\n')));
+        QCOMPARE(OutilsTest::lireOctets(programme), QByteArray("nouveau"));
+        QCOMPARE(enCours.state(), QProcess::Running);
+        enCours.kill();
+        enCours.waitForFinished();
     }
 
     // Without folders, every entry lands as a bare name in the sub-folder, whatever its recorded path.

@@ -259,6 +259,31 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(m.cible + "/lib"));
     }
 
+    // The update folder that the build makes installs the program's own files over an installation and
+    // leaves its data alone.
+    void paquet_du_programme()
+    {
+        MiseAJour m;
+        QVERIFY(OutilsTest::ecrireOctets(m.cible + "/vantor", "ancien"));
+        QVERIFY(QDir().mkpath(m.cible + "/Bd"));
+        QVERIFY(OutilsTest::ecrireOctets(m.cible + "/Bd/Bdio.mdb", "données saisies"));
+        const QString dossier = QStringLiteral(VANTOR_MISEAJOUR_DIR);
+        QCOMPARE(Maj::refus(dossier, m.cible), QString());
+        Enregistreur e;
+
+        const Maj::Resultat r = Maj::Installer(dossier, m.cible, e);
+
+        QVERIFY2(r.echecs.isEmpty(), qPrintable(r.echecs.join('\n')));
+        QCOMPARE(r.texteFin, Maj::lireReglages(dossier).msgFin);
+        QVERIFY(r.texteFin.startsWith(QStringLiteral("La mise à jour de Vantor est terminée.")));
+        QCOMPARE(OutilsTest::lireOctets(m.cible + "/vantor"), OutilsTest::lireOctets(VANTOR_PROGRAM_DIR "/vantor"));
+        QVERIFY(QFileInfo(m.cible + "/vantor").isExecutable());
+        QVERIFY(QFileInfo(m.cible + "/Groupage/Kz34/telbun.exe").isExecutable());
+        QVERIFY(QFileInfo(m.cible + "/Cfg_Mvt.ini").isFile());
+        QCOMPARE(OutilsTest::lireOctets(m.cible + "/Bd/Bdio.mdb"), QByteArray("données saisies"));
+        QVERIFY(e.textes.isEmpty());
+    }
+
     void verrou()
     {
         QTemporaryDir d;
