@@ -289,8 +289,13 @@ private:
 
     void refuser(const QString& nom, const QString& raison)
     {
+        signaler(QStringLiteral("%1 : entrée « %2 » refusée (%3)").arg(m_nomArchive, nom, raison));
+    }
+
+    void signaler(const QString& texte)
+    {
         if (++m_refusees <= lignesParArchive)
-            echec(QStringLiteral("%1 : entrée « %2 » refusée (%3)").arg(m_nomArchive, nom, raison));
+            echec(texte);
     }
 
     void verifierEntree(zip_uint64_t index)
@@ -332,7 +337,7 @@ private:
         e.dossier = e.dossier || nom.dossier;
 
         if (!lireJusquauBout(index)) {
-            refuser(e.nom, QStringLiteral("entrée endommagée"));
+            signaler(QStringLiteral("%1 : entrée « %2 » endommagée").arg(m_nomArchive, e.nom));
             return;
         }
 

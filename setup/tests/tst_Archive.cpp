@@ -129,7 +129,7 @@ private Q_SLOTS:
         QTest::newRow("dossier_lie_casse") << "dossier_lie_casse"
                                            << "« LIE/sous/evil » refusée (passe par un lien qui sort du dossier)";
         QTest::newRow("entree_endommagee") << "entree_endommagee"
-                                           << "« b.txt » refusée (entrée endommagée)";
+                                           << "« b.txt » endommagée";
     }
 
     void refus()
