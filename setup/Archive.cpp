@@ -354,33 +354,35 @@ private:
     }
 
     // Reads the entry to its end, so that its checksum is tested.
-    bool lireJusquauBout(zip_uint64_t index) { return copier(index, nullptr); }
+    bool lireJusquauBout(zip_uint64_t index) { return copier(index, nullptr) == Copie::Faite; }
+
+    enum class Copie { Faite, Illisible, NonEcrite };
 
     // Reads the entry to its end, writing its data to the file when one is given.
-    bool copier(zip_uint64_t index, QFile* sortie)
+    Copie copier(zip_uint64_t index, QFile* sortie)
     {
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(m_zip.get(), index, 0, &stat) != 0)
-            return false;
+            return Copie::Illisible;
         std::unique_ptr<zip_file_t, FermerEntree> entree(zip_fopen_index(m_zip.get(), index, 0));
         if (!entree)
-            return false;
+            return Copie::Illisible;
         std::vector<char> tampon(1 << 16);
         zip_uint64_t total = 0;
         for (;;) {
             const zip_int64_t lus = zip_fread(entree.get(), tampon.data(), tampon.size());
             if (lus < 0)
-                return false;
+                return Copie::Illisible;
             if (lus == 0)
                 break;
             total += static_cast<zip_uint64_t>(lus);
             if (sortie && sortie->write(tampon.data(), lus) != lus)
-                return false;
+                return Copie::NonEcrite;
         }
         if ((stat.valid & ZIP_STAT_SIZE) && total != stat.size)
-            return false;
-        return zip_fclose(entree.release()) == 0;
+            return Copie::Illisible;
+        return zip_fclose(entree.release()) == 0 ? Copie::Faite : Copie::Illisible;
     }
 
     // Creates the missing folders of the path, each checked to lie in the target once made.
@@ -432,9 +434,13 @@ private:
         else if (::lstat(QFile::encodeName(e.destination).constData(), &existant) == 0 && S_ISREG(existant.st_mode))
             droits = existant.st_mode & 0777;
 
-        bool bon = copier(e.index, &fichier);
-        if (!bon)
+        const Copie copie = copier(e.index, &fichier);
+        bool bon = copie == Copie::Faite;
+        if (copie == Copie::Illisible)
             echec(QStringLiteral("%1 : entrée « %2 » endommagée").arg(m_nomArchive, e.nom));
+        else if (copie == Copie::NonEcrite)
+            echec(QStringLiteral("%1 : écriture impossible de %2 (%3)")
+                      .arg(m_nomArchive, e.destination, fichier.errorString()));
         else if (!fichier.flush() || ::fsync(fichier.handle()) != 0 || ::fchmod(fichier.handle(), droits) != 0) {
             echec(QStringLiteral("%1 : écriture impossible de %2 (%3)")
                       .arg(m_nomArchive, e.destination, texteErreur(errno)));

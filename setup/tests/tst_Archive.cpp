@@ -8,7 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 using ZipTest::Entree;
 
@@ -259,6 +262,35 @@ private Q_SLOTS:
         QVERIFY2(b.reussi(), qPrintable(b.echecs.join('\n')));
         QCOMPARE(OutilsTest::lireOctets(programme), QByteArray("nouveau"));
         QCOMPARE(static_cast<int>(droitsDe(programme)), attendu);
+    }
+
+    // A file that cannot be written midway: the files already made beside their targets and the folders
+    // made for them are removed, and nothing is replaced.
+    void ecriture_impossible()
+    {
+        Terrain t;
+        QVERIFY(OutilsTest::ecrireOctets(t.cible + "/a.txt", "ancien"));
+        QVERIFY(ZipTest::creer(t.archive,
+                               {ZipTest::fichier("a.txt", "nouveau"), ZipTest::fichier("Nouveau/Sous/b.txt", "b"),
+                                ZipTest::fichier("Nouveau/gros.bin", QByteArray(256 * 1024, 'g'))}));
+        const QStringList avant = ZipTest::contenu(t.racine.path());
+        struct rlimit ancienne;
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &ancienne) == 0);
+        const auto ancienSignal = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit petite = ancienne;
+        petite.rlim_cur = 64 * 1024;
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &petite) == 0);
+
+        const Archive::Bilan b = Archive::extraire(t.archive, t.cible, Archive::Mode::AvecDossiers);
+
+        ::setrlimit(RLIMIT_FSIZE, &ancienne);
+        std::signal(SIGXFSZ, ancienSignal);
+        QVERIFY(!b.reussi());
+        QVERIFY2(b.echecs.first().startsWith("maj.cmp : écriture impossible de " + t.cible + "/Nouveau/gros.bin"),
+                 qPrintable(b.echecs.join('\n')));
+        QCOMPARE(b.echecs.last(), QStringLiteral("maj.cmp : rien n'a été installé"));
+        QCOMPARE(ZipTest::contenu(t.racine.path()), avant);
+        QCOMPARE(OutilsTest::lireOctets(t.cible + "/a.txt"), QByteArray("ancien"));
     }
 
     // A program that is running is replaced all the same, and keeps running from its old file.
