@@ -1,7 +1,6 @@
 #include "Module1Main.h"
 
 #include "Avis.h"
-#include "Base.h"
 #include "CurseurOccupe.h"
 #include "Dialogues.h"
 #include "Ecran.h"

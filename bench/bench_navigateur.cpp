@@ -8,7 +8,6 @@
 #include "Erreur.h"
 #include "Form6.h"
 #include "Generateur.h"
-#include "Ini.h"
 #include "ListePatients.h"
 #include "Reglages.h"
 #include "Schema.h"

@@ -1,6 +1,5 @@
 #include "Administrer.h"
 #include "Ansi.h"
-#include "Environnement.h"
 #include "Erreur.h"
 #include "ListeUtilisateurs.h"
 #include "OutilsTest.h"

@@ -1,6 +1,5 @@
 #include "Avis.h"
 #include "Base.h"
-#include "Environnement.h"
 #include "Erreur.h"
 #include "FormatsRHS.h"
 #include "Ini.h"

@@ -1,5 +1,4 @@
 #include "Ansi.h"
-#include "Environnement.h"
 #include "Ini.h"
 #include "Reglages.h"
 

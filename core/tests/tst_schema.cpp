@@ -2,7 +2,6 @@
 
 #include "Avis.h"
 #include "Base.h"
-#include "Environnement.h"
 #include "Erreur.h"
 #include "Ini.h"
 #include "Schema.h"

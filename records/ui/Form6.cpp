@@ -10,7 +10,6 @@
 #include "Ecran.h"
 #include "Environnement.h"
 #include "FrmInfoDemar.h"
-#include "Ini.h"
 #include "ListePatients.h"
 #include "Reglages.h"
 
