@@ -4,6 +4,7 @@
 #include "Base.h"
 #include "BaseCatalogue.h"
 #include "Commande.h"
+#include "CommandesPreferences.h"
 #include "CurseurOccupe.h"
 #include "Dialogues.h"
 #include "Environnement.h"
@@ -117,6 +118,8 @@ FrmPrincipale::FrmPrincipale(QWidget* parent) : QMainWindow(parent), ui(std::mak
     };
     for (const auto& [action, numero] : catalogues)
         brancher(action, [numero] { Module6::AfficherCatalogue(numero); });
+
+    CommandesPreferences::brancher(*this);
 }
 
 FrmPrincipale::~FrmPrincipale() = default;
@@ -156,6 +159,28 @@ void FrmPrincipale::setSecurite(qint16 niveau)
         return;
     ui->mnuAdministrerSuppr->menuAction()->setEnabled(true);
     etatBloque(ui->mnuAdministrerUtilisateurs, false);
+}
+
+void FrmPrincipale::relireConnexion()
+{
+    m_sConnexion = Base::chaineConnexion(Reglages::cheminBase());
+}
+
+void FrmPrincipale::mnuComplementsCatalogueUM_Click()
+{
+    Commande::executer(this, [this] { CommandesPreferences::catalogueUM(*this); });
+}
+
+bool FrmPrincipale::fermerAutresFenetres(const QWidget* garder)
+{
+    bool resteOuvert = false;
+    for (QMdiSubWindow* w : ui->mdiArea->subWindowList()) {
+        if (!w->isVisible() || (garder && (w == garder || w->isAncestorOf(garder))))
+            continue;
+        w->close();
+        resteOuvert = resteOuvert || w->isVisible();
+    }
+    return !resteOuvert;
 }
 
 void FrmPrincipale::Charger()

@@ -32,9 +32,19 @@ public:
     void Charger();
 
     [[nodiscard]] const QString& sConnexion() const { return m_sConnexion; }
+    // The main database named anew in the settings (the preferences): the connection string follows it.
+    void relireConnexion();
 
     // The login level: 1 enables the deletions and the user accounts.
     void setSecurite(qint16 niveau);
+    [[nodiscard]] qint16 securite() const { return m_securite; }
+
+    // The medical units command, reachable from other windows as from the menu.
+    void mnuComplementsCatalogueUM_Click();
+
+    // Closes every child window but that one (and the sub-window holding it), each in its own way. False when
+    // one stays open.
+    bool fermerAutresFenetres(const QWidget* garder);
 
     // Wires a menu item to its command and enables it (unless its state keeps it disabled). An
     // administrator's command also checks the level when it runs.

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -202,6 +203,33 @@ void LireSectionIni(const QString& section, QStringList& cles, QStringList& vale
         cles << l.nom;
         valeurs << LireIni(fichier, section, l.nom);
     }
+}
+
+QList<SectionIni> LireSectionsIni(const QString& fichier)
+{
+    QList<SectionIni> sections;
+    const auto lignes = lireFichier(Environnement::trouverFichier(fichier));
+    if (!lignes)
+        return sections;
+    // The section whose keys are being gathered: null under a later occurrence of a section already listed.
+    SectionIni* courante = nullptr;
+    auto connue = [](const QStringList& noms, const QString& nom) {
+        return std::any_of(noms.cbegin(), noms.cend(), [&](const QString& n) { return memeNom(n, nom); });
+    };
+    QStringList vues;
+    for (const Ligne& l : *lignes) {
+        if (l.genre == Ligne::Genre::Section) {
+            courante = nullptr;
+            if (connue(vues, l.nom))
+                continue;
+            vues << l.nom;
+            sections.append(SectionIni{l.nom, {}});
+            courante = &sections.last();
+        } else if (l.genre == Ligne::Genre::Cle && courante && !connue(courante->cles, l.nom)) {
+            courante->cles << l.nom;
+        }
+    }
+    return sections;
 }
 
 } // namespace Module6

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -18,5 +19,17 @@ namespace Module6 {
 // Reads the whole section: keys[i] and valeurs[i] for i from 1 in file order; index 0 stays empty. A
 // missing or empty section leaves only index 0.
 void LireSectionIni(const QString& section, QStringList& cles, QStringList& valeurs, const QString& fichier);
+
+// A section as LireIni and EcrireIni address it: its name as first spelt in the file, and its keys in file order.
+struct SectionIni
+{
+    QString nom;
+    QStringList cles;
+};
+
+// Every section of the file with its keys, in file order, read in one pass. A section or a key met again in
+// another spelling is the same one and comes once, with the keys of its first occurrence, the ones LireIni reads.
+// A missing or unreadable file gives none.
+[[nodiscard]] QList<SectionIni> LireSectionsIni(const QString& fichier);
 
 } // namespace Module6

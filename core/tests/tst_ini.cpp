@@ -173,6 +173,57 @@ private Q_SLOTS:
         QCOMPARE(v, valeurs);
     }
 
+    void sections_data()
+    {
+        QTest::addColumn<QByteArray>("contenu");
+        QTest::addColumn<QStringList>("attendu");
+        QTest::newRow("ordre_du_fichier_et_section_sans_cle")
+            << QByteArray("Orpheline=1\r\n[Fichiers]\r\nBase=a\r\n; Cim=b\r\n=sans nom\r\n[Bases]\r\n[MAJ]\nLog=2.5\n")
+            << QStringList{"Fichiers:Base", "Bases:", "MAJ:Log"};
+        // LireIni reads the first occurrence: a section or key met again is the same one.
+        QTest::newRow("repetitions_en_une_seule")
+            << QByteArray("[Bases]\r\n1=a\r\nUn=b\r\nun=c\r\n[Autre]\r\nX=1\r\n[BASES]\r\n2=d\r\n")
+            << QStringList{"Bases:1,Un", "Autre:X"};
+        QTest::newRow("fichier_vide") << QByteArray() << QStringList{};
+    }
+
+    void sections()
+    {
+        QFETCH(QByteArray, contenu);
+        QFETCH(QStringList, attendu);
+        const QString chemin = m_dir.filePath("Vantor.ini");
+        QVERIFY(OutilsTest::ecrireOctets(chemin, contenu));
+        QStringList vus;
+        for (const Module6::SectionIni& s : Module6::LireSectionsIni(chemin))
+            vus << s.nom + u':' + s.cles.join(u',');
+        QCOMPARE(vus, attendu);
+    }
+
+    // Names far beyond what a fixed buffer of the profile functions held are all read, whole.
+    void sectionsLongues()
+    {
+        const QString chemin = m_dir.filePath("Vantor.ini");
+        QByteArray contenu;
+        QStringList attendu;
+        for (int s = 0; s < 40; ++s) {
+            const QByteArray nom = "Section_" + QByteArray::number(s) + QByteArray(40, 'x');
+            contenu += '[' + nom + "]\r\n";
+            QStringList cles;
+            for (int k = 0; k < 40; ++k) {
+                const QByteArray cle = "Cle_" + QByteArray::number(k) + QByteArray(30, 'y');
+                contenu += cle + "=v\r\n";
+                cles << QString::fromLatin1(cle);
+            }
+            attendu << QString::fromLatin1(nom) + u':' + cles.join(u',');
+        }
+        QVERIFY(OutilsTest::ecrireOctets(chemin, contenu));
+        QStringList vus;
+        for (const Module6::SectionIni& s : Module6::LireSectionsIni(chemin))
+            vus << s.nom + u':' + s.cles.join(u',');
+        QCOMPARE(vus, attendu);
+        QVERIFY(Module6::LireSectionsIni(m_dir.filePath("absent.ini")).isEmpty());
+    }
+
 private:
     QTemporaryDir m_dir;
 };

@@ -1,0 +1,101 @@
+#include "ComptesUtilisateurs.h"
+
+#include "Administrer.h"
+#include "Erreur.h"
+
+#include <QFile>
+
+#include <unistd.h>
+
+ComptesUtilisateurs::ComptesUtilisateurs(Groupage::Interlocuteur& interlocuteur) : m_interlocuteur(interlocuteur) {}
+
+void ComptesUtilisateurs::dire(const QString& texte, Icone icone)
+{
+    m_interlocuteur.message(texte, QStringLiteral("Information"), icone);
+}
+
+bool ComptesUtilisateurs::Charger()
+{
+    m_liste.removeRows(0, m_liste.rowCount());
+    QFile f(Administrer::fichierUtilisateurs());
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_complete = false;
+        dire(QStringLiteral("Le fichier des utilisateurs n'a pas pu être lu."));
+        return false;
+    }
+    Administrer::RemplirListeUtilisateurs(m_liste, f);
+    // The filling stops quietly at a line that does not decode: what follows it is not listed.
+    m_complete = f.atEnd();
+    if (!m_complete)
+        dire(QStringLiteral("Le fichier des utilisateurs contient une ligne illisible : les comptes qui la suivent "
+                            "ne sont pas listés, et aucun compte ne peut être supprimé."));
+    return m_complete;
+}
+
+int ComptesUtilisateurs::Ajouter(const QString& nom, const QString& motDePasse)
+{
+    if (nom.trimmed().isEmpty() || motDePasse.trimmed().isEmpty())
+        return 0;
+    // Listed before it is written: a list lacking an account of the file would drop it at the next rewrite.
+    const int ligne = m_liste.rowCount();
+    try {
+        Administrer::AjouterUtilisateurListe(m_liste, nom, motDePasse);
+    } catch (const Erreur& e) {
+        dire(e.description());
+        return -1;
+    }
+
+    const QString chemin = Administrer::fichierUtilisateurs();
+    QFile f(chemin);
+    const bool existait = f.exists();
+    qint64 taille = 0;
+    int resultat = -1;
+    if (f.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        if (!existait)
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        taille = f.size();
+        bool ok = true;
+        // A last line without its line ending would take the new name line as its end.
+        if (taille > 0 && f.seek(taille - 1) && f.read(1) != "\n")
+            ok = f.write("\r\n") == 2;
+        ok = ok && f.seek(f.size());
+        resultat = ok ? Administrer::AjouterUtilisateur(nom, motDePasse, f) : -1;
+        if (resultat == 1 && ::fsync(f.handle()) != 0)
+            resultat = -1;
+        // Both lines or none: a name line alone would pair every later account with the wrong password.
+        if (resultat != 1)
+            f.resize(taille);
+        f.close();
+        if (resultat != 1 && !existait)
+            QFile::remove(chemin);
+    }
+    if (resultat != 1) {
+        m_liste.removeRows(ligne, 1);
+        dire(QStringLiteral("Le compte n'a pas pu être ajouté au fichier des utilisateurs."));
+        return -1;
+    }
+    return 1;
+}
+
+ComptesUtilisateurs::Suppression ComptesUtilisateurs::Supprimer(int ligne)
+{
+    if (m_liste.rowCount() <= 1) {
+        dire(kUnSeul, Icone::Information);
+        return Suppression::Refusee;
+    }
+    // Without a selected row nothing is guessed: the first row is the administrator.
+    if (ligne < 0 || ligne >= m_liste.rowCount())
+        return Suppression::Aucune;
+    if (!m_complete) {
+        dire(QStringLiteral("Le fichier des utilisateurs n'a pas été lu en entier : aucun compte ne peut en être "
+                            "supprimé."));
+        return Suppression::Refusee;
+    }
+    m_liste.removeRows(ligne, 1);
+    if (Administrer::EnregistrerUtilisateurs(m_liste) == 1 && Administrer::RemplacerUtilisateurs())
+        return Suppression::Faite;
+    QFile::remove(Administrer::fichierUtilisateurs() + QStringLiteral("$$"));
+    dire(kNonReecrit);
+    (void)Charger();
+    return Suppression::Echouee;
+}

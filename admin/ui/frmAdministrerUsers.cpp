@@ -1,0 +1,138 @@
+#include "frmAdministrerUsers.h"
+#include "ui_frmAdministrerUsers.h"
+
+#include "Ecran.h"
+#include "FrmInfoDemar.h"
+#include "Images.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+#include <QToolBar>
+
+QPointer<frmAdministrerUsers> frmAdministrerUsers::s_instance;
+
+frmAdministrerUsers* frmAdministrerUsers::afficher(QMdiArea* zone)
+{
+    if (s_instance) {
+        if (auto* sous = qobject_cast<QMdiSubWindow*>(s_instance->parentWidget())) {
+            sous->showNormal();
+            sous->mdiArea()->setActiveSubWindow(sous);
+        } else {
+            s_instance->raise();
+            s_instance->activateWindow();
+        }
+        return s_instance;
+    }
+    auto* f = new frmAdministrerUsers;
+    s_instance = f;
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    (void)f->m_comptes.Charger();
+    if (QMdiSubWindow* sous = Ecran::montrerDansZone(*f, zone)) {
+        // A window of a fixed size: no maximise button, and a maximised area gives it back its size.
+        sous->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                             Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        sous->setWindowIcon(Images::iconeProgramme());
+        connect(sous, &QMdiSubWindow::windowStateChanged, sous, [sous](Qt::WindowStates, Qt::WindowStates etat) {
+            if (etat & Qt::WindowMaximized)
+                QTimer::singleShot(0, sous, &QMdiSubWindow::showNormal);
+        });
+        sous->showNormal();
+    } else {
+        f->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+        f->show();
+    }
+    return f;
+}
+
+frmAdministrerUsers* frmAdministrerUsers::ouvert()
+{
+    return s_instance;
+}
+
+frmAdministrerUsers::frmAdministrerUsers(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::frmAdministrerUsers>()), m_interlocuteur(this),
+      m_comptes(m_interlocuteur)
+{
+    ui->setupUi(this);
+
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const std::tuple<const char*, const char*, int, void (frmAdministrerUsers::*)()> boutons[] = {
+        {"Ajouter", "&Ajouter", 1, &frmAdministrerUsers::ajouter},
+        {"Supprimer", "&Supprimer", 3, &frmAdministrerUsers::supprimer},
+        {"Aide", "&Aide", 9, &frmAdministrerUsers::aide},
+    };
+    for (const auto& [cle, texte, image, slot] : boutons) {
+        QAction* a = Toolbar1->addAction(Images::ImageList2(image), QString::fromUtf8(texte));
+        a->setObjectName(QLatin1String(cle));
+        connect(a, &QAction::triggered, this, slot);
+    }
+    ui->verticalLayout->insertWidget(0, Toolbar1);
+
+    ui->ListView1->setModel(&m_comptes.liste());
+    ui->ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui->ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    connect(ui->ListView1, &QTreeView::clicked, this, &frmAdministrerUsers::ligneChoisie);
+    // A row reached by the keyboard fills the name as a click does; the mouse is answered by the click.
+    connect(ui->ListView1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& index) {
+                if (!m_retrait && QApplication::mouseButtons() == Qt::NoButton && ui->ListView1->hasFocus())
+                    ligneChoisie(index);
+            });
+}
+
+frmAdministrerUsers::~frmAdministrerUsers() = default;
+
+void frmAdministrerUsers::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (m_colonnesPlacees)
+        return;
+    m_colonnesPlacees = true;
+    const int moitie = ui->ListView1->viewport()->width() / 2;
+    ui->ListView1->setColumnWidth(0, moitie);
+    ui->ListView1->setColumnWidth(1, moitie);
+}
+
+void frmAdministrerUsers::ligneChoisie(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    ui->Text1->setText(m_comptes.liste().nom(index.row()));
+    ui->Text2->clear();
+}
+
+void frmAdministrerUsers::ajouter()
+{
+    (void)m_comptes.Ajouter(ui->Text1->text(), ui->Text2->text());
+}
+
+void frmAdministrerUsers::supprimer()
+{
+    const QModelIndexList choisies = ui->ListView1->selectionModel()->selectedRows();
+    // The row that becomes current as another goes does not fill the fields.
+    m_retrait = true;
+    (void)m_comptes.Supprimer(choisies.isEmpty() ? -1 : choisies.constFirst().row());
+    m_retrait = false;
+}
+
+void frmAdministrerUsers::aide()
+{
+    const QStringList lignes = {
+        QStringLiteral("* Ajouter :"),
+        QStringLiteral("    1. Définir le nouveau compte"),
+        QStringLiteral("    2. bouton [Ajouter]"),
+        QString(),
+        QStringLiteral("* Supprimer :"),
+        QStringLiteral("    1. Sélectionner le compte"),
+        QStringLiteral("    2. bouton [Supprimer]"),
+    };
+    auto* fenetre = new FrmInfoDemar;
+    fenetre->setTexte(lignes.join(QStringLiteral("\r\n")));
+    fenetre->setWindowTitle(QStringLiteral("Aide à l'administration des utilisateurs"));
+    fenetre->show();
+}
