@@ -23,7 +23,7 @@ QVariant ListeUtilisateurs::headerData(int section, Qt::Orientation orientation,
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > 1)
         return {};
-    return section == 0 ? QStringLiteral("Nom d'utilisateur") : QStringLiteral("Mot de passe");
+    return section == 0 ? QStringLiteral("Utilisateur") : QStringLiteral("Mot de passe");
 }
 
 bool ListeUtilisateurs::removeRows(int row, int count, const QModelIndex& parent)
