@@ -180,6 +180,8 @@ bool FrmPrincipale::fermerAutresFenetres(const QWidget* garder)
         w->close();
         resteOuvert = resteOuvert || w->isVisible();
     }
+    // The windows closed let their connections go now, before the caller uses another database.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return !resteOuvert;
 }
 

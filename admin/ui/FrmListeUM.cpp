@@ -1,11 +1,11 @@
 #include "FrmListeUM.h"
 #include "ui_FrmListeUM.h"
 
+#include "Deplacement.h"
 #include "Ecran.h"
 #include "FrmInfoDemar.h"
 #include "Images.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -74,11 +74,7 @@ FrmListeUM::FrmListeUM(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
     ui->verticalLayout->insertWidget(0, Toolbar1);
 
     connect(ui->ListView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* ligne) { ligneChoisie(ligne); });
-    // A row reached by the keyboard fills the fields as a click does; the mouse is answered by the click.
-    connect(ui->ListView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* ligne) {
-        if (!m_retrait && QApplication::mouseButtons() == Qt::NoButton && ui->ListView1->hasFocus())
-            ligneChoisie(ligne);
-    });
+    ui->ListView1->installEventFilter(this);
     ui->Text1->installEventFilter(this);
     ui->Text2->installEventFilter(this);
 }
@@ -150,12 +146,10 @@ void FrmListeUM::ajouter()
 void FrmListeUM::retirerLignes(const QString& code)
 {
     QTreeWidget* liste = ui->ListView1;
-    m_retrait = true;
     for (int i = liste->topLevelItemCount() - 1; i >= 0; --i) {
         if (liste->topLevelItem(i)->data(0, kRoleCle).toString() == cleDe(code))
             delete liste->takeTopLevelItem(i);
     }
-    m_retrait = false;
 }
 
 void FrmListeUM::supprimer()
@@ -186,6 +180,8 @@ void FrmListeUM::aide()
 
 bool FrmListeUM::eventFilter(QObject* objet, QEvent* evenement)
 {
+    if (objet == ui->ListView1 && deplacementClavier(evenement))
+        ligneChoisie(ui->ListView1->currentItem());
     const bool champ = objet == ui->Text1 || objet == ui->Text2;
     if (champ && evenement->type() == QEvent::FocusIn)
         QTimer::singleShot(0, static_cast<QLineEdit*>(objet), &QLineEdit::selectAll);

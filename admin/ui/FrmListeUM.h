@@ -58,7 +58,6 @@ private:
     InterlocuteurFenetre m_interlocuteur;
     CatalogueUM m_catalogue;
     bool m_colonnesPlacees = false;
-    bool m_retrait = false;
 
     static QPointer<FrmListeUM> s_instance;
 };

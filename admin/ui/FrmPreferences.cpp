@@ -2,13 +2,14 @@
 #include "ui_FrmPreferences.h"
 
 #include "Cdlg.h"
+#include "Deplacement.h"
 #include "Ecran.h"
 #include "Environnement.h"
 #include "FiltreEntree.h"
 #include "Images.h"
 #include "Preferences.h"
 
-#include <QApplication>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStyle>
@@ -49,6 +50,8 @@ FrmPreferences* FrmPreferences::afficher(QMdiArea* zone, bool administrateur, Ed
     s_instance = f;
     f->setAttribute(Qt::WA_DeleteOnClose);
     f->Form_Load();
+    // Its fixed size is known once its layout has run: the area places it at that size.
+    f->layout()->activate();
     if (QMdiSubWindow* sous = Ecran::montrerDansZone(*f, zone))
         sous->setWindowIcon(Images::iconeProgramme());
     return f;
@@ -69,7 +72,7 @@ FrmPreferences::FrmPreferences(bool administrateur, EditeurPreferences::Hote hot
         jaune(champ);
     ui->Text4->setPlainText(QStringLiteral("Confirmer la saisie d'une nouvelle valeur par la touche [Entrée]\n"));
     ui->Command2->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    ui->Frame2->hide();
+    ui->Cadres->setCurrentWidget(ui->PageValeur);
 
     m_entree = new FiltreEntree(this);
     m_entree->signaler(ui->Text3);
@@ -77,11 +80,7 @@ FrmPreferences::FrmPreferences(bool administrateur, EditeurPreferences::Hote hot
     ui->Text3->installEventFilter(this);
 
     connect(ui->TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* noeud) { noeudChoisi(noeud); });
-    // A node reached by the keyboard is taken as a click; the mouse is answered by the click.
-    connect(ui->TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* noeud) {
-        if (QApplication::mouseButtons() == Qt::NoButton && ui->TreeView1->hasFocus())
-            noeudChoisi(noeud);
-    });
+    ui->TreeView1->installEventFilter(this);
     connect(ui->Option1_0, &QRadioButton::clicked, this, [this] { optionChoisie(0); });
     connect(ui->Option1_1, &QRadioButton::clicked, this, [this] { optionChoisie(1); });
     connect(ui->Command2, &QToolButton::clicked, this, &FrmPreferences::parcourir);
@@ -104,6 +103,7 @@ void FrmPreferences::Form_Load()
             noeud->setData(0, kRoleEstCle, true);
         }
     }
+    ui->TreeView1->expandAll();
     m_editeur.Charger();
 }
 
@@ -123,9 +123,8 @@ void FrmPreferences::noeudChoisi(QTreeWidgetItem* noeud)
     ui->Text1->setText(section);
     ui->Text2->setText(cle);
     const EditeurPreferences::Affichage a = m_editeur.selectionner(section, cle);
-    ui->Text4->setVisible(!a.reprise);
-    ui->Frame1->setVisible(!a.reprise);
-    ui->Frame2->setVisible(a.reprise);
+    // The two frames take the same place: the value with its hint, or the carry-over option.
+    ui->Cadres->setCurrentWidget(a.reprise ? ui->PageReprise : ui->PageValeur);
     if (a.reprise)
         (a.option == 1 ? ui->Option1_1 : ui->Option1_0)->setChecked(true);
     ui->Command2->setEnabled(a.parcourir);
@@ -166,6 +165,8 @@ void FrmPreferences::quitter()
 
 bool FrmPreferences::eventFilter(QObject* objet, QEvent* evenement)
 {
+    if (objet == ui->TreeView1 && deplacementClavier(evenement))
+        noeudChoisi(ui->TreeView1->currentItem());
     if (objet == ui->Text3 && evenement->type() == QEvent::FocusIn)
         QTimer::singleShot(0, ui->Text3, &QLineEdit::selectAll);
     return QWidget::eventFilter(objet, evenement);

@@ -1,12 +1,13 @@
 #include "frmAdministrerUsers.h"
 #include "ui_frmAdministrerUsers.h"
 
+#include "Deplacement.h"
 #include "Ecran.h"
 #include "FrmInfoDemar.h"
 #include "Images.h"
 
-#include <QApplication>
 #include <QHeaderView>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -30,6 +31,8 @@ frmAdministrerUsers* frmAdministrerUsers::afficher(QMdiArea* zone)
     s_instance = f;
     f->setAttribute(Qt::WA_DeleteOnClose);
     (void)f->m_comptes.Charger();
+    // Its fixed size is known once its layout has run: the area places it at that size.
+    f->layout()->activate();
     if (QMdiSubWindow* sous = Ecran::montrerDansZone(*f, zone)) {
         // A window of a fixed size: no maximise button, and a maximised area gives it back its size.
         sous->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -77,12 +80,7 @@ frmAdministrerUsers::frmAdministrerUsers(QWidget* parent)
     ui->ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ui->ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     connect(ui->ListView1, &QTreeView::clicked, this, &frmAdministrerUsers::ligneChoisie);
-    // A row reached by the keyboard fills the name as a click does; the mouse is answered by the click.
-    connect(ui->ListView1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& index) {
-                if (!m_retrait && QApplication::mouseButtons() == Qt::NoButton && ui->ListView1->hasFocus())
-                    ligneChoisie(index);
-            });
+    ui->ListView1->installEventFilter(this);
 }
 
 frmAdministrerUsers::~frmAdministrerUsers() = default;
@@ -114,10 +112,9 @@ void frmAdministrerUsers::ajouter()
 void frmAdministrerUsers::supprimer()
 {
     const QModelIndexList choisies = ui->ListView1->selectionModel()->selectedRows();
-    // The row that becomes current as another goes does not fill the fields.
-    m_retrait = true;
     (void)m_comptes.Supprimer(choisies.isEmpty() ? -1 : choisies.constFirst().row());
-    m_retrait = false;
+    // The list would move the selection to a neighbour: a second click must not delete an account nobody chose.
+    ui->ListView1->selectionModel()->clear();
 }
 
 void frmAdministrerUsers::aide()
@@ -135,4 +132,11 @@ void frmAdministrerUsers::aide()
     fenetre->setTexte(lignes.join(QStringLiteral("\r\n")));
     fenetre->setWindowTitle(QStringLiteral("Aide à l'administration des utilisateurs"));
     fenetre->show();
+}
+
+bool frmAdministrerUsers::eventFilter(QObject* objet, QEvent* evenement)
+{
+    if (objet == ui->ListView1 && deplacementClavier(evenement))
+        ligneChoisie(ui->ListView1->currentIndex());
+    return QWidget::eventFilter(objet, evenement);
 }

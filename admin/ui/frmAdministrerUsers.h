@@ -32,6 +32,7 @@ public:
     ~frmAdministrerUsers() override;
 
 protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
     void showEvent(QShowEvent* e) override;
 
 private:
@@ -47,7 +48,6 @@ private:
     InterlocuteurFenetre m_interlocuteur;
     ComptesUtilisateurs m_comptes;
     bool m_colonnesPlacees = false;
-    bool m_retrait = false;
 
     static QPointer<frmAdministrerUsers> s_instance;
 };

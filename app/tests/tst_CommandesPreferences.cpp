@@ -84,7 +84,6 @@ private Q_SLOTS:
 
         Dialogues::Test::effacer();
         entree(*pref, QStringLiteral("Fichiers"), QStringLiteral("Base"), autre);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(Dialogues::Test::textesVus(), QStringList{EditeurPreferences::kSauvegardeReussie});
         QVERIFY(!Form6::ouvert());
         QCOMPARE(FrmPreferences::ouvert(), pref);

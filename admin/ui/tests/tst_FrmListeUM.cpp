@@ -149,6 +149,17 @@ private Q_SLOTS:
         QVERIFY(Dialogues::Test::vus().empty());
     }
 
+    // A row reached by the keyboard fills the fields as a click does.
+    void ligne_choisie_au_clavier()
+    {
+        cliquer(0);
+        QTest::keyClick(liste(), Qt::Key_Down);
+        QCOMPARE(champ("Text1")->text(), QStringLiteral("U1  "));
+        QCOMPARE(champ("Text2")->text(), QString());
+        QTest::keyClick(liste(), Qt::Key_End);
+        QCOMPARE(champ("Text1")->text(), QStringLiteral("U3  "));
+    }
+
     void suppression_par_le_code_data()
     {
         QTest::addColumn<QString>("code");

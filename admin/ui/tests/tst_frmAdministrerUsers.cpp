@@ -110,6 +110,9 @@ private Q_SLOTS:
         QCOMPARE(Administrer::VerifierUtilisateur(QStringLiteral("jean"), QStringLiteral("secret")), 0);
         QVERIFY(!QFile::exists(psw() + QStringLiteral("$$")));
         QVERIFY(Dialogues::Test::vus().empty());
+        // No row chosen since: a second click deletes nothing.
+        declencher(*m_f, QStringLiteral("Supprimer"));
+        QCOMPARE(lignes().size(), 3);
     }
 
     void suppression_sans_ligne_choisie()
@@ -152,10 +155,10 @@ private Q_SLOTS:
         auto* sous = qobject_cast<QMdiSubWindow*>(m_f->parentWidget());
         QVERIFY(sous);
         QVERIFY(!(sous->windowFlags() & Qt::WindowMaximizeButtonHint));
-        const QSize taille = m_f->size();
+        const QSize taille = sous->size();
         sous->showMaximized();
         QTRY_VERIFY(!sous->isMaximized());
-        QCOMPARE(m_f->size(), taille);
+        QCOMPARE(sous->size(), taille);
         m_f->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
