@@ -8,6 +8,7 @@
 #include "Reglages.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -173,7 +174,10 @@ bool EditeurPreferences::changerBase(const QString& section, const QString& cle,
         echec(e.description());
         return false;
     }
-    if (m_hote.fermerAutresFenetres && !m_hote.fermerAutresFenetres()) {
+    // The database in use named again (in another spelling of its path): nothing to close.
+    const QString actuelle = QFileInfo(Reglages::cheminBase().trimmed()).canonicalFilePath();
+    const bool memeBase = !actuelle.isEmpty() && QFileInfo(valeur.trimmed()).canonicalFilePath() == actuelle;
+    if (!memeBase && m_hote.fermerAutresFenetres && !m_hote.fermerAutresFenetres()) {
         m_interlocuteur.message(kFermerFenetres, kInformation, Icone::Exclamation);
         return false;
     }

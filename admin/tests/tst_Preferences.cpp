@@ -380,6 +380,25 @@ private Q_SLOTS:
         QCOMPARE(textes(i), QStringList{EditeurPreferences::kSauvegardeReussie});
     }
 
+    // The database in use named again: nothing is closed, the key takes the new spelling.
+    void meme_base_rien_a_fermer()
+    {
+        bool demande = false;
+        EditeurPreferences::Hote hote;
+        hote.fermerAutresFenetres = [&] {
+            demande = true;
+            return false;
+        };
+        InterlocuteurTest i;
+        EditeurPreferences e(true, hote, i);
+        e.Charger();
+        const QString autreEcriture = m_p->chemin(QStringLiteral("Bd/../Bd/Bdio.mdb"));
+        QVERIFY(e.Enregistrer(QStringLiteral("Fichiers"), QStringLiteral("Base"), autreEcriture));
+        QVERIFY(!demande);
+        QCOMPARE(Reglages::cheminBase(), autreEcriture);
+        QCOMPARE(textes(i), QStringList{EditeurPreferences::kSauvegardeReussie});
+    }
+
     void changement_de_base_refuse_data()
     {
         QTest::addColumn<bool>("fenetresFermees");
