@@ -259,6 +259,21 @@ private Q_SLOTS:
         if (fenetre)
             QVERIFY(fenetre->texte().startsWith(QStringLiteral("LISTE DES PATIENTS ET DES SÉJOURS\n")));
         QVERIFY(Dialogues::Test::vus().empty());
+        if (!fenetre)
+            return;
+
+        // What the help says of the two quote characters is what the search does: the apostrophe is
+        // refused, the quotation mark is searched.
+        QVERIFY(fenetre->texte().contains(QStringLiteral("Le caractère ' (apostrophe) n'est pas admis dans les "
+                                                         "recherches ; le guillemet \" est\n   recherché")));
+        f->patient(QStringLiteral("A0006"), QStringLiteral("O\"NEIL"), QStringLiteral("Sean"),
+                   QStringLiteral("01011980"), 1, QStringLiteral("75001"), 0);
+        auto* text1 = w<QLineEdit>("Text1");
+        text1->setText(QStringLiteral("\""));
+        QTest::keyClick(text1, Qt::Key_Return);
+        QVERIFY(Dialogues::Test::vus().empty());
+        QCOMPARE(b->liste()->rowCount(), 1);
+        QCOMPARE(b->liste()->idPat(0), QStringLiteral("A0006"));
     }
 };
 
