@@ -91,10 +91,12 @@ namespace Module1 {
 
 void RecoderActesRHS(const QString& connexionPrincipale)
 {
+    // The pairs are read first, so that whether acts will be recoded is known before anything changes.
+    const auto paires = lireRecod(-1, -1);
     // Recoded acts whose flag cannot be written would be recoded again at the next start, and a chain of
     // pairs would carry an act one step further each time: nothing is recoded unless the flag can follow.
     const QString ini = Environnement::fichierIni();
-    if (!Module6::IniModifiable(ini))
+    if (paires && !Module6::IniModifiable(ini))
         throw Erreur(QStringLiteral("Le recodage des actes n'a pas été fait : le fichier %1 ne peut pas être "
                                     "modifié, et son indicateur de recodage doit y être écrit.")
                          .arg(ini));
@@ -102,8 +104,6 @@ void RecoderActesRHS(const QString& connexionPrincipale)
     Base::Transaction t(c);
     c.executer(QStringLiteral("UPDATE RHS SET Catalogue = 2 WHERE CAST(substr(NumSem, -4) AS INTEGER) >= 2003 "
                               "AND Catalogue = 1 AND trim(coalesce(Actes, '')) = ''"));
-
-    const auto paires = lireRecod(-1, -1);
     if (!paires) {
         t.valider();
         return;
