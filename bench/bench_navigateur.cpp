@@ -8,8 +8,8 @@
 #include "Erreur.h"
 #include "Form6.h"
 #include "Generateur.h"
-#include "Ini.h"
 #include "ListePatients.h"
+#include "Reglages.h"
 #include "Schema.h"
 
 #include <QApplication>
@@ -54,8 +54,9 @@ int main(int argc, char** argv)
     Environnement::definirDossierProgramme(dossier.path());
     const QString chemin = dossier.filePath(QStringLiteral("Bdio.mdb"));
     QFile::copy(QStringLiteral(VANTOR_PROGRAM_DIR "/Cfg_Mvt.ini"), dossier.filePath(QStringLiteral("Cfg_Mvt.ini")));
-    Module6::EcrireIni(Environnement::fichierIni(), QStringLiteral("Fichiers"), QStringLiteral("Base"), chemin);
     try {
+        if (!Reglages::definirBase(chemin))
+            throw Erreur(QStringLiteral("réglages non écrits dans %1").arg(Environnement::fichierIni()));
         QElapsedTimer chrono;
         chrono.start();
         Schema::creerBaseCourante(chemin);

@@ -1,5 +1,5 @@
-#include "Dialogues.h"
 #include "FrmPrincipale.h"
+#include "GardeDialogues.h"
 #include "Module1Main.h"
 #include "OutilsTest.h"
 #include "Programme.h"
@@ -26,13 +26,11 @@ class TestModule1Main : public QObject
 {
     Q_OBJECT
 
+    const GardeDialogues m_dialogues;
+
 private Q_SLOTS:
-    void init() { Dialogues::Test::activer(); }
-    void cleanup()
-    {
-        Dialogues::Test::desactiver();
-        fermerFenetres();
-    }
+    void init() { Dialogues::Test::effacer(); }
+    void cleanup() { fermerFenetres(); }
 
     void demarrage_data()
     {

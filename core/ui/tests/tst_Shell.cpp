@@ -1,5 +1,5 @@
 #include "Ansi.h"
-#include "Shell.h"
+#include "GardeShell.h"
 #include "ShellBureau.h"
 
 #include <QDir>
@@ -12,12 +12,7 @@ class TestShell : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        m_appels.clear();
-        Shell::remplacer([this](const QString& verbe, const QString& chemin) { m_appels << verbe + '|' + chemin; });
-    }
-    void cleanup() { Shell::remplacer({}); }
+    void init() { m_appels.clear(); }
 
     void remise_data()
     {
@@ -55,7 +50,8 @@ private Q_SLOTS:
     }
 
 private:
-    QStringList m_appels;
+    GardeShell m_shell;
+    QStringList& m_appels = m_shell.appels;
 };
 
 QTEST_MAIN(TestShell)
