@@ -198,6 +198,8 @@ void FrmPrincipale::Charger()
     etape(this, [&] { Module1::CompleterChampsRHS(m_sConnexion); });
     etape(this, [&] { Module1::CopierTypeActivRHS(m_sConnexion); });
     etape(this, [&] { Module1::RemplirNumAdminSejour(m_sConnexion); });
+    // A file made by an earlier version lacks the newer indexes (the order of birth dates).
+    etape(this, [&] { Schema::creerIndex(m_sConnexion); });
 }
 
 void FrmPrincipale::closeEvent(QCloseEvent* e)

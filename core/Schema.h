@@ -21,6 +21,14 @@ void creerAncienneBase(const QString& chemin);
 // The 17 columns appended to the 33 of the oldest RHS, in order.
 [[nodiscard]] QStringList colonnesAjouteesRhs();
 
+// The ORDER BY terms that sort stored birth dates ("ddmmyyyy") by year, month and day; an index holds
+// exactly these terms, so a sort written with them reads the index instead of sorting every row.
+[[nodiscard]] QString ordreDateN();
+
+// Adds the indexes of the current layout that the database lacks (a file made by an earlier version), in
+// one transaction. Throws Erreur with the message to show; the database is then left as it was.
+void creerIndex(const QString& chaineConnexion);
+
 } // namespace Schema
 
 namespace Module1 {

@@ -1,3 +1,4 @@
+#include "Base.h"
 #include "Dialogues.h"
 #include "Fixture.h"
 #include "Form6.h"
@@ -180,6 +181,27 @@ private Q_SLOTS:
         QTest::mouseClick(w<QCheckBox>("Check1"), Qt::LeftButton);
         QCOMPARE(b->liste()->rowCount(), 1);
         QCOMPARE(texte("Text1"), QStringLiteral("A0002"));
+    }
+
+    // Ctrl+End reaches the last patient of a list longer than what the grid has read, at the first press;
+    // the tree follows.
+    void ctrlFinDerniereLigne()
+    {
+        {
+            Base::Transaction t(*f->cx);
+            for (int i = 0; i < 1000; ++i)
+                f->patient(QStringLiteral("Z%1").arg(i, 4, 10, QLatin1Char('0')),
+                           QStringLiteral("ZZ%1").arg(i, 4, 10, QLatin1Char('0')), QString(),
+                           QStringLiteral("00000000"), 1, QString(), 0);
+            t.valider();
+        }
+        b->ChargerPatients();
+        QVERIFY(b->liste()->canFetchMore());
+        auto* grille = w<QTableView>("DataGrid1");
+        QTest::keyClick(grille, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(b->liste()->rowCount(), 1004);
+        QCOMPARE(grille->currentIndex().row(), 1003);
+        QCOMPARE(texte("Text1"), QStringLiteral("Z0999"));
     }
 
     // A failed search is told and the previous list stays.
