@@ -18,7 +18,7 @@ public:
 
     QString translate(const char* contexte, const char* source, const char* desambiguation, int n) const override
     {
-        if (qstrcmp(contexte, "QAbstractFileIconProvider") == 0 || qstrcmp(contexte, "QFileIconProvider") == 0)
+        if (qstrcmp(contexte, "QAbstractFileIconProvider") == 0)
             return m_qt.translate("QFileDialog", source, desambiguation, n);
         return {};
     }

@@ -19,6 +19,7 @@ namespace {
 // How long the desktop's opener is given to say that it found no application. An opener still running then
 // has handed the file to one (some keep running as long as the viewer they started).
 constexpr int kVerdictOuvreur = 2000;
+constexpr int kVerdictFile = 10000;
 
 // The desktop's opener, run so that its verdict is known: it fails at once, and only on its error output,
 // when no application is associated with the file.
@@ -56,8 +57,9 @@ bool imprimer(const QString& chemin)
             p.setWorkingDirectory(Environnement::dossierProgramme());
             p.setProcessChannelMode(QProcess::ForwardedChannels);
             p.start(lp, {pdf});
-            // The queue's client returns once the job is queued, or at once when there is no queue.
-            if (p.waitForFinished() && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+            // The queue's client returns once the job is queued, or at once when there is no queue; one that
+            // hangs on an unreachable server is stopped and the page opened instead.
+            if (p.waitForFinished(kVerdictFile) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
                 return true;
         }
     }
