@@ -241,6 +241,7 @@ private Q_SLOTS:
         QTest::newRow("guillemet_lettre") << "Combo1" << QChar('"') << 0 << true;
         QTest::newRow("guillemet_avec_maj") << "Text1" << QChar('"') << int(Qt::ShiftModifier) << false;
         QTest::newRow("lettre_sans_avis") << "Text1" << QChar('d') << 0 << false;
+        QTest::newRow("apostrophe_grille_sans_avis") << "DataGrid1" << QChar('\'') << 0 << false;
     }
     void avertissementGuillemets()
     {
@@ -248,13 +249,17 @@ private Q_SLOTS:
         QFETCH(QChar, car);
         QFETCH(int, modifs);
         QFETCH(bool, averti);
-        QLineEdit* edition =
-            boite == QLatin1String("Combo1") ? w<QComboBox>("Combo1")->lineEdit() : w<QLineEdit>("Text1");
-        edition->clear();
-        QTest::keyClick(edition, car.toLatin1(), Qt::KeyboardModifiers(modifs));
+        QWidget* cible = boite == QLatin1String("Combo1")      ? w<QComboBox>("Combo1")->lineEdit()
+                         : boite == QLatin1String("DataGrid1") ? static_cast<QWidget*>(w<QTableView>("DataGrid1"))
+                                                               : w<QLineEdit>("Text1");
+        auto* edition = qobject_cast<QLineEdit*>(cible);
+        if (edition)
+            edition->clear();
+        QTest::keyClick(cible, car.toLatin1(), Qt::KeyboardModifiers(modifs));
         const QStringList attendu = averti ? QStringList{"Les caractères (' ou \") ne sont pas admis"} : QStringList{};
         QCOMPARE(Dialogues::Test::textesVus(), attendu);
-        QCOMPARE(edition->text(), QString(car));
+        if (edition)
+            QCOMPARE(edition->text(), QString(car));
     }
 
     void aide_data()

@@ -275,9 +275,12 @@ bool Form6::eventFilter(QObject* objet, QEvent* evenement)
 {
     // The grid reads its rows as it scrolls: Ctrl+End would stop at the last row read so far. The rest is
     // read first; the grid then moves to the true last row.
-    if (objet == ui->DataGrid1 && evenement->type() == QEvent::KeyPress && m_liste &&
-        static_cast<QKeyEvent*>(evenement)->matches(QKeySequence::MoveToEndOfDocument) && m_liste->canFetchMore())
-        (void)changerListe([this] { m_liste->chargerTout(); });
+    if (objet == ui->DataGrid1) {
+        if (evenement->type() == QEvent::KeyPress && m_liste &&
+            static_cast<QKeyEvent*>(evenement)->matches(QKeySequence::MoveToEndOfDocument) && m_liste->canFetchMore())
+            (void)changerListe([this] { m_liste->chargerTout(); });
+        return QWidget::eventFilter(objet, evenement);
+    }
     if (objet == ui->Text1 && evenement->type() == QEvent::FocusIn)
         QTimer::singleShot(0, ui->Text1, &QLineEdit::selectAll);
     if (evenement->type() == QEvent::KeyPress) {
