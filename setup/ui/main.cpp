@@ -1,0 +1,9 @@
+#include "DemarrageSetup.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    return DemarrageSetup::Main();
+}
