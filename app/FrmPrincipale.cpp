@@ -15,6 +15,7 @@
 #include "frmSplash.h"
 #include "Images.h"
 #include "Ini.h"
+#include "InterlocuteurFenetre.h"
 #include "Rapport.h"
 #include "Reglages.h"
 #include "Schema.h"
@@ -31,25 +32,23 @@ const QString kInformation = QStringLiteral("Information");
 const QString kTitreProgramme = QStringLiteral("Vantor");
 const QString kAucuneFenetre = QStringLiteral("(aucune fenêtre ouverte)");
 
-QString lireFichiers(const QString& cle)
-{
-    return Module6::LireIni(Environnement::fichierIni(), QStringLiteral("Fichiers"), cle);
-}
-
 // Messages of the upgrade routines: the routine's own text, no icon, the program's title.
 void signalerSansIcone(QWidget* parent, const QString& texte)
 {
     (void)Dialogues::message(parent, texte, kTitreProgramme, QMessageBox::NoIcon);
 }
 
-// One load step: a failure is told when the step has something to say, then skipped.
+// One load step: a failure is told, then the step is skipped.
 void etape(QWidget* parent, const std::function<void()>& f)
 {
     try {
         f();
     } catch (const Erreur& e) {
         signalerSansIcone(parent, e.description());
+    } catch (const std::exception& e) {
+        signalerSansIcone(parent, QString::fromUtf8(e.what()));
     } catch (...) {
+        signalerSansIcone(parent, QStringLiteral("Erreur inattendue."));
     }
 }
 
@@ -164,7 +163,7 @@ void FrmPrincipale::Charger()
 {
     const QString ini = Environnement::fichierIni();
     Reglages::MigrerIni(ini);
-    const QString base = lireFichiers(QStringLiteral("Base"));
+    const QString base = Reglages::cheminBase();
     m_sConnexion = Base::chaineConnexion(base);
 
     const QString catalogue = BaseCatalogue::chaineConnexion();
@@ -177,29 +176,8 @@ void FrmPrincipale::Charger()
             etatBloque(ui->mnuComplementsCatalogueCCAM0b, true);
     });
 
-    // The column counts read the file itself, not the connection string.
-    auto nombreChamps = [&](const QString& table) {
-        QString message;
-        const int n = Module1::NombreChamps(table, base, &message);
-        if (n < 0 && !message.isEmpty())
-            signalerSansIcone(this, message);
-        return n;
-    };
-    etape(this, [&] {
-        if (nombreChamps(QStringLiteral("RHS")) == 33)
-            Module1::AjouterChampsRHS(QStringLiteral("RHS"), m_sConnexion);
-    });
-    // The column count does not tell the stay layouts apart (a current SEJOUR has 5 columns, an old one 4
-    // once its note column is added): the routine adds the column only where it is missing.
-    etape(this, [&] {
-        if (nombreChamps(QStringLiteral("SEJOUR")) >= 0)
-            Module1::AjouterNumAdminSejour(QStringLiteral("SEJOUR"), m_sConnexion);
-    });
-    etape(this, [&] { Module1::CompleterChampsRHS(m_sConnexion); });
-    etape(this, [&] { Module1::CopierTypeActivRHS(m_sConnexion); });
-    etape(this, [&] { Module1::RemplirNumAdminSejour(m_sConnexion); });
-    // A file made by an earlier version lacks the newer indexes (the order of birth dates).
-    etape(this, [&] { Schema::creerIndex(m_sConnexion); });
+    InterlocuteurFenetre interlocuteur(this);
+    Module1::MettreANiveauBase(base, interlocuteur);
 }
 
 void FrmPrincipale::closeEvent(QCloseEvent* e)
@@ -255,13 +233,13 @@ void FrmPrincipale::afficherInformations()
 
 void FrmPrincipale::afficherRapport()
 {
-    const QString texte = Module6::RapportBase(Base::chaineConnexion(lireFichiers(QStringLiteral("Base"))));
+    const QString texte = Module6::RapportBase(Reglages::connexionBase());
     afficherTexte(texte, QStringLiteral("Information sur la Base"));
 }
 
 void FrmPrincipale::compacter()
 {
-    QString base = lireFichiers(QStringLiteral("Base"));
+    const QString base = Reglages::cheminBase();
     if (base.trimmed().isEmpty())
         return;
     bool ok = false;

@@ -27,7 +27,8 @@ public:
     ~FrmPrincipale() override;
 
     // Load-time checks: settings layout mark, connection string, catalogue items that need tables of the
-    // catalogue database, schema upgrades of the main database. A failing step is skipped.
+    // catalogue database, then the main database's upgrades (Module1::MettreANiveauBase). A failing step is
+    // told and skipped.
     void Charger();
 
     [[nodiscard]] const QString& sConnexion() const { return m_sConnexion; }

@@ -36,7 +36,7 @@ FrmSecurite::FrmSecurite(QWidget* parent) : QDialog(parent), ui(std::make_unique
     connect(ui->Command1_2, &QPushButton::clicked, this, &FrmSecurite::parcourir);
 
     const QString ini = Environnement::fichierIni();
-    QString base = Module6::LireIni(ini, QStringLiteral("Fichiers"), QStringLiteral("Base"));
+    QString base = Reglages::cheminBase();
     // At the first start no database is set yet: offer the one shipped in the program folder, which the
     // start-up would choose anyway, so that the first login works without typing a path.
     if (base.trimmed().isEmpty())
@@ -117,7 +117,14 @@ void FrmSecurite::valider()
     }
     const QString ini = Environnement::fichierIni();
     Reglages::CreerIniDefaut(ini);
-    Module6::EcrireIni(ini, QStringLiteral("Fichiers"), QStringLiteral("Base"), ui->Combo1->currentText());
+    // The start opens the database the settings name: a choice that cannot be written would open another one.
+    const QString choix = ui->Combo1->currentText();
+    if (!Reglages::definirBase(choix) && Reglages::cheminBase() != choix) {
+        Dialogues::information(this, QStringLiteral("La base choisie n'a pas pu être enregistrée dans %1 : le "
+                                                    "logiciel ouvrirait une autre base.")
+                                         .arg(ini));
+        return;
+    }
     m_niveau = niveau;
     accept();
 }

@@ -1,7 +1,6 @@
 #include "Module1Main.h"
 
 #include "Avis.h"
-#include "Base.h"
 #include "CurseurOccupe.h"
 #include "Dialogues.h"
 #include "Ecran.h"
@@ -54,8 +53,8 @@ void AfficherEtape(frmSplash& splash, const QString& texte)
 
 void CreerDossiers()
 {
-    for (const char* cle : {"Temp", "Export", "Sauver"}) {
-        const QString chemin = lireIni(QStringLiteral("Fichiers"), QLatin1String(cle));
+    for (const QString& cle : {Reglages::Cle::kTemp, Reglages::Cle::kExport, Reglages::Cle::kSauver}) {
+        const QString chemin = Reglages::fichier(cle);
         if (chemin.isEmpty() || QFileInfo(chemin).isDir())
             continue;
         // One level only: a folder whose parent is missing is reported, not created with its parents.
@@ -84,7 +83,7 @@ std::unique_ptr<FrmPrincipale> Demarrer(const Lancement& lancement)
 
     try {
         const QString ini = Environnement::fichierIni();
-        const QString connexion = Base::chaineConnexion(lireIni(QStringLiteral("Fichiers"), QStringLiteral("Base")));
+        const QString connexion = Reglages::connexionBase();
         sablier.emplace();
 
         etape(QStringLiteral("Intégration du dernier catalogue CCAM"));
@@ -99,7 +98,7 @@ std::unique_ptr<FrmPrincipale> Demarrer(const Lancement& lancement)
         }
 
         etape(QStringLiteral("Vérification /Mise à jour des données (CCAM v0 --> CCAM v0Bis)"));
-        if (lireIni(QStringLiteral("MAJ"), QStringLiteral("Recod")) != QLatin1String("1"))
+        if (lireIni(Reglages::Section::kMaj, Reglages::Cle::kRecod) != QLatin1String("1"))
             RecoderActesRHS(connexion);
 
         etape(QStringLiteral("Poursuite du chargement..."));
@@ -141,11 +140,8 @@ int Main()
     }
     // Messages that the logic owes the user are shown as message boxes.
     Avis::definirAfficheur([](const Avis::Message& m) {
-        const QMessageBox::Icon icone = m.icone == Avis::Icone::Information   ? QMessageBox::Information
-                                        : m.icone == Avis::Icone::Exclamation ? QMessageBox::Warning
-                                                                              : QMessageBox::NoIcon;
         (void)Dialogues::message(QApplication::activeWindow(), m.texte,
-                                 m.titre.isEmpty() ? QStringLiteral("Vantor") : m.titre, icone);
+                                 m.titre.isEmpty() ? QStringLiteral("Vantor") : m.titre, Dialogues::icone(m.icone));
     });
     Lancement lancement;
     lancement.connexion = [] { return FrmSecurite::identifier().niveau; };

@@ -56,32 +56,45 @@ QString date(const QDate& d)
 class Insertion
 {
 public:
-    Insertion(const Base::Connexion& c, const QString& table) : m_q(c.db())
+    Insertion(const Base::Connexion& c, const QString& table)
+        : m_colonnes(colonnes(c, table)), m_q(c, insertion(table, m_colonnes))
     {
-        QSqlQuery info = c.executer(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table});
-        while (info.next())
-            m_colonnes << info.value(0).toString();
-        if (m_colonnes.isEmpty())
-            throw Erreur(QStringLiteral("Table absente : %1").arg(table));
-        QStringList marques;
-        for (int i = 0; i < m_colonnes.size(); ++i)
-            marques << QStringLiteral("?");
-        if (!m_q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                             .arg(table, m_colonnes.join(QStringLiteral(", ")), marques.join(QStringLiteral(", ")))))
-            Base::echec(m_q);
     }
 
     // Columns absent from the row are written null (the automatic counter takes its next value).
     void inserer(const QHash<QString, QVariant>& ligne)
     {
         for (int i = 0; i < m_colonnes.size(); ++i)
-            m_q.bindValue(i, ligne.value(m_colonnes.at(i)));
-        Base::executer(m_q);
+            m_q.lier(i, ligne.value(m_colonnes.at(i)));
+        m_q.executer();
     }
 
 private:
-    QSqlQuery m_q;
+    static QStringList colonnes(const Base::Connexion& c, const QString& table)
+    {
+        QStringList l;
+        QSqlQuery info = c.executer(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table});
+        while (info.next())
+            l << info.value(0).toString();
+        if (l.isEmpty())
+            throw Erreur(QStringLiteral("Table absente : %1").arg(table));
+        return l;
+    }
+
+    static QString insertion(const QString& table, const QStringList& colonnes)
+    {
+        QStringList noms;
+        QStringList marques;
+        for (const QString& c : colonnes) {
+            noms << Base::identifiant(c);
+            marques << QStringLiteral("?");
+        }
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(Base::identifiant(table), noms.join(QStringLiteral(", ")), marques.join(QStringLiteral(", ")));
+    }
+
     QStringList m_colonnes;
+    Base::Requete m_q;
 };
 
 struct Mouvement

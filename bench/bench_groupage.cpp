@@ -13,13 +13,13 @@
 #include "FormatsRHS.h"
 #include "Generateur.h"
 #include "Ini.h"
+#include "Reglages.h"
 #include "Schema.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -32,39 +32,39 @@ using namespace FormatsRHS;
 QStringList lignesDe(const QString& base, qint64& refusees)
 {
     const Base::Connexion c(base);
-    QSqlQuery q(c.db());
     QString diags;
     for (int i = 1; i <= 20; ++i)
         diags += QStringLiteral("r.Diag%1, ").arg(i);
-    q.prepare(
+    Base::Requete q(
+        c,
         QStringLiteral("SELECT s.IdSejour, s.TypeActiv, p.IdPat, p.DateN, p.Sexe, p.CodeGeo, m.DateEnt, m.ModeEnt, "
                        "m.Provenance, m.DateSor, m.ModeSor, m.Destination, r.NumSem, r.Jours, m.Um, r.DateC, r.CodeP, "
                        "r.CodeM, r.CodeE, ") +
-        diags +
-        QStringLiteral("r.Dependance, r.FauteuilR, r.TmpMeca, r.TmpSenso, r.TmpNeuro, r.TmpCardio, r.TmpNutri, "
-                       "r.TmpUro, r.TmpRein, r.TmpAdap, r.TmpCollect, r.TmpBilan, r.TmpPhysio, r.TmpBalneo, "
-                       "r.NbActes, r.Actes FROM RHS r JOIN MVT m ON m.IdMvt = r.IdMvt "
-                       "JOIN SEJOUR s ON s.IdSejour = m.IdSejour JOIN PATIENT p ON p.IdPat = s.NumAdmin "
-                       "ORDER BY r.IdRhs"));
-    Base::executer(q);
+            diags +
+            QStringLiteral("r.Dependance, r.FauteuilR, r.TmpMeca, r.TmpSenso, r.TmpNeuro, r.TmpCardio, r.TmpNutri, "
+                           "r.TmpUro, r.TmpRein, r.TmpAdap, r.TmpCollect, r.TmpBilan, r.TmpPhysio, r.TmpBalneo, "
+                           "r.NbActes, r.Actes FROM RHS r JOIN MVT m ON m.IdMvt = r.IdMvt "
+                           "JOIN SEJOUR s ON s.IdSejour = m.IdSejour JOIN PATIENT p ON p.IdPat = s.NumAdmin "
+                           "ORDER BY r.IdRhs"));
+    q.executer();
     const Champ ordre[] = {IdSejour, TypeActiv,  Identifiant, DateN,   Sexe,        CodeGeo, DateEnt,
                            ModeEnt,  Provenance, DateSor,     ModeSor, Destination, NumSem,  Jours,
                            Um,       DateC,      CodeP,       CodeM,   CodeE};
     QStringList lignes;
-    while (q.next()) {
+    while (q.suivant()) {
         Valeurs v;
         v[Finess] = QStringLiteral("123456789");
         int k = 0;
         for (const Champ ch : ordre)
-            v[ch] = q.value(k++).toString().trimmed();
+            v[ch] = q.valeur(k++).toString().trimmed();
         for (int i = 0; i < 20; ++i)
-            v[Diag1 + i] = q.value(k++).toString().trimmed();
-        v[Dependance] = q.value(k++).toString();
-        v[FauteuilR] = q.value(k++).toString();
+            v[Diag1 + i] = q.valeur(k++).toString().trimmed();
+        v[Dependance] = q.valeur(k++).toString();
+        v[FauteuilR] = q.valeur(k++).toString();
         for (int i = 0; i < 12; ++i)
-            v[Tmp1 + i] = QString::number(q.value(k++).toInt());
-        const int nbActes = q.value(k++).toInt();
-        const QString actes = q.value(k++).toString();
+            v[Tmp1 + i] = QString::number(q.valeur(k++).toInt());
+        const int nbActes = q.valeur(k++).toInt();
+        const QString actes = q.valeur(k++).toString();
         v[NbActes] = QStringLiteral("%1").arg(nbActes, 2, 10, QLatin1Char('0'));
         const int largeur = nbActes > 0 ? static_cast<int>(actes.size()) / nbActes : 0;
         for (int i = 0; i < nbActes; ++i)
@@ -112,8 +112,10 @@ int main(int argc, char** argv)
         rien.close();
         rien.setPermissions(rien.permissions() | QFileDevice::ExeOwner);
         QDir().mkpath(p.path() + QStringLiteral("/Temp"));
-        Module6::EcrireIni(ini, QStringLiteral("Fichiers"), QStringLiteral("Temp"), p.path() + QStringLiteral("/Temp"));
-        Module6::EcrireIni(ini, QStringLiteral("Fichiers"), QStringLiteral("Tables2007"), kz34);
+        if (!Module6::EcrireIni(ini, Reglages::Section::kFichiers, Reglages::Cle::kTemp,
+                                p.path() + QStringLiteral("/Temp")) ||
+            !Module6::EcrireIni(ini, Reglages::Section::kFichiers, Reglages::Cle::kTables2007, kz34))
+            throw Erreur(QStringLiteral("réglages non écrits dans %1").arg(ini));
 
         // 1. A file of synthetic summaries.
         QElapsedTimer chrono;
@@ -150,7 +152,8 @@ int main(int argc, char** argv)
         // 2. One line at a time.
         const QString uneLigne = lignes.value(0);
         for (const auto& [nom, dossier] : {std::pair{"stand-in", kz34}, std::pair{"program doing nothing", vide}}) {
-            Module6::EcrireIni(ini, QStringLiteral("Fichiers"), QStringLiteral("Tables"), dossier);
+            if (!Reglages::definirTables(dossier))
+                throw Erreur(QStringLiteral("réglages non écrits dans %1").arg(ini));
             int echecs = 0;
             chrono.restart();
             for (int i = 0; i < essais; ++i) {

@@ -12,8 +12,8 @@
 #include "Erreur.h"
 #include "Form6.h"
 #include "Generateur.h"
-#include "Ini.h"
 #include "ListePatients.h"
+#include "Reglages.h"
 #include "Schema.h"
 
 #include <QApplication>
@@ -79,9 +79,10 @@ int main(int argc, char** argv)
     Environnement::definirDossierProgramme(dossier.path());
     const QString chemin = fichier.isEmpty() ? dossier.filePath(QStringLiteral("Bdio.mdb")) : fichier;
     QFile::copy(QStringLiteral(VANTOR_PROGRAM_DIR "/Cfg_Mvt.ini"), dossier.filePath(QStringLiteral("Cfg_Mvt.ini")));
-    (void)Module6::EcrireIni(Environnement::fichierIni(), QStringLiteral("Fichiers"), QStringLiteral("Base"), chemin);
     const QString chaine = Base::chaineConnexion(chemin);
     try {
+        if (!Reglages::definirBase(chemin))
+            throw Erreur(QStringLiteral("réglages non écrits dans %1").arg(Environnement::fichierIni()));
         QElapsedTimer chrono;
         chrono.start();
         if (QFileInfo::exists(chemin)) {

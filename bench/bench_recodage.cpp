@@ -9,6 +9,7 @@
 #include "Generateur.h"
 #include "Ini.h"
 #include "Recodage.h"
+#include "Reglages.h"
 #include "Schema.h"
 
 #include <QCoreApplication>
@@ -31,8 +32,9 @@ int main(int argc, char* argv[])
     QDir(dossier.path()).mkpath(QStringLiteral("Bd"));
     const QString cim = dossier.filePath(QStringLiteral("Bd/Cim.mde"));
     const QString base = dossier.filePath(QStringLiteral("Bd/Bdio.mdb"));
-    Module6::EcrireIni(Environnement::fichierIni(), QStringLiteral("Fichiers"), QStringLiteral("CIM"), cim);
     try {
+        if (!Module6::EcrireIni(Environnement::fichierIni(), Reglages::Section::kFichiers, Reglages::Cle::kCim, cim))
+            throw Erreur(QStringLiteral("réglages non écrits dans %1").arg(Environnement::fichierIni()));
         BaseCatalogue::creer(cim);
         Schema::creerBaseCourante(base);
         Generateur::Options options;

@@ -1,10 +1,10 @@
 # Shared build helpers.
 
-# vantor_add_test(<name> SOURCES <files...> LIBS <targets...> [DATA <folder>])
+# vantor_add_test(<name> SOURCES <files...> LIBS <targets...> [DATA <folder>] [INCLUDES <folders...>])
 # Registers one QTest executable, run headless. DATA (default: the tests' own data folder) is the
-# VANTOR_TEST_DATA definition.
+# VANTOR_TEST_DATA definition; INCLUDES are searched for the test's own headers.
 function(vantor_add_test name)
-    cmake_parse_arguments(T "" "DATA" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "" "DATA" "SOURCES;LIBS;INCLUDES" ${ARGN})
     if(NOT T_DATA)
         set(T_DATA ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
     endif()
@@ -15,20 +15,22 @@ function(vantor_add_test name)
         VANTOR_TEST_DATA="${T_DATA}"
         VANTOR_PROGRAM_DIR="${VANTOR_PROGRAM_DIR}"
         VANTOR_LIVRAISON_DIR="${VANTOR_LIVRAISON_DIR}")
-    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/core/tests)
+    # The shared test support (program-folder fixture, hook guards, widget finders), then the core doubles.
+    target_include_directories(${name} PRIVATE ${T_INCLUDES} ${CMAKE_SOURCE_DIR}/tests/support
+        ${CMAKE_SOURCE_DIR}/core/tests)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
         TIMEOUT 600)
 endfunction()
 
-# vantor_add_tests_in(<dir> LIBS <targets...>)
+# vantor_add_tests_in(<dir> LIBS <targets...> [INCLUDES <folders...>])
 # One test per tst_*.cpp of the folder, so new test files need no CMake edit.
 function(vantor_add_tests_in dir)
-    cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(T "" "" "LIBS;INCLUDES" ${ARGN})
     file(GLOB tests CONFIGURE_DEPENDS ${dir}/tst_*.cpp)
     foreach(src ${tests})
         get_filename_component(name ${src} NAME_WE)
-        vantor_add_test(${name} SOURCES ${src} LIBS ${T_LIBS} DATA ${dir}/data)
+        vantor_add_test(${name} SOURCES ${src} LIBS ${T_LIBS} DATA ${dir}/data INCLUDES ${T_INCLUDES})
     endforeach()
 endfunction()
 
@@ -43,33 +45,50 @@ function(vantor_ship src dest)
     add_custom_target(${tgt} ALL DEPENDS ${VANTOR_PROGRAM_DIR}/${dest})
 endfunction()
 
-# vantor_feature_folder(<name>)
-# A feature folder builds <name> (logic: Qt Core and Sql, from *.cpp) and, when it has windows,
-# <name>_ui (from ui/); tests/tst_*.cpp link the highest of the two.
+# vantor_feature_folder(<name> [DEPENDS <folders...>] [UI_DEPENDS <folders...>])
+# A feature folder builds <name> (logic: Qt Core and Sql, from *.cpp) and, when it has windows, <name>_ui
+# (from ui/). A folder built on other feature folders names them, never links them by hand: DEPENDS for its
+# logic (<name> links their logic libraries, <name>_ui their window libraries), UI_DEPENDS for its windows
+# only (<name>_ui links their logic and window libraries). tests/tst_*.cpp link <name> alone, so a logic
+# test that reaches for a widget does not build; ui/tests/tst_*.cpp link <name>_ui.
 function(vantor_feature_folder name)
+    cmake_parse_arguments(F "" "" "DEPENDS;UI_DEPENDS" ${ARGN})
     set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+    # Folders are declared in any order: a library of a later folder is resolved when the build is generated.
+    set(logiques)
+    set(fenetres_dep)
+    foreach(dep ${F_DEPENDS})
+        list(APPEND logiques $<TARGET_NAME_IF_EXISTS:${dep}>)
+        list(APPEND fenetres_dep $<TARGET_NAME_IF_EXISTS:${dep}_ui>)
+    endforeach()
+    foreach(dep ${F_UI_DEPENDS})
+        list(APPEND fenetres_dep $<TARGET_NAME_IF_EXISTS:${dep}> $<TARGET_NAME_IF_EXISTS:${dep}_ui>)
+    endforeach()
+
     file(GLOB logic CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
     if(logic)
         add_library(${name} STATIC ${logic})
         target_include_directories(${name} PUBLIC ${dir})
-        target_link_libraries(${name} PUBLIC core)
+        target_link_libraries(${name} PUBLIC core ${logiques})
     endif()
     file(GLOB fenetres CONFIGURE_DEPENDS ${dir}/ui/*.cpp ${dir}/ui/*.h ${dir}/ui/*.ui ${dir}/ui/*.qrc)
     if(fenetres)
         add_library(${name}_ui STATIC ${fenetres})
         target_include_directories(${name}_ui PUBLIC ${dir}/ui)
-        target_link_libraries(${name}_ui PUBLIC core_ui)
+        target_link_libraries(${name}_ui PUBLIC core_ui ${fenetres_dep})
         if(TARGET ${name})
             target_link_libraries(${name}_ui PUBLIC ${name})
+        else()
+            target_link_libraries(${name}_ui PUBLIC ${logiques})
         endif()
     endif()
-    if(BUILD_TESTING AND EXISTS ${dir}/tests)
-        set(libs core_ui)
-        if(TARGET ${name}_ui)
-            list(APPEND libs ${name}_ui)
-        elseif(TARGET ${name})
-            list(APPEND libs ${name})
+    if(BUILD_TESTING)
+        if(TARGET ${name} AND EXISTS ${dir}/tests)
+            vantor_add_tests_in(${dir}/tests LIBS ${name})
         endif()
-        vantor_add_tests_in(${dir}/tests LIBS ${libs})
+        if(TARGET ${name}_ui AND EXISTS ${dir}/ui/tests)
+            # Window tests share the fixtures of the folder's logic tests.
+            vantor_add_tests_in(${dir}/ui/tests LIBS ${name}_ui INCLUDES ${dir}/tests)
+        endif()
     endif()
 endfunction()

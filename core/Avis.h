@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Icone.h"
+
 #include <QString>
 
 #include <functional>
@@ -10,7 +12,7 @@
 // shows it. Every message is also kept, so that a run without windows loses nothing and tests see it.
 namespace Avis {
 
-enum class Icone { Aucune, Information, Exclamation };
+using Icone = ::Icone;
 
 struct Message
 {

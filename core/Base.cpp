@@ -230,15 +230,9 @@ QSqlQuery Connexion::executer(const QString& sql, std::initializer_list<QVariant
 
 QSqlQuery Connexion::executer(const QString& sql, const QVariantList& valeurs) const
 {
-    QSqlQuery q(db());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        echec(q);
-    for (const QVariant& v : valeurs)
-        q.addBindValue(v);
-    if (!q.exec())
-        echec(q);
-    return q;
+    Requete r(*this, sql);
+    r.executer(valeurs);
+    return std::move(r).requete();
 }
 
 QVariant Connexion::valeur(const QString& sql, std::initializer_list<QVariant> valeurs) const
@@ -275,10 +269,40 @@ void echec(const QSqlQuery& q)
     throw Erreur(ok ? n : -1, e.text());
 }
 
-void executer(QSqlQuery& q)
+Requete::Requete(const Connexion& c, const QString& sql, Parcours parcours) : m_q(c.db())
 {
-    if (!q.exec())
-        echec(q);
+    m_q.setForwardOnly(parcours == Parcours::Avant);
+    if (!m_q.prepare(sql))
+        echec(m_q);
+}
+
+Requete& Requete::lier(int position, const QVariant& valeur)
+{
+    m_q.bindValue(position, valeur);
+    return *this;
+}
+
+Requete& Requete::lier(const QString& nom, const QVariant& valeur)
+{
+    m_q.bindValue(nom, valeur);
+    return *this;
+}
+
+void Requete::executer(const QVariantList& valeurs)
+{
+    for (qsizetype i = 0; i < valeurs.size(); ++i)
+        m_q.bindValue(static_cast<int>(i), valeurs.at(i));
+    if (!m_q.exec())
+        echec(m_q);
+}
+
+bool Requete::suivant()
+{
+    if (m_q.next())
+        return true;
+    if (m_q.lastError().isValid())
+        echec(m_q);
+    return false;
 }
 
 } // namespace Base

@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 
@@ -43,7 +44,8 @@ public:
     [[nodiscard]] const QString& nom() const { return m_nom; }
     [[nodiscard]] const QString& chemin() const { return m_chemin; }
 
-    // Prepares and runs a statement with its bound values in order; throws Erreur on failure.
+    // Prepares and runs a statement once with its bound values in order; throws Erreur on failure. A
+    // statement run many times is a Requete.
     QSqlQuery executer(const QString& sql, std::initializer_list<QVariant> valeurs = {}) const;
     QSqlQuery executer(const QString& sql, const QVariantList& valeurs) const;
     // First column of the first row, or an invalid QVariant when there is no row.
@@ -69,10 +71,45 @@ private:
     bool m_ouverte = false;
 };
 
+// One statement prepared once on an open connection and run as often as needed (a bulk load prepares its
+// insert once). Values are bound by position (from 0) or by name (":nom") and kept from one run to the next.
+// After a run, suivant() steps through the rows and valeur() reads them. Every failure throws Erreur. The
+// statement ends when the object goes; it must not outlive its connection.
+class Requete
+{
+public:
+    // A model that scrolls back over the rows needs them kept: Libre. Avant reads each row once.
+    enum class Parcours { Avant, Libre };
+
+    Requete(const Connexion& c, const QString& sql, Parcours parcours = Parcours::Avant);
+    Requete(Requete&&) noexcept = default;
+    Requete& operator=(Requete&&) noexcept = default;
+    Requete(const Requete&) = delete;
+    Requete& operator=(const Requete&) = delete;
+
+    Requete& lier(int position, const QVariant& valeur);
+    Requete& lier(const QString& nom, const QVariant& valeur);
+    // Binds the values in order from position 0 when there are any, then runs.
+    void executer(const QVariantList& valeurs = {});
+
+    // The next row of the last run; false after the last one.
+    [[nodiscard]] bool suivant();
+    [[nodiscard]] QVariant valeur(int colonne) const { return m_q.value(colonne); }
+    [[nodiscard]] QVariant valeur(const QString& colonne) const { return m_q.value(colonne); }
+    [[nodiscard]] QSqlRecord ligne() const { return m_q.record(); }
+    [[nodiscard]] int lignesTouchees() const { return m_q.numRowsAffected(); }
+    [[nodiscard]] QVariant dernierId() const { return m_q.lastInsertId(); }
+    // Lets go of the rows not read yet (and of the snapshot they hold); the statement can run again.
+    void finir() { m_q.finish(); }
+
+    // Hands the statement over (to a query model); the object is then spent.
+    [[nodiscard]] QSqlQuery requete() && { return std::move(m_q); }
+
+private:
+    QSqlQuery m_q;
+};
+
 // Throws Erreur with the query's error.
 [[noreturn]] void echec(const QSqlQuery& q);
-
-// Runs a prepared query, throwing Erreur on failure.
-void executer(QSqlQuery& q);
 
 } // namespace Base

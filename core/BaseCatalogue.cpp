@@ -1,14 +1,12 @@
 #include "BaseCatalogue.h"
 
-#include "Environnement.h"
-#include "Ini.h"
+#include "Reglages.h"
 
 namespace BaseCatalogue {
 
 QString chaineConnexion()
 {
-    return Base::chaineConnexion(
-        Module6::LireIni(Environnement::fichierIni(), QStringLiteral("Fichiers"), QStringLiteral("CIM")));
+    return Base::chaineConnexion(Reglages::cheminCatalogue());
 }
 
 void creer(const QString& chemin)

@@ -5,10 +5,9 @@
 #include "Environnement.h"
 #include "Erreur.h"
 #include "Fichiers.h"
+#include "FichiersTravail.h"
 #include "FormatsRHS.h"
 #include "Ini.h"
-#include "Reglages.h"
-#include "Version.h"
 
 #include <QFileInfo>
 
@@ -16,46 +15,11 @@ namespace {
 
 using Groupage::Interlocuteur;
 
-QString reglage(const char* cle)
-{
-    return Module6::LireIni(Environnement::fichierIni(), QStringLiteral("Fichiers"), QLatin1String(cle)).trimmed();
-}
-
-// The work folder; a blank setting must not put the work files at the root of the disk.
-QString dossierTemp()
-{
-    const QString t = reglage("Temp");
-    return t.isEmpty() ? Environnement::dossierProgramme() + QStringLiteral("/Temp") : t;
-}
-
-// The grouping folder of the year; a blank setting falls back on the current grouping function rather than
-// starting a program from the root folder.
-QString dossierFonction(const QString& annee)
-{
-    const QString f = reglage(annee == QLatin1String("2007") ? "Tables2007" : "Tables");
-    return f.isEmpty() ? Reglages::dossierGroupage(QLatin1String(Version::kCommentaire)) : f;
-}
-
 void montrerErreur(const Erreur& e, Interlocuteur& interlocuteur)
 {
     const QString numero =
         e.numero() > 0 ? QStringLiteral("Erreur ") + QString::number(e.numero()) + QStringLiteral("\r\n") : QString();
     interlocuteur.message(numero + e.description(), QStringLiteral("Groupage"), Interlocuteur::Icone::Exclamation);
-}
-
-// Copies the listing to its name with ".txt" added and has the system open the copy.
-void ouvrirListing(const QString& listing, Interlocuteur& interlocuteur)
-{
-    if (!Module6::FichierExiste(listing))
-        return;
-    const QString copie = listing + QStringLiteral(".txt");
-    try {
-        Module6::CopierFichier(listing, copie);
-    } catch (const Erreur& e) {
-        montrerErreur(e, interlocuteur);
-        return;
-    }
-    interlocuteur.ouvrir(copie);
 }
 
 struct Compteurs
@@ -108,9 +72,9 @@ QString FichierNonGroupe(QString& fichier, int mode)
     if (mode == 1)
         sortie = fichier + QStringLiteral(".ngp");
     else if (mode == 2)
-        sortie = dossierTemp() + QStringLiteral("/$Rhs_NGrp.txt");
+        sortie = FichiersTravail::dossierTemp() + QStringLiteral("/$Rhs_NGrp.txt");
     else
-        sortie = dossierTemp() + QStringLiteral("/$Rhs_NGrp");
+        sortie = FichiersTravail::dossierTemp() + QStringLiteral("/$Rhs_NGrp");
 
     const QString entree = Environnement::trouverFichier(fichier);
     auto lignes = Ansi::lireLignes(entree);
@@ -171,18 +135,19 @@ void AfficherResultatGroupage(const QString& cmc, const QString& ghj, const QStr
 int ExecuterGroupage(const QString& annee, const QString& ligne, QString& fichierResultat, Interlocuteur& interlocuteur,
                      QString& fichier, int silencieux, int mode, QString& cmc, QString& ghj, QString& codeRet)
 {
-    const QString dossier = dossierFonction(annee);
+    const QString dossier = FichiersTravail::dossierFonction(annee);
 
     if (mode == 1) {
         FichierNonGroupe(fichier, 1);
         const auto [reussi, c] = grouper(fichier, dossier, interlocuteur);
         if (!reussi || c.nbErrNonBloq > 0)
-            ouvrirListing(Groupage::remplacerExtension(fichier, QStringLiteral(".err")), interlocuteur);
+            FichiersTravail::ouvrirListing(Groupage::remplacerExtension(fichier, QStringLiteral(".err")),
+                                           interlocuteur);
         fichierResultat = Groupage::remplacerExtension(fichier, QStringLiteral(".grp"));
         return reussi ? 0 : 1;
     }
 
-    const QString temp = dossierTemp();
+    const QString temp = FichiersTravail::dossierTemp();
     const QString entree = temp + QStringLiteral("/$rhs.txt");
     const bool sansFichier = fichier.isEmpty();
     if (!ligne.isEmpty()) {
@@ -195,7 +160,7 @@ int ExecuterGroupage(const QString& annee, const QString& ligne, QString& fichie
     auto [reussi, c] = grouper(entree, dossier, interlocuteur);
     interlocuteur.traiterEvenements();
     if (!reussi || c.nbErrNonBloq > 0)
-        ouvrirListing(temp + QStringLiteral("/$rhs.err"), interlocuteur);
+        FichiersTravail::ouvrirListing(temp + QStringLiteral("/$rhs.err"), interlocuteur);
     fichierResultat = temp + QStringLiteral("/$rhs.grp");
     if (reussi && sansFichier) {
         QString lu[3];

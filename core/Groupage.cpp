@@ -49,7 +49,7 @@ namespace Groupage {
 
 void Interlocuteur::message(const QString& texte, const QString& titre, Icone icone)
 {
-    Avis::afficher(texte, titre, icone == Icone::Exclamation ? Avis::Icone::Exclamation : Avis::Icone::Information);
+    Avis::afficher(texte, titre, icone);
 }
 
 void ExecuterEtAttendre(const QString& programme, const QStringList& arguments, const QString& dossierTravail,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Icone.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +16,7 @@ namespace Groupage {
 class Interlocuteur
 {
 public:
-    enum class Icone { Information, Exclamation };
+    using Icone = ::Icone;
 
     virtual ~Interlocuteur() = default;
 

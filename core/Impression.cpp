@@ -6,14 +6,13 @@
 #include "Erreur.h"
 #include "Fiches.h"
 #include "Fichiers.h"
+#include "FichiersTravail.h"
 #include "Ini.h"
 #include "Semaines.h"
 #include "Shell.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <array>
 
@@ -144,11 +143,6 @@ QString echapper(const QString& valeur)
 QString fichierPage(const QString& dossier)
 {
     return dossier + QStringLiteral("/impr$$.htm");
-}
-
-QString dossierTemp()
-{
-    return Environnement::trouverFichier(Environnement::dossierProgramme() + QStringLiteral("/Temp"));
 }
 
 void publier(const QString& chemin, const QStringList& page, const QString& verbe)
@@ -321,11 +315,8 @@ bool ImprimerRHS(const FicheRHS& F, const FicheSM& S, const ResultatGroupage& R,
                         echapper(R.LibCodeRet))
          << QStringLiteral("</body></html>");
 
-    const QString dossier = LireIni(Environnement::fichierIni(), QStringLiteral("Fichiers"), QStringLiteral("Temp"));
-    if (dossier.isEmpty())
-        return false;
     try {
-        Impression::publier(Impression::fichierPage(dossier), page, Shell::kImprimer);
+        Impression::publier(Impression::fichierPage(FichiersTravail::dossierTemp()), page, Shell::kImprimer);
     } catch (const Erreur&) {
         return false;
     }
@@ -337,23 +328,22 @@ bool ImprimerSejour(const QString& sRequete, const QVariantList& valeurs, const 
     QStringList page;
     {
         const Base::Connexion connexion(sConnexion);
-        QSqlQuery q = connexion.executer(sRequete, valeurs);
-        if (!q.next())
+        Base::Requete q(connexion, sRequete);
+        q.executer(valeurs);
+        if (!q.suivant())
             return false;
         EcrireEnteteHtml(page, QStringLiteral("Impression"));
-        EcrireSectionPatient(page, q.record());
-        EcrireSectionSejour(page, q.record());
+        EcrireSectionPatient(page, q.ligne());
+        EcrireSectionSejour(page, q.ligne());
         page << QStringLiteral("<hr SIZE=2 NOSHADE WIDTH=") + kQ + QStringLiteral("100%") + kQ + QStringLiteral(">");
         do {
-            EcrireSectionMouvement(page, q.record());
+            EcrireSectionMouvement(page, q.ligne());
             page << QStringLiteral("<hr SIZE=1 NOSHADE WIDTH=") + kQ + QStringLiteral("100%") + kQ +
                         QStringLiteral(">");
-            EcrireSectionRHS(page, q.record());
-        } while (q.next());
-        if (q.lastError().isValid())
-            Base::echec(q);
+            EcrireSectionRHS(page, q.ligne());
+        } while (q.suivant());
     }
-    Impression::publier(Impression::fichierPage(Impression::dossierTemp()), page, Shell::kOuvrir);
+    Impression::publier(Impression::fichierPage(FichiersTravail::dossierTempProgramme()), page, Shell::kOuvrir);
     return true;
 }
 

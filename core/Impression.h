@@ -21,9 +21,6 @@ namespace Impression {
 // "impr$$.htm" of the folder.
 [[nodiscard]] QString fichierPage(const QString& dossier);
 
-// The folder "Temp" of the program folder, where the stay page and the viewer's print go.
-[[nodiscard]] QString dossierTemp();
-
 // Writes the page and, once it exists, hands it to the desktop with the verb ("open" or "print").
 // Throws Erreur when the page cannot be written; nothing is then handed over.
 void publier(const QString& chemin, const QStringList& page, const QString& verbe);
@@ -42,16 +39,16 @@ void EcrireSectionSejour(QStringList& page, const QSqlRecord& ligne);
 void EcrireSectionMouvement(QStringList& page, const QSqlRecord& ligne);
 void EcrireSectionRHS(QStringList& page, const QSqlRecord& ligne);
 
-// Writes the summary page into the work folder (setting "Temp" of "Fichiers") and has it printed. The
+// Writes the summary page into the work folder (FichiersTravail::dossierTemp) and has it printed. The
 // header text is an HTML fragment written as given; every other value is escaped. False when the page could
 // not be written: nothing is then printed.
 bool ImprimerRHS(const FicheRHS& F, const FicheSM& S, const ResultatGroupage& R, const QString& sEntete,
                  const QString& sTitre);
 
 // Runs the stay query (its values bound in order) on the main database and, when it gives at least one
-// row, writes the stay page into the folder "Temp" of the program folder and has it opened. False when the
-// query gave no row: nothing is then written or opened. Throws Erreur on a failure of the database, of a
-// column or of the page file; nothing is then opened.
+// row, writes the stay page into "Temp" of the program folder (FichiersTravail::dossierTempProgramme) and has it
+// opened. False when the query gave no row: nothing is then written or opened. Throws Erreur on a failure of the
+// database, of a column or of the page file; nothing is then opened.
 bool ImprimerSejour(const QString& sRequete, const QVariantList& valeurs, const QString& sConnexion);
 
 } // namespace Module6

@@ -9,7 +9,6 @@
 #include "Ini.h"
 #include "Reglages.h"
 #include "Semaines.h"
-#include "Version.h"
 
 using namespace FormatsRHS;
 
@@ -35,11 +34,9 @@ struct Patient
     QString codeGeo;
 };
 
-Patient lirePatient(const QString& idPat)
+Patient lirePatient(const QString& connexion, const QString& idPat)
 {
-    const QString base =
-        Module6::LireIni(Environnement::fichierIni(), QStringLiteral("Fichiers"), QStringLiteral("Base"));
-    const Base::Connexion c(base);
+    const Base::Connexion c(connexion);
     // Identifiers are stored completed to 20 with spaces; compare without that padding.
     QSqlQuery q = c.executer(
         QStringLiteral("SELECT DateN, Sexe, CodeGeo FROM PATIENT WHERE rtrim(IdPat) = ? COLLATE NOCASE"), {idPat});
@@ -52,15 +49,12 @@ Patient lirePatient(const QString& idPat)
     return p;
 }
 
-QString dossierTables(int annee)
+QString semaine(const QString& lundi)
 {
-    if (annee < 2002)
-        return QStringLiteral("Kz12");
-    if (annee == 2002)
-        return QStringLiteral("Kz23");
-    if (annee < 2007)
-        return QString::fromLatin1(Version::kDossierAvant2007);
-    return QString::fromLatin1(Version::kCommentaire);
+    const QString numSem = Module6::NumeroSemaine(lundi);
+    if (numSem.isEmpty())
+        echec(QStringLiteral("le lundi « %1 » n'est pas une date (jj/mm/aaaa).").arg(lundi));
+    return numSem;
 }
 
 QString date8(const QString& texte, const char* champ)
@@ -103,8 +97,17 @@ QString NomCatalogueActes(std::int16_t catalogue)
     return {};
 }
 
-QString ConstruireLigneRHS(FicheRHS& rhs, FicheSM& sm, const QString& idPat, const QString& typeActiv,
-                           const QString& annee, const AvertirActe& avertir)
+void PointerTablesGroupage(const QString& lundi)
+{
+    const int anneeSemaine = semaine(lundi).mid(2).toInt();
+    if (!Reglages::definirTables(Reglages::dossierGroupage(Reglages::fonctionGroupage(anneeSemaine))))
+        throw Erreur(QStringLiteral("Le dossier de groupage de l'année %1 n'a pas pu être écrit dans %2.")
+                         .arg(anneeSemaine)
+                         .arg(Environnement::fichierIni()));
+}
+
+QString ConstruireLigneRHS(const QString& sConnexion, FicheRHS& rhs, FicheSM& sm, const QString& idPat,
+                           const QString& typeActiv, const QString& annee, const AvertirActe& avertir)
 {
     Q_UNUSED(annee);
     // The caller's record carries the type even when the line cannot be built.
@@ -115,21 +118,13 @@ QString ConstruireLigneRHS(FicheRHS& rhs, FicheSM& sm, const QString& idPat, con
         v[Identifiant].chop(1);
     if (v[Identifiant].size() > 20)
         echec(QStringLiteral("l'identifiant du patient « %1 » dépasse 20 caractères.").arg(idPat));
-    const Patient p = lirePatient(v[Identifiant]);
+    const Patient p = lirePatient(sConnexion, v[Identifiant]);
     v[DateN] = p.dateN;
     v[Sexe] = p.sexe;
     v[CodeGeo] = p.codeGeo;
 
-    const QString ini = Environnement::fichierIni();
-    EcrireIni(ini, QStringLiteral("Fichiers"), QStringLiteral("Tables"),
-              Reglages::dossierGroupage(Version::kCommentaire));
-    const QString numSem = NumeroSemaine(rhs.Lundi);
-    if (numSem.isEmpty())
-        echec(QStringLiteral("le lundi « %1 » n'est pas une date (jj/mm/aaaa).").arg(rhs.Lundi));
+    const QString numSem = semaine(rhs.Lundi);
     const int anneeSemaine = numSem.mid(2).toInt();
-    if (anneeSemaine < 2007)
-        EcrireIni(ini, QStringLiteral("Fichiers"), QStringLiteral("Tables"),
-                  Reglages::dossierGroupage(dossierTables(anneeSemaine)));
 
     const std::int16_t catalogue = numeroCatalogue(rhs.Catalogue);
     const Disposition& d = disposition(formatConstruction(anneeSemaine, catalogue));
@@ -176,7 +171,7 @@ QString ConstruireLigneRHS(FicheRHS& rhs, FicheSM& sm, const QString& idPat, con
     }
     v[DateC] = date8(rhs.DateC.trimmed(), "DateC");
 
-    v[Finess] = LireIni(ini, QStringLiteral("Etablissement"), QStringLiteral("Finess"));
+    v[Finess] = LireIni(Environnement::fichierIni(), Reglages::Section::kEtablissement, Reglages::Cle::kFiness);
     if (v[Finess].size() != 9)
         echec(QStringLiteral("le numéro FINESS « %1 » de Vantor.ini ne compte pas neuf caractères.").arg(v[Finess]));
     v[IdSejour] = sm.IdSejour.trimmed();

@@ -1,9 +1,9 @@
 #include "MiseAjour.h"
 
-#include "Ansi.h"
 #include "Avis.h"
 #include "Base.h"
 #include "BaseCatalogue.h"
+#include "ChampsSepares.h"
 #include "Environnement.h"
 #include "Schema.h"
 
@@ -11,45 +11,6 @@
 #include <QFileInfo>
 
 namespace {
-
-QStringList decouperLigne(const QString& ligne, const QString& nomFichier, qsizetype numero)
-{
-    QStringList champs;
-    QString champ;
-    bool entreGuillemets = false;
-    bool debutChamp = true;
-    for (qsizetype i = 0; i < ligne.size(); ++i) {
-        const QChar c = ligne.at(i);
-        if (entreGuillemets) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < ligne.size() && ligne.at(i + 1) == QLatin1Char('"')) {
-                    champ += c;
-                    ++i;
-                } else {
-                    entreGuillemets = false;
-                }
-            } else {
-                champ += c;
-            }
-        } else if (c == QLatin1Char('"') && debutChamp) {
-            // Only a quote that opens the field qualifies it; one inside a label is part of it.
-            entreGuillemets = true;
-        } else if (c == QLatin1Char(';')) {
-            champs << champ;
-            champ.clear();
-            debutChamp = true;
-            continue;
-        } else {
-            champ += c;
-        }
-        debutChamp = false;
-    }
-    if (entreGuillemets)
-        throw Erreur(MiseAjour::kErreurDonnees,
-                     QStringLiteral("%1, ligne %2 : guillemet non fermé.").arg(nomFichier).arg(numero));
-    champs << champ;
-    return champs;
-}
 
 QString champ(const QStringList& enr, int i)
 {
@@ -92,32 +53,24 @@ qsizetype numeroLigne(std::size_t indice)
 
 void chargerActes(const Base::Connexion& c, const std::vector<QStringList>& enregistrements, const QString& nom)
 {
-    QSqlQuery q(c.db());
-    if (!q.prepare(
-            QStringLiteral("INSERT INTO Temp (Code, Phase, Activite, LibCourt, LibLong) VALUES (?, ?, ?, ?, ?)")))
-        Base::echec(q);
+    Base::Requete q(
+        c, QStringLiteral("INSERT INTO Temp (Code, Phase, Activite, LibCourt, LibLong) VALUES (?, ?, ?, ?, ?)"));
     for (std::size_t i = 0; i < enregistrements.size(); ++i) {
         const QStringList& e = enregistrements[i];
-        q.addBindValue(code(e));
-        q.addBindValue(entier(e, 1, QStringLiteral("Phase"), nom, numeroLigne(i)));
-        q.addBindValue(entier(e, 2, QStringLiteral("Activite"), nom, numeroLigne(i)));
-        q.addBindValue(texte(e, 3));
-        q.addBindValue(texte(e, 4));
-        Base::executer(q);
+        q.executer({code(e), entier(e, 1, QStringLiteral("Phase"), nom, numeroLigne(i)),
+                    entier(e, 2, QStringLiteral("Activite"), nom, numeroLigne(i)), texte(e, 3), texte(e, 4)});
     }
 }
 
 void chargerDiagnostics(const Base::Connexion& c, const std::vector<QStringList>& enregistrements)
 {
-    QSqlQuery q(c.db());
-    if (!q.prepare(
-            QStringLiteral("INSERT INTO TempCIM (Code, LibCourt, LibLong, P, M, E, D) VALUES (?, ?, ?, ?, ?, ?, ?)")))
-        Base::echec(q);
+    Base::Requete q(
+        c, QStringLiteral("INSERT INTO TempCIM (Code, LibCourt, LibLong, P, M, E, D) VALUES (?, ?, ?, ?, ?, ?, ?)"));
     for (const QStringList& e : enregistrements) {
-        q.addBindValue(code(e));
+        q.lier(0, code(e));
         for (int i = 1; i <= 6; ++i)
-            q.addBindValue(texte(e, i));
-        Base::executer(q);
+            q.lier(i, texte(e, i));
+        q.executer();
     }
 }
 
@@ -144,26 +97,6 @@ void supprimer(const QString& chemin)
 
 namespace MiseAjour {
 
-std::vector<QStringList> lireEnregistrements(const QString& texte, const QString& nomFichier)
-{
-    std::vector<QStringList> enregistrements;
-    const QStringList lignes = Ansi::decouperLignes(texte);
-    for (qsizetype i = 1; i < lignes.size(); ++i) {
-        if (lignes.at(i).trimmed().isEmpty())
-            continue;
-        enregistrements.push_back(decouperLigne(lignes.at(i), nomFichier, i + 1));
-    }
-    return enregistrements;
-}
-
-std::vector<QStringList> lireFichier(const QString& chemin)
-{
-    QFile f(chemin);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Erreur(53, QStringLiteral("Impossible de lire %1 : %2").arg(chemin, f.errorString()));
-    return lireEnregistrements(Ansi::decoder(f.readAll()), QFileInfo(chemin).fileName());
-}
-
 int MettreAJourCatalogues()
 {
     try {
@@ -175,8 +108,8 @@ int MettreAJourCatalogues()
         const QString fichierDiagnostics = Environnement::fichierProgramme(kFichierDiagnostics);
         if (!QFileInfo(fichierActes).isFile() || !QFileInfo(fichierDiagnostics).isFile())
             return kFichierManquant;
-        const auto actes = lireFichier(fichierActes);
-        const auto diagnostics = lireFichier(fichierDiagnostics);
+        const auto actes = ChampsSepares::lireFichier(fichierActes);
+        const auto diagnostics = ChampsSepares::lireFichier(fichierDiagnostics);
 
         // All or nothing: a failure keeps the former CIM and CCAM0b and leaves the flag unset.
         {

@@ -4,6 +4,7 @@
 #include "BaseCatalogue.h"
 #include "Environnement.h"
 #include "Ini.h"
+#include "Reglages.h"
 #include "Schema.h"
 
 #include <QHash>
@@ -123,22 +124,17 @@ void RecoderActesRHS(const QString& connexionPrincipale)
         return it.value().leftJustified(piece.size(), QLatin1Char(' '), true);
     };
 
-    QSqlQuery maj(c.db());
-    if (!maj.prepare(QStringLiteral("UPDATE RHS SET Actes = ? WHERE IdRhs = ?")))
-        Base::echec(maj);
+    Base::Requete maj(c, QStringLiteral("UPDATE RHS SET Actes = ? WHERE IdRhs = ?"));
     for (const Ligne& l : lignes) {
         bool change = false;
         const QString nouveau = Recodage::recoder(l.actes, remplacer, change);
-        if (!change)
-            continue;
-        maj.addBindValue(nouveau);
-        maj.addBindValue(l.id);
-        Base::executer(maj);
+        if (change)
+            maj.executer({nouveau, l.id});
     }
     c.executer(QStringLiteral("UPDATE RHS SET Catalogue = 2 WHERE Catalogue > 0 AND Catalogue <> 2"));
     t.valider();
 
-    if (!Module6::EcrireIni(Environnement::fichierIni(), QStringLiteral("MAJ"), QStringLiteral("Recod"),
+    if (!Module6::EcrireIni(Environnement::fichierIni(), Reglages::Section::kMaj, Reglages::Cle::kRecod,
                             QStringLiteral("1")))
         throw Erreur(QStringLiteral("Le recodage des actes est fait, mais son indicateur n'a pas pu être "
                                     "écrit dans %1.")

@@ -1,13 +1,16 @@
 #include "Schema.h"
 
+#include "Avis.h"
 #include "Base.h"
 #include "Environnement.h"
 #include "Erreur.h"
 #include "Ini.h"
+#include "Reglages.h"
 
 #include <QFile>
 #include <QSqlRecord>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -358,12 +361,61 @@ void LireEtablissement(const QString& chaineConnexion)
         // Whatever cannot be read is written empty.
     }
     const QString ini = Environnement::fichierIni();
-    const QString section = QStringLiteral("Etablissement");
-    // A value the settings file cannot hold must not leave an older establishment's value behind.
-    if (!Module6::EcrireIni(ini, section, QStringLiteral("Etab_Nom"), nom))
-        Module6::EcrireIni(ini, section, QStringLiteral("Etab_Nom"), QString());
-    if (!Module6::EcrireIni(ini, section, QStringLiteral("Finess"), finess))
-        Module6::EcrireIni(ini, section, QStringLiteral("Finess"), QString());
+    const QString& section = Reglages::Section::kEtablissement;
+    // A value the settings file cannot hold must not leave an older establishment's value behind; when nothing
+    // can be written, the user is told that the values kept may belong to another database.
+    bool ecrits = true;
+    for (const auto& [cle, valeur] :
+         {std::pair{Reglages::Cle::kEtabNom, nom}, std::pair{Reglages::Cle::kFiness, finess}})
+        ecrits = (Module6::EcrireIni(ini, section, cle, valeur) || Module6::EcrireIni(ini, section, cle, QString())) &&
+                 ecrits;
+    if (!ecrits)
+        Avis::afficher(
+            QStringLiteral("Le nom et le numéro FINESS de l'établissement n'ont pas pu être écrits dans %1 : "
+                           "ceux qu'il contient peuvent être ceux d'une autre base.")
+                .arg(ini),
+            QStringLiteral("Information"), Icone::Exclamation);
+}
+
+void MettreANiveauBase(const QString& cheminBase, Groupage::Interlocuteur& interlocuteur)
+{
+    const QString titre = QStringLiteral("Vantor");
+    const auto signaler = [&](const QString& texte) { interlocuteur.message(texte, titre, Icone::Aucune); };
+    const auto etape = [&](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const Erreur& e) {
+            signaler(e.description());
+        } catch (const std::exception& e) {
+            signaler(QString::fromUtf8(e.what()));
+        } catch (...) {
+            signaler(QStringLiteral("Erreur inattendue."));
+        }
+    };
+    const QString connexion = Base::chaineConnexion(cheminBase);
+    // The column counts read the file itself, not the connection string.
+    const auto nombreChamps = [&](const QString& table) {
+        QString message;
+        const int n = NombreChamps(table, cheminBase, &message);
+        if (n < 0 && !message.isEmpty())
+            signaler(message);
+        return n;
+    };
+    etape([&] {
+        if (nombreChamps(QStringLiteral("RHS")) == 33)
+            AjouterChampsRHS(QStringLiteral("RHS"), connexion);
+    });
+    // The column count does not tell the stay layouts apart (a current SEJOUR has 5 columns, an old one 4 once
+    // its note column is added): the routine adds the column only where it is missing.
+    etape([&] {
+        if (nombreChamps(QStringLiteral("SEJOUR")) >= 0)
+            AjouterNumAdminSejour(QStringLiteral("SEJOUR"), connexion);
+    });
+    etape([&] { CompleterChampsRHS(connexion); });
+    etape([&] { CopierTypeActivRHS(connexion); });
+    etape([&] { RemplirNumAdminSejour(connexion); });
+    // A file made by an earlier version lacks the newer indexes (the order of birth dates).
+    etape([&] { Schema::creerIndex(connexion); });
 }
 
 } // namespace Module1

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Groupage.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -57,6 +59,12 @@ void CompleterChampsRHS(const QString& chaineConnexion);
 void CopierTypeActivRHS(const QString& chaineConnexion);
 // A stay without administrative number takes its stay number padded on the left to 20 characters.
 void RemplirNumAdminSejour(const QString& chaineConnexion);
+
+// The start-up upgrades of the main database at that path, in order: the 17 columns of the current RHS where it
+// has the oldest 33, NumAdminSejour, the completion of the RHS columns, the summaries' activity types, the
+// administrative stay numbers, the indexes the file lacks. A step that fails is told (its own message, no icon, the
+// program's title) and the next one still runs.
+void MettreANiveauBase(const QString& cheminBase, Groupage::Interlocuteur& interlocuteur);
 
 // Copies the establishment's name and FINESS number from the first row of ETABLISSEMENT into section
 // Etablissement of the settings file; whatever cannot be read is written empty.

@@ -77,6 +77,11 @@ void remplacer(Executant executant)
     remplacant() = std::move(executant);
 }
 
+Executant remplacement()
+{
+    return remplacant();
+}
+
 void definirBureau(Executant executant)
 {
     bureau() = std::move(executant);

@@ -29,6 +29,8 @@ using Executant = std::function<bool(const QString& verbe, const QString& chemin
 
 // Replaces the hand-over for tests; an empty function restores the desktop.
 void remplacer(Executant executant);
+// The replacement in place (empty when files reach the desktop), so that a test can put it back.
+[[nodiscard]] Executant remplacement();
 // A replacement that only records what it is given: the file counts as taken.
 template <typename F>
 requires std::invocable<F&, const QString&, const QString&> &&

@@ -4,9 +4,6 @@
 #include "Schema.h"
 #include "Semaines.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-
 namespace {
 
 const char* const kColonnes[ListePatients::NombreColonnes] = {"IdPat", "Nom",     "Prenom",  "DateN",
@@ -14,16 +11,11 @@ const char* const kColonnes[ListePatients::NombreColonnes] = {"IdPat", "Nom",   
 
 } // namespace
 
-ListePatients::ListePatients(const QString& chaineConnexion, QObject* parent) : QSqlQueryModel(parent)
+ListePatients::ListePatients(const QString& chaineConnexion, QObject* parent) : Base::ModeleRequete(parent)
 {
-    m_connexions[0] = std::make_unique<Base::Connexion>(chaineConnexion);
-    m_connexions[1] = std::make_unique<Base::Connexion>(chaineConnexion);
-}
-
-ListePatients::~ListePatients()
-{
-    // The rows' statement must end before its connection goes.
-    clear();
+    // Two connections used in turn: a new list is read on the idle one, so it never sees the snapshot still
+    // held by the rows of the previous list that were not fetched yet.
+    ouvrir(chaineConnexion, 2);
 }
 
 ListePatients::Requete ListePatients::construire(const Condition& condition, std::optional<int> tri)
@@ -60,16 +52,7 @@ ListePatients::Requete ListePatients::construire(const Condition& condition, std
 void ListePatients::appliquer(const Condition& condition, std::optional<int> tri)
 {
     const Requete r = construire(condition, tri);
-    const int libre = 1 - m_active;
-    QSqlQuery q(m_connexions[libre]->db());
-    if (!q.prepare(r.sql))
-        Base::echec(q);
-    for (const QVariant& v : r.valeurs)
-        q.addBindValue(v);
-    if (!q.exec())
-        Base::echec(q);
-    setQuery(std::move(q));
-    m_active = libre;
+    afficher(r.sql, r.valeurs);
     m_condition = condition;
     m_tri = tri;
 }
@@ -112,12 +95,12 @@ void ListePatients::chargerTout()
 
 QString ListePatients::idPat(int ligne) const
 {
-    return QSqlQueryModel::data(index(ligne, IdPat)).toString();
+    return Base::ModeleRequete::data(index(ligne, IdPat)).toString();
 }
 
 QVariant ListePatients::data(const QModelIndex& index, int role) const
 {
-    const QVariant v = QSqlQueryModel::data(index, role);
+    const QVariant v = Base::ModeleRequete::data(index, role);
     if (role == Qt::DisplayRole && index.column() == DateN && !v.isNull())
         return Semaines::dateAvecBarres(v.toString());
     return v;

@@ -1,20 +1,16 @@
 #pragma once
 
-#include <QSqlQueryModel>
+#include "ModeleRequete.h"
+
 #include <QString>
 #include <QVariantList>
 
-#include <memory>
 #include <optional>
-
-namespace Base {
-class Connexion;
-}
 
 // The browser's patient list: one condition at a time (current or archived patients, a name prefix or a
 // search in five columns) and one sort column, always built from fixed texts with bound values. Rows are
 // fetched as the view scrolls, never all at once.
-class ListePatients : public QSqlQueryModel
+class ListePatients : public Base::ModeleRequete
 {
     Q_OBJECT
 
@@ -37,7 +33,6 @@ public:
 
     // Opens the list's connections on the main database; throws Erreur when it cannot be opened.
     explicit ListePatients(const QString& chaineConnexion, QObject* parent = nullptr);
-    ~ListePatients() override;
 
     // Each of these replaces the list's condition. A failure throws Erreur and leaves the list, its
     // condition and its order as they were.
@@ -60,10 +55,6 @@ public:
 private:
     void appliquer(const Condition& condition, std::optional<int> tri);
 
-    // Two connections used in turn: a new list is read on the idle one, so it never sees the snapshot
-    // still held by the rows of the previous list that were not fetched yet.
-    std::unique_ptr<Base::Connexion> m_connexions[2];
-    int m_active = 0;
     Condition m_condition;
     std::optional<int> m_tri;
 };

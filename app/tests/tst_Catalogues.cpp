@@ -1,15 +1,14 @@
-#include "Dialogues.h"
-#include "Environnement.h"
+#include "DossierProgramme.h"
+#include "Fenetres.h"
 #include "Form7.h"
 #include "FrmPrincipale.h"
-#include "Ini.h"
+#include "GardeDialogues.h"
 
 #include <QAction>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 
 // Each catalogue item of the main window opens a new viewer on its table of the demonstration catalogue.
@@ -17,18 +16,16 @@ class TstCatalogues : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dossier;
+    DossierProgramme m_programme;
+    const GardeDialogues m_dialogues;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_dossier.isValid());
-        Environnement::definirDossierProgramme(m_dossier.path());
-        QVERIFY(QDir(m_dossier.path()).mkpath(QStringLiteral("Bd")));
-        const QString cim = m_dossier.filePath(QStringLiteral("Bd/Cim.mde"));
+        QVERIFY(QDir(m_programme.racine()).mkpath(QStringLiteral("Bd")));
+        const QString cim = m_programme.chemin(QStringLiteral("Bd/Cim.mde"));
         QVERIFY(QFile::copy(QStringLiteral(VANTOR_LIVRAISON_DIR "/Bd/Cim.mde"), cim));
-        QVERIFY(Module6::EcrireIni(Environnement::fichierIni(), "Fichiers", "CIM", cim));
-        Dialogues::Test::activer();
+        m_programme.reglage("CIM", cim);
     }
 
     void ouverture_data()
@@ -69,11 +66,10 @@ private Q_SLOTS:
         QFETCH(QString, table);
         FrmPrincipale principale;
         principale.show();
-        auto* action = principale.findChild<QAction*>(item);
-        QVERIFY(action);
-        QVERIFY(action->isEnabled());
-        action->trigger();
-        action->trigger();
+        QAction* a = action(principale, item);
+        QVERIFY(a->isEnabled());
+        a->trigger();
+        a->trigger();
 
         const QList<QMdiSubWindow*> fenetres = principale.zoneMdi()->subWindowList();
         QCOMPARE(fenetres.size(), 2);
@@ -81,7 +77,7 @@ private Q_SLOTS:
         QVERIFY(f);
         QCOMPARE(f->windowTitle(), titre);
         QCOMPARE(f->table(), table);
-        QVERIFY(f->findChild<QTableView*>(QStringLiteral("DataGrid1"))->model()->rowCount() > 0);
+        QVERIFY(trouver<QTableView>(*f, QStringLiteral("DataGrid1"))->model()->rowCount() > 0);
         QCOMPARE(Dialogues::Test::textesVus(), QStringList{});
     }
 };

@@ -3,6 +3,7 @@
 #include "FrmInfoDemar.h"
 #include "FrmPrincipale.h"
 #include "frmSplash.h"
+#include "GardeDialogues.h"
 #include "Programme.h"
 
 #include <QApplication>
@@ -94,13 +95,6 @@ const Element kArbre[] = {
     {"mnuAideS", "mnuAideEnvoiTutelle", "&Envoi Tutelle?", "", true, true, true},
 };
 
-QAction* action(const FrmPrincipale& f, const QString& nom)
-{
-    if (const auto* m = f.findChild<QMenu*>(nom))
-        return m->menuAction();
-    return f.findChild<QAction*>(nom);
-}
-
 QString nomDe(const QAction* a)
 {
     return a->menu() ? a->menu()->objectName() : a->objectName();
@@ -129,13 +123,11 @@ class TestFrmPrincipale : public QObject
 {
     Q_OBJECT
 
+    const GardeDialogues m_dialogues;
+
 private Q_SLOTS:
-    void init() { Dialogues::Test::activer(); }
-    void cleanup()
-    {
-        Dialogues::Test::desactiver();
-        fermerFenetres();
-    }
+    void init() { Dialogues::Test::effacer(); }
+    void cleanup() { fermerFenetres(); }
 
     void arbre_des_menus_data()
     {
@@ -157,7 +149,6 @@ private Q_SLOTS:
             const QString nom = QLatin1String(e.nom);
             enfantsAttendus[QLatin1String(e.parent)] << nom;
             const QAction* a = action(f, nom);
-            QVERIFY2(a, e.nom);
             const QString libelle = QString::fromUtf8(e.libelle);
             if (libelle == QLatin1String("-"))
                 QVERIFY2(a->isSeparator(), e.nom);
@@ -420,7 +411,7 @@ private Q_SLOTS:
             w->setWindowTitle(QLatin1String(titre));
             f.zoneMdi()->addSubWindow(w)->show();
         }
-        auto* menu = f.findChild<QMenu*>(QStringLiteral("mnuFenetres"));
+        auto* menu = trouver<QMenu>(f, QStringLiteral("mnuFenetres"));
         Q_EMIT menu->aboutToShow();
         QStringList textes;
         for (const QAction* a : menu->actions())

@@ -1,7 +1,9 @@
 #include "Administrer.h"
 #include "Dialogues.h"
 #include "Environnement.h"
+#include "Fenetres.h"
 #include "FrmSecurite.h"
+#include "GardeDialogues.h"
 #include "Ini.h"
 #include "Reglages.h"
 
@@ -20,6 +22,7 @@ class TstFrmSecurite : public QObject
 {
     Q_OBJECT
 
+    const GardeDialogues m_dialogues;
     QByteArray m_comptes;
     std::unique_ptr<QTemporaryDir> m_dossier;
     std::unique_ptr<FrmSecurite> m_fenetre;
@@ -28,13 +31,7 @@ class TstFrmSecurite : public QObject
     QString ini() const { return chemin(QStringLiteral("Vantor.ini")); }
     QString base() const { return Module6::LireIni(ini(), "Fichiers", "Base"); }
 
-    template <class T> T* controle(const char* nom)
-    {
-        auto* c = m_fenetre->findChild<T*>(QString::fromLatin1(nom));
-        if (!c)
-            qFatal("controle absent : %s", nom);
-        return c;
-    }
+    template <class T> T* controle(const char* nom) { return trouver<T>(*m_fenetre, QString::fromLatin1(nom)); }
     QLineEdit* texte(const char* nom) { return controle<QLineEdit>(nom); }
     QComboBox* combo() { return controle<QComboBox>("Combo1"); }
     void cliquer(const char* nom) { controle<QPushButton>(nom)->click(); }
@@ -75,10 +72,8 @@ private Q_SLOTS:
         QVERIFY(m_dossier->isValid());
         Environnement::definirDossierProgramme(m_dossier->path());
         ecrire(QStringLiteral("Vantor.psw"), m_comptes);
-        Dialogues::Test::activer();
+        Dialogues::Test::effacer();
     }
-
-    void cleanupTestCase() { Dialogues::Test::desactiver(); }
 
     void connexion_data()
     {
@@ -156,6 +151,22 @@ private Q_SLOTS:
         cliquer("Command1_0");
         QCOMPARE(m_fenetre->Securite(), qint16(1));
         QCOMPARE(base(), QStringLiteral("/donnees/a.mdb"));
+    }
+
+    // A chosen database that the settings cannot keep: the login stays, since the start would open another.
+    void baseNonEnregistree()
+    {
+        QVERIFY(QDir(m_dossier->path()).mkdir(QStringLiteral("Vantor.ini")));
+        ouvrir();
+        combo()->setEditText(QStringLiteral("/donnees/b.mdb"));
+        saisir("admin", "Secret");
+        cliquer("Command1_0");
+        QCOMPARE(m_fenetre->Securite(), qint16(0));
+        QVERIFY(m_fenetre->isVisible());
+        QCOMPARE(Dialogues::Test::textesVus(),
+                 QStringList(QStringLiteral("La base choisie n'a pas pu être enregistrée dans %1 : le logiciel "
+                                            "ouvrirait une autre base.")
+                                 .arg(ini())));
     }
 
     void listeDesBases()

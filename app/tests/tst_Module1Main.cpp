@@ -1,10 +1,9 @@
-#include "Dialogues.h"
 #include "FrmPrincipale.h"
+#include "GardeDialogues.h"
 #include "Module1Main.h"
 #include "OutilsTest.h"
 #include "Programme.h"
 
-#include "OutilsTest.h"
 #include <QApplication>
 #include <QFile>
 #include <QLockFile>
@@ -26,13 +25,11 @@ class TestModule1Main : public QObject
 {
     Q_OBJECT
 
+    const GardeDialogues m_dialogues;
+
 private Q_SLOTS:
-    void init() { Dialogues::Test::activer(); }
-    void cleanup()
-    {
-        Dialogues::Test::desactiver();
-        fermerFenetres();
-    }
+    void init() { Dialogues::Test::effacer(); }
+    void cleanup() { fermerFenetres(); }
 
     void demarrage_data()
     {

@@ -1,3 +1,4 @@
+#include "Fenetres.h"
 #include "frmSplash.h"
 #include "Version.h"
 
@@ -34,7 +35,7 @@ private Q_SLOTS:
     {
         frmSplash s;
         s.show();
-        QCOMPARE(s.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QLatin1String(Version::kTexte));
+        QCOMPARE(trouver<QLabel>(s, QStringLiteral("Label1"))->text(), QLatin1String(Version::kTexte));
         QVERIFY(s.etape().isEmpty());
     }
 
@@ -54,7 +55,7 @@ private Q_SLOTS:
         QFETCH(bool, ferme);
         frmSplash s;
         s.show();
-        auto* x = s.findChild<QPushButton*>(QStringLiteral("Command1"));
+        auto* x = trouver<QPushButton>(s, QStringLiteral("Command1"));
         if (touche < 0)
             QTest::mouseClick(x, Qt::LeftButton);
         else

@@ -1,15 +1,13 @@
-#include "Dialogues.h"
-#include "Environnement.h"
+#include "DossierProgramme.h"
+#include "Fenetres.h"
 #include "Form6.h"
 #include "FrmPrincipale.h"
-#include "Ini.h"
+#include "GardeDialogues.h"
 #include "ListePatients.h"
-#include "Schema.h"
 
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTemporaryDir>
 #include <QTest>
 
 // Ctrl+L of the main window shows the one browser, inside the frame.
@@ -20,16 +18,12 @@ class TestNavigateurMenu : public QObject
 private Q_SLOTS:
     void uneSeuleFenetre()
     {
-        QTemporaryDir dossier;
-        Environnement::definirDossierProgramme(dossier.path());
-        const QString base = dossier.filePath(QStringLiteral("Bdio.mdb"));
-        Schema::creerBaseCourante(base);
-        Module6::EcrireIni(Environnement::fichierIni(), QStringLiteral("Fichiers"), QStringLiteral("Base"), base);
-        Dialogues::Test::activer();
+        DossierProgramme p;
+        p.creerBase(DossierProgramme::Disposition::Courante, QStringLiteral("Bdio.mdb"));
+        const GardeDialogues dialogues;
 
         FrmPrincipale frame;
-        auto* menu = frame.findChild<QAction*>(QStringLiteral("mnuAffichageSej_Pat"));
-        QVERIFY(menu);
+        auto* menu = action(frame, QStringLiteral("mnuAffichageSej_Pat"));
         QVERIFY(menu->isEnabled());
         QCOMPARE(menu->shortcut(), QKeySequence(QStringLiteral("Ctrl+L")));
 

@@ -13,7 +13,7 @@ namespace Module6 {
 // Writes the value, creating the file, the section and the key as needed. False when the write failed
 // or was refused (a section, key or value that would break the file's lines, a character the code page
 // cannot hold); the file is then left as it was.
-bool EcrireIni(const QString& fichier, const QString& section, const QString& cle, const QString& valeur);
+[[nodiscard]] bool EcrireIni(const QString& fichier, const QString& section, const QString& cle, const QString& valeur);
 
 // Reads the whole section: keys[i] and valeurs[i] for i from 1 in file order; index 0 stays empty. A
 // missing or empty section leaves only index 0.

@@ -1,16 +1,15 @@
 #pragma once
 
-// Fixture of the grouping bridge tests: a temporary program folder with its settings, and a fake grouping
+// Fixture of the grouping bridge tests: the program folder with its grouping folders, and a fake grouping
 // program (a shell script installed as telbun.exe) that acts as the test row says.
 
+#include "DossierProgramme.h"
+
 #include "Ansi.h"
-#include "Environnement.h"
 #include "Groupage.h"
-#include "Ini.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <vector>
@@ -70,33 +69,11 @@ struct Comportement
     QByteArray autre;
 };
 
-class ProgrammeTest
+// The grouping bridge's program folder: the work folder and the grouping folders, with their settings.
+class ProgrammeTest : public DossierProgramme
 {
 public:
-    ProgrammeTest()
-    {
-        QVERIFY(m_dir.isValid());
-        Environnement::definirDossierProgramme(m_dir.path());
-        QDir().mkpath(temp());
-        for (const char* f : {"Kz12", "Kz23", "Kz24", "Kz34"})
-            QDir().mkpath(fonction(QLatin1String(f)));
-        reglage("Temp", temp());
-        reglage("Tables", fonction("Kz24"));
-        reglage("Tables2007", fonction("Kz34"));
-    }
-    ~ProgrammeTest() { Environnement::definirDossierProgramme({}); }
-
-    [[nodiscard]] QString racine() const { return m_dir.path(); }
-    [[nodiscard]] QString temp() const { return m_dir.path() + QStringLiteral("/Temp"); }
-    [[nodiscard]] QString fonction(const QString& nom) const
-    {
-        return m_dir.path() + QStringLiteral("/Groupage/") + nom;
-    }
-    void reglage(const char* cle, const QString& valeur) const
-    {
-        QVERIFY(
-            Module6::EcrireIni(Environnement::fichierIni(), QStringLiteral("Fichiers"), QLatin1String(cle), valeur));
-    }
+    ProgrammeTest() { creerDossiersGroupage(); }
 
     // Installs the fake program in the folder: it keeps a copy of the Quorl.ini it found ("quorl-vu.ini") and
     // its working folder and argument count ("appel.txt"), then writes its outputs beside its input.
@@ -126,7 +103,4 @@ public:
         f.close();
         f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
     }
-
-private:
-    QTemporaryDir m_dir;
 };

@@ -1,16 +1,15 @@
 #include "Administrer.h"
 #include "Ansi.h"
-#include "Environnement.h"
 #include "Erreur.h"
 #include "ListeUtilisateurs.h"
 #include "OutilsTest.h"
 
+#include "DossierProgramme.h"
 #include <QAbstractItemModelTester>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -26,10 +25,10 @@ class TstAdministrer : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dossier;
+    DossierProgramme m_programme;
     QByteArray m_fixture;
 
-    QString psw() const { return m_dossier.filePath(QStringLiteral("Vantor.psw")); }
+    QString psw() const { return m_programme.chemin(QStringLiteral("Vantor.psw")); }
 
     // Administrator "Admin" (hashed), "jean" (decimal-coded, as older files), a second "admin" (decimal),
     // then a lone trailing name line.
@@ -55,8 +54,6 @@ class TstAdministrer : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_dossier.isValid());
-        Environnement::definirDossierProgramme(m_dossier.path());
         m_fixture = construireFixture();
         QVERIFY(!m_fixture.isEmpty());
     }
@@ -286,10 +283,10 @@ private Q_SLOTS:
         ListeUtilisateurs liste;
         Administrer::AjouterUtilisateurListe(liste, QStringLiteral("x"), QStringLiteral("y"));
         // A folder in the way of "Vantor.psw$$" cannot be replaced by the file.
-        QVERIFY(QDir(m_dossier.path()).mkdir(QStringLiteral("Vantor.psw$$")));
+        QVERIFY(QDir(m_programme.racine()).mkdir(QStringLiteral("Vantor.psw$$")));
         QCOMPARE(Administrer::EnregistrerUtilisateurs(liste), -1);
         QVERIFY(!Administrer::RemplacerUtilisateurs());
-        QVERIFY(QDir(m_dossier.path()).rmdir(QStringLiteral("Vantor.psw$$")));
+        QVERIFY(QDir(m_programme.racine()).rmdir(QStringLiteral("Vantor.psw$$")));
         QVERIFY(!Administrer::RemplacerUtilisateurs());
         QCOMPARE(OutilsTest::lireOctets(psw()), m_fixture);
     }

@@ -1,12 +1,8 @@
 #include "CatalogueTest.h"
 #include "FauxGroupeur.h"
 
-#include "Dialogues.h"
 #include "Erreur.h"
 #include "ExecutionGroupage.h"
-#include "InterlocuteurFenetre.h"
-
-#include <QGuiApplication>
 
 namespace {
 
@@ -33,7 +29,6 @@ private Q_SLOTS:
     void modeFichier();
     void ligneNonEcrite_data();
     void ligneNonEcrite();
-    void programmeBloqueCurseurRestaure();
     void afficherResultat();
 };
 
@@ -263,26 +258,6 @@ void TestExecutionGroupage::ligneNonEcrite()
     QVERIFY2(i.messages[0].texte.startsWith(debut), qPrintable(i.messages[0].texte));
     QCOMPARE(i.messages[0].titre, QStringLiteral("Information"));
     QVERIFY(!QFile::exists(f + QStringLiteral("/appel.txt")));
-}
-
-void TestExecutionGroupage::programmeBloqueCurseurRestaure()
-{
-    ProgrammeTest p;
-    p.installer(p.fonction("Kz24"), Comportement{{}, {}, {}, "exec sleep 30"});
-    Dialogues::Test::activer();
-    Dialogues::Test::effacer();
-    {
-        InterlocuteurFenetre fenetre(nullptr, {}, std::chrono::milliseconds(300));
-        QString resultatFichier, fichier, c, g, r;
-        QCOMPARE(
-            Module6::ExecuterGroupage(QStringLiteral("2006"), kLigne, resultatFichier, fenetre, fichier, 1, 0, c, g, r),
-            1);
-        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-    }
-    QCOMPARE(Dialogues::Test::vus().size(), size_t(1));
-    QCOMPARE(Dialogues::Test::vus()[0].titre, QStringLiteral("Groupage"));
-    QVERIFY(Dialogues::Test::vus()[0].texte.startsWith(QStringLiteral("Erreur %1\r\n").arg(Groupage::kDelaiDepasse)));
-    Dialogues::Test::desactiver();
 }
 
 // Each code with its label from its own catalogue, an empty line between them, CR LF at the end.

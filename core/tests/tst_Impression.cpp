@@ -3,14 +3,14 @@
 #include "Environnement.h"
 #include "Erreur.h"
 #include "Fiches.h"
+#include "GardeShell.h"
 #include "Impression.h"
 #include "Ini.h"
 #include "Schema.h"
-#include "Shell.h"
 
+#include "DossierProgramme.h"
 #include "OutilsTest.h"
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <QtTest>
 
@@ -102,16 +102,11 @@ class TestImpression : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_tmp = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_tmp->isValid());
-        Environnement::definirDossierProgramme(m_tmp->path());
-        QVERIFY(QFile::copy(donnee("Cfg_Mvt.ini"), m_tmp->filePath("Cfg_Mvt.ini")));
-        QVERIFY(Module6::EcrireIni(Environnement::fichierIni(), "Fichiers", "Temp", m_tmp->filePath("Travail")));
+        m_programme = std::make_unique<DossierProgramme>();
+        QVERIFY(QFile::copy(donnee("Cfg_Mvt.ini"), m_programme->chemin("Cfg_Mvt.ini")));
+        QVERIFY(Module6::EcrireIni(Environnement::fichierIni(), "Fichiers", "Temp", m_programme->chemin("Travail")));
         m_appels.clear();
-        Shell::remplacer([this](const QString& verbe, const QString& chemin) { m_appels << verbe + '|' + chemin; });
     }
-
-    void cleanup() { Shell::remplacer({}); }
 
     void echappement_data()
     {
@@ -137,7 +132,7 @@ private Q_SLOTS:
     {
         Resume r = resume();
         QVERIFY(Module6::ImprimerRHS(r.F, r.S, r.R, kEntete, QStringLiteral("R.H.S. - MARTIN Jeanne")));
-        const QString page = m_tmp->filePath(QStringLiteral("Travail/impr$$.htm"));
+        const QString page = m_programme->chemin(QStringLiteral("Travail/impr$$.htm"));
         QCOMPARE(m_appels, QStringList{"print|" + page});
         QCOMPARE(OutilsTest::lireOctets(page), OutilsTest::lireOctets(donnee("page_rhs.htm")));
     }
@@ -191,7 +186,7 @@ private Q_SLOTS:
             break;
         }
         QVERIFY(Module6::ImprimerRHS(r.F, r.S, r.R, kEntete, QStringLiteral("R.H.S.")));
-        const QStringList page = lignesDe(m_tmp->filePath(QStringLiteral("Travail/impr$$.htm")));
+        const QStringList page = lignesDe(m_programme->chemin(QStringLiteral("Travail/impr$$.htm")));
         const qsizetype debut = page.indexOf(suite.first());
         QVERIFY2(debut >= 0, qPrintable(suite.first()));
         QCOMPARE(page.mid(debut, suite.size()), suite);
@@ -209,7 +204,7 @@ private Q_SLOTS:
     {
         const QString base = baseSejour();
         QVERIFY(Module6::ImprimerSejour(requeteSejour(), {QStringLiteral("     12")}, Base::chaineConnexion(base)));
-        const QString page = m_tmp->filePath(QStringLiteral("Temp/impr$$.htm"));
+        const QString page = m_programme->chemin(QStringLiteral("Temp/impr$$.htm"));
         QCOMPARE(m_appels, QStringList{"open|" + page});
         QCOMPARE(OutilsTest::lireOctets(page), OutilsTest::lireOctets(donnee("page_sejour.htm")));
     }
@@ -218,8 +213,8 @@ private Q_SLOTS:
     void sejour_sans_resume()
     {
         const QString base = baseSejour();
-        const QString page = m_tmp->filePath(QStringLiteral("Temp/impr$$.htm"));
-        QVERIFY(QDir(m_tmp->path()).mkpath("Temp"));
+        const QString page = m_programme->chemin(QStringLiteral("Temp/impr$$.htm"));
+        QVERIFY(QDir(m_programme->racine()).mkpath("Temp"));
         QVERIFY(Ansi::ecrireLignes(page, {"ancienne"}));
         QVERIFY(!Module6::ImprimerSejour(requeteSejour(), {QStringLiteral("     99")}, Base::chaineConnexion(base)));
         QVERIFY(m_appels.isEmpty());
@@ -238,18 +233,18 @@ private Q_SLOTS:
     {
         QFETCH(QString, requete);
         QFETCH(bool, baseAbsente);
-        const QString base = baseAbsente ? m_tmp->filePath("Bd/Absente.mdb") : baseSejour();
+        const QString base = baseAbsente ? m_programme->chemin("Bd/Absente.mdb") : baseSejour();
         QVERIFY_THROWS_EXCEPTION(Erreur, Module6::ImprimerSejour(requete, {}, Base::chaineConnexion(base)));
         QVERIFY(m_appels.isEmpty());
-        QVERIFY(!QFile::exists(m_tmp->filePath(QStringLiteral("Temp/impr$$.htm"))));
+        QVERIFY(!QFile::exists(m_programme->chemin(QStringLiteral("Temp/impr$$.htm"))));
     }
 
 private:
     // One patient whose name holds markup, one stay, two movements (the second without exit), three summaries.
     QString baseSejour()
     {
-        QDir(m_tmp->path()).mkpath("Bd");
-        const QString chemin = m_tmp->filePath("Bd/Bdio.mdb");
+        QDir(m_programme->racine()).mkpath("Bd");
+        const QString chemin = m_programme->chemin("Bd/Bdio.mdb");
         if (QFile::exists(chemin))
             return chemin;
         Schema::creerBaseCourante(chemin);
@@ -285,8 +280,9 @@ private:
                "WHERE SEJOUR.IdSejour = ? ORDER BY MVT.IdMvt, RHS.NumSem";
     }
 
-    std::unique_ptr<QTemporaryDir> m_tmp;
-    QStringList m_appels;
+    std::unique_ptr<DossierProgramme> m_programme;
+    GardeShell m_shell;
+    QStringList& m_appels = m_shell.appels;
 };
 
 QTEST_MAIN(TestImpression)

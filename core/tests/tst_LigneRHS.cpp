@@ -1,12 +1,13 @@
 #include "Avis.h"
 #include "Base.h"
-#include "Environnement.h"
 #include "Erreur.h"
 #include "FormatsRHS.h"
 #include "Ini.h"
 #include "LigneRHS.h"
 
-#include <QTemporaryDir>
+#include "DossierProgramme.h"
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 using namespace FormatsRHS;
@@ -80,6 +81,7 @@ private Q_SLOTS:
     void lignes();
     void dossierTables_data();
     void dossierTables();
+    void dossierTablesNonEcrit();
     void refus_data();
     void refus();
     void acteTropLongSansRecepteur();
@@ -88,22 +90,20 @@ private Q_SLOTS:
 
 private:
     QString construire(FicheRHS& r, FicheSM& sm, const QString& type = "2");
-    std::unique_ptr<QTemporaryDir> m_dossier;
+    std::unique_ptr<DossierProgramme> m_programme;
     QString m_ini;
+    QString m_base;
     QStringList m_messages;
 };
 
 void TstLigneRHS::init()
 {
-    m_dossier = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dossier->isValid());
-    Environnement::definirDossierProgramme(m_dossier->path());
-    m_ini = m_dossier->filePath("Vantor.ini");
-    const QString base = m_dossier->filePath("Bdio.mdb");
-    Base::creerFichierBase(base);
-    QVERIFY(Module6::EcrireIni(m_ini, "Fichiers", "Base", base));
+    m_programme = std::make_unique<DossierProgramme>();
+    m_ini = m_programme->chemin("Vantor.ini");
+    m_base = m_programme->chemin("Bdio.mdb");
+    Base::creerFichierBase(m_base);
     QVERIFY(Module6::EcrireIni(m_ini, "Etablissement", "Finess", "123456789"));
-    const Base::Connexion c(base);
+    const Base::Connexion c(m_base);
     c.executer("CREATE TABLE PATIENT (IdPat TEXT COLLATE NOCASE, DateN TEXT, Sexe TEXT, CodeGeo TEXT)");
     c.executer("INSERT INTO PATIENT VALUES (?, ?, ?, ?)",
                {QString("P001").leftJustified(20), "15031950", "2", "75001"});
@@ -113,13 +113,13 @@ void TstLigneRHS::init()
 
 void TstLigneRHS::cleanup()
 {
-    m_dossier.reset();
+    m_programme.reset();
 }
 
 QString TstLigneRHS::construire(FicheRHS& r, FicheSM& sm, const QString& type)
 {
-    return Module6::ConstruireLigneRHS(r, sm, QString("P001").leftJustified(20), type, r.Lundi.right(4),
-                                       [this](const QString& m) { m_messages << m; });
+    return Module6::ConstruireLigneRHS(Base::chaineConnexion(m_base), r, sm, QString("P001").leftJustified(20), type,
+                                       r.Lundi.right(4), [this](const QString& m) { m_messages << m; });
 }
 
 // The whole line of one summary, written out field by field.
@@ -231,8 +231,17 @@ void TstLigneRHS::dossierTables()
     FicheRHS r = ficheRHS();
     FicheSM sm = ficheSM();
     r.Lundi = lundi;
-    (void)construire(r, sm);
-    QCOMPARE(Module6::LireIni(m_ini, "Fichiers", "Tables"), m_dossier->path() + "/Groupage/" + dossier);
+    Module6::PointerTablesGroupage(r.Lundi);
+    QCOMPARE(Module6::LireIni(m_ini, "Fichiers", "Tables"), m_programme->racine() + "/Groupage/" + dossier);
+}
+
+// Settings that cannot be written: the grouping must not go on with another year's tables.
+void TstLigneRHS::dossierTablesNonEcrit()
+{
+    QVERIFY(QFile::remove(m_ini));
+    QVERIFY(QDir().mkdir(m_ini));
+    QVERIFY_THROWS_EXCEPTION(Erreur, Module6::PointerTablesGroupage("07/01/2008"));
+    QVERIFY_THROWS_EXCEPTION(Erreur, Module6::PointerTablesGroupage("31/02/2008"));
 }
 
 void TstLigneRHS::refus_data()
@@ -267,10 +276,11 @@ void TstLigneRHS::refus()
     FicheSM sm = ficheSM();
     QString id = "P001";
     QString type = "2";
+    QString base = m_base;
     if (cas == "finess_de_dix")
-        Module6::EcrireIni(m_ini, "Etablissement", "Finess", "1234567890");
+        QVERIFY(Module6::EcrireIni(m_ini, "Etablissement", "Finess", "1234567890"));
     else if (cas == "finess_de_huit")
-        Module6::EcrireIni(m_ini, "Etablissement", "Finess", "12345678");
+        QVERIFY(Module6::EcrireIni(m_ini, "Etablissement", "Finess", "12345678"));
     else if (cas == "um_de_cinq")
         sm.Um = "U1234";
     else if (cas == "dependance_de_deux_chiffres")
@@ -303,9 +313,9 @@ void TstLigneRHS::refus()
     else if (cas == "caractere_hors_page")
         r.Diag[1] = "DΩ";
     else if (cas == "base_absente")
-        Module6::EcrireIni(m_ini, "Fichiers", "Base", m_dossier->filePath("absente.mdb"));
+        base = m_programme->chemin("absente.mdb");
     try {
-        const QString ligne = Module6::ConstruireLigneRHS(r, sm, id, type, "2006");
+        const QString ligne = Module6::ConstruireLigneRHS(Base::chaineConnexion(base), r, sm, id, type, "2006");
         QFAIL(qPrintable("line produced: " + ligne));
     } catch (const Erreur& e) {
         QVERIFY2(e.description().contains(message), qPrintable(e.description()));
@@ -324,7 +334,7 @@ void TstLigneRHS::acteTropLongSansRecepteur()
     r.Actes[1] = "ABCD1234";
     r.Actes[2].clear();
     Avis::effacer();
-    const QString ligne = Module6::ConstruireLigneRHS(r, sm, "P001", "2", "2005");
+    const QString ligne = Module6::ConstruireLigneRHS(Base::chaineConnexion(m_base), r, sm, "P001", "2", "2005");
     QCOMPARE(ligne.mid(218), QString("00"));
     QCOMPARE(Avis::vus().size(), size_t(1));
     QCOMPARE(Avis::vus()[0].texte, QString("CATALOGUE choisi : CdAM.\r\nLongueur attendue pour Acte(n°1) = 4,\r\n\r\n"

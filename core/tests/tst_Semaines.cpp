@@ -3,7 +3,7 @@
 #include "Erreur.h"
 #include "Semaines.h"
 
-#include <QTemporaryDir>
+#include "DossierProgramme.h"
 #include <QTest>
 
 class TstSemaines : public QObject
@@ -262,10 +262,8 @@ void TstSemaines::decouperCle()
 
 void TstSemaines::libelleTypeActivite()
 {
-    QTemporaryDir dossier;
-    QVERIFY(dossier.isValid());
-    Environnement::definirDossierProgramme(dossier.path());
-    QVERIFY(Ansi::ecrireLignes(dossier.filePath("cfg_mvt.ini"),
+    const DossierProgramme p;
+    QVERIFY(Ansi::ecrireLignes(p.chemin("cfg_mvt.ini"),
                                {"[Mode]", "1=Autre", "[TypeActivite]", "1=Hospitalisation complète", "2=Jour"}));
     QCOMPARE(Module6::LibelleTypeActivite("1"), QString("Hospitalisation complète"));
     QCOMPARE(Module6::LibelleTypeActivite("2"), QString("Jour"));

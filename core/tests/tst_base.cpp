@@ -1,4 +1,5 @@
 #include "Base.h"
+#include "ModeleRequete.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -69,6 +70,62 @@ private Q_SLOTS:
         const QString absent = m_dir.filePath("absent.mdb");
         QVERIFY_THROWS_EXCEPTION(Erreur, Base::Connexion{absent});
         QVERIFY(!QFile::exists(absent));
+    }
+
+    // Prepared once, run many times: values by position or by name, kept from one run to the next; a failed
+    // run throws and the statement runs again afterwards.
+    void requetePrepareeUneFois()
+    {
+        const Base::Connexion c(m_chemin);
+        c.executer("CREATE TABLE r (id INTEGER PRIMARY KEY, nom TEXT, n INTEGER)");
+        Base::Requete ins(c, "INSERT INTO r (id, nom, n) VALUES (:id, :nom, :n)");
+        ins.lier(":id", 1).lier(":nom", "un").lier(":n", 10).executer();
+        ins.lier(":id", 2).executer();
+        ins.executer({3, "trois", 30});
+        QVERIFY_THROWS_EXCEPTION(Erreur, ins.executer({3, "encore", 0}));
+        ins.executer({4, "quatre", 40});
+        QCOMPARE(ins.lignesTouchees(), 1);
+
+        Base::Requete sel(c, "SELECT id, nom, n FROM r WHERE n >= ? ORDER BY id");
+        QStringList lu;
+        for (const int minimum : {0, 30}) {
+            sel.executer({minimum});
+            while (sel.suivant())
+                lu << sel.valeur(0).toString() + sel.valeur("nom").toString() + sel.ligne().value("n").toString();
+        }
+        QCOMPARE(lu, (QStringList{"1un10", "2un10", "3trois30", "4quatre40", "3trois30", "4quatre40"}));
+        QVERIFY_THROWS_EXCEPTION(Erreur, Base::Requete(c, "SELECT absente FROM r"));
+        c.executer("DROP TABLE r");
+    }
+
+    // The model's rows, read in part, never hold a connection that is closing: no "still in use" warning,
+    // whether the model is closed, reopened or destroyed. A statement that fails leaves the rows shown.
+    void modeleGardeSaConnexion()
+    {
+        QTest::failOnWarning(QRegularExpression("still in use"));
+        {
+            const Base::Connexion c(m_chemin);
+            c.executer("CREATE TABLE m (n INTEGER)");
+            c.executer("WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 1000) "
+                       "INSERT INTO m SELECT n FROM s");
+        }
+        {
+            Base::ModeleRequete modele;
+            QVERIFY_THROWS_EXCEPTION(Erreur, modele.afficher("SELECT 1"));
+            modele.ouvrir(m_chemin, 2);
+            modele.afficher("SELECT n FROM m WHERE n > ? ORDER BY n", {10});
+            QCOMPARE(modele.data(modele.index(0, 0)).toInt(), 11);
+            QVERIFY(modele.canFetchMore());
+            modele.afficher("SELECT n FROM m ORDER BY n DESC");
+            QVERIFY_THROWS_EXCEPTION(Erreur, modele.afficher("SELECT absente FROM m"));
+            QCOMPARE(modele.data(modele.index(0, 0)).toInt(), 1000);
+            modele.ouvrir(m_chemin);
+            QCOMPARE(modele.rowCount(), 0);
+            modele.afficher("SELECT n FROM m");
+            QVERIFY(modele.canFetchMore());
+        }
+        const Base::Connexion c(m_chemin);
+        c.executer("DROP TABLE m");
     }
 
 private:

@@ -1,10 +1,10 @@
 #include "Ansi.h"
-#include "Environnement.h"
 #include "Ini.h"
 #include "Reglages.h"
 
+#include "DossierProgramme.h"
+#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 class TestReglages : public QObject
@@ -14,10 +14,8 @@ class TestReglages : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_p = m_dir->path();
-        Environnement::definirDossierProgramme(m_p);
+        m_programme = std::make_unique<DossierProgramme>();
+        m_p = m_programme->racine();
         m_ini = m_p + "/Vantor.ini";
     }
 
@@ -48,6 +46,29 @@ private Q_SLOTS:
                                                 "Cim=" + m_p + "/Bd/Cim.mde", "Export=" + m_p + "/Export",
                                                 "Tables=" + m_p + "/Groupage/Kz34", "Sauver=" + m_p + "/Sauver",
                                                 "Sql=" + m_p + "/Bd/Requetes.sql", "[Variables]"}));
+    }
+
+    // What the program reads: blanks fall back on folders of the program folder, never on the root of the
+    // disk; an existing "TEMP" is taken whatever its case.
+    void accesseurs()
+    {
+        QVERIFY(Module6::EcrireIni(m_ini, "FICHIERS", "base", "/donnees/a b.mdb"));
+        QVERIFY(Module6::EcrireIni(m_ini, "Fichiers", "CIM", "/donnees/Cim.mde"));
+        QVERIFY(Module6::EcrireIni(m_ini, "Fichiers", "Temp", "  "));
+        QVERIFY(Module6::EcrireIni(m_ini, "Fichiers", "Tables", "/g/Kz24"));
+        QCOMPARE(Reglages::cheminBase(), QString("/donnees/a b.mdb"));
+        QCOMPARE(Reglages::connexionBase(), QString("Data Source=/donnees/a b.mdb"));
+        QCOMPARE(Reglages::cheminCatalogue(), QString("/donnees/Cim.mde"));
+        QCOMPARE(Reglages::dossierTemp(), m_p + "/Temp");
+        QVERIFY(QDir(m_p).mkdir("TEMP"));
+        QCOMPARE(Reglages::dossierTemp(), m_p + "/TEMP");
+        QCOMPARE(Reglages::dossierFonction("2006"), QString("/g/Kz24"));
+        QCOMPARE(Reglages::dossierFonction("2007"), m_p + "/Groupage/Kz34");
+        QVERIFY(Reglages::definirTables("/g/Kz12"));
+        QCOMPARE(Reglages::dossierFonction("2001"), QString("/g/Kz12"));
+        QCOMPARE((QStringList{Reglages::fonctionGroupage(2001), Reglages::fonctionGroupage(2002),
+                              Reglages::fonctionGroupage(2006), Reglages::fonctionGroupage(2007)}),
+                 (QStringList{"Kz12", "Kz23", "Kz24", "Kz34"}));
     }
 
     void creerIniDefaut()
@@ -110,7 +131,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<DossierProgramme> m_programme;
     QString m_p;
     QString m_ini;
 };

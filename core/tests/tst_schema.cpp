@@ -1,12 +1,15 @@
+#include "FauxGroupeur.h"
+
+#include "Avis.h"
 #include "Base.h"
-#include "Environnement.h"
 #include "Erreur.h"
 #include "Ini.h"
 #include "Schema.h"
 
+#include "DossierProgramme.h"
+#include <QDir>
 #include <QFile>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -38,18 +41,16 @@ QString contenu(const QString& chemin)
     return t;
 }
 
-// The schema work of one start, in its order.
+// The schema work of one start, in its order; none of it has anything to say.
 void demarrer(const QString& chemin)
 {
-    const QString chaine = Base::chaineConnexion(chemin);
-    Module1::AjouterChampsOpt(chaine);
-    if (Module1::NombreChamps("RHS", chemin) == 33)
-        Module1::AjouterChampsRHS("RHS", chaine);
-    Module1::AjouterNumAdminSejour("SEJOUR", chaine);
-    Module1::CompleterChampsRHS(chaine);
-    Module1::CopierTypeActivRHS(chaine);
-    Module1::RemplirNumAdminSejour(chaine);
-    Schema::creerIndex(chaine);
+    Module1::AjouterChampsOpt(Base::chaineConnexion(chemin));
+    InterlocuteurTest i;
+    Module1::MettreANiveauBase(chemin, i);
+    QStringList textes;
+    for (const auto& m : i.messages)
+        textes << m.texte;
+    QCOMPARE(textes, QStringList());
 }
 
 QStringList index(const QString& chemin)
@@ -69,7 +70,7 @@ class TestSchema : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<DossierProgramme> m_programme;
     QString m_base;
 
     void ancienneBaseRemplie()
@@ -91,10 +92,8 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_base = m_dir->path() + "/Bdio.mdb";
-        Environnement::definirDossierProgramme(m_dir->path());
+        m_programme = std::make_unique<DossierProgramme>();
+        m_base = m_programme->chemin("Bdio.mdb");
     }
 
     void miseANiveau()
@@ -202,6 +201,30 @@ private Q_SLOTS:
         QCOMPARE(colonnesDe(m_base, "RHS"), avant);
     }
 
+    // At start a failing upgrade is told as it is, without icon, and the later ones still run: an RHS of 34
+    // columns gets no column added, its completion and the type copy fail, the stays still get their number.
+    void miseANiveauEchecPuisSuite()
+    {
+        Schema::creerAncienneBase(m_base);
+        {
+            Base::Connexion c(m_base);
+            c.executer("ALTER TABLE RHS ADD COLUMN Diag12 TEXT");
+            c.executer("INSERT INTO SEJOUR VALUES ('     12', 'P1', 1)");
+        }
+        InterlocuteurTest i;
+        Module1::MettreANiveauBase(m_base, i);
+        QStringList debuts;
+        for (const auto& m : i.messages) {
+            debuts << m.texte.section(QLatin1Char('.'), 0, 0);
+            QCOMPARE(m.titre, QString("Vantor"));
+            QCOMPARE(m.icone, Icone::Aucune);
+        }
+        QCOMPARE(debuts, (QStringList{"Impossible de mettre à jour la table de RHS",
+                                      "Impossible de mettre à jour le type d'activité"}));
+        const Base::Connexion c(m_base);
+        QCOMPARE(c.valeur("SELECT NumAdminSejour FROM SEJOUR").toString(), QString(18, ' ') + "12");
+    }
+
     void ajouterChampsOpt_data()
     {
         QTest::addColumn<QString>("deja");
@@ -291,7 +314,7 @@ private Q_SLOTS:
         QFETCH(QString, ligne);
         QFETCH(QString, nom);
         QFETCH(QString, finess);
-        const QString ini = m_dir->path() + "/Vantor.ini";
+        const QString ini = m_programme->racine() + "/Vantor.ini";
         QVERIFY(Module6::EcrireIni(ini, "Etablissement", "Etab_Nom", "Ancien nom"));
         QVERIFY(Module6::EcrireIni(ini, "Etablissement", "Finess", "000000000"));
         if (ligne != "-") {
@@ -303,6 +326,18 @@ private Q_SLOTS:
         QCOMPARE(Module6::LireIni(ini, "Etablissement", "Etab_Nom"), nom);
         QCOMPARE(Module6::LireIni(ini, "Etablissement", "Finess"), finess);
         QCOMPARE(QFile::exists(m_base), ligne != "-");
+    }
+
+    // Settings that cannot be written keep whatever they held, maybe another database's establishment: said.
+    void lireEtablissementNonEcrit()
+    {
+        Schema::creerBaseCourante(m_base);
+        QVERIFY(QDir(m_programme->racine()).mkdir("Vantor.ini"));
+        Avis::effacer();
+        Module1::LireEtablissement(Base::chaineConnexion(m_base));
+        QCOMPARE(Avis::vus().size(), size_t(1));
+        QVERIFY(Avis::vus()[0].texte.startsWith("Le nom et le numéro FINESS de l'établissement n'ont pas pu être"));
+        QCOMPARE(Avis::vus()[0].icone, Icone::Exclamation);
     }
 };
 

@@ -76,6 +76,19 @@ QMessageBox::StandardButton premierBouton(QMessageBox::StandardButtons boutons)
 
 namespace Dialogues {
 
+QMessageBox::Icon icone(Icone icone)
+{
+    switch (icone) {
+    case Icone::Information:
+        return QMessageBox::Information;
+    case Icone::Exclamation:
+        return QMessageBox::Warning;
+    case Icone::Aucune:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
 QMessageBox::StandardButton message(QWidget* parent, const QString& texte, const QString& titre,
                                     QMessageBox::Icon icone, QMessageBox::StandardButtons boutons,
                                     QMessageBox::StandardButton defaut)

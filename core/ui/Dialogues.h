@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Icone.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QString>
@@ -19,6 +21,9 @@ namespace Dialogues {
                                                   QMessageBox::Icon icone = QMessageBox::Information,
                                                   QMessageBox::StandardButtons boutons = QMessageBox::Ok,
                                                   QMessageBox::StandardButton defaut = QMessageBox::NoButton);
+
+// The message box's icon for the icon logic gave a message.
+[[nodiscard]] QMessageBox::Icon icone(Icone icone);
 
 // Shows an information message with an OK button (the most common box of the program).
 void information(QWidget* parent, const QString& texte, const QString& titre = QStringLiteral("Information"));

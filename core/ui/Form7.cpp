@@ -1,15 +1,15 @@
 #include "Form7.h"
 #include "ui_Form7.h"
 
-#include "Base.h"
 #include "CurseurOccupe.h"
 #include "Dialogues.h"
 #include "Ecran.h"
-#include "Environnement.h"
 #include "Erreur.h"
+#include "FichiersTravail.h"
 #include "FrmInfoDemar.h"
 #include "Impression.h"
-#include "Ini.h"
+#include "ModeleRequete.h"
+#include "Reglages.h"
 #include "Shell.h"
 #include "Visionneuse.h"
 
@@ -19,9 +19,6 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -32,7 +29,7 @@ Form7::Form7(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form7>(
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     ui->Command3->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
-    m_modele = new QSqlQueryModel(this);
+    m_modele = new Base::ModeleRequete(this);
     m_fichier = new QStandardItemModel(this);
     brancher(m_modele);
 
@@ -43,23 +40,12 @@ Form7::Form7(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form7>(
     connect(ui->Command3, &QToolButton::clicked, this, &Form7::aide);
 }
 
-Form7::~Form7()
-{
-    ui->DataGrid1->setModel(nullptr);
-    fermerBase();
-}
-
-void Form7::fermerBase()
-{
-    // The model's query must go before its connection.
-    m_modele->clear();
-    m_connexion.reset();
-}
+Form7::~Form7() = default;
 
 void Form7::LaBase(const QString& chemin)
 {
     if (chemin != m_base)
-        fermerBase();
+        m_modele->fermer();
     m_base = chemin;
 }
 
@@ -78,18 +64,9 @@ void Form7::brancher(QAbstractItemModel* modele)
 
 void Form7::afficherRequete(const QString& sql, const QVariantList& valeurs)
 {
-    if (!m_connexion)
-        m_connexion = std::make_unique<Base::Connexion>(m_base);
-    QSqlQuery q(m_connexion->db());
-    if (!q.prepare(sql))
-        Base::echec(q);
-    for (const QVariant& v : valeurs)
-        q.addBindValue(v);
-    if (!q.exec())
-        Base::echec(q);
-    m_modele->setQuery(std::move(q));
-    if (m_modele->lastError().isValid())
-        throw Erreur(m_modele->lastError().text());
+    if (!m_modele->ouvert())
+        m_modele->ouvrir(m_base);
+    m_modele->afficher(sql, valeurs);
     m_sourceSql = true;
     if (ui->DataGrid1->model() != m_modele)
         brancher(m_modele);
@@ -194,7 +171,7 @@ void Form7::imprimer()
         lignes << cellules;
     }
     try {
-        Impression::publier(Impression::fichierPage(Impression::dossierTemp()),
+        Impression::publier(Impression::fichierPage(FichiersTravail::dossierTempProgramme()),
                             Visionneuse::pageImpression(windowTitle(), entetes, lignes), Shell::kOuvrir);
     } catch (const Erreur& e) {
         (void)Dialogues::message(this, e.description(), QStringLiteral("Erreur"), QMessageBox::Warning);
@@ -258,7 +235,7 @@ Form7* AfficherCatalogue(int iNumero)
     auto* f = new Form7;
     f->setWindowTitle(c.titre);
     montrer(f);
-    const QString cim = LireIni(Environnement::fichierIni(), QStringLiteral("Fichiers"), QStringLiteral("CIM"));
+    const QString cim = Reglages::cheminCatalogue();
     f->LaTable(c.table);
     if (cim.contains(QLatin1String(".mde"))) {
         f->LaBase(cim);

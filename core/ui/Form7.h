@@ -10,10 +10,9 @@ namespace Ui {
 class Form7;
 }
 namespace Base {
-class Connexion;
+class ModeleRequete;
 }
 class QAbstractItemModel;
-class QSqlQueryModel;
 class QStandardItemModel;
 
 // The table viewer: the rows of one table or of one query in a grid, with a search over every column
@@ -58,14 +57,12 @@ private:
     // was when it fails.
     void afficherRequete(const QString& sql, const QVariantList& valeurs = {});
     void brancher(QAbstractItemModel* modele);
-    void fermerBase();
 
     std::unique_ptr<Ui::Form7> ui;
     QString m_base;
     QString m_table;
     QString m_erreur;
-    std::unique_ptr<Base::Connexion> m_connexion;
-    QSqlQueryModel* m_modele = nullptr;
+    Base::ModeleRequete* m_modele = nullptr;
     QStandardItemModel* m_fichier = nullptr;
     bool m_sourceSql = false;
 };

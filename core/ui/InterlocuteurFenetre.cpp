@@ -58,8 +58,7 @@ bool InterlocuteurFenetre::abandonner(const QString& programme, std::chrono::mil
 
 void InterlocuteurFenetre::message(const QString& texte, const QString& titre, Icone icone)
 {
-    (void)Dialogues::message(m_parent, texte, titre,
-                             icone == Icone::Exclamation ? QMessageBox::Warning : QMessageBox::Information);
+    (void)Dialogues::message(m_parent, texte, titre, Dialogues::icone(icone));
 }
 
 void InterlocuteurFenetre::ouvrir(const QString& fichier)

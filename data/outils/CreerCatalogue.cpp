@@ -7,6 +7,7 @@
 #include "Ansi.h"
 #include "Base.h"
 #include "BaseCatalogue.h"
+#include "ChampsSepares.h"
 #include "MiseAjour.h"
 
 #include <QCoreApplication>
@@ -53,23 +54,21 @@ QString lireUtf8(const QString& chemin)
 void charger(const Base::Connexion& c, const QString& dossier, const Source& s)
 {
     const QString nom = QString::fromLatin1(s.fichier);
-    const auto enregistrements = MiseAjour::lireEnregistrements(lireUtf8(dossier + QLatin1Char('/') + nom), nom);
-    QSqlQuery q(c.db());
-    if (!q.prepare(QString::fromLatin1(s.insertion)))
-        Base::echec(q);
+    const auto enregistrements = ChampsSepares::lireEnregistrements(lireUtf8(dossier + QLatin1Char('/') + nom), nom);
+    Base::Requete q(c, QString::fromLatin1(s.insertion));
     for (const QStringList& e : enregistrements) {
         for (int i = 0; i < s.colonnes; ++i) {
             QString v = i < e.size() ? e.at(i) : QString();
             if (i == 0)
                 v = BaseCatalogue::codeCompare(v);
             if (v.isEmpty())
-                q.addBindValue(QVariant(QMetaType::fromType<QString>()));
+                q.lier(i, QVariant(QMetaType::fromType<QString>()));
             else if (s.entiers.contains(i))
-                q.addBindValue(v.trimmed().toInt());
+                q.lier(i, v.trimmed().toInt());
             else
-                q.addBindValue(v);
+                q.lier(i, v);
         }
-        Base::executer(q);
+        q.executer();
     }
 }
 

@@ -1,11 +1,11 @@
 #include "Groupeur.h"
 
 #include "Ansi.h"
+#include "ChampsSepares.h"
 #include "Erreur.h"
 #include "FormatsRHS.h"
 #include "Groupage.h"
 #include "Ini.h"
-#include "MiseAjour.h"
 
 #include <QDate>
 #include <QFile>
@@ -42,7 +42,7 @@ std::vector<QStringList> lireTable(const QString& dossier, const char* nom, int 
     QFile f(dossier + QLatin1Char('/') + fichier);
     if (!f.open(QIODevice::ReadOnly))
         throw Erreur(QStringLiteral("table %1 absente").arg(fichier));
-    auto lignes = MiseAjour::lireEnregistrements(QString::fromUtf8(f.readAll()), fichier);
+    auto lignes = ChampsSepares::lireEnregistrements(QString::fromUtf8(f.readAll()), fichier);
     for (const QStringList& l : lignes)
         if (l.size() < colonnes)
             throw Erreur(QStringLiteral("table %1 : ligne « %2 » incomplète").arg(fichier, l.join(QLatin1Char(';'))));
@@ -320,11 +320,12 @@ int executer(const QString& dossier)
     }
     // The counters last, so that they never announce outputs that are not there.
     const QString resultats = QStringLiteral("Résultats");
-    Module6::EcrireIni(quorl, resultats, QStringLiteral("NbLus"), QString::number(r.compteurs.nbLus));
-    Module6::EcrireIni(quorl, resultats, QStringLiteral("NbErrBloq"), QString::number(r.compteurs.nbErrBloq));
-    Module6::EcrireIni(quorl, resultats, QStringLiteral("NbErrNonBloq"), QString::number(r.compteurs.nbErrNonBloq));
-    Module6::EcrireIni(quorl, resultats, QStringLiteral("NbErrForm"), QString::number(r.compteurs.nbErrForm));
-    return code;
+    bool ecrits = true;
+    for (const auto& [cle, valeur] :
+         {std::pair{"NbLus", r.compteurs.nbLus}, std::pair{"NbErrBloq", r.compteurs.nbErrBloq},
+          std::pair{"NbErrNonBloq", r.compteurs.nbErrNonBloq}, std::pair{"NbErrForm", r.compteurs.nbErrForm}})
+        ecrits = Module6::EcrireIni(quorl, resultats, QLatin1String(cle), QString::number(valeur)) && ecrits;
+    return ecrits ? code : 3;
 }
 
 } // namespace Telbun

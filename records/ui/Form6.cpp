@@ -10,8 +10,8 @@
 #include "Ecran.h"
 #include "Environnement.h"
 #include "FrmInfoDemar.h"
-#include "Ini.h"
 #include "ListePatients.h"
+#include "Reglages.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -149,7 +149,8 @@ Form6::Form6(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form6>(
 
 Form6::~Form6()
 {
-    // The view lets go of the list before the list's connections close.
+    // The view lets go of the list first: the list's last reset must not reach the tree of a window whose
+    // members are already going.
     ui->DataGrid1->setModel(nullptr);
 }
 
@@ -178,9 +179,7 @@ void Form6::Form_Load()
 {
     m_catalogue = std::make_unique<Class3>();
     try {
-        const QString base =
-            Module6::LireIni(Environnement::fichierIni(), QStringLiteral("Fichiers"), QStringLiteral("Base"));
-        m_connexion = Base::chaineConnexion(base);
+        m_connexion = Reglages::connexionBase();
         m_propre = std::make_unique<Base::Connexion>(m_connexion);
         m_liste = std::make_unique<ListePatients>(m_connexion);
         ui->DataGrid1->setModel(m_liste.get());

@@ -228,7 +228,6 @@ void TestTelbun::ligneDuConstructeur()
     AvecTelbun p;
     const QString base = p.racine() + QStringLiteral("/Bd/Bdio.mdb");
     Schema::creerBaseCourante(base);
-    p.reglage("Base", base);
     QVERIFY(Module6::EcrireIni(Environnement::fichierIni(), QStringLiteral("Etablissement"), QStringLiteral("Finess"),
                                QStringLiteral("123456789")));
     const QString idPat = QStringLiteral("P001").leftJustified(20);
@@ -252,7 +251,9 @@ void TestTelbun::ligneDuConstructeur()
     sm.Um = QStringLiteral("U1  ");
     sm.DateEnt = QStringLiteral("07012008");
     sm.ModeEnt = QStringLiteral("8");
-    const QString ligne = Module6::ConstruireLigneRHS(rhs, sm, idPat, QStringLiteral("1"), QStringLiteral("2008"));
+    Module6::PointerTablesGroupage(rhs.Lundi);
+    const QString ligne = Module6::ConstruireLigneRHS(Base::chaineConnexion(base), rhs, sm, idPat, QStringLiteral("1"),
+                                                      QStringLiteral("2008"));
 
     InterlocuteurTest i;
     QString grp, fichier, c, g, r;

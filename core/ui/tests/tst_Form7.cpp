@@ -1,12 +1,12 @@
 #include "Ansi.h"
 #include "Avis.h"
 #include "Base.h"
-#include "Dialogues.h"
-#include "Environnement.h"
+#include "DossierProgramme.h"
+#include "Fenetres.h"
 #include "Form7.h"
 #include "FrmInfoDemar.h"
-#include "Ini.h"
-#include "Shell.h"
+#include "GardeDialogues.h"
+#include "GardeShell.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -22,7 +21,7 @@ namespace {
 
 QTableView* grille(Form7& f)
 {
-    return f.findChild<QTableView*>(QStringLiteral("DataGrid1"));
+    return trouver<QTableView>(f, QStringLiteral("DataGrid1"));
 }
 
 // The cells of the grid, one text per row, columns joined by "|".
@@ -41,7 +40,7 @@ QStringList lignes(Form7& f)
 
 void chercher(Form7& f, const QString& texte)
 {
-    auto* t = f.findChild<QLineEdit*>(QStringLiteral("Text1"));
+    auto* t = trouver<QLineEdit>(f, QStringLiteral("Text1"));
     t->setText(texte);
     QTest::keyClick(t, Qt::Key_Return);
 }
@@ -55,10 +54,8 @@ class TestForm7 : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        Environnement::definirDossierProgramme(m_dir.path());
-        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("Bd")));
-        m_base = m_dir.filePath(QStringLiteral("Bd/Cim.mde"));
+        QVERIFY(QDir(m_programme.racine()).mkpath(QStringLiteral("Bd")));
+        m_base = m_programme.chemin(QStringLiteral("Bd/Cim.mde"));
         Base::creerFichierBase(m_base);
         const Base::Connexion c(m_base);
         c.executer(QStringLiteral("CREATE TABLE CIM (Code TEXT, LibCourt TEXT, LibLong TEXT, Flag TEXT)"));
@@ -80,15 +77,8 @@ private Q_SLOTS:
 
     void init()
     {
-        Dialogues::Test::activer();
-        m_appels.clear();
-        Shell::remplacer([this](const QString& verbe, const QString& chemin) { m_appels << verbe + '|' + chemin; });
-    }
-
-    void cleanup()
-    {
-        Shell::remplacer({});
-        Dialogues::Test::desactiver();
+        Dialogues::Test::effacer();
+        m_shell.appels.clear();
     }
 
     void recherche_data()
@@ -139,7 +129,7 @@ private Q_SLOTS:
         f.LaTable(QStringLiteral("CCAM"));
         QVERIFY(f.Charger());
         QCOMPARE(lignes(f), QStringList{"AAFA001|0|Exérèse|Exérèse longue"});
-        f.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+        trouver<QPushButton>(f, QStringLiteral("Command1"))->click();
         QCOMPARE(lignes(f), QStringList{"AAFA001|0|Exérèse|Exérèse longue|1|12.5"});
     }
 
@@ -153,10 +143,10 @@ private Q_SLOTS:
         QItemSelectionModel* s = grille(f)->selectionModel();
         for (int r : {3, 1, 2})
             s->select(grille(f)->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        f.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+        trouver<QPushButton>(f, QStringLiteral("Command2"))->click();
 
-        const QString page = m_dir.filePath(QStringLiteral("Temp/impr$$.htm"));
-        QCOMPARE(m_appels, QStringList{"open|" + page});
+        const QString page = m_programme.chemin(QStringLiteral("Temp/impr$$.htm"));
+        QCOMPARE(m_shell.appels, QStringList{"open|" + page});
         const QStringList attendu = {
             "<html><head><style type=\"text/css\">",
             "<!- stylebody{font-family:sans-serif;font_size:9;}</style>",
@@ -188,10 +178,10 @@ private Q_SLOTS:
         QVERIFY(f.Charger());
         grille(f)->selectRow(0);
         Avis::effacer();
-        Shell::remplacer(Shell::Executant([](const QString&, const QString&) { return false; }));
+        const GardeShell refus(Shell::Executant([](const QString&, const QString&) { return false; }));
         f.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
 
-        const QString page = m_dir.filePath(QStringLiteral("Temp/impr$$.htm"));
+        const QString page = m_programme.chemin(QStringLiteral("Temp/impr$$.htm"));
         QVERIFY(QFile::exists(page));
         QCOMPARE(Avis::vus().size(), std::size_t(1));
         QCOMPARE(Avis::vus().front().texte, Shell::messageEchec(Shell::kOuvrir, page));
@@ -212,24 +202,24 @@ private Q_SLOTS:
         QCOMPARE(lignes(f).size(), 4);
 
         Form7 g;
-        g.LaBase(m_dir.filePath(QStringLiteral("Bd/Manquante.mde")));
+        g.LaBase(m_programme.chemin(QStringLiteral("Bd/Manquante.mde")));
         g.LaTable(QStringLiteral("CIM"));
         QVERIFY(!g.Charger());
-        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("Bd/Manquante.mde"))));
+        QVERIFY(!QFile::exists(m_programme.chemin(QStringLiteral("Bd/Manquante.mde"))));
     }
 
     // A setting ending in ".MDE" does not name the database: the viewer reads the saved catalogue file.
     void catalogue_sauve_en_fichier()
     {
-        QVERIFY(Module6::EcrireIni(Environnement::fichierIni(), "Fichiers", "CIM", m_dir.filePath("Bd/Cim.MDE")));
-        QVERIFY(Ansi::ecrireLignes(m_dir.filePath(QStringLiteral("Bd/Catalogue_1")),
+        m_programme.reglage("CIM", m_programme.chemin("Bd/Cim.MDE"));
+        QVERIFY(Ansi::ecrireLignes(m_programme.chemin(QStringLiteral("Bd/Catalogue_1")),
                                    {"Code;LibCourt", "A01;Typhoïde \"paratyphoïde\"", "A02;Autres"}));
         Form7* f = Module6::AfficherCatalogue(1);
         QCOMPARE(f->windowTitle(), QStringLiteral("Catalogue des Diagnostics Médicaux"));
         QCOMPARE(f->table(), QStringLiteral("CIM"));
         QCOMPARE(lignes(*f), (QStringList{"A01|Typhoïde \"paratyphoïde\"", "A02|Autres"}));
-        QVERIFY(!f->findChild<QLineEdit*>(QStringLiteral("Text1"))->isEnabled());
-        QVERIFY(!f->findChild<QPushButton*>(QStringLiteral("Command1"))->isEnabled());
+        QVERIFY(!trouver<QLineEdit>(*f, QStringLiteral("Text1"))->isEnabled());
+        QVERIFY(!trouver<QPushButton>(*f, QStringLiteral("Command1"))->isEnabled());
         delete f;
 
         Form7* g = Module6::AfficherCatalogue(2);
@@ -241,7 +231,7 @@ private Q_SLOTS:
     void aide()
     {
         Form7 f;
-        f.findChild<QToolButton*>(QStringLiteral("Command3"))->click();
+        trouver<QToolButton>(f, QStringLiteral("Command3"))->click();
         FrmInfoDemar* aide = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* t = qobject_cast<FrmInfoDemar*>(w))
@@ -253,9 +243,10 @@ private Q_SLOTS:
     }
 
 private:
-    QTemporaryDir m_dir;
+    DossierProgramme m_programme;
+    const GardeDialogues m_dialogues;
+    GardeShell m_shell;
     QString m_base;
-    QStringList m_appels;
 };
 
 QTEST_MAIN(TestForm7)

@@ -1,6 +1,6 @@
 #include "Ansi.h"
 #include "Avis.h"
-#include "Shell.h"
+#include "GardeShell.h"
 #include "ShellBureau.h"
 
 #include <QDir>
@@ -8,37 +8,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TestShell : public QObject
+// A file that nothing takes is told to the user with its path; the desktop's side says whether the desktop took
+// the file.
+class TestShellBureau : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        m_appels.clear();
-        Shell::remplacer([this](const QString& verbe, const QString& chemin) { m_appels << verbe + '|' + chemin; });
-    }
-    void cleanup() { Shell::remplacer({}); }
-
-    void remise_data()
-    {
-        QTest::addColumn<QString>("verbe");
-        QTest::addColumn<QString>("attendu");
-        QTest::newRow("ouvrir") << "open"
-                                << "open";
-        QTest::newRow("imprimer") << "print"
-                                  << "print";
-        QTest::newRow("verbe_inconnu_ouvre") << "edit"
-                                             << "open";
-    }
-    void remise()
-    {
-        QFETCH(QString, verbe);
-        QFETCH(QString, attendu);
-        Shell::executer(verbe, QStringLiteral("page.htm"));
-        QCOMPARE(m_appels, QStringList{attendu + '|' + QDir::current().absoluteFilePath(QStringLiteral("page.htm"))});
-    }
-
     // When nothing takes the file, the user is told, with the path to open by hand.
     void refus_dit_le_chemin_data()
     {
@@ -54,8 +30,10 @@ private Q_SLOTS:
         QFETCH(QString, verbe);
         QFETCH(QString, debut);
         Avis::effacer();
-        Shell::remplacer(Shell::Executant([](const QString&, const QString&) { return false; }));
-        QVERIFY(!Shell::executer(verbe, QStringLiteral("Temp/impr$$.htm")));
+        {
+            const GardeShell refus(Shell::Executant([](const QString&, const QString&) { return false; }));
+            QVERIFY(!Shell::executer(verbe, QStringLiteral("Temp/impr$$.htm")));
+        }
         QCOMPARE(Avis::vus().size(), std::size_t(1));
         const Avis::Message& m = Avis::vus().front();
         QVERIFY2(m.texte.startsWith(debut), qPrintable(m.texte));
@@ -63,7 +41,7 @@ private Q_SLOTS:
         QCOMPARE(m.icone, Avis::Icone::Exclamation);
 
         Avis::effacer();
-        Shell::remplacer([](const QString&, const QString&) {});
+        GardeShell prend;
         QVERIFY(Shell::executer(verbe, QStringLiteral("Temp/impr$$.htm")));
         QVERIFY(Avis::vus().empty());
     }
@@ -119,7 +97,6 @@ private Q_SLOTS:
 
         const QByteArray chemins = qgetenv("PATH");
         qputenv("PATH", d.path().toLocal8Bit());
-        Shell::remplacer({});
         ShellBureau::installer();
         Avis::effacer();
         const bool obtenu = Shell::executer(verbe, page);
@@ -136,26 +113,7 @@ private Q_SLOTS:
         if (!pris)
             QCOMPARE(Avis::vus().front().texte, Shell::messageEchec(verbe, page));
     }
-
-    void pdf_d_une_page_1252()
-    {
-        QTemporaryDir d;
-        const QString page = d.filePath(QStringLiteral("impr$$.htm"));
-        QVERIFY(Ansi::ecrireLignes(
-            page, {QStringLiteral("<html><body>"), QStringLiteral("<b>Résumé</b>"), QStringLiteral("</body></html>")}));
-        const QString pdf = d.filePath(QStringLiteral("impr$$.pdf"));
-        QVERIFY(ShellBureau::rendrePdf(page, pdf));
-        QFile f(pdf);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QVERIFY(f.read(5) == "%PDF-");
-        QVERIFY(
-            !ShellBureau::rendrePdf(d.filePath(QStringLiteral("absente.htm")), d.filePath(QStringLiteral("x.pdf"))));
-        QVERIFY(!QFile::exists(d.filePath(QStringLiteral("x.pdf"))));
-    }
-
-private:
-    QStringList m_appels;
 };
 
-QTEST_MAIN(TestShell)
-#include "tst_Shell.moc"
+QTEST_MAIN(TestShellBureau)
+#include "tst_ShellBureau.moc"

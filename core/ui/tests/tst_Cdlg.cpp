@@ -1,5 +1,5 @@
 #include "Cdlg.h"
-#include "Dialogues.h"
+#include "GardeDialogues.h"
 
 #include <QtTest>
 
@@ -7,9 +7,10 @@ class TestCdlg : public QObject
 {
     Q_OBJECT
 
+    const GardeDialogues m_dialogues;
+
 private Q_SLOTS:
-    void init() { Dialogues::Test::activer(); }
-    void cleanup() { Dialogues::Test::desactiver(); }
+    void init() { Dialogues::Test::effacer(); }
 
     void entrees_qt_data()
     {

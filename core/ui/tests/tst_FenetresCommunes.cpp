@@ -1,7 +1,8 @@
 #include "Commande.h"
-#include "Dialogues.h"
 #include "Erreur.h"
+#include "Fenetres.h"
 #include "FrmInfoDemar.h"
+#include "GardeDialogues.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -19,9 +20,10 @@ class TestFenetresCommunes : public QObject
 {
     Q_OBJECT
 
+    const GardeDialogues m_dialogues;
+
 private Q_SLOTS:
-    void init() { Dialogues::Test::activer(); }
-    void cleanup() { Dialogues::Test::desactiver(); }
+    void init() { Dialogues::Test::effacer(); }
 
     // The file dialog writes sizes and dates in French although the session's locale is not (the tests run
     // under C.UTF-8): what the list shows, row by row.
@@ -81,7 +83,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(f));
         QCOMPARE(f->windowTitle(), QStringLiteral("Information"));
         QCOMPARE(f->texte(), QString(texte).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        auto* t = f->findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
+        auto* t = trouver<QPlainTextEdit>(*f, QStringLiteral("Text1"));
         QVERIFY(t->isReadOnly());
         QCOMPARE(t->verticalScrollBar()->maximum() > 0, vertical);
         QCOMPARE(t->horizontalScrollBar()->maximum() > 0, horizontal);

@@ -1,8 +1,9 @@
 #include "Base.h"
-#include "Dialogues.h"
+#include "Fenetres.h"
 #include "Fixture.h"
 #include "Form6.h"
 #include "FrmInfoDemar.h"
+#include "GardeDialogues.h"
 #include "ListePatients.h"
 
 #include <QApplication>
@@ -23,13 +24,9 @@ class TestForm6 : public QObject
     std::unique_ptr<Fixture> f;
     Form6* b = nullptr;
 
-    template <typename T> T* w(const char* nom) const
-    {
-        T* r = b->findChild<T*>(QLatin1String(nom));
-        if (!r)
-            qFatal("widget %s introuvable", nom);
-        return r;
-    }
+    const GardeDialogues m_dialogues;
+
+    template <typename T> T* w(const char* nom) const { return trouver<T>(*b, QLatin1String(nom)); }
     QString texte(const char* nom) const { return w<QLineEdit>(nom)->text(); }
     QTreeWidget* arbre() const { return w<QTreeWidget>("TreeView1"); }
 
@@ -56,7 +53,6 @@ private Q_SLOTS:
     {
         f = std::make_unique<Fixture>();
         f->remplir();
-        Dialogues::Test::activer();
         Dialogues::Test::effacer();
         b = Form6::partage();
     }
@@ -86,8 +82,7 @@ private Q_SLOTS:
         QVERIFY(texte("Text2").isEmpty() && texte("Text3").isEmpty());
         QCOMPARE(w<QComboBox>("Combo1")->currentText(), QStringLiteral("Nom commence par?"));
         QCOMPARE(w<QComboBox>("Combo1")->count(), 26);
-        const QAction* a = w<QToolBar>("Toolbar2")->findChild<QAction*>(QStringLiteral("SejColler"));
-        QVERIFY(a);
+        const QAction* a = action(*w<QToolBar>("Toolbar2"), QStringLiteral("SejColler"));
         QCOMPARE(a->toolTip(), QStringLiteral("Coller un Séjour"));
         QVERIFY(!a->isEnabled());
     }
