@@ -36,6 +36,20 @@ public:
     }
     // By default the message goes to the program's notices (Avis), which the window layer shows.
     virtual void message(const QString& texte, const QString& titre, Icone icone);
+
+    // The buttons a question offers, and the one the user pressed.
+    enum class Boutons { OuiNon, OkAnnuler, OuiNonAnnuler };
+    enum class Reponse { Oui, Non, Ok, Annuler };
+    // Asks the user. Without a window nobody can answer: the default button is the answer.
+    [[nodiscard]] virtual Reponse question(const QString& texte, const QString& titre, Icone icone, Boutons boutons,
+                                           Reponse defaut)
+    {
+        (void)texte;
+        (void)titre;
+        (void)icone;
+        (void)boutons;
+        return defaut;
+    }
     // Has the system show a file (an error listing) without waiting for it.
     virtual void ouvrir(const QString& fichier) { (void)fichier; }
 };

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <deque>
 #include <vector>
 
 // Records what the bridge asks of the window layer.
@@ -42,6 +43,28 @@ struct InterlocuteurTest : Groupage::Interlocuteur
         messages.push_back({texte, titre, icone});
     }
     void ouvrir(const QString& fichier) override { ouvertures << fichier; }
+
+    struct Question
+    {
+        QString texte;
+        QString titre;
+        Icone icone;
+        Boutons boutons;
+        Reponse defaut;
+    };
+    std::vector<Question> questions;
+    // The next answers, in order; once empty, each question takes its default.
+    std::deque<Reponse> reponses;
+    [[nodiscard]] Reponse question(const QString& texte, const QString& titre, Icone icone, Boutons boutons,
+                                   Reponse defaut) override
+    {
+        questions.push_back({texte, titre, icone, boutons, defaut});
+        if (reponses.empty())
+            return defaut;
+        const Reponse r = reponses.front();
+        reponses.pop_front();
+        return r;
+    }
 };
 
 // A printf format that writes these bytes exactly.

@@ -83,6 +83,8 @@ QMessageBox::Icon icone(Icone icone)
         return QMessageBox::Information;
     case Icone::Exclamation:
         return QMessageBox::Warning;
+    case Icone::Question:
+        return QMessageBox::Question;
     case Icone::Aucune:
         break;
     }
@@ -95,7 +97,7 @@ QMessageBox::StandardButton message(QWidget* parent, const QString& texte, const
 {
     Etat& e = etat();
     if (e.actif) {
-        e.vus.push_back({Vu::Genre::Message, titre, texte, icone});
+        e.vus.push_back({Vu::Genre::Message, titre, texte, icone, boutons, defaut});
         if (!e.boutons.empty()) {
             const auto b = e.boutons.front();
             e.boutons.pop_front();

@@ -50,6 +50,9 @@ struct Vu
     QString titre;
     QString texte;
     QMessageBox::Icon icone = QMessageBox::NoIcon;
+    // A message box's buttons and default button.
+    QMessageBox::StandardButtons boutons = QMessageBox::NoButton;
+    QMessageBox::StandardButton defaut = QMessageBox::NoButton;
 };
 
 namespace Test {

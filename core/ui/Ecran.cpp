@@ -1,6 +1,8 @@
 #include "Ecran.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -35,6 +37,29 @@ QMdiSubWindow* ajouterSousFenetre(QMdiArea& zone, QWidget& fenetre)
     const QSize cadre = sous->sizeHint() - fenetre.sizeHint();
     sous->resize((voulue + cadre).boundedTo(zone.viewport()->size()));
     zone.addSubWindow(sous);
+    return sous;
+}
+
+QMdiArea* zoneMdi()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* principale = qobject_cast<QMainWindow*>(w);
+        if (auto* zone = principale ? qobject_cast<QMdiArea*>(principale->centralWidget()) : nullptr)
+            return zone;
+    }
+    return nullptr;
+}
+
+QMdiSubWindow* montrerDansZone(QWidget& fenetre, QMdiArea* zone)
+{
+    if (!zone)
+        zone = zoneMdi();
+    if (!zone) {
+        fenetre.show();
+        return nullptr;
+    }
+    QMdiSubWindow* sous = ajouterSousFenetre(*zone, fenetre);
+    sous->show();
     return sous;
 }
 

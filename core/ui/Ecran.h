@@ -17,4 +17,11 @@ void afficherAgrandie(QWidget& fenetre);
 // would shrink it to the smallest size its layout accepts.
 QMdiSubWindow* ajouterSousFenetre(QMdiArea& zone, QWidget& fenetre);
 
+// The MDI area of the program's main window, or nullptr when there is none (a window run on its own).
+[[nodiscard]] QMdiArea* zoneMdi();
+
+// Shows a window as a child of the main window's MDI area (of the given area when there is one), placed by
+// ajouterSousFenetre; without an area, as a top-level window. The sub-window, or nullptr.
+QMdiSubWindow* montrerDansZone(QWidget& fenetre, QMdiArea* zone = nullptr);
+
 } // namespace Ecran

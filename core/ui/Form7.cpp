@@ -13,11 +13,8 @@
 #include "Shell.h"
 #include "Visionneuse.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
-#include <QMainWindow>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSqlRecord>
 #include <QStandardItemModel>
@@ -209,24 +206,6 @@ bool Form7::eventFilter(QObject* objet, QEvent* evenement)
     return QWidget::eventFilter(objet, evenement);
 }
 
-namespace {
-
-// The viewer becomes a child of the main window's MDI area when there is one.
-void montrer(Form7* f)
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* principale = qobject_cast<QMainWindow*>(w);
-        auto* zone = principale ? qobject_cast<QMdiArea*>(principale->centralWidget()) : nullptr;
-        if (zone) {
-            Ecran::ajouterSousFenetre(*zone, *f)->show();
-            return;
-        }
-    }
-    f->show();
-}
-
-} // namespace
-
 namespace Module6 {
 
 Form7* AfficherCatalogue(int iNumero)
@@ -234,7 +213,7 @@ Form7* AfficherCatalogue(int iNumero)
     const Visionneuse::Catalogue c = Visionneuse::catalogue(iNumero);
     auto* f = new Form7;
     f->setWindowTitle(c.titre);
-    montrer(f);
+    Ecran::montrerDansZone(*f);
     const QString cim = Reglages::cheminCatalogue();
     f->LaTable(c.table);
     if (cim.contains(QLatin1String(".mde"))) {

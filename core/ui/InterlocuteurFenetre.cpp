@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QProgressDialog>
 
 InterlocuteurFenetre::InterlocuteurFenetre(QWidget* parent, Ouvreur ouvreur, std::chrono::milliseconds delai)
@@ -59,6 +60,56 @@ bool InterlocuteurFenetre::abandonner(const QString& programme, std::chrono::mil
 void InterlocuteurFenetre::message(const QString& texte, const QString& titre, Icone icone)
 {
     (void)Dialogues::message(m_parent, texte, titre, Dialogues::icone(icone));
+}
+
+namespace {
+
+QMessageBox::StandardButton bouton(Groupage::Interlocuteur::Reponse r)
+{
+    using R = Groupage::Interlocuteur::Reponse;
+    switch (r) {
+    case R::Oui:
+        return QMessageBox::Yes;
+    case R::Non:
+        return QMessageBox::No;
+    case R::Ok:
+        return QMessageBox::Ok;
+    case R::Annuler:
+        return QMessageBox::Cancel;
+    }
+    return QMessageBox::NoButton;
+}
+
+} // namespace
+
+Groupage::Interlocuteur::Reponse InterlocuteurFenetre::question(const QString& texte, const QString& titre, Icone icone,
+                                                                Boutons boutons, Reponse defaut)
+{
+    QMessageBox::StandardButtons offerts;
+    switch (boutons) {
+    case Boutons::OuiNon:
+        offerts = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case Boutons::OkAnnuler:
+        offerts = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
+    case Boutons::OuiNonAnnuler:
+        offerts = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        break;
+    }
+    switch (Dialogues::message(m_parent, texte, titre, Dialogues::icone(icone), offerts, bouton(defaut))) {
+    case QMessageBox::Yes:
+        return Reponse::Oui;
+    case QMessageBox::No:
+        return Reponse::Non;
+    case QMessageBox::Ok:
+        return Reponse::Ok;
+    case QMessageBox::Cancel:
+        return Reponse::Annuler;
+    default:
+        // The box closed by its title bar or Escape: the answer that changes nothing.
+        return boutons == Boutons::OuiNon ? Reponse::Non : Reponse::Annuler;
+    }
 }
 
 void InterlocuteurFenetre::ouvrir(const QString& fichier)

@@ -31,6 +31,8 @@ public:
     [[nodiscard]] std::chrono::milliseconds delai() const override { return m_delai; }
     [[nodiscard]] bool abandonner(const QString& programme, std::chrono::milliseconds ecoule) override;
     void message(const QString& texte, const QString& titre, Icone icone) override;
+    [[nodiscard]] Reponse question(const QString& texte, const QString& titre, Icone icone, Boutons boutons,
+                                   Reponse defaut) override;
     void ouvrir(const QString& fichier) override;
 
     // How long a wait runs before the box with its button appears.

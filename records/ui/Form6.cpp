@@ -72,15 +72,9 @@ Form6* Form6::partage()
         return s_instance;
     auto* f = new Form6;
     s_instance = f;
-    if (s_zone) {
-        QMdiSubWindow* sous = Ecran::ajouterSousFenetre(*s_zone, *f);
-        sous->setAttribute(Qt::WA_DeleteOnClose);
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    if (QMdiSubWindow* sous = Ecran::montrerDansZone(*f, s_zone))
         sous->setWindowIcon(image(QStringLiteral("s")));
-        sous->show();
-    } else {
-        f->setAttribute(Qt::WA_DeleteOnClose);
-        f->show();
-    }
     f->Form_Load();
     return f;
 }

@@ -19,6 +19,8 @@ private Q_SLOTS:
     void programmeBloqueCurseurRestaure();
     void iconeDesMessages_data();
     void iconeDesMessages();
+    void questions_data();
+    void questions();
 };
 
 namespace {
@@ -82,6 +84,7 @@ void TestInterlocuteurFenetre::iconeDesMessages_data()
     QTest::newRow("aucune") << Icone::Aucune << QMessageBox::NoIcon;
     QTest::newRow("information") << Icone::Information << QMessageBox::Information;
     QTest::newRow("exclamation") << Icone::Exclamation << QMessageBox::Warning;
+    QTest::newRow("question") << Icone::Question << QMessageBox::Question;
 }
 
 void TestInterlocuteurFenetre::iconeDesMessages()
@@ -92,6 +95,56 @@ void TestInterlocuteurFenetre::iconeDesMessages()
     InterlocuteurFenetre(nullptr, {}).message(QStringLiteral("texte"), QStringLiteral("titre"), icone);
     QCOMPARE(Dialogues::Test::vus().size(), size_t(1));
     QCOMPARE(Dialogues::Test::vus()[0].icone, attendue);
+}
+
+// A question of logic becomes a message box with its buttons and default; the button pressed comes back,
+// and a box closed without a button gives the answer that changes nothing.
+void TestInterlocuteurFenetre::questions_data()
+{
+    using I = Groupage::Interlocuteur;
+    QTest::addColumn<I::Boutons>("boutons");
+    QTest::addColumn<I::Reponse>("defaut");
+    QTest::addColumn<QMessageBox::StandardButton>("presse");
+    QTest::addColumn<QMessageBox::StandardButtons>("offerts");
+    QTest::addColumn<QMessageBox::StandardButton>("defautBoite");
+    QTest::addColumn<I::Reponse>("reponse");
+    const auto yn = QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No);
+    const auto oc = QMessageBox::StandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    const auto ync = QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QTest::newRow("oui_non_presse_non") << I::Boutons::OuiNon << I::Reponse::Oui << QMessageBox::No << yn
+                                        << QMessageBox::Yes << I::Reponse::Non;
+    QTest::newRow("ok_annuler_defaut") << I::Boutons::OkAnnuler << I::Reponse::Annuler << QMessageBox::NoButton << oc
+                                       << QMessageBox::Cancel << I::Reponse::Annuler;
+    QTest::newRow("trois_boutons_presse_annuler") << I::Boutons::OuiNonAnnuler << I::Reponse::Oui << QMessageBox::Cancel
+                                                  << ync << QMessageBox::Yes << I::Reponse::Annuler;
+    QTest::newRow("fermee_sans_bouton") << I::Boutons::OuiNon << I::Reponse::Oui << QMessageBox::Escape << yn
+                                        << QMessageBox::Yes << I::Reponse::Non;
+}
+
+void TestInterlocuteurFenetre::questions()
+{
+    using I = Groupage::Interlocuteur;
+    QFETCH(I::Boutons, boutons);
+    QFETCH(I::Reponse, defaut);
+    QFETCH(QMessageBox::StandardButton, presse);
+    QFETCH(QMessageBox::StandardButtons, offerts);
+    QFETCH(QMessageBox::StandardButton, defautBoite);
+    QFETCH(I::Reponse, reponse);
+    const GardeDialogues dialogues;
+    if (presse != QMessageBox::NoButton)
+        Dialogues::Test::repondre(presse);
+    InterlocuteurFenetre f(nullptr, {});
+    QCOMPARE(f.question(QStringLiteral("Continuer ?"), QStringLiteral("Suppression"), Icone::Question, boutons, defaut),
+             reponse);
+    QCOMPARE(Dialogues::Test::vus().size(), size_t(1));
+    const Dialogues::Vu& vu = Dialogues::Test::vus()[0];
+    QCOMPARE(vu.texte, QStringLiteral("Continuer ?"));
+    QCOMPARE(vu.titre, QStringLiteral("Suppression"));
+    QCOMPARE(vu.icone, QMessageBox::Question);
+    QCOMPARE(vu.boutons, offerts);
+    QCOMPARE(vu.defaut, defautBoite);
+    // Without a window nobody answers: the default is the answer.
+    QCOMPARE(I().question(QString(), QString(), Icone::Question, boutons, defaut), defaut);
 }
 
 QTEST_MAIN(TestInterlocuteurFenetre)
