@@ -1,5 +1,8 @@
 #include "Demarrage.h"
 
+#include "FabriquesRecords.h"
+#include "ShellBureau.h"
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -14,6 +17,12 @@ void chargerFrancais(QApplication& app)
     if (qt->load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(qt);
+}
+
+void installerFenetres()
+{
+    ShellBureau::installer();
+    FabriquesRecords::installer();
 }
 
 } // namespace Demarrage
