@@ -1,5 +1,8 @@
 #include "Demarrage.h"
 
+#include "FabriquesRecords.h"
+#include "ShellBureau.h"
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -41,6 +44,12 @@ void chargerFrancais(QApplication& app)
         return;
     QCoreApplication::installTranslator(qt);
     QCoreApplication::installTranslator(new ContextesRenommes(*qt, &app));
+}
+
+void installerFenetres()
+{
+    ShellBureau::installer();
+    FabriquesRecords::installer();
 }
 
 } // namespace Demarrage

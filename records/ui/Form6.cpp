@@ -9,13 +9,13 @@
 #include "Dialogues.h"
 #include "Ecran.h"
 #include "Environnement.h"
+#include "FiltreGuillemets.h"
 #include "FrmInfoDemar.h"
 #include "ListePatients.h"
 #include "Reglages.h"
 
 #include <QEvent>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -129,7 +129,9 @@ Form6::Form6(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form6>(
 
     ui->Text1->installEventFilter(this);
     ui->DataGrid1->installEventFilter(this);
-    ui->Combo1->lineEdit()->installEventFilter(this);
+    auto* guillemets = new FiltreGuillemets(this);
+    guillemets->surveiller(ui->Text1);
+    guillemets->surveiller(ui->Combo1->lineEdit());
 
     connect(ui->Command1, &QToolButton::clicked, this, &Form6::Command1_Click);
     connect(ui->Check1, &QCheckBox::clicked, this, &Form6::Check1_Click);
@@ -276,14 +278,6 @@ bool Form6::eventFilter(QObject* objet, QEvent* evenement)
     }
     if (objet == ui->Text1 && evenement->type() == QEvent::FocusIn)
         QTimer::singleShot(0, ui->Text1, &QLineEdit::selectAll);
-    if (evenement->type() == QEvent::KeyPress) {
-        const auto* touche = static_cast<QKeyEvent*>(evenement);
-        // The unshifted quote keys of a French keyboard; a quote typed with Shift, Ctrl or Alt is not warned.
-        const bool sansModif = !(touche->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
-        if (sansModif && (touche->text() == QStringLiteral("'") || touche->text() == QStringLiteral("\"")))
-            // A warning only: the character still goes into the box.
-            Dialogues::information(this, QStringLiteral("Les caractères (' ou \") ne sont pas admis"));
-    }
     return QWidget::eventFilter(objet, evenement);
 }
 
