@@ -4,6 +4,7 @@
 #include "Erreur.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <unistd.h>
 
@@ -36,6 +37,13 @@ int ComptesUtilisateurs::Ajouter(const QString& nom, const QString& motDePasse)
 {
     if (nom.trimmed().isEmpty() || motDePasse.trimmed().isEmpty())
         return 0;
+    // A users file gone since the list was read is not made anew from one account: it would make that account
+    // the administrator, and the list would show accounts the file no longer holds.
+    const QString chemin = Administrer::fichierUtilisateurs();
+    if (!QFileInfo(chemin).isFile()) {
+        dire(QStringLiteral("Le fichier des utilisateurs est introuvable : aucun compte n'y est ajouté."));
+        return -1;
+    }
     // Listed before it is written: a list lacking an account of the file would drop it at the next rewrite.
     const int ligne = m_liste.rowCount();
     try {
@@ -45,14 +53,10 @@ int ComptesUtilisateurs::Ajouter(const QString& nom, const QString& motDePasse)
         return -1;
     }
 
-    const QString chemin = Administrer::fichierUtilisateurs();
     QFile f(chemin);
-    const bool existait = f.exists();
     qint64 taille = 0;
     int resultat = -1;
     if (f.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-        if (!existait)
-            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         taille = f.size();
         bool ok = true;
         // A last line without its line ending would take the new name line as its end.
@@ -66,8 +70,6 @@ int ComptesUtilisateurs::Ajouter(const QString& nom, const QString& motDePasse)
         if (resultat != 1)
             f.resize(taille);
         f.close();
-        if (resultat != 1 && !existait)
-            QFile::remove(chemin);
     }
     if (resultat != 1) {
         m_liste.removeRows(ligne, 1);

@@ -21,8 +21,8 @@ public:
     bool Charger();
 
     // "&Ajouter": 1 when the account was appended to the file and to the list; 0 when the name or the
-    // password is blank (nothing done, nothing told); -1 when it was refused or failed (told; the file and the
-    // list as they were).
+    // password is blank (nothing done, nothing told); -1 when it was refused or failed, the users file missing
+    // included (told; the file and the list as they were).
     int Ajouter(const QString& nom, const QString& motDePasse);
 
     enum class Suppression { Aucune, Refusee, Faite, Echouee };

@@ -174,6 +174,11 @@ bool EditeurPreferences::changerBase(const QString& section, const QString& cle,
         echec(e.description());
         return false;
     }
+    // A key that could not be written would leave the windows closed for nothing.
+    if (!Module6::IniModifiable(Environnement::fichierIni())) {
+        echec(causeIni());
+        return false;
+    }
     // The database in use named again (in another spelling of its path): nothing to close.
     const QString actuelle = QFileInfo(Reglages::cheminBase().trimmed()).canonicalFilePath();
     const bool memeBase = !actuelle.isEmpty() && QFileInfo(valeur.trimmed()).canonicalFilePath() == actuelle;

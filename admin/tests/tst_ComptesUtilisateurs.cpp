@@ -210,6 +210,18 @@ private Q_SLOTS:
         QCOMPARE(noms(relu.liste()), noms(c.liste()));
     }
 
+    void ajout_sans_fichier()
+    {
+        InterlocuteurTest i;
+        ComptesUtilisateurs c(i);
+        QVERIFY(c.Charger());
+        QVERIFY(QFile::remove(m_psw));
+        QCOMPARE(c.Ajouter(QStringLiteral("marc"), QStringLiteral("m")), -1);
+        QCOMPARE(i.messages.size(), size_t(1));
+        QVERIFY(!QFile::exists(m_psw));
+        QCOMPARE(c.liste().rowCount(), 3);
+    }
+
     // A last line without its line ending: the new account still begins on a line of its own.
     void ajout_apres_une_derniere_ligne_sans_fin()
     {

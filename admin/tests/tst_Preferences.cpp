@@ -403,26 +403,38 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("fenetresFermees");
         QTest::addColumn<bool>("baseExiste");
+        QTest::addColumn<bool>("lectureSeule");
         QTest::addColumn<QString>("message");
-        QTest::newRow("une_fenetre_reste_ouverte") << false << true << EditeurPreferences::kFermerFenetres;
-        QTest::newRow("aucun_fichier") << true << false << EditeurPreferences::kNonEnregistree;
+        QTest::newRow("une_fenetre_reste_ouverte") << false << true << false << EditeurPreferences::kFermerFenetres;
+        QTest::newRow("aucun_fichier") << true << false << false << EditeurPreferences::kNonEnregistree;
+        QTest::newRow("reglages_en_lecture_seule") << true << true << true << EditeurPreferences::kNonEnregistree;
     }
 
     void changement_de_base_refuse()
     {
         QFETCH(bool, fenetresFermees);
         QFETCH(bool, baseExiste);
+        QFETCH(bool, lectureSeule);
         QFETCH(QString, message);
         const QString autre = baseExiste ? autreBase(QStringLiteral("Autre|1")) : m_p->chemin("Bd/Nouvelle.mdb");
         int changements = 0;
+        int fermetures = 0;
         EditeurPreferences::Hote hote;
-        hote.fermerAutresFenetres = [&] { return fenetresFermees; };
+        hote.fermerAutresFenetres = [&] {
+            ++fermetures;
+            return fenetresFermees;
+        };
         hote.baseChangee = [&] { ++changements; };
         InterlocuteurTest i;
         EditeurPreferences e(true, hote, i);
         e.Charger();
         const QByteArray avant = OutilsTest::lireOctets(m_p->ini);
+        if (lectureSeule)
+            QVERIFY(QFile::setPermissions(m_p->ini, QFileDevice::ReadOwner));
         QVERIFY(!e.Enregistrer(QStringLiteral("Fichiers"), QStringLiteral("Base"), autre));
+        QVERIFY(QFile::setPermissions(m_p->ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        // Windows are closed only for a change that can be made.
+        QCOMPARE(fermetures, !fenetresFermees ? 1 : 0);
         QCOMPARE(i.messages.size(), size_t(1));
         QVERIFY2(i.messages[0].texte.startsWith(message), qPrintable(i.messages[0].texte));
         QCOMPARE(OutilsTest::lireOctets(m_p->ini), avant);

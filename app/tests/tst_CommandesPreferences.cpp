@@ -170,7 +170,10 @@ private Q_SLOTS:
         QVERIFY(!frmAdministrerUsers::ouvert());
         QVERIFY(Dialogues::Test::vus().empty());
 
-        QCOMPARE(Administrer::CreerAdministrateur(QStringLiteral("chef"), QStringLiteral("secret")), 1);
+        QFile psw(Administrer::fichierUtilisateurs());
+        QVERIFY(psw.open(QIODevice::WriteOnly));
+        QCOMPARE(Administrer::AjouterUtilisateur(QStringLiteral("chef"), QStringLiteral("secret"), psw), 1);
+        psw.close();
         declencher(f, QStringLiteral("mnuAdministrerUtilisateurs"));
         QVERIFY(frmAdministrerUsers::ouvert());
         QVERIFY(Dialogues::Test::vus().empty());
