@@ -1,5 +1,7 @@
 #include "Base.h"
 
+#include "FonctionsSql.h"
+
 #include <QAtomicInteger>
 #include <QFile>
 #include <QFileInfo>
@@ -132,6 +134,16 @@ void installerLike(const QSqlDatabase& db)
                                    nullptr, nullptr);
 }
 
+// The old engine's functions, which the users' saved queries call.
+void installerFonctions(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return;
+    if (sqlite3* base = *static_cast<sqlite3* const*>(h.constData()))
+        FonctionsSql::installer(base);
+}
+
 } // namespace
 
 namespace Base {
@@ -188,7 +200,8 @@ void creerFichierBase(const QString& chemin)
     QFile::setPermissions(chemin, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-Connexion::Connexion(const QString& chaineOuChemin) : m_nom(nouveauNom()), m_chemin(cheminDe(chaineOuChemin))
+Connexion::Connexion(const QString& chaineOuChemin, Acces acces)
+    : m_nom(nouveauNom()), m_chemin(cheminDe(chaineOuChemin)), m_acces(acces)
 {
     const QFileInfo info(m_chemin);
     if (m_chemin.isEmpty() || !info.isFile())
@@ -197,19 +210,35 @@ Connexion::Connexion(const QString& chaineOuChemin) : m_nom(nouveauNom()), m_che
         throw Erreur(QStringLiteral("Le fichier n'est pas une base de données : %1").arg(m_chemin));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_nom);
+        const bool lecture = acces == Acces::Lecture;
         db.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
-                           QStringLiteral("?mode=rw"));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000"));
+                           (lecture ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
+        db.setConnectOptions(lecture
+                                 ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000")
+                                 : QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000"));
+        QString echec;
         if (!db.open()) {
-            const QString msg = db.lastError().text();
+            echec = db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            if (lecture) {
+                // A reading connection leaves the journal mode as the file has it: changing it is a write.
+                if (!q.exec(QStringLiteral("PRAGMA query_only=1")) || !q.exec(QStringLiteral("PRAGMA query_only")) ||
+                    !q.next() || q.value(0).toInt() != 1)
+                    echec = QStringLiteral("lecture seule impossible");
+            } else {
+                q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            }
+            q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+        }
+        if (!echec.isEmpty()) {
+            db.close();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_nom);
-            throw Erreur(QStringLiteral("Impossible d'ouvrir la base %1 : %2").arg(m_chemin, msg));
+            throw Erreur(QStringLiteral("Impossible d'ouvrir la base %1 : %2").arg(m_chemin, echec));
         }
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
         installerLike(db);
+        installerFonctions(db);
     }
 }
 
