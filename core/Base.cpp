@@ -144,6 +144,42 @@ void installerFonctions(const QSqlDatabase& db)
         FonctionsSql::installer(base);
 }
 
+// What a reading connection may prepare: reads, functions and the pragmas that describe the schema. Anything else
+// (a write, a schema change, ATTACH and VACUUM INTO, which create files, a pragma that changes a setting) is
+// refused when the statement is prepared, before it can touch a file.
+int autoriserLecture(void*, int action, const char* argument1, const char* argument2, const char*, const char*)
+{
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    case SQLITE_PRAGMA: {
+        if (!argument2)
+            return SQLITE_OK;
+        static const char* const kDescriptions[] = {"table_info", "table_xinfo", "index_list",
+                                                    "index_info", "index_xinfo", "foreign_key_list"};
+        for (const char* p : kDescriptions) {
+            if (sqlite3_stricmp(argument1, p) == 0)
+                return SQLITE_OK;
+        }
+        return SQLITE_DENY;
+    }
+    default:
+        return SQLITE_DENY;
+    }
+}
+
+void installerLectureSeule(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return;
+    if (sqlite3* base = *static_cast<sqlite3* const*>(h.constData()))
+        sqlite3_set_authorizer(base, &autoriserLecture, nullptr);
+}
+
 } // namespace
 
 namespace Base {
@@ -239,6 +275,8 @@ Connexion::Connexion(const QString& chaineOuChemin, Acces acces)
         }
         installerLike(db);
         installerFonctions(db);
+        if (lecture)
+            installerLectureSeule(db);
     }
 }
 
