@@ -1,6 +1,7 @@
 #include "Requetes.h"
 
 #include "Ansi.h"
+#include "BaseRequetes.h"
 #include "DossierProgramme.h"
 #include "OutilsTest.h"
 
@@ -18,41 +19,6 @@ QStringList enTexte(const QList<Requetes::Entree>& entrees)
         l << e.nom + QStringLiteral("=>") + e.requete;
     return l;
 }
-
-// The main database of the tool's tests: the shared patients and stays, a patient with accents, medical units
-// whose labels are in mixed case, and a table of values for the CSV file. Every connection to it is closed again.
-struct Fixture : DossierProgramme
-{
-    Fixture()
-    {
-        creerReglages();
-        creerBase();
-        ouvrirBase();
-        remplir();
-        patient(QStringLiteral("A0006"), QStringLiteral("MARTIN"), QStringLiteral("Hélène"), QStringLiteral("02021980"),
-                2, QStringLiteral("75011"), 0);
-        cx->executer(QStringLiteral("INSERT INTO UM VALUES ('U01 ', 'Rééducation Neuro'), ('U02 ', 'Cardio')"));
-        cx->executer(QStringLiteral("CREATE TABLE VALEURS (a TEXT, b TEXT, c TEXT, n REAL, i INTEGER)"));
-        cx->executer(QStringLiteral("INSERT INTO VALEURS VALUES ('a', NULL, 'c', 1234.5, 7), "
-                                    "('a', 'b', NULL, 0.25, NULL), ('x;y', 'l''été', '', -2.0, 0)"));
-        cx->executer(QStringLiteral("CREATE VIEW FEMMES AS SELECT Nom FROM PATIENT WHERE Sexe = 2"));
-        cx.reset();
-    }
-
-    [[nodiscard]] QString fichierCsv() const { return chemin(QStringLiteral("resultat.csv")); }
-
-    // The statement typed in the box, as "&Exécuter" runs it, written to the CSV file; the file's text.
-    QString exporter(const QString& tape) const
-    {
-        Requetes r;
-        r.ouvrir(chaine());
-        Requetes::Export e = r.exporter(Requetes::traduire(Requetes::majuscules(tape)));
-        if (e.vide())
-            return QStringLiteral("<vide>");
-        (void)e.ecrire(fichierCsv());
-        return Ansi::decoder(OutilsTest::lireOctets(fichierCsv()));
-    }
-};
 
 } // namespace
 
@@ -176,7 +142,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, tape);
         QFETCH(QString, attendu);
-        const Fixture p;
+        const BaseRequetes p;
         QCOMPARE(Requetes::verifier(Requetes::majuscules(tape)), Requetes::Verdict::Acceptee);
         QCOMPARE(p.exporter(tape), attendu);
     }
@@ -199,14 +165,14 @@ private Q_SLOTS:
     {
         QFETCH(QString, tape);
         QFETCH(QString, attendu);
-        const Fixture p;
+        const BaseRequetes p;
         QCOMPARE(p.exporter(tape), attendu);
     }
 
     // Windows-1252 bytes; a character the code page cannot hold leaves the former file as it was.
     void csv_octets_et_echec()
     {
-        const Fixture p;
+        const BaseRequetes p;
         QCOMPARE(p.exporter(QStringLiteral("select b from valeurs where n < 0")), QStringLiteral("l'été\r\n"));
         QCOMPARE(OutilsTest::lireOctets(p.fichierCsv()), QByteArray("l'\xE9t\xE9\r\n"));
 
@@ -228,7 +194,7 @@ private Q_SLOTS:
     // A statement the database refuses fails before any file is asked for.
     void requete_refusee()
     {
-        const Fixture p;
+        const BaseRequetes p;
         Requetes r;
         r.ouvrir(p.chaine());
         QVERIFY_THROWS_EXCEPTION(Erreur, r.exporter(QStringLiteral("SELECT X FROM INCONNUE")));
@@ -249,7 +215,7 @@ private Q_SLOTS:
     void lecture_seule()
     {
         QFETCH(QString, sql);
-        const Fixture p;
+        const BaseRequetes p;
         const QByteArray avant = OutilsTest::lireOctets(p.base);
         {
             Requetes r;
@@ -261,7 +227,7 @@ private Q_SLOTS:
 
     void listes()
     {
-        const Fixture p;
+        const BaseRequetes p;
         Requetes r;
         QVERIFY(r.ListerTables().isEmpty());
         r.ouvrir(p.chaine());
