@@ -159,7 +159,8 @@ bool chiffre(QChar c)
 }
 
 // The number a text begins with, blanks anywhere ignored; "&H" and "&O" begin hexadecimal and octal whole
-// numbers. A text that begins with no number gives 0.
+// numbers. A text that begins with no number gives 0. Always a number with decimals, as the old Val gave, so that
+// "/" on it divides without cutting the decimals.
 void val(sqlite3_context* ctx, int, sqlite3_value** args)
 {
     if (estNul(args[0])) {
@@ -171,15 +172,15 @@ void val(sqlite3_context* ctx, int, sqlite3_value** args)
 
     if (t.size() >= 2 && t[0] == u'&' && (t[1].toUpper() == u'H' || t[1].toUpper() == u'O')) {
         const int base = t[1].toUpper() == u'H' ? 16 : 8;
-        qint64 v = 0;
+        double v = 0;
         for (qsizetype i = 2; i < t.size(); ++i) {
             const char16_t ch = t[i].toUpper().unicode();
             const int c = (ch >= u'0' && ch <= u'9') ? ch - u'0' : (ch >= u'A' && ch <= u'F') ? ch - u'A' + 10 : -1;
-            if (c < 0 || c >= base || v > (std::numeric_limits<qint64>::max() - c) / base)
+            if (c < 0 || c >= base)
                 break;
             v = v * base + c;
         }
-        sqlite3_result_int64(ctx, v);
+        sqlite3_result_double(ctx, v);
         return;
     }
 
@@ -189,16 +190,15 @@ void val(sqlite3_context* ctx, int, sqlite3_value** args)
     const qsizetype debutChiffres = i;
     while (i < t.size() && chiffre(t[i]))
         ++i;
-    bool entierSeul = true;
     if (i < t.size() && t[i] == u'.') {
-        entierSeul = false;
         ++i;
         while (i < t.size() && chiffre(t[i]))
             ++i;
     }
-    // "." alone is no number.
-    if (i == debutChiffres || (i == debutChiffres + 1 && !entierSeul)) {
-        sqlite3_result_int64(ctx, 0);
+    // A sign or "." alone is no number.
+    const QStringView mantisse = QStringView(t).mid(debutChiffres, i - debutChiffres);
+    if (mantisse.isEmpty() || mantisse == u".") {
+        sqlite3_result_double(ctx, 0);
         return;
     }
     QString nombre = t.left(i);
@@ -209,18 +209,8 @@ void val(sqlite3_context* ctx, int, sqlite3_value** args)
         const qsizetype debutExposant = j;
         while (j < t.size() && chiffre(t[j]))
             ++j;
-        if (j > debutExposant) {
-            entierSeul = false;
-            nombre = t.left(i) + QLatin1Char('e') + t.mid(i + 1, j - i - 1);
-        }
-    }
-    if (entierSeul) {
-        bool ok = false;
-        const qint64 v = nombre.toLongLong(&ok);
-        if (ok) {
-            sqlite3_result_int64(ctx, v);
-            return;
-        }
+        if (j > debutExposant)
+            nombre += QLatin1Char('e') + t.mid(i + 1, j - i - 1);
     }
     sqlite3_result_double(ctx, nombre.toDouble());
 }

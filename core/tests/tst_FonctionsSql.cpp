@@ -53,6 +53,8 @@ private Q_SLOTS:
                                        << "école";
         QTest::newRow("val_debut") << "Val('12abc')"
                                    << "12";
+        QTest::newRow("val_divise_avec_decimales") << "Val('90') / 60"
+                                                   << "1.5";
         QTest::newRow("val_blancs_partout") << "Val(' 1 2 3')"
                                             << "123";
         QTest::newRow("val_negatif_decimal") << "Val('-3.5x')"
