@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -239,6 +240,27 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(p->chemin(QStringLiteral("absent"))));
         QVERIFY(f->isEnabled());
         QCOMPARE(QDir(p->racine()).entryList({QStringLiteral("*.csv")}, QDir::Files), QStringList{"sortie.csv"});
+    }
+
+    // A long export keeps the window responsive, but its commands wait and it cannot be closed meanwhile.
+    void fermeture_pendant_un_export()
+    {
+        trouver<QCheckBox>(*f, QStringLiteral("Check1"))->setChecked(true);
+        Dialogues::Test::repondreTexte(p->chemin(QStringLiteral("long.csv")));
+        bool actifPendant = true;
+        QTimer::singleShot(0, this, [&] {
+            actifPendant = bouton(1)->isEnabled() && f->isEnabled();
+            zone->closeAllSubWindows();
+        });
+        executer(QStringLiteral("SELECT N FROM (WITH RECURSIVE C(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM C "
+                                "WHERE N < 400000) SELECT N FROM C)"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!actifPendant);
+        QCOMPARE(FrmRequetes::ouvert(), f);
+        QVERIFY(f->isEnabled());
+        const QByteArray csv = OutilsTest::lireOctets(p->chemin(QStringLiteral("long.csv")));
+        QCOMPARE(csv.count('\n'), 400000);
+        QVERIFY(csv.endsWith("\r\n400000\r\n"));
     }
 
     // A saved query goes at the end of the file; list 3 shows it at the next opening.
