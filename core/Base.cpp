@@ -19,14 +19,14 @@ QString nouveauNom()
     return QStringLiteral("vantor_%1").arg(compteur.fetchAndAddRelaxed(1) + 1);
 }
 
-// An SQLite file begins with this text; an empty file is a database not yet written.
+// An SQLite file begins with this text. An empty file is no database: SQLite would take it for a new one
+// and the upgrades would then build tables in it, so it is refused as any other content is.
 bool estBaseSqlite(const QString& chemin)
 {
     QFile f(chemin);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray tete = f.read(16);
-    return tete.isEmpty() || tete == QByteArray("SQLite format 3\0", 16);
+    return f.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
 // LIKE that ignores case for every letter, accented ones included ("hélène" finds "HÉLÈNE"), as the old
@@ -195,11 +195,8 @@ QString cheminDe(const QString& chaine)
     const qsizetype i = chaine.indexOf(cle, 0, Qt::CaseInsensitive);
     if (i < 0)
         return chaine.trimmed();
-    QString reste = chaine.mid(i + cle.size());
-    const qsizetype fin = reste.indexOf(QLatin1Char(';'));
-    if (fin >= 0)
-        reste.truncate(fin);
-    return reste.trimmed();
+    // The path is the rest of the string: a folder or file name may hold ";".
+    return chaine.mid(i + cle.size()).trimmed();
 }
 
 QString identifiant(const QString& nom)
@@ -243,7 +240,9 @@ Connexion::Connexion(const QString& chaineOuChemin, Acces acces)
     if (m_chemin.isEmpty() || !info.isFile())
         throw Erreur(QStringLiteral("Base de données introuvable : %1").arg(m_chemin));
     if (!estBaseSqlite(m_chemin))
-        throw Erreur(QStringLiteral("Le fichier n'est pas une base de données : %1").arg(m_chemin));
+        throw Erreur(QStringLiteral("Le fichier « %1 » n'est pas une base de données que le logiciel peut ouvrir "
+                                    "(fichier vide ou d'un autre format) ; il est laissé tel quel.")
+                         .arg(m_chemin));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_nom);
         const bool lecture = acces == Acces::Lecture;

@@ -16,7 +16,8 @@ namespace Base {
 
 // "Data Source=<path>": the one form of every connection string of the program.
 [[nodiscard]] QString chaineConnexion(const QString& chemin);
-// The path of a connection string; a string without "Data Source=" is taken as a path itself.
+// The path of a connection string: everything after "Data Source=", ";" included; a string without
+// "Data Source=" is taken as a path itself.
 [[nodiscard]] QString cheminDe(const QString& chaine);
 
 // A name written as an SQL identifier, whatever it holds. Identifiers come from the program's own
@@ -34,9 +35,10 @@ void creerFichierBase(const QString& chemin);
 // query_only set): no statement run on it can change the database, whoever typed it.
 enum class Acces { Ecriture, Lecture };
 
-// One open connection, closed and removed when it goes out of scope. Opening a missing file throws
-// (the file is not created). Every connection knows the old engine's text and number functions (Mid, Left,
-// Right, Len, UCase, LCase, Val, Nz, InStr with a start, CStr, CInt, CLng).
+// One open connection, closed and removed when it goes out of scope. Opening a missing file, or a file
+// that is not an SQLite database (an empty one included), throws and leaves the file as it was. Every connection
+// knows the old engine's text and number functions (Mid, Left, Right, Len, UCase, LCase, Val, Nz, InStr with a
+// start, CStr, CInt, CLng).
 class Connexion
 {
 public:

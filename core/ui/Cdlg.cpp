@@ -61,20 +61,18 @@ bool Cdlg::afficher(QWidget* parent, bool enregistrement)
         choisi = enregistrement ? Dialogues::fichierEnregistrer(parent, titre, nomFichier, f)
                                 : Dialogues::fichierOuvrir(parent, titre, nomFichier, f);
     } else {
-        QFileDialog d(parent, titre);
-        d.setOption(QFileDialog::DontUseNativeDialog);
-        d.setAcceptMode(enregistrement ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        d.setFileMode(enregistrement ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-        d.setOption(QFileDialog::DontConfirmOverwrite, !(drapeaux & kConfirmerRemplacement));
-        d.setDefaultSuffix(extensionDefaut);
-        d.setNameFilters(entrees);
+        const auto d = Dialogues::dialogueFichier(parent, titre, QString(), QString(),
+                                                  enregistrement ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        d->setOption(QFileDialog::DontConfirmOverwrite, !(drapeaux & kConfirmerRemplacement));
+        d->setDefaultSuffix(extensionDefaut);
+        d->setNameFilters(entrees);
         if (indexFiltre >= 1 && indexFiltre <= entrees.size())
-            d.selectNameFilter(entrees[indexFiltre - 1]);
+            d->selectNameFilter(entrees[indexFiltre - 1]);
         if (!nomFichier.isEmpty())
-            d.selectFile(nomFichier);
-        if (d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty()) {
-            choisi = d.selectedFiles().constFirst();
-            const auto i = entrees.indexOf(d.selectedNameFilter());
+            d->selectFile(nomFichier);
+        if (d->exec() == QDialog::Accepted && !d->selectedFiles().isEmpty()) {
+            choisi = d->selectedFiles().constFirst();
+            const auto i = entrees.indexOf(d->selectedNameFilter());
             if (i >= 0)
                 indexFiltre = static_cast<int>(i) + 1;
         }

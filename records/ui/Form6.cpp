@@ -128,6 +128,7 @@ Form6::Form6(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form6>(
     ui->grille->setRowStretch(1, 1);
 
     ui->Text1->installEventFilter(this);
+    ui->DataGrid1->installEventFilter(this);
     ui->Combo1->lineEdit()->installEventFilter(this);
 
     connect(ui->Command1, &QToolButton::clicked, this, &Form6::Command1_Click);
@@ -265,6 +266,14 @@ void Form6::DataGrid1_HeadClick(int colonne)
 
 bool Form6::eventFilter(QObject* objet, QEvent* evenement)
 {
+    // The grid reads its rows as it scrolls: Ctrl+End would stop at the last row read so far. The rest is
+    // read first; the grid then moves to the true last row.
+    if (objet == ui->DataGrid1) {
+        if (evenement->type() == QEvent::KeyPress && m_liste &&
+            static_cast<QKeyEvent*>(evenement)->matches(QKeySequence::MoveToEndOfDocument) && m_liste->canFetchMore())
+            (void)changerListe([this] { m_liste->chargerTout(); });
+        return QWidget::eventFilter(objet, evenement);
+    }
     if (objet == ui->Text1 && evenement->type() == QEvent::FocusIn)
         QTimer::singleShot(0, ui->Text1, &QLineEdit::selectAll);
     if (evenement->type() == QEvent::KeyPress) {
