@@ -4,6 +4,7 @@
 #include "Base.h"
 #include "BaseCatalogue.h"
 #include "Commande.h"
+#include "CommandesComplements.h"
 #include "CommandesPreferences.h"
 #include "CurseurOccupe.h"
 #include "Dialogues.h"
@@ -120,6 +121,7 @@ FrmPrincipale::FrmPrincipale(QWidget* parent) : QMainWindow(parent), ui(std::mak
     for (const auto& [action, numero] : catalogues)
         brancher(action, [numero] { Module6::AfficherCatalogue(numero); });
 
+    CommandesComplements::brancher(*this);
     CommandesPreferences::brancher(*this);
 }
 

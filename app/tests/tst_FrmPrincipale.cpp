@@ -71,7 +71,7 @@ const Element kArbre[] = {
     {"mnuAffichage", "mnuAffichageRappBd", "&Rapport sur le contenu de la base", "", true, true, true},
     {"menubar", "mnuComplements", "&Compléments", "", true, true, true},
     {"mnuComplements", "mnuComplementsFusion", "&Fusionner les données", "", true, false, false},
-    {"mnuComplements", "mnuComplementsRequetes", "&Requête (SQL)", "", true, false, false},
+    {"mnuComplements", "mnuComplementsRequetes", "&Requête (SQL)", "", true, true, true},
     {"mnuComplements", "mnuSepar1", "-", "", true, true, true},
     {"mnuComplements", "mnuComplementGrpFicExt", "Grou&per un fichier externe", "", true, false, false},
     {"menubar", "mnuAdministrer", "Ad&ministrer", "", true, true, true},

@@ -3,6 +3,7 @@
 #include "Dialogues.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -63,6 +64,7 @@ bool Cdlg::afficher(QWidget* parent, bool enregistrement)
         const auto d = Dialogues::dialogueFichier(parent, titre, QString(), QString(),
                                                   enregistrement ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         d->setOption(QFileDialog::DontConfirmOverwrite, !(drapeaux & kConfirmerRemplacement));
+        d->setDefaultSuffix(extensionDefaut);
         d->setNameFilters(entrees);
         if (indexFiltre >= 1 && indexFiltre <= entrees.size())
             d->selectNameFilter(entrees[indexFiltre - 1]);
@@ -77,6 +79,9 @@ bool Cdlg::afficher(QWidget* parent, bool enregistrement)
     }
     if (choisi.isEmpty())
         return false;
+    // The dialog adds it itself; an answer of the test hook gets it here.
+    if (!extensionDefaut.isEmpty() && QFileInfo(choisi).suffix().isEmpty())
+        choisi += QLatin1Char('.') + extensionDefaut;
     nomFichier = choisi;
     return true;
 }
