@@ -4,6 +4,7 @@
 #include "Base.h"
 #include "BaseCatalogue.h"
 #include "Commande.h"
+#include "CommandesAdministrer.h"
 #include "CurseurOccupe.h"
 #include "Dialogues.h"
 #include "Environnement.h"
@@ -20,6 +21,7 @@
 #include "Reglages.h"
 #include "Schema.h"
 #include "ui_FrmPrincipale.h"
+#include "Version.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -29,12 +31,11 @@
 namespace {
 
 const QString kInformation = QStringLiteral("Information");
-const QString kTitreProgramme = QStringLiteral("Vantor");
 
 // Messages of the upgrade routines: the routine's own text, no icon, the program's title.
 void signalerSansIcone(QWidget* parent, const QString& texte)
 {
-    (void)Dialogues::message(parent, texte, kTitreProgramme, QMessageBox::NoIcon);
+    (void)Dialogues::message(parent, texte, QString::fromLatin1(Version::kTitreProgramme), QMessageBox::NoIcon);
 }
 
 // One load step: a failure is told, then the step is skipped.
@@ -117,6 +118,8 @@ FrmPrincipale::FrmPrincipale(QWidget* parent) : QMainWindow(parent), ui(std::mak
     };
     for (const auto& [action, numero] : catalogues)
         brancher(action, [numero] { Module6::AfficherCatalogue(numero); });
+
+    CommandesAdministrer::brancher(*this);
 }
 
 FrmPrincipale::~FrmPrincipale() = default;
@@ -138,6 +141,11 @@ void FrmPrincipale::etatBloque(QAction* action, bool bloque)
 void FrmPrincipale::brancher(QAction* action, std::function<void()> commande, Acces acces)
 {
     m_branchees.insert(action);
+    // The administrator's items stay disabled until the login level grants them.
+    if (acces == Acces::Administrateur && m_securite != 1) {
+        m_reservees.insert(action);
+        m_bloquees.insert(action);
+    }
     action->setEnabled(!m_bloquees.contains(action));
     connect(action, &QAction::triggered, this, [this, commande = std::move(commande), acces] {
         Commande::executer(this, [&] {
@@ -156,6 +164,9 @@ void FrmPrincipale::setSecurite(qint16 niveau)
         return;
     ui->mnuAdministrerSuppr->menuAction()->setEnabled(true);
     etatBloque(ui->mnuAdministrerUtilisateurs, false);
+    for (QAction* a : std::as_const(m_reservees))
+        etatBloque(a, false);
+    m_reservees.clear();
 }
 
 void FrmPrincipale::Charger()
