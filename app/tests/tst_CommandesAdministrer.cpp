@@ -307,6 +307,22 @@ private Q_SLOTS:
         QCOMPARE(p.pagesLibres() == 0, !videes.isEmpty());
     }
 
+    // An open analysis window, which keeps its connection, does not stop the deletion and its compaction.
+    void supprimer_analyse_ouverte()
+    {
+        const Remplie p;
+        FrmPrincipale f;
+        f.setSecurite(1);
+        declencher(f, QStringLiteral("mnuAdministrerAnalyser"));
+        QCOMPARE(analyses(f).size(), 1);
+        Dialogues::Test::repondre(QMessageBox::Ok);
+        Dialogues::Test::repondre(QMessageBox::Ok);
+        declencher(f, QStringLiteral("mnuAdministrerSupprSej"));
+        QCOMPARE(Dialogues::Test::textesVus().last(), QStringLiteral("Suppression terminée."));
+        QCOMPARE(p.lignes(QStringLiteral("SEJOUR")), qint64(0));
+        QCOMPARE(p.pagesLibres(), qint64(0));
+    }
+
     // Reached another way than the menu at level 2: refused, nothing asked, nothing deleted.
     void supprimer_niveau_2()
     {
