@@ -4,6 +4,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QSqlDriver>
+#include <QStringList>
+
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -33,6 +38,39 @@ std::unique_ptr<Base::Connexion> ouvrir(const QString& chaineOuChemin)
             throw;
         const bool present = QFileInfo(Base::cheminDe(chaineOuChemin)).isFile();
         throw Erreur(present ? kOuvertureImpossible : kFichierIntrouvable, e.description());
+    }
+}
+
+// Copies every page of the source database into the empty file of the target through the engine, so that the
+// copy holds everything committed, what is still in the source's journal included. The target must exist: it
+// is never created here. Throws Erreur.
+void copierPages(const Base::Connexion& source, const QString& cible)
+{
+    const QVariant h = source.db().driver()->handle();
+    sqlite3* depart =
+        h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(h.constData()) : nullptr;
+    if (!depart)
+        throw Erreur(kOuvertureImpossible, QStringLiteral("Base de données inaccessible : %1").arg(source.chemin()));
+    sqlite3* arrivee = nullptr;
+    const auto fermer = qScopeGuard([&] { sqlite3_close(arrivee); });
+    int rc = sqlite3_open_v2(QFile::encodeName(cible).constData(), &arrivee, SQLITE_OPEN_READWRITE, nullptr);
+    // A copy that fails is removed whole, so it needs no journal; like a copy of the file, it leaves the writing
+    // back to the disk to the system.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(arrivee, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* copie = sqlite3_backup_init(arrivee, "main", depart, "main");
+        if (!copie) {
+            rc = sqlite3_errcode(arrivee);
+        } else {
+            rc = sqlite3_backup_step(copie, -1);
+            const int fin = sqlite3_backup_finish(copie);
+            rc = rc == SQLITE_DONE ? fin : rc;
+        }
+    }
+    if (rc != SQLITE_OK) {
+        const QString message = arrivee ? QString::fromUtf8(sqlite3_errmsg(arrivee)) : QString();
+        throw Erreur(rc, message.isEmpty() ? QString::fromUtf8(sqlite3_errstr(rc)) : message);
     }
 }
 
@@ -104,9 +142,8 @@ void DupliquerBase(const QString& chemin, const QString& nom)
         }
     }
     try {
-        // The engine writes into an empty file; what other connections committed is read through it.
         QSqlQuery(source->db()).exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
-        source->executer(QStringLiteral("VACUUM INTO ?"), {cible});
+        copierPages(*source, cible);
     } catch (...) {
         QFile::remove(cible);
         throw;
@@ -115,18 +152,24 @@ void DupliquerBase(const QString& chemin, const QString& nom)
 
 void ReparerLongueurCodes(const QString& chaineConnexion)
 {
-    const auto c = ouvrir(chaineConnexion);
-    Base::Transaction t(*c);
+    // One pass over the summaries sets the eight columns, each as its own update would.
+    QStringList affectations;
+    QStringList aReparer;
     for (const char* colonne : kColonnesCodes) {
         const QString col = Base::identifiant(QLatin1String(colonne));
-        c->executer(QStringLiteral("UPDATE RHS SET %1 = substr(trim(%1) || '      ', 1, 6) "
-                                   "WHERE %1 IS NOT NULL AND length(trim(%1)) <= 6 "
-                                   "AND %1 <> substr(trim(%1) || '      ', 1, 6) "
-                                   "AND NumSem GLOB '[0-9][0-9][0-9][0-9][0-9][0-9]' "
-                                   "AND CAST(substr(NumSem, 3, 4) AS INTEGER) < ?")
-                        .arg(col),
-                    {2002});
+        const QString complete = QStringLiteral("substr(trim(%1) || '      ', 1, 6)").arg(col);
+        const QString aCompleter =
+            QStringLiteral("(%1 IS NOT NULL AND length(trim(%1)) <= 6 AND %1 <> %2)").arg(col, complete);
+        affectations << QStringLiteral("%1 = CASE WHEN %2 THEN %3 ELSE %1 END").arg(col, aCompleter, complete);
+        aReparer << aCompleter;
     }
+    const auto c = ouvrir(chaineConnexion);
+    Base::Transaction t(*c);
+    c->executer(QStringLiteral("UPDATE RHS SET ") + affectations.join(QStringLiteral(", ")) +
+                    QStringLiteral(" WHERE NumSem GLOB '[0-9][0-9][0-9][0-9][0-9][0-9]' "
+                                   "AND CAST(substr(NumSem, 3, 4) AS INTEGER) < ? AND (") +
+                    aReparer.join(QStringLiteral(" OR ")) + QLatin1Char(')'),
+                {2002});
     t.valider();
 }
 

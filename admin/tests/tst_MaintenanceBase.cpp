@@ -153,17 +153,19 @@ void TstMaintenanceBase::dupliquer_refusee()
     QVERIFY(!QFileInfo::exists(p.chemin(horsDossier)));
 }
 
-// A database the engine cannot read through leaves no copy behind; a missing one makes none.
+// A database the engine cannot read leaves no copy behind; a missing one makes none.
 void TstMaintenanceBase::dupliquer_base_illisible()
 {
     BaseRemplie p;
     p.cx.reset();
-    endommagerTable(p.base, QStringLiteral("PATIENT"));
+    endommagerEntete(p.base);
     QVERIFY(!QTest::currentTestFailed());
     try {
         Administrer::DupliquerBase(p.base, QStringLiteral("Copie"));
         QFAIL("copie d'une base endommagée");
-    } catch (const Erreur&) {
+    } catch (const Erreur& e) {
+        // Refused by the engine once the copy's file was made.
+        QCOMPARE(e.numero(), 26);
     }
     QVERIFY(!QFileInfo::exists(p.chemin(QStringLiteral("Bd/Copie.mdb"))));
 

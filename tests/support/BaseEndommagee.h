@@ -34,20 +34,16 @@ inline void endommagerIndex(const QString& chemin, const QString& index, const Q
     QCOMPARE(f.write(octets), taille);
 }
 
-// Overwrites the middle of the first page of the table with zeros: its rows can no longer be read.
-inline void endommagerTable(const QString& chemin, const QString& table)
+// Gives the file's header a page size no database has: the engine refuses to read any page of it, though the
+// file still begins as a database does.
+inline void endommagerEntete(const QString& chemin)
 {
-    qint64 page = 0;
-    qint64 taille = 0;
     {
         const Base::Connexion c(chemin);
-        page = c.valeur(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {table}).toLongLong();
-        taille = c.valeur(QStringLiteral("PRAGMA page_size")).toLongLong();
         c.executer(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     }
-    QVERIFY(page > 0);
     QFile f(chemin);
     QVERIFY(f.open(QIODevice::ReadWrite));
-    QVERIFY(f.seek((page - 1) * taille + 8));
-    QCOMPARE(f.write(QByteArray(int(taille / 2), '\xff')), taille / 2);
+    QVERIFY(f.seek(16));
+    QCOMPARE(f.write(QByteArray("\x00\x03", 2)), qint64(2));
 }
