@@ -2,7 +2,7 @@
 //   bench_administration [patients] [graine]
 // The generator's database gets a few patients without a stay, movements without a summary, summaries in
 // grouping error or never grouped, and old summaries whose codes lost their padding. Then, each against a
-// reference measured in the same run (best of three where the step can be repeated):
+// reference measured in the same run (best of five where the step can be repeated):
 //   - the analysis window opened and filled, against the four analysis reads run to their end;
 //   - the duplication, against a plain copy of the file;
 //   - the repair (codes, then the file) and a full deletion with its compaction, against the same plain copy.
@@ -140,9 +140,9 @@ int main(int argc, char** argv)
                     QFile(chemin).size() / 1e6);
 
         qint64 lignes = 0;
-        const double lectures = meilleur(3, {}, [&] { lignes = lireAnalyses(chemin); });
+        const double lectures = meilleur(5, {}, [&] { lignes = lireAnalyses(chemin); });
         int racines = 0;
-        const double fenetre = meilleur(3, {}, [&] {
+        const double fenetre = meilleur(5, {}, [&] {
             FrmAnalyser f;
             f.setConnection(Base::chaineConnexion(chemin));
             f.show();
