@@ -323,6 +323,33 @@ private Q_SLOTS:
         QCOMPARE(p.pagesLibres(), qint64(0));
     }
 
+    void sans_base_data()
+    {
+        QTest::addColumn<QString>("item");
+        for (const char* item :
+             {"mnuadministrerBaseDupli", "mnuAdministrerSupprBase", "mnuAdministrerSupprPat", "mnuAdministrerSupprSej"})
+            QTest::newRow(item) << QString::fromLatin1(item);
+    }
+
+    // A blank database setting: nothing asked, nothing written.
+    void sans_base()
+    {
+        QFETCH(QString, item);
+        const Remplie p;
+        p.baseVide();
+        const QStringList avant = QDir(p.chemin(QStringLiteral("Bd"))).entryList(QDir::Files);
+        FrmPrincipale f;
+        f.setSecurite(1);
+        Dialogues::Test::repondreTexte(QStringLiteral("Copie"));
+        for (int i = 0; i < 3; ++i)
+            Dialogues::Test::repondre(QMessageBox::Ok);
+        declencher(f, item);
+        QVERIFY(Dialogues::Test::vus().empty());
+        QCOMPARE(QDir(p.chemin(QStringLiteral("Bd"))).entryList(QDir::Files), avant);
+        for (const QString& t : kTables)
+            QVERIFY(p.lignes(t) > 0);
+    }
+
     // Reached another way than the menu at level 2: refused, nothing asked, nothing deleted.
     void supprimer_niveau_2()
     {
