@@ -24,7 +24,10 @@ QString dateNaissance(const QString& dateN)
 
 } // namespace
 
-Analyses::Analyses(const QString& chaineConnexion) : m_connexion(std::make_unique<Base::Connexion>(chaineConnexion)) {}
+Analyses::Analyses(const QString& chaineConnexion)
+    : m_connexion(std::make_unique<Base::Connexion>(chaineConnexion, Base::Acces::Lecture))
+{
+}
 
 Analyses::~Analyses() = default;
 

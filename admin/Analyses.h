@@ -37,7 +37,7 @@ public:
         std::optional<Erreur> erreur;
     };
 
-    // Opens its own connection; throws Erreur when the database cannot be opened.
+    // Opens its own connection, read-only; throws Erreur when the database cannot be opened.
     explicit Analyses(const QString& chaineConnexion);
     ~Analyses();
     Analyses(const Analyses&) = delete;

@@ -5,6 +5,7 @@
 #include "BaseCatalogue.h"
 #include "Commande.h"
 #include "CommandesAdministrer.h"
+#include "CommandesComplements.h"
 #include "CurseurOccupe.h"
 #include "Dialogues.h"
 #include "Environnement.h"
@@ -31,6 +32,7 @@
 namespace {
 
 const QString kInformation = QStringLiteral("Information");
+const QString kAucuneFenetre = QStringLiteral("(aucune fenêtre ouverte)");
 
 // Messages of the upgrade routines: the routine's own text, no icon, the program's title.
 void signalerSansIcone(QWidget* parent, const QString& texte)
@@ -120,6 +122,7 @@ FrmPrincipale::FrmPrincipale(QWidget* parent) : QMainWindow(parent), ui(std::mak
         brancher(action, [numero] { Module6::AfficherCatalogue(numero); });
 
     CommandesAdministrer::brancher(*this);
+    CommandesComplements::brancher(*this);
 }
 
 FrmPrincipale::~FrmPrincipale() = default;
@@ -192,16 +195,19 @@ void FrmPrincipale::Charger()
 
 void FrmPrincipale::closeEvent(QCloseEvent* e)
 {
-    // The child windows close first, each in its own way; one that refuses keeps the program open.
-    ui->mdiArea->closeAllSubWindows();
-    bool resteOuvert = false;
-    for (const QMdiSubWindow* w : ui->mdiArea->subWindowList())
-        resteOuvert = resteOuvert || w->isVisible();
-    if (resteOuvert ||
-        Dialogues::message(this, QStringLiteral("Sortir du logiciel ?"), kInformation, QMessageBox::Question,
+    // The question comes first: "Non" keeps every child window as it was.
+    if (Dialogues::message(this, QStringLiteral("Sortir du logiciel ?"), kInformation, QMessageBox::Question,
                            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
         e->ignore();
         return;
+    }
+    // Then the child windows close, each in its own way; one that refuses keeps the program open.
+    ui->mdiArea->closeAllSubWindows();
+    for (const QMdiSubWindow* w : ui->mdiArea->subWindowList()) {
+        if (w->isVisible()) {
+            e->ignore();
+            return;
+        }
     }
     e->accept();
 }
@@ -220,6 +226,10 @@ void FrmPrincipale::remplirFenetres()
         a->setChecked(w == ui->mdiArea->activeSubWindow());
         connect(a, &QAction::triggered, ui->mdiArea, [zone = ui->mdiArea, w] { zone->setActiveSubWindow(w); });
     }
+    // An empty menu drops down as a popup of no size, which the user can neither see nor dismiss, and the
+    // menu bar may not open it again: the menu always holds a line.
+    if (n == 0)
+        ui->mnuFenetres->addAction(kAucuneFenetre)->setEnabled(false);
 }
 
 void FrmPrincipale::afficherInformations()

@@ -46,7 +46,7 @@ FrmSecurite::FrmSecurite(QWidget* parent) : QDialog(parent), ui(std::make_unique
     ui->Combo1->setEditText(base);
     m_baseAuChargement = base;
 
-    afficherPremierLancement(!QFileInfo::exists(Administrer::fichierUtilisateurs()));
+    afficherPremierLancement(Administrer::PremierLancement());
     ui->Text1_0->setFocus();
 }
 
@@ -109,6 +109,12 @@ void FrmSecurite::valider()
         ui->Combo1->setEditText(m_baseAuChargement);
     if (m_premierLancement && !creerAdministrateur())
         return;
+    if (!m_premierLancement && !QFileInfo::exists(Administrer::fichierUtilisateurs())) {
+        Dialogues::information(this, QStringLiteral("Le fichier des utilisateurs « Vantor.psw » est introuvable dans "
+                                                    "le dossier du programme : restaurez-le depuis une sauvegarde "
+                                                    "pour pouvoir vous connecter."));
+        return;
+    }
     const qint16 niveau =
         static_cast<qint16>(Administrer::VerifierUtilisateur(ui->Text1_0->text(), ui->Text1_1->text()));
     if (niveau == 0) {

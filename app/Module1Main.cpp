@@ -37,12 +37,18 @@ namespace Module1 {
 
 std::unique_ptr<QLockFile> VerrouInstance()
 {
-    auto verrou = std::make_unique<QLockFile>(Environnement::dossierProgramme() + QStringLiteral("/Vantor.lck"));
+    const QString chemin = Environnement::dossierProgramme() + QStringLiteral("/Vantor.lck");
+    auto verrou = std::make_unique<QLockFile>(chemin);
     // Only a lock whose process has ended is stale, never one held by a long-running instance.
     verrou->setStaleLockTime(0);
-    if (!verrou->tryLock(0) && verrou->error() == QLockFile::LockFailedError)
+    if (verrou->tryLock(0))
+        return verrou;
+    if (verrou->error() == QLockFile::LockFailedError)
         return {};
-    return verrou;
+    // Without the lock a second instance could start on the same files: the start ends here.
+    throw Erreur(QStringLiteral("Le verrou %1 ne peut pas être créé : le dossier du programme doit être accessible "
+                                "en écriture. Le logiciel ne peut pas démarrer.")
+                     .arg(chemin));
 }
 
 void AfficherEtape(frmSplash& splash, const QString& texte)
@@ -133,7 +139,13 @@ std::unique_ptr<FrmPrincipale> Demarrer(const Lancement& lancement)
 
 int Main()
 {
-    const auto verrou = VerrouInstance();
+    std::unique_ptr<QLockFile> verrou;
+    try {
+        verrou = VerrouInstance();
+    } catch (const Erreur& e) {
+        (void)Dialogues::message(nullptr, e.description(), QStringLiteral("Vantor"), QMessageBox::Warning);
+        return 1;
+    }
     if (!verrou) {
         Dialogues::information(nullptr, QStringLiteral("Instance déjà lancé"), QStringLiteral("Vantor"));
         return 0;

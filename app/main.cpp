@@ -1,7 +1,6 @@
 #include "Demarrage.h"
 #include "Images.h"
 #include "Module1Main.h"
-#include "ShellBureau.h"
 
 #include <QApplication>
 
@@ -11,6 +10,6 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Vantor"));
     QApplication::setWindowIcon(Images::iconeProgramme());
     Demarrage::chargerFrancais(app);
-    ShellBureau::installer();
+    Demarrage::installerFenetres();
     return Module1::Main();
 }

@@ -240,11 +240,16 @@ bool RemplacerUtilisateurs()
            0;
 }
 
+bool PremierLancement()
+{
+    return !QFileInfo::exists(fichierUtilisateurs()) && !QFileInfo::exists(Environnement::fichierIni());
+}
+
 int CreerAdministrateur(const QString& nom, const QString& motDePasse)
 {
-    const QString chemin = fichierUtilisateurs();
-    if (QFileInfo::exists(chemin))
+    if (!PremierLancement())
         return -1;
+    const QString chemin = fichierUtilisateurs();
     QSaveFile f(chemin);
     if (!f.open(QIODevice::WriteOnly))
         return -1;

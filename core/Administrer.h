@@ -46,8 +46,13 @@ void AjouterUtilisateurListe(ListeUtilisateurs& liste, const QString& nom, const
 // The users file, found whatever the case of its name.
 [[nodiscard]] QString fichierUtilisateurs();
 
-// Creates the users file with its administrator when no users file exists: 1 created, 0 name or password
-// blank, -1 on an error or when a users file already exists. The file is written beside and renamed in
+// A true first start: neither the users file nor the settings file exists yet. A settings file without
+// its users file means the users file was lost: it must be restored, never created again, or whoever can
+// delete one file would become the administrator.
+[[nodiscard]] bool PremierLancement();
+
+// Creates the users file with its administrator on a true first start: 1 created, 0 name or password
+// blank, -1 on an error or when it is not a first start. The file is written beside and renamed in
 // place, readable by its owner only.
 [[nodiscard]] int CreerAdministrateur(const QString& nom, const QString& motDePasse);
 

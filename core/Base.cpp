@@ -1,5 +1,7 @@
 #include "Base.h"
 
+#include "FonctionsSql.h"
+
 #include <QAtomicInteger>
 #include <QFile>
 #include <QFileInfo>
@@ -17,14 +19,14 @@ QString nouveauNom()
     return QStringLiteral("vantor_%1").arg(compteur.fetchAndAddRelaxed(1) + 1);
 }
 
-// An SQLite file begins with this text; an empty file is a database not yet written.
+// An SQLite file begins with this text. An empty file is no database: SQLite would take it for a new one
+// and the upgrades would then build tables in it, so it is refused as any other content is.
 bool estBaseSqlite(const QString& chemin)
 {
     QFile f(chemin);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray tete = f.read(16);
-    return tete.isEmpty() || tete == QByteArray("SQLite format 3\0", 16);
+    return f.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
 // LIKE that ignores case for every letter, accented ones included ("hélène" finds "HÉLÈNE"), as the old
@@ -132,6 +134,52 @@ void installerLike(const QSqlDatabase& db)
                                    nullptr, nullptr);
 }
 
+// The old engine's functions, which the users' saved queries call.
+void installerFonctions(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return;
+    if (sqlite3* base = *static_cast<sqlite3* const*>(h.constData()))
+        FonctionsSql::installer(base);
+}
+
+// What a reading connection may prepare: reads, functions and the pragmas that describe the schema. Anything else
+// (a write, a schema change, ATTACH and VACUUM INTO, which create files, a pragma that changes a setting) is
+// refused when the statement is prepared, before it can touch a file.
+int autoriserLecture(void*, int action, const char* argument1, const char* argument2, const char*, const char*)
+{
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    case SQLITE_PRAGMA: {
+        if (!argument2)
+            return SQLITE_OK;
+        static const char* const kDescriptions[] = {"table_info", "table_xinfo", "index_list",
+                                                    "index_info", "index_xinfo", "foreign_key_list"};
+        for (const char* p : kDescriptions) {
+            if (sqlite3_stricmp(argument1, p) == 0)
+                return SQLITE_OK;
+        }
+        return SQLITE_DENY;
+    }
+    default:
+        return SQLITE_DENY;
+    }
+}
+
+void installerLectureSeule(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return;
+    if (sqlite3* base = *static_cast<sqlite3* const*>(h.constData()))
+        sqlite3_set_authorizer(base, &autoriserLecture, nullptr);
+}
+
 } // namespace
 
 namespace Base {
@@ -147,11 +195,8 @@ QString cheminDe(const QString& chaine)
     const qsizetype i = chaine.indexOf(cle, 0, Qt::CaseInsensitive);
     if (i < 0)
         return chaine.trimmed();
-    QString reste = chaine.mid(i + cle.size());
-    const qsizetype fin = reste.indexOf(QLatin1Char(';'));
-    if (fin >= 0)
-        reste.truncate(fin);
-    return reste.trimmed();
+    // The path is the rest of the string: a folder or file name may hold ";".
+    return chaine.mid(i + cle.size()).trimmed();
 }
 
 QString identifiant(const QString& nom)
@@ -188,28 +233,49 @@ void creerFichierBase(const QString& chemin)
     QFile::setPermissions(chemin, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-Connexion::Connexion(const QString& chaineOuChemin) : m_nom(nouveauNom()), m_chemin(cheminDe(chaineOuChemin))
+Connexion::Connexion(const QString& chaineOuChemin, Acces acces)
+    : m_nom(nouveauNom()), m_chemin(cheminDe(chaineOuChemin)), m_acces(acces)
 {
     const QFileInfo info(m_chemin);
     if (m_chemin.isEmpty() || !info.isFile())
         throw Erreur(QStringLiteral("Base de données introuvable : %1").arg(m_chemin));
     if (!estBaseSqlite(m_chemin))
-        throw Erreur(QStringLiteral("Le fichier n'est pas une base de données : %1").arg(m_chemin));
+        throw Erreur(QStringLiteral("Le fichier « %1 » n'est pas une base de données que le logiciel peut ouvrir "
+                                    "(fichier vide ou d'un autre format) ; il est laissé tel quel.")
+                         .arg(m_chemin));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_nom);
+        const bool lecture = acces == Acces::Lecture;
         db.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
-                           QStringLiteral("?mode=rw"));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000"));
+                           (lecture ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
+        db.setConnectOptions(lecture
+                                 ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000")
+                                 : QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000"));
+        QString echec;
         if (!db.open()) {
-            const QString msg = db.lastError().text();
+            echec = db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            if (lecture) {
+                // A reading connection leaves the journal mode as the file has it: changing it is a write.
+                if (!q.exec(QStringLiteral("PRAGMA query_only=1")) || !q.exec(QStringLiteral("PRAGMA query_only")) ||
+                    !q.next() || q.value(0).toInt() != 1)
+                    echec = QStringLiteral("lecture seule impossible");
+            } else {
+                q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            }
+            q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+        }
+        if (!echec.isEmpty()) {
+            db.close();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_nom);
-            throw Erreur(QStringLiteral("Impossible d'ouvrir la base %1 : %2").arg(m_chemin, msg));
+            throw Erreur(QStringLiteral("Impossible d'ouvrir la base %1 : %2").arg(m_chemin, echec));
         }
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
         installerLike(db);
+        installerFonctions(db);
+        if (lecture)
+            installerLectureSeule(db);
     }
 }
 

@@ -16,7 +16,8 @@ namespace Base {
 
 // "Data Source=<path>": the one form of every connection string of the program.
 [[nodiscard]] QString chaineConnexion(const QString& chemin);
-// The path of a connection string; a string without "Data Source=" is taken as a path itself.
+// The path of a connection string: everything after "Data Source=", ";" included; a string without
+// "Data Source=" is taken as a path itself.
 [[nodiscard]] QString cheminDe(const QString& chaine);
 
 // A name written as an SQL identifier, whatever it holds. Identifiers come from the program's own
@@ -30,12 +31,18 @@ namespace Base {
 // database on purpose. Throws Erreur on failure.
 void creerFichierBase(const QString& chemin);
 
-// One open connection, closed and removed when it goes out of scope. Opening a missing file throws
-// (the file is not created).
+// What a connection may do. A reading connection is read-only at the engine (the file opened read-only, and
+// query_only set): no statement run on it can change the database, whoever typed it.
+enum class Acces { Ecriture, Lecture };
+
+// One open connection, closed and removed when it goes out of scope. Opening a missing file, or a file
+// that is not an SQLite database (an empty one included), throws and leaves the file as it was. Every connection
+// knows the old engine's text and number functions (Mid, Left, Right, Len, UCase, LCase, Val, Nz, InStr with a
+// start, CStr, CInt, CLng).
 class Connexion
 {
 public:
-    explicit Connexion(const QString& chaineOuChemin);
+    explicit Connexion(const QString& chaineOuChemin, Acces acces = Acces::Ecriture);
     ~Connexion();
     Connexion(const Connexion&) = delete;
     Connexion& operator=(const Connexion&) = delete;
@@ -43,6 +50,7 @@ public:
     [[nodiscard]] QSqlDatabase db() const { return QSqlDatabase::database(m_nom, false); }
     [[nodiscard]] const QString& nom() const { return m_nom; }
     [[nodiscard]] const QString& chemin() const { return m_chemin; }
+    [[nodiscard]] Acces acces() const { return m_acces; }
 
     // Prepares and runs a statement once with its bound values in order; throws Erreur on failure. A
     // statement run many times is a Requete.
@@ -54,6 +62,7 @@ public:
 private:
     QString m_nom;
     QString m_chemin;
+    Acces m_acces;
 };
 
 // A transaction rolled back unless committed.

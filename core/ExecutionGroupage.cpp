@@ -11,6 +11,8 @@
 
 #include <QFileInfo>
 
+#include <optional>
+
 namespace {
 
 using Groupage::Interlocuteur;
@@ -30,16 +32,16 @@ struct Compteurs
     qint32 nbLus = 0;
 };
 
-// Runs the program and reads its counters; a run that did not reach its end counts as a failure whatever
-// Quorl.ini holds.
-std::pair<bool, Compteurs> grouper(const QString& entree, const QString& dossier, Interlocuteur& interlocuteur)
+// Runs the program and reads its counters; nothing for a run that did not reach its end, which counts as a
+// failure whatever Quorl.ini holds.
+std::optional<Compteurs> grouper(const QString& entree, const QString& dossier, Interlocuteur& interlocuteur)
 {
-    Compteurs c;
     if (!Groupage::LancerGroupeur(entree, dossier, interlocuteur))
-        return {false, c};
+        return std::nullopt;
+    Compteurs c;
     Module6::LireCompteursGroupage(dossier + QStringLiteral("/Quorl.ini"), c.nbErrBloq, c.nbErrNonBloq, c.nbErrForm,
                                    c.nbLus);
-    return {Module6::GroupageReussi(c.nbErrBloq, c.nbErrForm, c.nbLus), c};
+    return c;
 }
 
 } // namespace
@@ -64,6 +66,11 @@ void LireCompteursGroupage(const QString& quorl, qint32& nbErrBloq, qint32& nbEr
 bool GroupageReussi(qint32 nbErrBloq, qint32 nbErrForm, qint32 nbLus)
 {
     return static_cast<qint64>(nbErrBloq) - nbErrForm == 0 && nbLus >= 1;
+}
+
+bool GroupageFichierReussi(qint32 nbErrBloq, qint32 nbErrForm, qint32 nbLus)
+{
+    return nbErrBloq == 0 && nbErrForm == 0 && nbLus >= 1;
 }
 
 QString FichierNonGroupe(QString& fichier, int mode)
@@ -139,8 +146,12 @@ int ExecuterGroupage(const QString& annee, const QString& ligne, QString& fichie
 
     if (mode == 1) {
         FichierNonGroupe(fichier, 1);
-        const auto [reussi, c] = grouper(fichier, dossier, interlocuteur);
-        if (!reussi || c.nbErrNonBloq > 0)
+        const auto c = grouper(fichier, dossier, interlocuteur);
+        // A file is grouped cleanly only when no line was refused: the line rule lets format errors through
+        // when they are all the blocking ones, and a program that counts them apart would then hide a
+        // blocking line behind a format error.
+        const bool reussi = c && GroupageFichierReussi(c->nbErrBloq, c->nbErrForm, c->nbLus);
+        if (!reussi || c->nbErrNonBloq > 0)
             FichiersTravail::ouvrirListing(Groupage::remplacerExtension(fichier, QStringLiteral(".err")),
                                            interlocuteur);
         fichierResultat = Groupage::remplacerExtension(fichier, QStringLiteral(".grp"));
@@ -157,9 +168,10 @@ int ExecuterGroupage(const QString& annee, const QString& ligne, QString& fichie
     } else {
         CopierFichier(FichierNonGroupe(fichier, 0), entree);
     }
-    auto [reussi, c] = grouper(entree, dossier, interlocuteur);
+    const auto c = grouper(entree, dossier, interlocuteur);
+    const bool reussi = c && GroupageReussi(c->nbErrBloq, c->nbErrForm, c->nbLus);
     interlocuteur.traiterEvenements();
-    if (!reussi || c.nbErrNonBloq > 0)
+    if (!reussi || c->nbErrNonBloq > 0)
         FichiersTravail::ouvrirListing(temp + QStringLiteral("/$rhs.err"), interlocuteur);
     fichierResultat = temp + QStringLiteral("/$rhs.grp");
     if (reussi && sansFichier) {

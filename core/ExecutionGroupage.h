@@ -12,8 +12,10 @@ namespace Module6 {
 void LireCompteursGroupage(const QString& quorl, qint32& nbErrBloq, qint32& nbErrNonBloq, qint32& nbErrForm,
                            qint32& nbLus);
 
-// The grouping succeeded: every blocking error is a format error, and at least one line was read.
+// The grouping of one line succeeded: every blocking error is a format error, and at least one line was read.
 [[nodiscard]] bool GroupageReussi(qint32 nbErrBloq, qint32 nbErrForm, qint32 nbLus);
+// The grouping of a file succeeded: no blocking error, no format error, and at least one line was read.
+[[nodiscard]] bool GroupageFichierReussi(qint32 nbErrBloq, qint32 nbErrForm, qint32 nbLus);
 
 // Makes an ungrouped copy of the file (grouped lines lose their 12-character head, others are copied as they
 // are): mode 1 beside it with ".ngp" added, mode 2 "$Rhs_NGrp.txt" of the work folder, any other mode
@@ -36,9 +38,10 @@ void AfficherResultatGroupage(const QString& cmc, const QString& ghj, const QStr
 
 // Groups one summary line (mode other than 1, line given, file empty) or a whole RHS file (mode 1, file given)
 // with the grouping folder of the year ("2007": Tables2007, else Tables). Returns 0 when the grouping
-// succeeded, 1 when it failed. Writes back the grouped file's path, the file argument (the ungrouped copy
-// that was grouped) and, in line mode on success, the category, group and return code; shows the result
-// unless silent is 1, and opens the error listing after a failure or non-blocking errors.
+// succeeded, 1 when it failed (a file fails on any blocking or format error). Writes back the grouped
+// file's path, the file argument (the ungrouped copy that was grouped) and, in line mode on success, the
+// category, group and return code; shows the result unless silent is 1, and opens the error listing after
+// a failure or non-blocking errors.
 [[nodiscard]] int ExecuterGroupage(const QString& annee, const QString& ligne, QString& fichierResultat,
                                    Groupage::Interlocuteur& interlocuteur, QString& fichier, int silencieux, int mode,
                                    QString& cmc, QString& ghj, QString& codeRet);

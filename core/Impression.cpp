@@ -215,7 +215,7 @@ void EcrireSectionRHS(QStringList& page, const QSqlRecord& ligne)
 {
     const QString jours = texte(ligne, QStringLiteral("Jours"));
     const QString dependance = texte(ligne, QStringLiteral("Dependance"));
-    const QString lundi = LundiDeSemaine(texte(ligne, QStringLiteral("NumSem")), QStringLiteral("0"));
+    const QString lundi = Semaines::lundiAffiche(texte(ligne, QStringLiteral("NumSem")));
     page << QStringLiteral("<br>") +
                 titreSection(QStringLiteral("*R&eacute;sum&eacute; Hebdomadaire Standardis&eacute;")) +
                 QStringLiteral("<font size=-1> du Lundi ") + Impression::echapper(lundi) + QStringLiteral("</font>")

@@ -13,13 +13,13 @@ ModeleRequete::~ModeleRequete()
     fermer();
 }
 
-void ModeleRequete::ouvrir(const QString& chaineOuChemin, int connexions)
+void ModeleRequete::ouvrir(const QString& chaineOuChemin, int connexions, Acces acces)
 {
     fermer();
     const int n = connexions < 2 ? 1 : 2;
     std::unique_ptr<Connexion> nouvelles[2];
     for (int i = 0; i < n; ++i)
-        nouvelles[i] = std::make_unique<Connexion>(chaineOuChemin);
+        nouvelles[i] = std::make_unique<Connexion>(chaineOuChemin, acces);
     for (int i = 0; i < n; ++i)
         m_connexions[i] = std::move(nouvelles[i]);
     m_nombre = n;

@@ -23,8 +23,9 @@ public:
     ~ModeleRequete() override;
 
     // Opens one or two connections on the database, after closing the former ones (the rows shown go with
-    // them). Throws Erreur when the database cannot be opened; the model is then closed.
-    void ouvrir(const QString& chaineOuChemin, int connexions = 1);
+    // them); a list that never writes opens them for reading. Throws Erreur when the database cannot be opened;
+    // the model is then closed.
+    void ouvrir(const QString& chaineOuChemin, int connexions = 1, Acces acces = Acces::Ecriture);
     // Clears the rows, then closes the connections.
     void fermer();
     [[nodiscard]] bool ouvert() const { return m_nombre > 0; }

@@ -92,12 +92,19 @@ namespace Module1 {
 
 void RecoderActesRHS(const QString& connexionPrincipale)
 {
+    // The pairs are read first, so that whether acts will be recoded is known before anything changes.
+    const auto paires = lireRecod(-1, -1);
+    // Recoded acts whose flag cannot be written would be recoded again at the next start, and a chain of
+    // pairs would carry an act one step further each time: nothing is recoded unless the flag can follow.
+    const QString ini = Environnement::fichierIni();
+    if (paires && !Module6::IniModifiable(ini))
+        throw Erreur(QStringLiteral("Le recodage des actes n'a pas été fait : le fichier %1 ne peut pas être "
+                                    "modifié, et son indicateur de recodage doit y être écrit.")
+                         .arg(ini));
     const Base::Connexion c(connexionPrincipale);
     Base::Transaction t(c);
     c.executer(QStringLiteral("UPDATE RHS SET Catalogue = 2 WHERE CAST(substr(NumSem, -4) AS INTEGER) >= 2003 "
                               "AND Catalogue = 1 AND trim(coalesce(Actes, '')) = ''"));
-
-    const auto paires = lireRecod(-1, -1);
     if (!paires) {
         t.valider();
         return;
@@ -134,11 +141,10 @@ void RecoderActesRHS(const QString& connexionPrincipale)
     c.executer(QStringLiteral("UPDATE RHS SET Catalogue = 2 WHERE Catalogue > 0 AND Catalogue <> 2"));
     t.valider();
 
-    if (!Module6::EcrireIni(Environnement::fichierIni(), Reglages::Section::kMaj, Reglages::Cle::kRecod,
-                            QStringLiteral("1")))
-        throw Erreur(QStringLiteral("Le recodage des actes est fait, mais son indicateur n'a pas pu être "
-                                    "écrit dans %1.")
-                         .arg(Environnement::fichierIni()));
+    if (!Module6::EcrireIni(ini, Reglages::Section::kMaj, Reglages::Cle::kRecod, QStringLiteral("1")))
+        throw Erreur(
+            QStringLiteral("Le recodage des actes est fait, mais son indicateur n'a pas pu être écrit dans %1.")
+                .arg(ini));
 }
 
 void RecoderActesTable2(Base::Connexion& c)
@@ -159,7 +165,13 @@ void RecoderActesTable2(Base::Connexion& c)
                                   ">= 2003 AND CAST(Catalogue AS INTEGER) = 1 AND trim(coalesce(Actes, '')) = ''"));
     });
 
-    const auto paires = lireRecod(kLongueurCode, kLongueurCode);
+    std::optional<QHash<QString, QString>> paires;
+    try {
+        paires = lireRecod(kLongueurCode, kLongueurCode);
+    } catch (const Erreur& e) {
+        signaler(e);
+        return;
+    }
     if (!paires)
         return;
 

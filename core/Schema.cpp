@@ -17,6 +17,8 @@ namespace {
 
 // Texts compared as the old engine did, without regard to case.
 #define NOCASE " COLLATE NOCASE"
+// "ddmmyyyy" in the order of the dates: year, month, day.
+#define ORDRE_DATEN "substr(DateN, 5, 4), substr(DateN, 3, 2), substr(DateN, 1, 2)"
 
 struct Colonne
 {
@@ -122,12 +124,15 @@ std::vector<Table> definirTables()
     return tables;
 }
 
-// The lookups of the browser, the cards and the upgrades; a summary is one per movement and week.
+// The lookups of the browser, the cards and the upgrades; a summary is one per movement and week. The
+// birth dates are stored as "ddmmyyyy": their order is the index of an expression, which the patient list
+// must sort on word for word (Schema::ordreDateN) for the index to serve.
 const char* const kIndex[] = {
-    "CREATE UNIQUE INDEX RHS_Mvt_Sem ON RHS (IdMvt, NumSem)",
-    "CREATE INDEX MVT_Sejour ON MVT (IdSejour)",
-    "CREATE INDEX SEJOUR_NumAdmin ON SEJOUR (NumAdmin)",
-    "CREATE INDEX PATIENT_Nom ON PATIENT (Nom, Prenom)",
+    "CREATE UNIQUE INDEX IF NOT EXISTS RHS_Mvt_Sem ON RHS (IdMvt, NumSem)",
+    "CREATE INDEX IF NOT EXISTS MVT_Sejour ON MVT (IdSejour)",
+    "CREATE INDEX IF NOT EXISTS SEJOUR_NumAdmin ON SEJOUR (NumAdmin)",
+    "CREATE INDEX IF NOT EXISTS PATIENT_Nom ON PATIENT (Nom, Prenom)",
+    "CREATE INDEX IF NOT EXISTS PATIENT_DateN ON PATIENT (" ORDRE_DATEN ")",
 };
 
 QString ajoutColonne(const QString& table, const Colonne& c)
@@ -205,6 +210,24 @@ QStringList colonnes(const QString& table)
         }
     }
     return noms;
+}
+
+QString ordreDateN()
+{
+    return QStringLiteral(ORDRE_DATEN);
+}
+
+void creerIndex(const QString& chaineConnexion)
+{
+    try {
+        Base::Connexion c(chaineConnexion);
+        Base::Transaction t(c);
+        for (const char* index : kIndex)
+            c.executer(QLatin1String(index));
+        t.valider();
+    } catch (const Erreur& e) {
+        throw Erreur(e.numero(), QStringLiteral("Création des index de la base impossible : ") + e.description());
+    }
 }
 
 QStringList colonnesAjouteesRhs()
@@ -391,6 +414,8 @@ void MettreANiveauBase(const QString& cheminBase, Groupage::Interlocuteur& inter
     etape([&] { CompleterChampsRHS(connexion); });
     etape([&] { CopierTypeActivRHS(connexion); });
     etape([&] { RemplirNumAdminSejour(connexion); });
+    // A file made by an earlier version lacks the newer indexes (the order of birth dates).
+    etape([&] { Schema::creerIndex(connexion); });
 }
 
 } // namespace Module1

@@ -23,6 +23,14 @@ void creerAncienneBase(const QString& chemin);
 // The 17 columns appended to the 33 of the oldest RHS, in order.
 [[nodiscard]] QStringList colonnesAjouteesRhs();
 
+// The ORDER BY terms that sort stored birth dates ("ddmmyyyy") by year, month and day; an index holds
+// exactly these terms, so a sort written with them reads the index instead of sorting every row.
+[[nodiscard]] QString ordreDateN();
+
+// Adds the indexes of the current layout that the database lacks (a file made by an earlier version), in
+// one transaction. Throws Erreur with the message to show; the database is then left as it was.
+void creerIndex(const QString& chaineConnexion);
+
 } // namespace Schema
 
 namespace Module1 {
@@ -54,8 +62,8 @@ void RemplirNumAdminSejour(const QString& chaineConnexion);
 
 // The start-up upgrades of the main database at that path, in order: the 17 columns of the current RHS where it
 // has the oldest 33, NumAdminSejour, the completion of the RHS columns, the summaries' activity types, the
-// administrative stay numbers. A step that fails is told (its own message, no icon, the program's title) and
-// the next one still runs.
+// administrative stay numbers, the indexes the file lacks. A step that fails is told (its own message, no icon, the
+// program's title) and the next one still runs.
 void MettreANiveauBase(const QString& cheminBase, Groupage::Interlocuteur& interlocuteur);
 
 // Copies the establishment's name and FINESS number from the first row of ETABLISSEMENT into section

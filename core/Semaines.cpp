@@ -66,6 +66,15 @@ int ordre(QStringView semaine)
     return nombre(semaine.mid(2, 4)) * 100 + nombre(semaine.mid(0, 2));
 }
 
+QString lundiAffiche(const QString& semaine)
+{
+    try {
+        return Module6::LundiDeSemaine(semaine, QStringLiteral("0"));
+    } catch (const Erreur&) {
+        return semaine;
+    }
+}
+
 QString dateAvecBarres(const QString& date)
 {
     if (date.isEmpty())

@@ -46,6 +46,12 @@ namespace Semaines {
 // text is not six digits.
 [[nodiscard]] int ordre(QStringView semaine);
 
+// What a page or the tree shows as the Monday of a stored week: the Monday "dd/mm/yyyy", or the stored
+// text itself when it gives no Monday (a week its year lacks, as "532005" from an imported file, or a text
+// that is not a week), so that one odd summary never hides the ones after it. Typed weeks are read
+// strictly by LundiDeSemaine.
+[[nodiscard]] QString lundiAffiche(const QString& semaine);
+
 // A stored date "ddmmyyyy" shown as a number through the pattern "00/00/0000" ("1012005" gives
 // "01/01/2005"); an empty or non-numeric text is returned unchanged.
 [[nodiscard]] QString dateAvecBarres(const QString& date);

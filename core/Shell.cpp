@@ -1,7 +1,9 @@
 #include "Shell.h"
 
+#include "Avis.h"
 #include "Environnement.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -22,45 +24,62 @@ Shell::Executant& bureau()
 
 // Without the desktop hand-over of the window layer, the desktop's own opener shows the file; printing
 // then falls back to showing it, from where the user prints.
-void ouvrirSansBureau(const QString& chemin)
+bool ouvrirSansBureau(const QString& chemin)
 {
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (!opener.isEmpty())
-        QProcess::startDetached(opener, {chemin}, Environnement::dossierProgramme());
+    return !opener.isEmpty() && QProcess::startDetached(opener, {chemin}, Environnement::dossierProgramme());
 }
 
 } // namespace
 
 namespace Shell {
 
-void executer(const QString& verbe, const QString& chemin)
+QString messageEchec(const QString& verbe, const QString& chemin)
+{
+    const QString fichier = QDir::toNativeSeparators(chemin);
+    if (verbe == kImprimer)
+        return QStringLiteral("Le fichier n'a pas pu être imprimé : ni file d'impression ni application du bureau "
+                              "ne l'a pris en charge.\nOuvrez-le vous-même pour l'imprimer :\n%1")
+            .arg(fichier);
+    return QStringLiteral("Le fichier n'a pas pu être ouvert : aucune application du bureau ne l'a pris en "
+                          "charge.\nOuvrez-le vous-même :\n%1")
+        .arg(fichier);
+}
+
+bool executer(const QString& verbe, const QString& chemin)
 {
     const QString absolu = QFileInfo(chemin).absoluteFilePath();
     const QString v = verbe == kImprimer ? kImprimer : kOuvrir;
-    if (remplacant()) {
-        remplacant()(v, absolu);
-        return;
-    }
-    if (bureau()) {
-        bureau()(v, absolu);
-        return;
-    }
-    ouvrirSansBureau(absolu);
+    bool pris = false;
+    if (remplacant())
+        pris = remplacant()(v, absolu);
+    else if (bureau())
+        pris = bureau()(v, absolu);
+    else
+        pris = ouvrirSansBureau(absolu);
+    if (!pris)
+        Avis::afficher(messageEchec(v, absolu), QStringLiteral("Information"), Avis::Icone::Exclamation);
+    return pris;
 }
 
-void ouvrir(const QString& chemin)
+bool ouvrir(const QString& chemin)
 {
-    executer(kOuvrir, chemin);
+    return executer(kOuvrir, chemin);
 }
 
-void imprimer(const QString& chemin)
+bool imprimer(const QString& chemin)
 {
-    executer(kImprimer, chemin);
+    return executer(kImprimer, chemin);
 }
 
 void remplacer(Executant executant)
 {
     remplacant() = std::move(executant);
+}
+
+Executant remplacement()
+{
+    return remplacant();
 }
 
 void definirBureau(Executant executant)

@@ -124,16 +124,12 @@ ArbreSejours::Resultat ArbreSejours::resumes(const QString& cleNoeud) const
     std::stable_sort(lignes.begin(), lignes.end(), [](const Ligne& a, const Ligne& b) {
         return Semaines::ordre(a.numSem) < Semaines::ordre(b.numSem);
     });
-    try {
-        for (const Ligne& l : lignes) {
-            r.noeuds.push_back({QStringLiteral("r$") + idMvt + u'#' + l.numSem + l.jours, cleNoeud,
-                                QStringLiteral("Rhs du ") + Module6::LundiDeSemaine(l.numSem, QStringLiteral("0")) +
-                                    QStringLiteral(" (") + l.numSem + QStringLiteral(") [CMC=") + l.cmc +
-                                    QStringLiteral("/GHJ=") + l.ghj + QStringLiteral("/CR=") + l.codeRet + u']',
-                                QStringLiteral("r"), Genre::Resume});
-        }
-    } catch (const Erreur& e) {
-        r.erreur = e;
+    for (const Ligne& l : lignes) {
+        r.noeuds.push_back({QStringLiteral("r$") + idMvt + u'#' + l.numSem + l.jours, cleNoeud,
+                            QStringLiteral("Rhs du ") + Semaines::lundiAffiche(l.numSem) + QStringLiteral(" (") +
+                                l.numSem + QStringLiteral(") [CMC=") + l.cmc + QStringLiteral("/GHJ=") + l.ghj +
+                                QStringLiteral("/CR=") + l.codeRet + u']',
+                            QStringLiteral("r"), Genre::Resume});
     }
     return r;
 }

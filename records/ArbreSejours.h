@@ -54,7 +54,8 @@ public:
     // the movements are read ends the listing there.
     [[nodiscard]] Resultat RemplirSejours(const std::vector<Sejour>& sejours) const;
     // The weekly summaries of the movement of a node key "m$..." (nothing for any other key), ordered by
-    // year then week. A failure ends the listing there.
+    // year then week. A summary whose week gives no Monday shows its stored week instead; a failure of the
+    // reading ends the listing there.
     [[nodiscard]] Resultat resumes(const QString& cleNoeud) const;
 
     // Label of an activity type from the code list: types 5 to 8 take the labels of 1 to 4.

@@ -1,6 +1,7 @@
 #include "ListePatients.h"
 
 #include "Base.h"
+#include "Schema.h"
 #include "Semaines.h"
 
 namespace {
@@ -38,7 +39,10 @@ ListePatients::Requete ListePatients::construire(const Condition& condition, std
         break;
     }
     }
-    if (tri && *tri >= 0 && *tri < NombreColonnes)
+    if (tri && *tri == DateN)
+        // Dates are stored "ddmmyyyy": as text they would sort by day first.
+        r.sql += QStringLiteral(" ORDER BY ") + Schema::ordreDateN();
+    else if (tri && *tri >= 0 && *tri < NombreColonnes)
         r.sql += QStringLiteral(" ORDER BY ") + QLatin1String(kColonnes[*tri]);
     else if (condition.genre != Condition::Genre::Recherche)
         r.sql += QStringLiteral(" ORDER BY Nom, Prenom");
@@ -81,6 +85,12 @@ void ListePatients::trier(int colonne)
     if (colonne < 0 || colonne >= NombreColonnes)
         return;
     appliquer(m_condition, colonne);
+}
+
+void ListePatients::chargerTout()
+{
+    while (canFetchMore())
+        fetchMore();
 }
 
 QString ListePatients::idPat(int ligne) const

@@ -41,8 +41,10 @@ public:
     void filtrerInitiale(const QString& debut);
     // False, the list unchanged, when the text holds an apostrophe.
     [[nodiscard]] bool rechercher(const QString& texte);
-    // Sorts ascending on the column, keeping the current condition.
+    // Sorts ascending on the column (birth dates by year, month and day), keeping the current condition.
     void trier(int colonne);
+    // Reads the rows not fetched yet, so that the last row of the model is the last of the list.
+    void chargerTout();
 
     [[nodiscard]] static Requete construire(const Condition& condition, std::optional<int> tri);
     [[nodiscard]] const Condition& condition() const { return m_condition; }

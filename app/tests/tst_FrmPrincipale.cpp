@@ -7,6 +7,7 @@
 #include "Programme.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -70,7 +71,7 @@ const Element kArbre[] = {
     {"mnuAffichage", "mnuAffichageRappBd", "&Rapport sur le contenu de la base", "", true, true, true},
     {"menubar", "mnuComplements", "&Compléments", "", true, true, true},
     {"mnuComplements", "mnuComplementsFusion", "&Fusionner les données", "", true, false, false},
-    {"mnuComplements", "mnuComplementsRequetes", "&Requête (SQL)", "", true, false, false},
+    {"mnuComplements", "mnuComplementsRequetes", "&Requête (SQL)", "", true, true, true},
     {"mnuComplements", "mnuSepar1", "-", "", true, true, true},
     {"mnuComplements", "mnuComplementGrpFicExt", "Grou&per un fichier externe", "", true, false, false},
     {"menubar", "mnuAdministrer", "Ad&ministrer", "", true, true, true},
@@ -98,6 +99,13 @@ QString nomDe(const QAction* a)
 {
     return a->menu() ? a->menu()->objectName() : a->objectName();
 }
+
+// A child window that refuses to close (an entry window whose user keeps it open).
+class FenetreQuiRefuse : public QWidget
+{
+protected:
+    void closeEvent(QCloseEvent* e) override { e->ignore(); }
+};
 
 QList<FrmInfoDemar*> fenetresTexte()
 {
@@ -220,27 +228,55 @@ private Q_SLOTS:
         QCOMPARE(Dialogues::Test::vus().empty(), executee);
     }
 
+    void quitter_data()
+    {
+        QTest::addColumn<int>("reponse");
+        QTest::addColumn<bool>("enfantRefuse");
+        QTest::addColumn<bool>("resteOuvert");
+        QTest::addColumn<QStringList>("enfantsRestants");
+        QTest::newRow("non_garde_les_fenetres")
+            << int(QMessageBox::No) << false << true << QStringList{QStringLiteral("Liste"), QStringLiteral("Saisie")};
+        QTest::newRow("oui_ferme_tout") << int(QMessageBox::Yes) << false << false << QStringList();
+        QTest::newRow("oui_une_fenetre_refuse")
+            << int(QMessageBox::Yes) << true << true << QStringList{QStringLiteral("Refuse")};
+    }
+
     void quitter()
     {
+        QFETCH(int, reponse);
+        QFETCH(bool, enfantRefuse);
+        QFETCH(bool, resteOuvert);
+        QFETCH(QStringList, enfantsRestants);
         const Programme p;
-        for (const auto reponse : {QMessageBox::No, QMessageBox::Yes}) {
-            FrmPrincipale f;
-            f.show();
-            f.zoneMdi()->addSubWindow(new QWidget)->show();
-            auto* saisie = new QLineEdit;
-            f.zoneMdi()->addSubWindow(saisie)->show();
-            QApplication::setActiveWindow(&f);
-            saisie->setFocus();
-            Dialogues::Test::effacer();
-            Dialogues::Test::repondre(reponse);
-            // Its shortcut, typed in a child window, which has a close shortcut of its own.
-            QTest::keyClick(saisie, Qt::Key_F4, Qt::ControlModifier);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-
-            QCOMPARE(Dialogues::Test::textesVus(), QStringList{QStringLiteral("Sortir du logiciel ?")});
-            QCOMPARE(f.isVisible(), reponse == QMessageBox::No);
-            QVERIFY(f.zoneMdi()->subWindowList().isEmpty());
+        FrmPrincipale f;
+        f.show();
+        auto* liste = new QWidget;
+        liste->setWindowTitle(QStringLiteral("Liste"));
+        f.zoneMdi()->addSubWindow(liste)->show();
+        if (enfantRefuse) {
+            auto* refuse = new FenetreQuiRefuse;
+            refuse->setWindowTitle(QStringLiteral("Refuse"));
+            f.zoneMdi()->addSubWindow(refuse)->show();
         }
+        auto* saisie = new QLineEdit;
+        saisie->setWindowTitle(QStringLiteral("Saisie"));
+        f.zoneMdi()->addSubWindow(saisie)->show();
+        QApplication::setActiveWindow(&f);
+        saisie->setFocus();
+        Dialogues::Test::effacer();
+        Dialogues::Test::repondre(QMessageBox::StandardButton(reponse));
+        // Its shortcut, typed in a child window, which has a close shortcut of its own.
+        QTest::keyClick(saisie, Qt::Key_F4, Qt::ControlModifier);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QCOMPARE(Dialogues::Test::textesVus(), QStringList{QStringLiteral("Sortir du logiciel ?")});
+        QCOMPARE(f.isVisible(), resteOuvert);
+        QStringList restants;
+        for (const QMdiSubWindow* w : f.zoneMdi()->subWindowList()) {
+            if (w->isVisible())
+                restants << w->widget()->windowTitle();
+        }
+        QCOMPARE(restants, enfantsRestants);
     }
 
     void rapport_dans_une_fenetre_de_texte()
@@ -383,6 +419,40 @@ private Q_SLOTS:
         QCOMPARE(textes, (QStringList{QStringLiteral("&1 Liste"), QStringLiteral("&2 Catalogue")}));
         menu->actions().front()->trigger();
         QCOMPARE(f.zoneMdi()->activeSubWindow()->widget()->windowTitle(), QStringLiteral("Liste"));
+    }
+
+    // Dropped down from the menu bar with no child window, then again with eight: it lists them each time,
+    // and is never an empty popup.
+    void menu_fenetres_s_ouvre_a_chaque_fois()
+    {
+        const Programme p;
+        FrmPrincipale f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        auto* menu = f.findChild<QMenu*>(QStringLiteral("mnuFenetres"));
+        QMenuBar* barre = f.menuBar();
+        auto derouler = [&] {
+            QTest::mouseClick(barre, Qt::LeftButton, {}, barre->actionGeometry(menu->menuAction()).center());
+            if (!QTest::qWaitFor([&] { return menu->isVisible(); }))
+                return QStringList{QStringLiteral("(pas déroulé)")};
+            QStringList lignes;
+            for (const QAction* a : menu->actions())
+                lignes << (a->isEnabled() ? a->text() : QStringLiteral("[%1]").arg(a->text()));
+            QTest::keyClick(menu, Qt::Key_Escape);
+            if (!QTest::qWaitFor([&] { return !menu->isVisible(); }))
+                lignes << QStringLiteral("(resté ouvert)");
+            return lignes;
+        };
+        QCOMPARE(derouler(), QStringList{QStringLiteral("[(aucune fenêtre ouverte)]")});
+        QStringList attendu;
+        for (int i = 1; i <= 8; ++i) {
+            auto* w = new QWidget;
+            w->setWindowTitle(QStringLiteral("Fenêtre %1").arg(i));
+            f.zoneMdi()->addSubWindow(w)->show();
+            attendu << QStringLiteral("&%1 Fenêtre %1").arg(i);
+        }
+        QCOMPARE(derouler(), attendu);
+        QCOMPARE(derouler(), attendu);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "FrmSecurite.h"
 #include "GardeDialogues.h"
 #include "Ini.h"
+#include "OutilsTest.h"
 #include "Reglages.h"
 
 #include <QBuffer>
@@ -234,6 +235,44 @@ private Q_SLOTS:
         QCOMPARE(Dialogues::Test::vus().size(), size_t(2));
         QCOMPARE(Dialogues::Test::vus()[0].texte, Environnement::dossierProgramme());
         QCOMPARE(base(), QStringLiteral("/donnees/a.mdb"));
+    }
+
+    // Vantor.ini without Vantor.psw: the users file was lost. No account is offered for creation and every
+    // login is refused until it is restored; nothing is written.
+    void fichierUtilisateursPerdu()
+    {
+        QVERIFY(QFile::remove(chemin("Vantor.psw")));
+        QVERIFY(Module6::EcrireIni(ini(), "Fichiers", "Base", "/donnees/a.mdb"));
+        const QByteArray iniAvant = OutilsTest::lireOctets(ini());
+        ouvrir();
+        QVERIFY(!texte("txtConfirmation")->isVisibleTo(m_fenetre.get()));
+        saisir("intrus", "x");
+        texte("txtConfirmation")->setText("x");
+        cliquer("Command1_0");
+        QCOMPARE(m_fenetre->Securite(), qint16(0));
+        QVERIFY(m_fenetre->isVisible());
+        QCOMPARE(Dialogues::Test::vus().size(), size_t(1));
+        QVERIFY2(Dialogues::Test::vus()[0].texte.contains(QStringLiteral("« Vantor.psw » est introuvable")),
+                 qPrintable(Dialogues::Test::vus()[0].texte));
+        QVERIFY(!QFile::exists(chemin("Vantor.psw")));
+        QCOMPARE(OutilsTest::lireOctets(ini()), iniAvant);
+        QCOMPARE(Administrer::CreerAdministrateur("intrus", "x"), -1);
+        QVERIFY(!QFile::exists(chemin("Vantor.psw")));
+    }
+
+    // A first start given up before the account exists writes nothing and is still a first start.
+    void premierLancementAbandonne()
+    {
+        QVERIFY(QFile::remove(chemin("Vantor.psw")));
+        ouvrir();
+        QVERIFY(texte("txtConfirmation")->isVisibleTo(m_fenetre.get()));
+        saisir("chef", "mdp");
+        cliquer("Command1_1");
+        QCOMPARE(m_fenetre->Securite(), qint16(-1));
+        QVERIFY(!QFile::exists(ini()));
+        QVERIFY(!QFile::exists(chemin("Vantor.psw")));
+        ouvrir();
+        QVERIFY(texte("txtConfirmation")->isVisibleTo(m_fenetre.get()));
     }
 
     void premierLancementCreeLAdministrateur()

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLockFile>
+#include <QTimer>
 
 #include <QtTest>
 
@@ -133,6 +134,85 @@ private Q_SLOTS:
                  QStringLiteral("                1234"));
         QVERIFY(c.valeur(QStringLiteral("SELECT count(Opt1) FROM SEJOUR")).isValid());
         QVERIFY(c.valeur(QStringLiteral("SELECT count(Opt2) FROM MVT")).isValid());
+    }
+
+    // A settings file that cannot take the recoding flag: each start ends before anything is recoded, so
+    // chained pairs never carry an act two steps over two starts.
+    void recodage_sans_indicateur_inscriptible()
+    {
+        const Programme p;
+        {
+            const Base::Connexion cat(p.cim);
+            cat.executer(QStringLiteral("INSERT INTO Recod VALUES ('AAAA0010', 'BBBB0010'), ('BBBB0010', 'CCCC0010')"));
+            const Base::Connexion c(p.base);
+            c.executer(QStringLiteral("INSERT INTO RHS (IdMvt, NumSem, Catalogue, Actes) VALUES "
+                                      "('      1X', '012004', 1, 'AAAA0010'), ('      1X', '022004', 1, '')"));
+        }
+        QVERIFY(QFile::setPermissions(p.ini, QFileDevice::ReadOwner));
+        const QByteArray iniAvant = OutilsTest::lireOctets(p.ini);
+        for (int demarrage = 1; demarrage <= 2; ++demarrage) {
+            Dialogues::Test::effacer();
+            Module1::Lancement l;
+            l.connexion = [] { return qint16(1); };
+            QVERIFY(!Module1::Demarrer(l));
+            QCOMPARE(Dialogues::Test::vus().size(), size_t(1));
+            const QString texte = Dialogues::Test::vus().front().texte;
+            QVERIFY2(texte.contains(QStringLiteral("durant le lancement\n")) && texte.contains(p.ini),
+                     qPrintable(texte));
+            const Base::Connexion c(p.base);
+            QCOMPARE(c.valeur(QStringLiteral("SELECT group_concat(Actes || '/' || Catalogue, ' ') FROM "
+                                             "(SELECT Actes, Catalogue FROM RHS ORDER BY IdRhs)"))
+                         .toString(),
+                     QStringLiteral("AAAA0010/1 /1"));
+        }
+        QCOMPARE(OutilsTest::lireOctets(p.ini), iniAvant);
+        QFile::setPermissions(p.ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    // A main database that is not an SQLite file ends the start by name and stays as it was.
+    void base_non_sqlite_data()
+    {
+        QTest::addColumn<QByteArray>("contenu");
+        QTest::newRow("fichier_vide") << QByteArray();
+        QTest::newRow("autre_contenu") << QByteArray("Standard Jet DB\0\0\0", 18);
+    }
+    void base_non_sqlite()
+    {
+        QFETCH(QByteArray, contenu);
+        const Programme p;
+        const QString autre = p.dossier.filePath(QStringLiteral("Bd/Vide.mdb"));
+        QVERIFY(OutilsTest::ecrireOctets(autre, contenu));
+        p.ecrire("Fichiers", "Base", autre);
+        Module1::Lancement l;
+        l.connexion = [] { return qint16(1); };
+        QVERIFY(!Module1::Demarrer(l));
+        QCOMPARE(Dialogues::Test::vus().size(), size_t(1));
+        const QString texte = Dialogues::Test::vus().front().texte;
+        QVERIFY2(texte.contains(QStringLiteral("durant le lancement\n")) && texte.contains(autre), qPrintable(texte));
+        QCOMPARE(OutilsTest::lireOctets(autre), contenu);
+        QCOMPARE(QDir(p.dossier.filePath(QStringLiteral("Bd"))).entryList({QStringLiteral("Vide.mdb*")}),
+                 QStringList{QStringLiteral("Vide.mdb")});
+    }
+
+    // A lock that cannot be created for another reason than a running instance ends the start with a
+    // message, before the login.
+    void verrou_impossible()
+    {
+        const Programme p;
+        const QString absent = p.dossier.filePath(QStringLiteral("absent"));
+        Environnement::definirDossierProgramme(absent);
+        QVERIFY_THROWS_EXCEPTION(Erreur, (void)Module1::VerrouInstance());
+        // Should the start go on to the login, the login is given up, so the test cannot hang.
+        QTimer::singleShot(5000, [] {
+            if (QWidget* w = QApplication::activeModalWidget())
+                w->close();
+        });
+        QCOMPARE(Module1::Main(), 1);
+        QCOMPARE(Dialogues::Test::vus().size(), size_t(1));
+        QVERIFY2(Dialogues::Test::vus().front().texte.contains(absent + QStringLiteral("/Vantor.lck")),
+                 qPrintable(Dialogues::Test::vus().front().texte));
+        QVERIFY(!QFileInfo::exists(absent));
+        Environnement::definirDossierProgramme(p.dossier.path());
     }
 
     void instance_unique()

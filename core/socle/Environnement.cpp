@@ -18,6 +18,12 @@ std::function<QDate()>& horloge()
     return h;
 }
 
+std::function<QDateTime()>& horlogeComplete()
+{
+    static std::function<QDateTime()> h;
+    return h;
+}
+
 } // namespace
 
 namespace Environnement {
@@ -37,12 +43,22 @@ void definirDossierProgramme(const QString& d)
 
 QDate aujourdhui()
 {
-    return horloge() ? horloge()() : QDate::currentDate();
+    return horloge() ? horloge()() : maintenant().date();
 }
 
 void definirHorloge(std::function<QDate()> h)
 {
     horloge() = std::move(h);
+}
+
+QDateTime maintenant()
+{
+    return horlogeComplete() ? horlogeComplete()() : QDateTime::currentDateTime();
+}
+
+void definirMaintenant(std::function<QDateTime()> h)
+{
+    horlogeComplete() = std::move(h);
 }
 
 QString fichierProgramme(const QString& nom)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -13,9 +14,15 @@ namespace Environnement {
 [[nodiscard]] QString dossierProgramme();
 void definirDossierProgramme(const QString& dossier);
 
+// Today: the date clock when one is set, else the date of maintenant().
 [[nodiscard]] QDate aujourdhui();
 // An empty function restores the system clock.
 void definirHorloge(std::function<QDate()> horloge);
+
+// The date and time of now (backup names hold the second), from the clock set or the system's.
+[[nodiscard]] QDateTime maintenant();
+// An empty function restores the system clock.
+void definirMaintenant(std::function<QDateTime()> horloge);
 
 // Path of a file of the program folder, found whatever the case of its name.
 [[nodiscard]] QString fichierProgramme(const QString& nom);

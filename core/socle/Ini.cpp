@@ -103,6 +103,17 @@ bool contientFinDeLigne(const QString& s)
     return s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n')) || s.contains(QChar(0));
 }
 
+// A file marked read-only stays untouched, even for a user whom the system would let write it. The new
+// content is written beside the file and renamed over it, so its folder must take a new file.
+bool modifiable(const QString& chemin)
+{
+    const QFileInfo info(chemin);
+    if (info.exists() && (!info.isFile() || !info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner)))
+        return false;
+    const QFileInfo dossier(info.absolutePath());
+    return dossier.isDir() && dossier.isWritable();
+}
+
 } // namespace
 
 namespace Module6 {
@@ -137,9 +148,7 @@ bool EcrireIni(const QString& fichier, const QString& section, const QString& cl
         return false;
 
     const QString chemin = Environnement::trouverFichier(fichier);
-    const QFileInfo info(chemin);
-    // A file marked read-only stays untouched, even for a user whom the system would let write it.
-    if (info.exists() && (!info.isFile() || !info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner)))
+    if (!modifiable(chemin))
         return false;
     auto lu = lireFichier(chemin);
     if (!lu)
@@ -182,6 +191,11 @@ bool EcrireIni(const QString& fichier, const QString& section, const QString& cl
     for (const Ligne& l : lignes)
         tout += l.brut;
     return Ansi::ecrireOctets(chemin, tout);
+}
+
+bool IniModifiable(const QString& fichier)
+{
+    return modifiable(Environnement::trouverFichier(fichier));
 }
 
 void LireSectionIni(const QString& section, QStringList& cles, QStringList& valeurs, const QString& fichier)

@@ -15,6 +15,10 @@ namespace Module6 {
 // cannot hold); the file is then left as it was.
 [[nodiscard]] bool EcrireIni(const QString& fichier, const QString& section, const QString& cle, const QString& valeur);
 
+// True when EcrireIni could write into the file now: the file, when it exists, is a regular file not marked
+// read-only, and its folder takes the copy written beside it. Writes nothing.
+[[nodiscard]] bool IniModifiable(const QString& fichier);
+
 // Reads the whole section: keys[i] and valeurs[i] for i from 1 in file order; index 0 stays empty. A
 // missing or empty section leaves only index 0.
 void LireSectionIni(const QString& section, QStringList& cles, QStringList& valeurs, const QString& fichier);

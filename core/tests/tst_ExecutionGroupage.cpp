@@ -27,6 +27,8 @@ private Q_SLOTS:
     void fichierNonGroupe();
     void fichierNonGroupeAbsent();
     void modeFichier();
+    void modeFichierErreurs_data();
+    void modeFichierErreurs();
     void ligneNonEcrite_data();
     void ligneNonEcrite();
     void afficherResultat();
@@ -229,6 +231,46 @@ void TestExecutionGroupage::modeFichier()
     QCOMPARE(resultatFichier, p.racine() + QStringLiteral("/envoi.rhs.grp"));
     QCOMPARE(i.ouvertures, QStringList{p.racine() + QStringLiteral("/envoi.rhs.err.txt")});
     QCOMPARE(c, QStringLiteral("?"));
+}
+
+// In file mode any blocking or format error fails the run and opens the listing, however the program
+// counts them; the file given is left as it was.
+void TestExecutionGroupage::modeFichierErreurs_data()
+{
+    QTest::addColumn<QStringList>("compteurs");
+    QTest::addColumn<int>("resultat");
+    QTest::addColumn<bool>("listingOuvert");
+    QTest::newRow("format_et_bloquante_comptees_a_part")
+        << QStringList{"NbLus=2", "NbErrBloq=1", "NbErrForm=1"} << 1 << true;
+    QTest::newRow("format_et_bloquante_format_parmi_les_bloquantes")
+        << QStringList{"NbLus=2", "NbErrBloq=2", "NbErrForm=1"} << 1 << true;
+    QTest::newRow("format_seule") << QStringList{"NbLus=2", "NbErrForm=1"} << 1 << true;
+    QTest::newRow("bloquante_seule") << QStringList{"NbLus=2", "NbErrBloq=1"} << 1 << true;
+    QTest::newRow("avertissements_seuls") << QStringList{"NbLus=2", "NbErrNonBloq=2"} << 0 << true;
+    QTest::newRow("propre") << QStringList{"NbLus=2"} << 0 << false;
+}
+
+void TestExecutionGroupage::modeFichierErreurs()
+{
+    QFETCH(QStringList, compteurs);
+    QFETCH(int, resultat);
+    QFETCH(bool, listingOuvert);
+    ProgrammeTest p;
+    const QString f = p.fonction("Kz34");
+    p.installer(f, Comportement{compteurs, kGroupee, QStringLiteral("ligne 1 : erreur\r\n"), {}});
+    const QString envoi = p.racine() + QStringLiteral("/envoi.rhs");
+    QVERIFY(Ansi::ecrireLignes(envoi, {kGroupee, kLigne}));
+    const QByteArray avant = *Ansi::encoderLignes({kGroupee, kLigne});
+    QString fichier = envoi;
+    InterlocuteurTest i;
+    QString resultatFichier, c, g, r;
+    QCOMPARE(Module6::ExecuterGroupage(QStringLiteral("2007"), QString(), resultatFichier, i, fichier, 0, 1, c, g, r),
+             resultat);
+    QCOMPARE(i.ouvertures,
+             listingOuvert ? QStringList{p.racine() + QStringLiteral("/envoi.rhs.err.txt")} : QStringList());
+    QFile lu(envoi);
+    QVERIFY(lu.open(QIODevice::ReadOnly));
+    QCOMPARE(lu.readAll(), avant);
 }
 
 void TestExecutionGroupage::ligneNonEcrite_data()

@@ -209,6 +209,21 @@ private Q_SLOTS:
         QCOMPARE(OutilsTest::lireOctets(page), OutilsTest::lireOctets(donnee("page_sejour.htm")));
     }
 
+    // A stored week that its year lacks prints its stored week in place of the Monday, and the page goes on.
+    void sejour_semaine_sans_lundi()
+    {
+        const QString base = baseSejour();
+        Base::Connexion(base).executer("UPDATE RHS SET NumSem = '532005' WHERE NumSem = '102007'");
+        QVERIFY(Module6::ImprimerSejour(requeteSejour(), {QStringLiteral("     12")}, Base::chaineConnexion(base)));
+        const QString page = m_programme->chemin(QStringLiteral("Temp/impr$$.htm"));
+        QCOMPARE(m_appels, QStringList{"open|" + page});
+        QStringList lundis;
+        for (const QString& l : lignesDe(page))
+            if (l.contains(QStringLiteral(" du Lundi ")))
+                lundis << l.section(QStringLiteral(" du Lundi "), 1).section(QLatin1Char('<'), 0, 0);
+        QCOMPARE(lundis, (QStringList{"26/02/2007", "532005", "12/03/2007"}));
+    }
+
     // No summary: nothing is written, an older page stays, and nothing is opened.
     void sejour_sans_resume()
     {

@@ -67,6 +67,177 @@ QString temps()
     return s;
 }
 
+// One field of a golden line: its position, typed from the national layouts (1-based), and its text.
+struct Morceau
+{
+    int position;
+    Champ champ;
+    QString texte;
+};
+
+// A summary, the line typed by hand for it, and how it is written.
+struct Etalon
+{
+    FicheRHS rhs;
+    FicheSM sm;
+    QString type;
+    Format format;
+    bool groupee = false;
+    QList<Morceau> morceaux;
+};
+
+// Values chosen so that no two fields hold the same text: a field written in another's place shows. The
+// wheelchair use of the activity-type-1 lines is 9, outside its codes, only to differ from the
+// activity type and the sex.
+const int kTemps[12] = {15, 30, 45, 60, 75, 90, 105, 120, 135, 150, 1234, 7};
+const char* const kDiags[20] = {"R260", "M179", "E119", "J449", "N180",  "I251", "K219", "F329", "G409", "H259",
+                                "L89",  "C509", "D649", "E785", "M8199", "Z950", "Z993", "B182", "A419", "Q211"};
+
+Etalon etalon(const QString& cas)
+{
+    Etalon e;
+    FicheRHS& r = e.rhs;
+    FicheSM& sm = e.sm;
+    sm.IdSejour = "   4217";
+    sm.Um = "U12 ";
+    sm.ModeEnt = "6";
+    sm.Provenance = "4";
+    sm.ModeSor = "7";
+    sm.Destination = "3";
+    const int jours[] = {1, 1, 0, 1, 1, 1, 0};
+    for (int i = 1; i <= 7; ++i)
+        r.Jours[i] = static_cast<std::uint8_t>(jours[i - 1]);
+    r.Code[1] = "Z501";
+    r.Code[2] = "I639";
+    r.Code[3] = "I10";
+    for (int i = 1; i <= 20; ++i)
+        r.Diag[i] = QString::fromLatin1(kDiags[i - 1]);
+    for (int i = 1; i <= 12; ++i)
+        r.Tmp[i] = static_cast<std::int16_t>(kTemps[i - 1]);
+    const int dep[] = {2, 3, 4, 1, 2, 3};
+    for (int i = 1; i <= 6; ++i)
+        r.Dependance[i] = static_cast<std::uint8_t>(dep[i - 1]);
+    r.FauteuilR = 9;
+    e.type = "1";
+
+    QList<Morceau>& m = e.morceaux;
+    // The part common to every format, up to the exit side, which each case completes.
+    const auto debut = [&](const char* nvf) {
+        m << Morceau{1, Finess, "123456789"} << Morceau{10, NVF, nvf} << Morceau{13, IdSejour, "   4217"}
+          << Morceau{20, TypeActiv, e.type} << Morceau{21, Identifiant, "P001                "}
+          << Morceau{41, DateN, "15031950"} << Morceau{49, Sexe, "2"} << Morceau{50, CodeGeo, "75001"};
+    };
+    const auto mouvement = [&](const char* entree, const char* sortie) {
+        m << Morceau{55, DateEnt, entree} << Morceau{63, ModeEnt, "6"} << Morceau{64, Provenance, "4"}
+          << Morceau{65, DateSor, sortie} << Morceau{73, ModeSor, "7"} << Morceau{74, Destination, "3"};
+    };
+    const auto semaine = [&](const char* numSem, const char* dateC) {
+        m << Morceau{75, NumSem, numSem} << Morceau{81, Jours, "1101110"} << Morceau{88, Um, "U12 "}
+          << Morceau{92, DateC, dateC};
+    };
+    // Main codes and diagnoses from position 100, w characters each; then the rest from the dependence on.
+    const auto codes = [&](int w, int nbDiag) {
+        m << Morceau{100, CodeP, QString("Z501").leftJustified(w)}
+          << Morceau{100 + w, CodeM, QString("I639").leftJustified(w)}
+          << Morceau{100 + 2 * w, CodeE, QString("I10").leftJustified(w)};
+        for (int i = 0; i < nbDiag; ++i)
+            m << Morceau{100 + (3 + i) * w, Champ(Diag1 + i), QString::fromLatin1(kDiags[i]).leftJustified(w)};
+    };
+    const auto fin = [&](int dependance, const char* fauteuil, const QStringList& actes) {
+        m << Morceau{dependance, Dependance, "234123"} << Morceau{dependance + 6, FauteuilR, fauteuil};
+        for (int i = 0; i < 12; ++i)
+            m << Morceau{dependance + 7 + 4 * i, Champ(Tmp1 + i), QString::number(kTemps[i]).rightJustified(4)};
+        m << Morceau{dependance + 55, NbActes, QString::number(actes.size()).rightJustified(2, '0')};
+        int position = dependance + 57;
+        for (int i = 0; i < actes.size(); ++i) {
+            m << Morceau{position, Champ(Acte1 + i), actes[i]};
+            position += int(actes[i].size());
+        }
+    };
+
+    if (cas == "M01") {
+        // Week 02 of 1999, CdAM: codes of six, acts of four. Movement dates and DateC held with slashes.
+        e.format = Format::M01;
+        r.Lundi = "11/01/1999";
+        r.Catalogue = "0";
+        r.DateC = "05/01/1999";
+        sm.DateEnt = "04/01/1999";
+        sm.DateSor = "15/01/1999";
+        r.NbActes = 3;
+        r.Actes[1] = "AB12";
+        r.Actes[2] = "CD34";
+        r.Actes[3] = "EF56";
+        debut("M01");
+        mouvement("04011999", "15011999");
+        semaine("021999", "05011999");
+        codes(6, 5);
+        fin(148, "9", {"AB12", "CD34", "EF56"});
+    } else if (cas == "M02") {
+        // Week 02 of 2004, CdAM: codes of eight, acts of four. Dates and DateC already eight digits.
+        e.format = Format::M02;
+        r.Lundi = "05/01/2004";
+        r.Catalogue = "0";
+        r.DateC = "02012004";
+        sm.DateEnt = "29122003";
+        sm.DateSor = "16012004";
+        r.NbActes = 2;
+        r.Actes[1] = "GH78";
+        r.Actes[2] = "IJ90";
+        debut("M02");
+        mouvement("29122003", "16012004");
+        semaine("022004", "02012004");
+        codes(8, 5);
+        fin(164, "9", {"GH78", "IJ90"});
+    } else if (cas == "M03") {
+        // Week 02 of 2006, CCAM: codes and acts of eight.
+        e.format = Format::M03;
+        r.Lundi = "09/01/2006";
+        r.Catalogue = "2";
+        r.DateC = "06/01/2006";
+        sm.DateEnt = "02/01/2006";
+        sm.DateSor = "20012006";
+        r.NbActes = 3;
+        r.Actes[1] = "ABCD0010";
+        r.Actes[2] = "EFGH0020";
+        r.Actes[3] = "IJKL0030";
+        debut("M03");
+        mouvement("02012006", "20012006");
+        semaine("022006", "06012006");
+        codes(8, 5);
+        fin(164, "9", {"ABCD0010", "EFGH0020", "IJKL0030"});
+    } else {
+        // Week 02 of 2008, rehabilitation domain (type 5): twenty diagnoses and the reserved zone.
+        e.format = Format::M04;
+        e.type = "5";
+        e.groupee = cas == "M14";
+        r.FauteuilR = 1;
+        r.Lundi = "07/01/2008";
+        r.Catalogue = "2";
+        r.DateC = "03/01/2008";
+        sm.DateEnt = "31122007";
+        sm.DateSor = "18/01/2008";
+        r.NbActes = 3;
+        r.Actes[1] = "ABCD0010";
+        r.Actes[2] = "EFGH0020";
+        r.Actes[3] = "MNOP0040";
+        if (e.groupee)
+            m << Morceau{1, VClassif, "04"} << Morceau{3, Cmc, "08"} << Morceau{5, Ghj, "123"}
+              << Morceau{8, CodeRet, "05"} << Morceau{10, NVFGrp, "M14"};
+        const qsizetype tete = m.size();
+        debut("M04");
+        mouvement("31122007", "18012008");
+        semaine("022008", "03012008");
+        codes(8, 20);
+        m << Morceau{284, ZoneReservee, "   "};
+        fin(287, "1", {"ABCD0010", "EFGH0020", "MNOP0040"});
+        // Behind its head every position of the ungrouped line moves twelve places.
+        if (e.groupee)
+            for (qsizetype i = tete; i < m.size(); ++i)
+                m[i].position += kLongueurEntete;
+    }
+    return e;
+}
+
 } // namespace
 
 class TstLigneRHS : public QObject
@@ -77,6 +248,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void ligneDeReference();
+    void lignesEtalons_data();
+    void lignesEtalons();
     void lignes_data();
     void lignes();
     void dossierTables_data();
@@ -134,6 +307,66 @@ void TstLigneRHS::ligneDeReference()
     QCOMPARE(construire(r, sm), attendu);
     QCOMPARE(sm.TypeActiv, QString("2"));
     QVERIFY(m_messages.isEmpty());
+}
+
+void TstLigneRHS::lignesEtalons_data()
+{
+    QTest::addColumn<QString>("cas");
+    QTest::addColumn<int>("longueur");
+    QTest::newRow("M01_1999_cdam") << "M01" << 216;
+    QTest::newRow("M02_2004_cdam") << "M02" << 228;
+    QTest::newRow("M03_2006_ccam") << "M03" << 244;
+    QTest::newRow("M04_2008_type_5") << "M04" << 367;
+    QTest::newRow("M14_entete_de_groupage") << "M14" << 379;
+}
+
+// Lines typed field by field at the positions of the national layouts, every field filled and each
+// different from the others: the builder must write exactly them and the reader must find each field
+// where it was typed, so a column moved in the layout tables cannot go unseen.
+void TstLigneRHS::lignesEtalons()
+{
+    QFETCH(QString, cas);
+    QFETCH(int, longueur);
+    Etalon e = etalon(cas);
+
+    QString attendue;
+    QStringList textes;
+    for (const Morceau& m : e.morceaux) {
+        QVERIFY2(m.position == attendue.size() + 1, qPrintable(nomChamp(m.champ)));
+        attendue += m.texte;
+        if (m.champ != ZoneReservee) {
+            QVERIFY2(!m.texte.trimmed().isEmpty(), qPrintable(nomChamp(m.champ)));
+            QVERIFY2(!textes.contains(m.texte), qPrintable(nomChamp(m.champ)));
+            textes << m.texte;
+        }
+    }
+    QCOMPARE(attendue.size(), longueur);
+
+    const QString construite = construire(e.rhs, e.sm, e.type);
+    QVERIFY(m_messages.isEmpty());
+    if (e.groupee) {
+        const std::optional<LigneLue> lue = lire(construite);
+        QVERIFY(lue);
+        Valeurs v = lue->valeurs();
+        v[VClassif] = "04";
+        v[Cmc] = "08";
+        v[Ghj] = "123";
+        v[CodeRet] = "05";
+        QCOMPARE(ecrireGroupee(lue->format(), v), attendue);
+        QCOMPARE(construite, attendue.mid(kLongueurEntete));
+    } else {
+        QCOMPARE(construite, attendue);
+    }
+
+    QString erreur;
+    const std::optional<LigneLue> lue = lire(attendue, &erreur);
+    QVERIFY2(lue, qPrintable(erreur));
+    QCOMPARE(lue->format(), e.format);
+    QCOMPARE(lue->groupee(), e.groupee);
+    QCOMPARE(lue->nbActes(), int(e.rhs.NbActes));
+    for (const Morceau& m : e.morceaux)
+        QVERIFY2(lue->champ(m.champ) == m.texte,
+                 qPrintable(nomChamp(m.champ) + " : " + lue->champ(m.champ).toString()));
 }
 
 void TstLigneRHS::lignes_data()

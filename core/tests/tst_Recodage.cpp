@@ -177,6 +177,26 @@ private Q_SLOTS:
         verifier("Table2", attendus, true);
     }
 
+    // A Recod that cannot be read is told like any failed statement; the acts stay as they were.
+    void Table2_Recod_illisible()
+    {
+        const QList<Cas> cas = {
+            {"avec_actes", "M1", "102004", "AAAA0010", "1", "AAAA0010", "1"},
+            {"sans_acte_2004", "M2", "102004", " ", "1", " ", "2"},
+        };
+        m_cat->executer("DROP TABLE Recod");
+        m_cat->executer("CREATE TABLE Recod (Ancien TEXT, Nouveau TEXT)");
+        m_cat->executer("INSERT INTO Recod VALUES ('AAAA0010', 'BBBB0010')");
+        Base::Connexion(m_base).executer("CREATE TABLE Table2 (IdMvt TEXT, NumSem TEXT, Actes TEXT, Catalogue TEXT)");
+        remplir("Table2", cas);
+        Base::Connexion c(m_base);
+        Module1::RecoderActesTable2(c);
+        QCOMPARE(Avis::vus().size(), std::size_t(1));
+        QCOMPARE(Avis::vus().front().titre, "Maj2");
+        QCOMPARE(Avis::vus().front().icone, Avis::Icone::Information);
+        verifier("Table2", cas, true);
+    }
+
     void Table2_absente()
     {
         Base::Connexion c(m_base);

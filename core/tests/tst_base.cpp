@@ -1,6 +1,8 @@
 #include "Base.h"
 #include "ModeleRequete.h"
+#include "OutilsTest.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -63,6 +65,54 @@ private Q_SLOTS:
         const Base::Connexion c(m_chemin);
         QVERIFY(c.valeur("SELECT NULL LIKE 'a'").isNull());
         QVERIFY_THROWS_EXCEPTION(Erreur, c.valeur("SELECT 'a' LIKE 'a' ESCAPE 'xy'"));
+    }
+
+    // The browse button of the login can pick any folder name: the path is all that follows "Data Source=".
+    void cheminAvecPointVirgule()
+    {
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("a;b")));
+        const QString chemin = m_dir.filePath(QStringLiteral("a;b/Bdio.mdb"));
+        Base::creerFichierBase(chemin);
+        {
+            const Base::Connexion c(Base::chaineConnexion(chemin));
+            QCOMPARE(c.chemin(), chemin);
+            c.executer(QStringLiteral("CREATE TABLE T (x)"));
+        }
+        QCOMPARE(Base::cheminDe(Base::chaineConnexion(chemin)), chemin);
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("a"))));
+        const Base::Connexion relue(Base::chaineConnexion(chemin));
+        QCOMPARE(relue.valeur(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'T'")).toInt(), 1);
+    }
+
+    // An empty file, or any other content, is refused by name and left byte for byte as it was.
+    void fichierNonSqliteRefuseIntact_data()
+    {
+        QTest::addColumn<QByteArray>("contenu");
+        QTest::newRow("vide") << QByteArray();
+        QTest::newRow("texte") << QByteArray("ceci n'est pas une base\r\n");
+        QTest::newRow("entete_tronquee") << QByteArray("SQLite form");
+    }
+    void fichierNonSqliteRefuseIntact()
+    {
+        QFETCH(QByteArray, contenu);
+        const QString chemin = m_dir.filePath(QStringLiteral("autre.mdb"));
+        QVERIFY(OutilsTest::ecrireOctets(chemin, contenu));
+        try {
+            const Base::Connexion c(Base::chaineConnexion(chemin));
+            QFAIL("ouverte");
+        } catch (const Erreur& e) {
+            QVERIFY2(e.description().contains(chemin), qPrintable(e.description()));
+        }
+        QCOMPARE(OutilsTest::lireOctets(chemin), contenu);
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("autre.mdb*")}, QDir::Files),
+                 QStringList{QStringLiteral("autre.mdb")});
+    }
+
+    // The empty main database the build ships is a real SQLite file, which the check above lets through.
+    void baseLivreeEstSqlite()
+    {
+        QCOMPARE(OutilsTest::lireOctets(QStringLiteral(VANTOR_LIVRAISON_DIR "/Bd/Bdio.mdb")).left(16),
+                 QByteArray("SQLite format 3\0", 16));
     }
 
     void fichierAbsentNonCree()

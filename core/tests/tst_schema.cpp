@@ -53,6 +53,16 @@ void demarrer(const QString& chemin)
     QCOMPARE(textes, QStringList());
 }
 
+QStringList index(const QString& chemin)
+{
+    Base::Connexion c(chemin);
+    QSqlQuery q = c.executer("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name");
+    QStringList noms;
+    while (q.next())
+        noms << q.value(0).toString();
+    return noms;
+}
+
 } // namespace
 
 class TestSchema : public QObject
@@ -133,6 +143,45 @@ private Q_SLOTS:
         const QFileDevice::Permissions autres =
             QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
         QVERIFY(!(QFile::permissions(m_base) & autres));
+    }
+
+    // A file made before an index existed gets it at the next start; when one cannot be built (two summaries
+    // of one movement and week), none is added and the rows stay as they were.
+    void indexManquants()
+    {
+        Schema::creerBaseCourante(m_base);
+        const QStringList tous = index(m_base);
+        QVERIFY(tous.contains("PATIENT_DateN"));
+        {
+            Base::Connexion c(m_base);
+            c.executer("DROP INDEX PATIENT_DateN");
+            c.executer("DROP INDEX PATIENT_Nom");
+            c.executer("INSERT INTO PATIENT VALUES ('P1', 'DURAND', 'Léa', '01021950', 2, '75001', 0)");
+        }
+        const QString avant = contenu(m_base);
+        Schema::creerIndex(Base::chaineConnexion(m_base));
+        QCOMPARE(index(m_base), tous);
+        Schema::creerIndex(Base::chaineConnexion(m_base));
+        QCOMPARE(index(m_base), tous);
+        QCOMPARE(contenu(m_base), avant);
+
+        {
+            Base::Connexion c(m_base);
+            c.executer("DROP INDEX PATIENT_DateN");
+            c.executer("DROP INDEX RHS_Mvt_Sem");
+            c.executer("INSERT INTO RHS (IdMvt, NumSem) VALUES ('M', '012006'), ('M', '012006')");
+        }
+        const QStringList sans = index(m_base);
+        const QString doublons = contenu(m_base);
+        try {
+            Schema::creerIndex(Base::chaineConnexion(m_base));
+            QFAIL("index unique créé sur des doublons");
+        } catch (const Erreur& e) {
+            QVERIFY2(e.description().startsWith("Création des index de la base impossible : "),
+                     qPrintable(e.description()));
+        }
+        QCOMPARE(index(m_base), sans);
+        QCOMPARE(contenu(m_base), doublons);
     }
 
     void echecAuMilieuDesAjoutsRhs()

@@ -3,6 +3,7 @@
 #include "Dialogues.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -60,25 +61,27 @@ bool Cdlg::afficher(QWidget* parent, bool enregistrement)
         choisi = enregistrement ? Dialogues::fichierEnregistrer(parent, titre, nomFichier, f)
                                 : Dialogues::fichierOuvrir(parent, titre, nomFichier, f);
     } else {
-        QFileDialog d(parent, titre);
-        d.setOption(QFileDialog::DontUseNativeDialog);
-        d.setAcceptMode(enregistrement ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        d.setFileMode(enregistrement ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-        d.setOption(QFileDialog::DontConfirmOverwrite, !(drapeaux & kConfirmerRemplacement));
-        d.setNameFilters(entrees);
+        const auto d = Dialogues::dialogueFichier(parent, titre, QString(), QString(),
+                                                  enregistrement ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        d->setOption(QFileDialog::DontConfirmOverwrite, !(drapeaux & kConfirmerRemplacement));
+        d->setDefaultSuffix(extensionDefaut);
+        d->setNameFilters(entrees);
         if (indexFiltre >= 1 && indexFiltre <= entrees.size())
-            d.selectNameFilter(entrees[indexFiltre - 1]);
+            d->selectNameFilter(entrees[indexFiltre - 1]);
         if (!nomFichier.isEmpty())
-            d.selectFile(nomFichier);
-        if (d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty()) {
-            choisi = d.selectedFiles().constFirst();
-            const auto i = entrees.indexOf(d.selectedNameFilter());
+            d->selectFile(nomFichier);
+        if (d->exec() == QDialog::Accepted && !d->selectedFiles().isEmpty()) {
+            choisi = d->selectedFiles().constFirst();
+            const auto i = entrees.indexOf(d->selectedNameFilter());
             if (i >= 0)
                 indexFiltre = static_cast<int>(i) + 1;
         }
     }
     if (choisi.isEmpty())
         return false;
+    // The dialog adds it itself; an answer of the test hook gets it here.
+    if (!extensionDefaut.isEmpty() && QFileInfo(choisi).suffix().isEmpty())
+        choisi += QLatin1Char('.') + extensionDefaut;
     nomFichier = choisi;
     return true;
 }

@@ -26,6 +26,8 @@ public:
     int indexFiltre = 1;
     int drapeaux = 0;
     QString nomFichier;
+    // Extension, without its dot, given to a chosen name that has none ("" gives none).
+    QString extensionDefaut;
 
     // Shows the dialog; false when cancelled (the file name then stays as it was).
     bool ouvrir(QWidget* parent);

@@ -1,7 +1,10 @@
 #include "Dialogues.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
+#include <QLocale>
 
 namespace {
 
@@ -27,6 +30,37 @@ QString texteSuivant()
     QString t = e.textes.front();
     e.textes.pop_front();
     return t;
+}
+
+// The file dialog's model writes sizes and dates in the system's locale, which is the session's and need not
+// be French; the program's own locale is.
+class FichiersEnFrancais : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const QVariant v = QIdentityProxyModel::data(index, role);
+        const auto* fichiers = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !fichiers || v.toString().isEmpty())
+            return v;
+        const QModelIndex source = mapToSource(index);
+        if (index.column() == 1)
+            return QLocale().formattedDataSize(fichiers->size(source));
+        if (index.column() == 3)
+            return QLocale().toString(fichiers->lastModified(source), QLocale::ShortFormat);
+        return v;
+    }
+};
+
+QString choisirFichier(QWidget* parent, const QString& titre, const QString& dossier, const QString& filtre,
+                       QFileDialog::AcceptMode mode)
+{
+    const auto d = Dialogues::dialogueFichier(parent, titre, dossier, filtre, mode);
+    if (d->exec() != QDialog::Accepted || d->selectedFiles().isEmpty())
+        return {};
+    return d->selectedFiles().constFirst();
 }
 
 QMessageBox::StandardButton premierBouton(QMessageBox::StandardButtons boutons)
@@ -101,7 +135,7 @@ QString fichierOuvrir(QWidget* parent, const QString& titre, const QString& doss
         e.vus.push_back({Vu::Genre::Fichier, titre, dossier});
         return texteSuivant();
     }
-    return QFileDialog::getOpenFileName(parent, titre, dossier, filtre, nullptr, QFileDialog::DontUseNativeDialog);
+    return choisirFichier(parent, titre, dossier, filtre, QFileDialog::AcceptOpen);
 }
 
 QString fichierEnregistrer(QWidget* parent, const QString& titre, const QString& dossier, const QString& filtre)
@@ -111,7 +145,18 @@ QString fichierEnregistrer(QWidget* parent, const QString& titre, const QString&
         e.vus.push_back({Vu::Genre::Fichier, titre, dossier});
         return texteSuivant();
     }
-    return QFileDialog::getSaveFileName(parent, titre, dossier, filtre, nullptr, QFileDialog::DontUseNativeDialog);
+    return choisirFichier(parent, titre, dossier, filtre, QFileDialog::AcceptSave);
+}
+
+std::unique_ptr<QFileDialog> dialogueFichier(QWidget* parent, const QString& titre, const QString& dossier,
+                                             const QString& filtre, QFileDialog::AcceptMode mode)
+{
+    auto d = std::make_unique<QFileDialog>(parent, titre, dossier, filtre);
+    d->setOption(QFileDialog::DontUseNativeDialog);
+    d->setAcceptMode(mode);
+    d->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    d->setProxyModel(new FichiersEnFrancais(d.get()));
+    return d;
 }
 
 namespace Test {

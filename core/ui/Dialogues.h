@@ -2,11 +2,13 @@
 
 #include "Icone.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
 
 #include <deque>
+#include <memory>
 #include <vector>
 
 class QWidget;
@@ -34,6 +36,11 @@ void information(QWidget* parent, const QString& texte, const QString& titre = Q
                                     const QString& filtre = {});
 [[nodiscard]] QString fichierEnregistrer(QWidget* parent, const QString& titre, const QString& dossier,
                                          const QString& filtre = {});
+
+// The file dialog the two above show (Qt's own, sizes and dates in the program's French locale), not shown yet.
+[[nodiscard]] std::unique_ptr<QFileDialog> dialogueFichier(QWidget* parent, const QString& titre,
+                                                           const QString& dossier, const QString& filtre,
+                                                           QFileDialog::AcceptMode mode);
 
 // Test hook.
 struct Vu

@@ -62,7 +62,7 @@ void Form7::brancher(QAbstractItemModel* modele)
 void Form7::afficherRequete(const QString& sql, const QVariantList& valeurs)
 {
     if (!m_modele->ouvert())
-        m_modele->ouvrir(m_base);
+        m_modele->ouvrir(m_base, 1, Base::Acces::Lecture);
     m_modele->afficher(sql, valeurs);
     m_sourceSql = true;
     if (ui->DataGrid1->model() != m_modele)
@@ -114,6 +114,11 @@ void Form7::ChargerFichier(const QString& fichier)
     }
     m_sourceSql = false;
     brancher(m_fichier);
+    desactiverRecherche();
+}
+
+void Form7::desactiverRecherche()
+{
     ui->Text1->setEnabled(false);
     ui->Command1->setEnabled(false);
 }

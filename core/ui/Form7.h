@@ -16,7 +16,8 @@ class QAbstractItemModel;
 class QStandardItemModel;
 
 // The table viewer: the rows of one table or of one query in a grid, with a search over every column
-// shown, the full list, a print of the selected rows and a help text. Several may be open at once.
+// shown, the full list, a print of the selected rows and a help text. Several may be open at once. It only
+// reads: its connection is read-only at the engine.
 class Form7 : public QWidget
 {
     Q_OBJECT
@@ -39,6 +40,9 @@ public:
     // Shows a saved table file; the search box and the full list are then disabled. A missing or unreadable
     // file leaves the grid empty.
     void ChargerFichier(const QString& fichier);
+    // Disables the search box and the full-list button: a viewer of a saved file or of a query result has no
+    // table to search or to list.
+    void desactiverRecherche();
 
     [[nodiscard]] const QString& base() const { return m_base; }
     [[nodiscard]] const QString& table() const { return m_table; }

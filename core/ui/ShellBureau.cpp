@@ -16,23 +16,54 @@
 
 namespace {
 
-void ouvrir(const QString& chemin)
+// How long the desktop's opener is given to say that it found no application. An opener still running then
+// has handed the file to one (some keep running as long as the viewer they started).
+constexpr int kVerdictOuvreur = 2000;
+constexpr int kVerdictFile = 10000;
+
+// The desktop's opener, run so that its verdict is known: it fails at once, and only on its error output,
+// when no application is associated with the file.
+bool ouvrir(const QString& chemin)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(chemin));
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(chemin));
+    auto* p = new QProcess;
+    p->setWorkingDirectory(Environnement::dossierProgramme());
+    p->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+    QObject::connect(p, &QProcess::errorOccurred, p, [p](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            p->deleteLater();
+    });
+    p->start(opener, {chemin});
+    if (!p->waitForStarted())
+        return false;
+    if (!p->waitForFinished(kVerdictOuvreur))
+        return true; // still showing the file: left to run, it is deleted when it ends
+    return p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
 }
 
-// The page goes to the queue as a PDF beside it; without a queue the user prints it from the viewer.
-void imprimer(const QString& chemin)
+// The page goes to the queue as a PDF beside it; without a queue that takes it, the page is opened so that the
+// user prints it from the viewer.
+bool imprimer(const QString& chemin)
 {
     const QString lp = QStandardPaths::findExecutable(QStringLiteral("lp"));
     if (!lp.isEmpty()) {
         const QFileInfo info(chemin);
         const QString pdf = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".pdf");
-        if (ShellBureau::rendrePdf(chemin, pdf) &&
-            QProcess::startDetached(lp, {pdf}, Environnement::dossierProgramme()))
-            return;
+        if (ShellBureau::rendrePdf(chemin, pdf)) {
+            QProcess p;
+            p.setWorkingDirectory(Environnement::dossierProgramme());
+            p.setProcessChannelMode(QProcess::ForwardedChannels);
+            p.start(lp, {pdf});
+            // The queue's client returns once the job is queued, or at once when there is no queue; one that
+            // hangs on an unreachable server is stopped and the page opened instead.
+            if (p.waitForFinished(kVerdictFile) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+                return true;
+        }
     }
-    ouvrir(chemin);
+    return ouvrir(chemin);
 }
 
 } // namespace
@@ -42,10 +73,7 @@ namespace ShellBureau {
 void installer()
 {
     Shell::definirBureau([](const QString& verbe, const QString& chemin) {
-        if (verbe == Shell::kImprimer)
-            imprimer(chemin);
-        else
-            ouvrir(chemin);
+        return verbe == Shell::kImprimer ? imprimer(chemin) : ouvrir(chemin);
     });
 }
 

@@ -3,7 +3,8 @@
 #include <QString>
 
 // The desktop side of the open/print service: "open" goes to the desktop's handler, "print" renders the
-// HTML page to PDF for the print queue, or opens the page when there is no queue.
+// HTML page to PDF for the print queue, or opens the page when no queue takes it. Each says whether the file
+// was taken, so that a file nobody took is reported rather than lost in silence.
 namespace ShellBureau {
 
 // Makes Shell hand files to the desktop; called once at start.

@@ -92,13 +92,23 @@ private Q_SLOTS:
             QCOMPARE(r.noeuds.front().cle, QStringLiteral("r$") + cle.mid(2) + QStringLiteral("#5220060011111"));
     }
 
-    // A week that cannot be read ends the listing after the summaries already listed.
-    void resumeIlisible()
+    // A stored week that gives no Monday (a week its year lacks, as an imported file can carry) is shown
+    // with its stored week, and the summaries after it are still listed.
+    void semaineSansLundi()
     {
-        f->resume(f->mvtC, QStringLiteral("002008"), QStringLiteral("1111111"), {}, {}, {});
+        f->resume(f->mvtC, QStringLiteral("532005"), QStringLiteral("1111111"), QStringLiteral("03"),
+                  QStringLiteral("789"), QStringLiteral("02"));
+        f->resume(f->mvtC, QStringLiteral("002008"), QStringLiteral("1000000"), {}, {}, {});
         const ArbreSejours::Resultat r = arbre().resumes("m$" + f->mvtC);
-        QVERIFY(r.erreur);
-        QCOMPARE(r.noeuds.size(), size_t(2));
+        QVERIFY(!r.erreur);
+        QStringList textes;
+        for (const auto& n : r.noeuds)
+            textes << n.texte;
+        QCOMPARE(textes, (QStringList{"Rhs du 532005 (532005) [CMC=03/GHJ=789/CR=02]",
+                                      "Rhs du 25/12/2006 (522006) [CMC=02/GHJ=456/CR=01]",
+                                      "Rhs du 01/01/2007 (012007) [CMC=01/GHJ=123/CR=00]",
+                                      "Rhs du 002008 (002008) [CMC=/GHJ=/CR=]"}));
+        QCOMPARE(r.noeuds.front().cle, QStringLiteral("r$") + f->mvtC + QStringLiteral("#5320051111111"));
     }
 };
 

@@ -2,6 +2,7 @@
 #include "ListePatients.h"
 
 #include <QAbstractItemModelTester>
+#include <QSqlQuery>
 #include <QTest>
 
 class TestListePatients : public QObject
@@ -56,6 +57,10 @@ private Q_SLOTS:
             << QStringList{"recherche:d", "tri:2"} << QStringList{"A0004", "A0001", "A0003", "A0002"} << true;
         QTest::newRow("tri_deux_fois_meme_sens")
             << QStringList{"archives:0", "tri:5", "tri:5"} << QStringList{"A0003", "A0004", "A0005", "A0001"} << true;
+        QTest::newRow("tri_daten_annee_mois_jour")
+            << QStringList{"archives:0", "tri:3"} << QStringList{"A0001", "A0004", "A0005", "A0003"} << true;
+        QTest::newRow("tri_daten_inconnue_en_tete")
+            << QStringList{"recherche:", "tri:3"} << QStringList{"A0002", "A0001", "A0004", "A0005", "A0003"} << true;
         QTest::newRow("filtre_apres_tri_ordre_nom")
             << QStringList{"tri:0", "lettre:D"} << QStringList{"A0004", "A0001", "A0002"} << true;
     }
@@ -86,6 +91,32 @@ private Q_SLOTS:
             attendus.sort();
         }
         QCOMPARE(obtenus, attendus);
+    }
+
+    // Within one year the months, then the days, decide; the sort reads the index of the dates rather than
+    // sorting every row.
+    void triDateN()
+    {
+        for (const auto& [id, date] : {std::pair{"C1", "31011980"},
+                                       {"C2", "01021980"},
+                                       {"C3", "15011980"},
+                                       {"C4", "02121979"},
+                                       {"C5", "01011981"}})
+            f->patient(QString::fromLatin1(id), QStringLiteral("NOM"), QString(), QString::fromLatin1(date), 1,
+                       QString(), 0);
+        ListePatients l(f->chaine());
+        l.filtrerInitiale(QStringLiteral("NOM"));
+        l.trier(ListePatients::DateN);
+        QCOMPARE(ids(l), (QStringList{"C4", "C3", "C1", "C2", "C5"}));
+
+        const ListePatients::Requete r =
+            ListePatients::construire({ListePatients::Condition::Genre::Archiver, "0"}, ListePatients::DateN);
+        QSqlQuery q = f->cx->executer(QStringLiteral("EXPLAIN QUERY PLAN ") + r.sql, r.valeurs);
+        QString plan;
+        while (q.next())
+            plan += q.value(QStringLiteral("detail")).toString() + u'\n';
+        QVERIFY2(plan.contains(QStringLiteral("PATIENT_DateN")), qPrintable(plan));
+        QVERIFY2(!plan.contains(QStringLiteral("TEMP B-TREE")), qPrintable(plan));
     }
 
     void dateAffichee_data()

@@ -9,6 +9,7 @@
 #include "Dialogues.h"
 #include "Ecran.h"
 #include "Environnement.h"
+#include "FiltreGuillemets.h"
 #include "FrmInfoDemar.h"
 #include "ListePatients.h"
 #include "Reglages.h"
@@ -128,7 +129,10 @@ Form6::Form6(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form6>(
     ui->grille->setRowStretch(1, 1);
 
     ui->Text1->installEventFilter(this);
-    ui->Combo1->lineEdit()->installEventFilter(this);
+    ui->DataGrid1->installEventFilter(this);
+    auto* guillemets = new FiltreGuillemets(this);
+    guillemets->surveiller(ui->Text1);
+    guillemets->surveiller(ui->Combo1->lineEdit());
 
     connect(ui->Command1, &QToolButton::clicked, this, &Form6::Command1_Click);
     connect(ui->Check1, &QCheckBox::clicked, this, &Form6::Check1_Click);
@@ -265,16 +269,16 @@ void Form6::DataGrid1_HeadClick(int colonne)
 
 bool Form6::eventFilter(QObject* objet, QEvent* evenement)
 {
+    // The grid reads its rows as it scrolls: Ctrl+End would stop at the last row read so far. The rest is
+    // read first; the grid then moves to the true last row.
+    if (objet == ui->DataGrid1) {
+        if (evenement->type() == QEvent::KeyPress && m_liste &&
+            static_cast<QKeyEvent*>(evenement)->matches(QKeySequence::MoveToEndOfDocument) && m_liste->canFetchMore())
+            (void)changerListe([this] { m_liste->chargerTout(); });
+        return QWidget::eventFilter(objet, evenement);
+    }
     if (objet == ui->Text1 && evenement->type() == QEvent::FocusIn)
         QTimer::singleShot(0, ui->Text1, &QLineEdit::selectAll);
-    if (evenement->type() == QEvent::KeyPress) {
-        const auto* touche = static_cast<QKeyEvent*>(evenement);
-        // The unshifted quote keys of a French keyboard; a quote typed with Shift, Ctrl or Alt is not warned.
-        const bool sansModif = !(touche->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
-        if (sansModif && (touche->text() == QStringLiteral("'") || touche->text() == QStringLiteral("\"")))
-            // A warning only: the character still goes into the box.
-            Dialogues::information(this, QStringLiteral("Les caractères (' ou \") ne sont pas admis"));
-    }
     return QWidget::eventFilter(objet, evenement);
 }
 

@@ -62,6 +62,38 @@ private Q_SLOTS:
                                    QStringLiteral("Fusion|/tmp/a/patients.txt")}));
     }
 
+    // A name chosen without an extension gets the default one; a name with its own keeps it.
+    void extension_par_defaut_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QString>("reponse");
+        QTest::addColumn<QString>("nom");
+        QTest::newRow("sans_extension") << "csv"
+                                        << "/tmp/r/resultat"
+                                        << "/tmp/r/resultat.csv";
+        QTest::newRow("avec_la_sienne") << "csv"
+                                        << "/tmp/r/resultat.txt"
+                                        << "/tmp/r/resultat.txt";
+        QTest::newRow("dossier_a_point") << "csv"
+                                         << "/tmp/r.d/resultat"
+                                         << "/tmp/r.d/resultat.csv";
+        QTest::newRow("aucune_par_defaut") << ""
+                                           << "/tmp/r/resultat"
+                                           << "/tmp/r/resultat";
+    }
+
+    void extension_par_defaut()
+    {
+        QFETCH(QString, extension);
+        QFETCH(QString, reponse);
+        QFETCH(QString, nom);
+        Cdlg c;
+        c.extensionDefaut = extension;
+        Dialogues::Test::repondreTexte(reponse);
+        QVERIFY(c.enregistrer(nullptr));
+        QCOMPARE(c.nomFichier, nom);
+    }
+
     void un_seul_dialogue_partage()
     {
         CDLG().nomFichier = QStringLiteral("x.txt");

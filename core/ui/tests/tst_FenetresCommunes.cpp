@@ -5,8 +5,13 @@
 #include "GardeDialogues.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QFile>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTreeView>
 #include <QtTest>
 
 #include <stdexcept>
@@ -19,6 +24,41 @@ class TestFenetresCommunes : public QObject
 
 private Q_SLOTS:
     void init() { Dialogues::Test::effacer(); }
+
+    // The file dialog writes sizes and dates in French although the session's locale is not (the tests run
+    // under C.UTF-8): what the list shows, row by row.
+    void dialogue_de_fichiers_en_francais()
+    {
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+        QTemporaryDir d;
+        QVERIFY(QDir(d.path()).mkdir(QStringLiteral("Sauvegardes")));
+        for (const auto& [nom, taille] : {std::pair{"vide.txt", 0}, std::pair{"Bdio.mdb", 2048}}) {
+            QFile f(d.filePath(QLatin1String(nom)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(taille, 'x'));
+        }
+        const auto dialogue = Dialogues::dialogueFichier(nullptr, QStringLiteral("Base de données"), d.path(),
+                                                         QString(), QFileDialog::AcceptOpen);
+        dialogue->setViewMode(QFileDialog::Detail);
+        dialogue->show();
+        auto* vue = dialogue->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(vue);
+        QTRY_COMPARE(vue->model()->rowCount(vue->rootIndex()), 3);
+        QMap<QString, QStringList> lignes;
+        for (int r = 0; r < 3; ++r) {
+            QStringList cellules;
+            for (int c = 1; c < 4; ++c)
+                cellules << vue->model()->index(r, c, vue->rootIndex()).data().toString();
+            lignes.insert(vue->model()->index(r, 0, vue->rootIndex()).data().toString(), cellules);
+        }
+        QCOMPARE(lignes.value(QStringLiteral("vide.txt")).value(0), QStringLiteral("0 octets"));
+        QCOMPARE(lignes.value(QStringLiteral("Bdio.mdb")).value(0), QStringLiteral("2,00 Kio"));
+        QCOMPARE(lignes.value(QStringLiteral("Sauvegardes")).value(0), QString());
+        const QRegularExpression date(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$"));
+        for (const QStringList& l : lignes)
+            QVERIFY2(date.match(l.value(2)).hasMatch(), qPrintable(l.value(2)));
+        dialogue->reject();
+    }
 
     void texte_qui_defile_data()
     {

@@ -1,4 +1,5 @@
 #include "Ansi.h"
+#include "Avis.h"
 #include "Base.h"
 #include "DossierProgramme.h"
 #include "Fenetres.h"
@@ -166,6 +167,25 @@ private Q_SLOTS:
         QFile fichier(page);
         QVERIFY(fichier.open(QIODevice::ReadOnly));
         QCOMPARE(fichier.readAll(), Ansi::encoderLignes(attendu).value());
+    }
+
+    // No application takes the page: the page is written all the same and the user is told where it lies.
+    void impression_refusee_dit_le_chemin()
+    {
+        Form7 f;
+        f.LaBase(m_base);
+        f.LaTable(QStringLiteral("DEUX"));
+        QVERIFY(f.Charger());
+        grille(f)->selectRow(0);
+        Avis::effacer();
+        const GardeShell refus(Shell::Executant([](const QString&, const QString&) { return false; }));
+        f.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+
+        const QString page = m_programme.chemin(QStringLiteral("Temp/impr$$.htm"));
+        QVERIFY(QFile::exists(page));
+        QCOMPARE(Avis::vus().size(), std::size_t(1));
+        QCOMPARE(Avis::vus().front().texte, Shell::messageEchec(Shell::kOuvrir, page));
+        QVERIFY(Avis::vus().front().texte.endsWith(page));
     }
 
     void table_absente_signalee()

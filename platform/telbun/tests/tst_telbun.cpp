@@ -180,6 +180,8 @@ void TestTelbun::fichierMixte()
     QCOMPARE(p.compteur("NbErrForm"), QStringLiteral("1"));
     QCOMPARE(p.compteur("NbErrBloq"), QStringLiteral("1"));
     QCOMPARE(p.compteur("NbErrNonBloq"), QStringLiteral("1"));
+    // One format error beside one blocking error must not read as a clean grouping.
+    QCOMPARE(resultat, 1);
     const QStringList groupees = *Ansi::lireLignes(Groupage::remplacerExtension(copie, QStringLiteral(".grp")));
     QCOMPARE(groupees.size(), 2);
     QCOMPARE(groupees[0].mid(12), bonne);

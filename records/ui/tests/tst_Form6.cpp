@@ -1,3 +1,4 @@
+#include "Base.h"
 #include "Fenetres.h"
 #include "Fixture.h"
 #include "Form6.h"
@@ -177,6 +178,27 @@ private Q_SLOTS:
         QCOMPARE(texte("Text1"), QStringLiteral("A0002"));
     }
 
+    // Ctrl+End reaches the last patient of a list longer than what the grid has read, at the first press;
+    // the tree follows.
+    void ctrlFinDerniereLigne()
+    {
+        {
+            Base::Transaction t(*f->cx);
+            for (int i = 0; i < 1000; ++i)
+                f->patient(QStringLiteral("Z%1").arg(i, 4, 10, QLatin1Char('0')),
+                           QStringLiteral("ZZ%1").arg(i, 4, 10, QLatin1Char('0')), QString(),
+                           QStringLiteral("00000000"), 1, QString(), 0);
+            t.valider();
+        }
+        b->ChargerPatients();
+        QVERIFY(b->liste()->canFetchMore());
+        auto* grille = w<QTableView>("DataGrid1");
+        QTest::keyClick(grille, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(b->liste()->rowCount(), 1004);
+        QCOMPARE(grille->currentIndex().row(), 1003);
+        QCOMPARE(texte("Text1"), QStringLiteral("Z0999"));
+    }
+
     // A failed search is told and the previous list stays.
     void echecSignale()
     {
@@ -214,6 +236,7 @@ private Q_SLOTS:
         QTest::newRow("guillemet_lettre") << "Combo1" << QChar('"') << 0 << true;
         QTest::newRow("guillemet_avec_maj") << "Text1" << QChar('"') << int(Qt::ShiftModifier) << false;
         QTest::newRow("lettre_sans_avis") << "Text1" << QChar('d') << 0 << false;
+        QTest::newRow("apostrophe_grille_sans_avis") << "DataGrid1" << QChar('\'') << 0 << false;
     }
     void avertissementGuillemets()
     {
@@ -221,13 +244,17 @@ private Q_SLOTS:
         QFETCH(QChar, car);
         QFETCH(int, modifs);
         QFETCH(bool, averti);
-        QLineEdit* edition =
-            boite == QLatin1String("Combo1") ? w<QComboBox>("Combo1")->lineEdit() : w<QLineEdit>("Text1");
-        edition->clear();
-        QTest::keyClick(edition, car.toLatin1(), Qt::KeyboardModifiers(modifs));
+        QWidget* cible = boite == QLatin1String("Combo1")      ? w<QComboBox>("Combo1")->lineEdit()
+                         : boite == QLatin1String("DataGrid1") ? static_cast<QWidget*>(w<QTableView>("DataGrid1"))
+                                                               : w<QLineEdit>("Text1");
+        auto* edition = qobject_cast<QLineEdit*>(cible);
+        if (edition)
+            edition->clear();
+        QTest::keyClick(cible, car.toLatin1(), Qt::KeyboardModifiers(modifs));
         const QStringList attendu = averti ? QStringList{"Les caractères (' ou \") ne sont pas admis"} : QStringList{};
         QCOMPARE(Dialogues::Test::textesVus(), attendu);
-        QCOMPARE(edition->text(), QString(car));
+        if (edition)
+            QCOMPARE(edition->text(), QString(car));
     }
 
     void aide_data()
@@ -254,6 +281,21 @@ private Q_SLOTS:
         if (fenetre)
             QVERIFY(fenetre->texte().startsWith(QStringLiteral("LISTE DES PATIENTS ET DES SÉJOURS\n")));
         QVERIFY(Dialogues::Test::vus().empty());
+        if (!fenetre)
+            return;
+
+        // What the help says of the two quote characters is what the search does: the apostrophe is
+        // refused, the quotation mark is searched.
+        QVERIFY(fenetre->texte().contains(QStringLiteral("Le caractère ' (apostrophe) n'est pas admis dans les "
+                                                         "recherches ; le guillemet \" est\n   recherché")));
+        f->patient(QStringLiteral("A0006"), QStringLiteral("O\"NEIL"), QStringLiteral("Sean"),
+                   QStringLiteral("01011980"), 1, QStringLiteral("75001"), 0);
+        auto* text1 = w<QLineEdit>("Text1");
+        text1->setText(QStringLiteral("\""));
+        QTest::keyClick(text1, Qt::Key_Return);
+        QVERIFY(Dialogues::Test::vus().empty());
+        QCOMPARE(b->liste()->rowCount(), 1);
+        QCOMPARE(b->liste()->idPat(0), QStringLiteral("A0006"));
     }
 };
 

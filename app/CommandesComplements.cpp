@@ -1,0 +1,25 @@
+#include "CommandesComplements.h"
+
+#include "FrmPrincipale.h"
+#include "FrmRequetes.h"
+#include "Reglages.h"
+
+#include <QAction>
+
+namespace CommandesComplements {
+
+void brancher(FrmPrincipale& principale)
+{
+    if (auto* a = principale.findChild<QAction*>(QStringLiteral("mnuComplementsRequetes")))
+        principale.brancher(a, [&principale] { requetes(principale); });
+}
+
+void requetes(FrmPrincipale& principale)
+{
+    FrmRequetes* outil = FrmRequetes::partage();
+    outil->Connection(principale.sConnexion());
+    outil->Fic_Sql(Reglages::fichier(Reglages::Cle::kSql));
+    outil->afficher(principale.zoneMdi());
+}
+
+} // namespace CommandesComplements

@@ -1,0 +1,7 @@
+#include "FabriquesRecords.h"
+
+namespace FabriquesRecords {
+
+void installer() {}
+
+} // namespace FabriquesRecords
