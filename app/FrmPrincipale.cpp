@@ -4,6 +4,7 @@
 #include "Base.h"
 #include "BaseCatalogue.h"
 #include "Commande.h"
+#include "CommandesAdministrer.h"
 #include "CommandesComplements.h"
 #include "CommandesPreferences.h"
 #include "CurseurOccupe.h"
@@ -22,6 +23,7 @@
 #include "Reglages.h"
 #include "Schema.h"
 #include "ui_FrmPrincipale.h"
+#include "Version.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -31,13 +33,12 @@
 namespace {
 
 const QString kInformation = QStringLiteral("Information");
-const QString kTitreProgramme = QStringLiteral("Vantor");
 const QString kAucuneFenetre = QStringLiteral("(aucune fenêtre ouverte)");
 
 // Messages of the upgrade routines: the routine's own text, no icon, the program's title.
 void signalerSansIcone(QWidget* parent, const QString& texte)
 {
-    (void)Dialogues::message(parent, texte, kTitreProgramme, QMessageBox::NoIcon);
+    (void)Dialogues::message(parent, texte, QString::fromLatin1(Version::kTitreProgramme), QMessageBox::NoIcon);
 }
 
 // One load step: a failure is told, then the step is skipped.
@@ -121,6 +122,7 @@ FrmPrincipale::FrmPrincipale(QWidget* parent) : QMainWindow(parent), ui(std::mak
     for (const auto& [action, numero] : catalogues)
         brancher(action, [numero] { Module6::AfficherCatalogue(numero); });
 
+    CommandesAdministrer::brancher(*this);
     CommandesComplements::brancher(*this);
     CommandesPreferences::brancher(*this);
 }
@@ -144,6 +146,11 @@ void FrmPrincipale::etatBloque(QAction* action, bool bloque)
 void FrmPrincipale::brancher(QAction* action, std::function<void()> commande, Acces acces)
 {
     m_branchees.insert(action);
+    // The administrator's items stay disabled until the login level grants them.
+    if (acces == Acces::Administrateur && m_securite != 1) {
+        m_reservees.insert(action);
+        m_bloquees.insert(action);
+    }
     action->setEnabled(!m_bloquees.contains(action));
     connect(action, &QAction::triggered, this, [this, commande = std::move(commande), acces] {
         Commande::executer(this, [&] {
@@ -162,6 +169,9 @@ void FrmPrincipale::setSecurite(qint16 niveau)
         return;
     ui->mnuAdministrerSuppr->menuAction()->setEnabled(true);
     etatBloque(ui->mnuAdministrerUtilisateurs, false);
+    for (QAction* a : std::as_const(m_reservees))
+        etatBloque(a, false);
+    m_reservees.clear();
 }
 
 void FrmPrincipale::relireConnexion()

@@ -47,7 +47,8 @@ public:
     bool fermerAutresFenetres(const QWidget* garder);
 
     // Wires a menu item to its command and enables it (unless its state keeps it disabled). An
-    // administrator's command also checks the level when it runs.
+    // administrator's item stays disabled until the login level is 1, and its command also checks the level
+    // when it runs.
     void brancher(QAction* action, std::function<void()> commande, Acces acces = Acces::Tous);
 
     [[nodiscard]] QMdiArea* zoneMdi() const;
@@ -71,6 +72,8 @@ private:
     // Items wired to a command, and items whose state keeps them disabled even so.
     QSet<QAction*> m_branchees;
     QSet<QAction*> m_bloquees;
+    // The administrator's items wired before the login level granted them.
+    QSet<QAction*> m_reservees;
     qint16 m_securite = 0;
     // The about box: one object, shown again each time; a separate window that may outlive the frame.
     std::unique_ptr<frmSplash> m_aPropos;

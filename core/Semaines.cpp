@@ -88,6 +88,18 @@ QString dateAvecBarres(const QString& date)
     return chiffres.left(l - 6) + QLatin1Char('/') + chiffres.mid(l - 6, 2) + QLatin1Char('/') + chiffres.right(4);
 }
 
+QString semaineAvecBarre(const QString& semaine)
+{
+    if (semaine.isEmpty())
+        return semaine;
+    bool ok = false;
+    const qulonglong n = semaine.trimmed().toULongLong(&ok);
+    if (!ok)
+        return semaine;
+    const QString chiffres = QString::number(n).rightJustified(6, QLatin1Char('0'));
+    return chiffres.left(chiffres.size() - 4) + QLatin1Char('/') + chiffres.right(4);
+}
+
 } // namespace Semaines
 
 namespace Module6 {

@@ -56,4 +56,8 @@ namespace Semaines {
 // "01/01/2005"); an empty or non-numeric text is returned unchanged.
 [[nodiscard]] QString dateAvecBarres(const QString& date);
 
+// A week "wwyyyy" shown as a number through the pattern "00/0000" ("052003" gives "05/2003", "52001" gives
+// "05/2001"); an empty or non-numeric text is returned unchanged.
+[[nodiscard]] QString semaineAvecBarre(const QString& semaine);
+
 } // namespace Semaines

@@ -27,6 +27,8 @@ private Q_SLOTS:
     void decouperCle_data();
     void decouperCle();
     void libelleTypeActivite();
+    void semaineAvecBarre_data();
+    void semaineAvecBarre();
 };
 
 void TstSemaines::cleanup()
@@ -268,6 +270,31 @@ void TstSemaines::libelleTypeActivite()
     QCOMPARE(Module6::LibelleTypeActivite("1"), QString("Hospitalisation complète"));
     QCOMPARE(Module6::LibelleTypeActivite("2"), QString("Jour"));
     QCOMPARE(Module6::LibelleTypeActivite("9"), QString());
+}
+
+void TstSemaines::semaineAvecBarre_data()
+{
+    QTest::addColumn<QString>("semaine");
+    QTest::addColumn<QString>("affichee");
+    QTest::newRow("semaine_5") << "052003"
+                               << "05/2003";
+    QTest::newRow("semaine_52") << "522001"
+                                << "52/2001";
+    QTest::newRow("zero_de_tete_perdu") << "52001"
+                                        << "05/2001";
+    QTest::newRow("zeros") << "000000"
+                           << "00/0000";
+    QTest::newRow("vide") << ""
+                          << "";
+    QTest::newRow("pas_un_nombre") << "ab2003"
+                                   << "ab2003";
+}
+
+void TstSemaines::semaineAvecBarre()
+{
+    QFETCH(QString, semaine);
+    QFETCH(QString, affichee);
+    QCOMPARE(Semaines::semaineAvecBarre(semaine), affichee);
 }
 
 QTEST_GUILESS_MAIN(TstSemaines)
