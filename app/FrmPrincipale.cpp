@@ -20,6 +20,7 @@
 #include "Reglages.h"
 #include "Schema.h"
 #include "ui_FrmPrincipale.h"
+#include "Version.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -29,13 +30,12 @@
 namespace {
 
 const QString kInformation = QStringLiteral("Information");
-const QString kTitreProgramme = QStringLiteral("Vantor");
 const QString kAucuneFenetre = QStringLiteral("(aucune fenêtre ouverte)");
 
 // Messages of the upgrade routines: the routine's own text, no icon, the program's title.
 void signalerSansIcone(QWidget* parent, const QString& texte)
 {
-    (void)Dialogues::message(parent, texte, kTitreProgramme, QMessageBox::NoIcon);
+    (void)Dialogues::message(parent, texte, QString::fromLatin1(Version::kTitreProgramme), QMessageBox::NoIcon);
 }
 
 // One load step: a failure is told, then the step is skipped.

@@ -3,6 +3,9 @@
 // Build constants shared by every window and service.
 namespace Version {
 
+// The program's title: the caption of the message boxes that have none of their own.
+inline constexpr const char* kTitreProgramme = "Vantor";
+
 // Names the current grouping-function folder under "Groupage".
 inline constexpr const char* kCommentaire = "Kz34";
 // Grouping-function folder of the weeks before 2007.
