@@ -22,6 +22,8 @@ class TestControleChamps : public QObject
     QLineEdit* c = nullptr;
     ControleChamps* m_controle = nullptr;
     QStringList m_controles;
+    // For each check, whether a leave started it.
+    QList<bool> m_sorties;
     std::function<void()> m_pendantC;
 
     const GardeDialogues m_dialogues;
@@ -43,10 +45,12 @@ private Q_SLOTS:
             disposition->addWidget(*champ);
         }
         m_controles.clear();
+        m_sorties.clear();
         m_pendantC = {};
         m_controle = new ControleChamps(m_fenetre.get());
         m_controle->surveiller(a, [this]() -> QWidget* {
             m_controles << QStringLiteral("a");
+            m_sorties << m_controle->parSortie();
             return c;
         });
         m_controle->surveiller(b, [this]() -> QWidget* {
@@ -73,6 +77,7 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), a);
         QTRY_COMPARE(QApplication::focusWidget(), c);
         QCOMPARE(m_controles, QStringList{"a"});
+        QCOMPARE(m_sorties, QList<bool>{false});
         // A check that names no field keeps the focus.
         b->setFocus();
         m_controles.clear();
@@ -88,6 +93,8 @@ private Q_SLOTS:
     {
         b->setFocus();
         QCOMPARE(m_controles, QStringList{"a"});
+        QCOMPARE(m_sorties, QList<bool>{true});
+        QVERIFY(!m_controle->parSortie());
         QTRY_COMPARE(QApplication::focusWidget(), c);
         QCOMPARE(m_controles, QStringList{"a"});
     }
