@@ -83,6 +83,11 @@ void ListePatients::trier(int colonne)
     appliquer(m_condition, colonne);
 }
 
+void ListePatients::relire()
+{
+    appliquer(m_condition, m_tri);
+}
+
 QString ListePatients::idPat(int ligne) const
 {
     return Base::ModeleRequete::data(index(ligne, IdPat)).toString();

@@ -43,6 +43,8 @@ public:
     [[nodiscard]] bool rechercher(const QString& texte);
     // Sorts ascending on the column, keeping the current condition.
     void trier(int colonne);
+    // Reads the list again with its condition and order (rows added or changed since show).
+    void relire();
 
     [[nodiscard]] static Requete construire(const Condition& condition, std::optional<int> tri);
     [[nodiscard]] const Condition& condition() const { return m_condition; }
