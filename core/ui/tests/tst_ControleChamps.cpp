@@ -2,6 +2,7 @@
 #include "Dialogues.h"
 #include "FiltreGuillemets.h"
 #include "GardeDialogues.h"
+#include "Guillemets.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -148,7 +149,7 @@ private Q_SLOTS:
         Dialogues::Test::effacer();
         b->clear();
         QTest::keyClick(b, caractere.toLatin1(), Qt::KeyboardModifiers(modificateurs));
-        QCOMPARE(Dialogues::Test::textesVus(), averti ? QStringList{FiltreGuillemets::kMessage} : QStringList());
+        QCOMPARE(Dialogues::Test::textesVus(), averti ? QStringList{Guillemets::kMessage} : QStringList());
         if (averti)
             QCOMPARE(b->text(), QString(caractere));
     }
