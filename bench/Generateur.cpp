@@ -2,6 +2,7 @@
 
 #include "Base.h"
 #include "Erreur.h"
+#include "FormatsRHS.h"
 
 #include <QDate>
 #include <QHash>
@@ -159,12 +160,14 @@ private:
                           {"TypeActiv", type},
                           {"NumAdminSejour",
                            droite(QStringLiteral("%1%2").arg(debut.year()).arg(numero, 7, 10, QLatin1Char('0')), 20)}});
-        const int mouvements = m_r.bounded(5) == 0 ? 2 : 1;
+        const bool complet = type == 1 || type == 5;
+        // The key of a movement without movement fields is its stay and unit alone: the stays of the other
+        // types, all in one unit, keep one movement.
+        const int mouvements = m_r.bounded(5) == 0 && complet ? 2 : 1;
         QDate entree = debut;
         for (int m = 0; m < mouvements && !fini(); ++m) {
             Mouvement mv;
             mv.entree = entree;
-            const bool complet = type == 1 || type == 5;
             mv.sortie = entree.addDays(complet ? 7 + m_r.bounded(54) : 14 + m_r.bounded(60));
             mv.um = QString::fromUtf8(kUm[complet ? m_r.bounded(3) : 3][0]);
             if (m == 0) {
@@ -188,21 +191,33 @@ private:
         }
     }
 
+    // A movement is stored as the summary line of the entry form brings it: the movement fields of the types
+    // that carry them, blanks of their widths for the others, under the line's key.
     void mouvement(const QString& idSejour, int type, const Mouvement& mv)
     {
-        const QString idMvt = idSejour + mv.um + date(mv.entree) + mv.modeEnt + mv.provenance + date(mv.sortie) +
-                              mv.modeSor + mv.destination;
+        using namespace FormatsRHS;
+        Valeurs v;
+        v[IdSejour] = idSejour;
+        v[Um] = mv.um;
+        v[TypeActiv] = QString::number(type);
+        const bool complet = porteMouvement(v[TypeActiv]);
+        v[DateEnt] = complet ? date(mv.entree) : QString(8, QLatin1Char(' '));
+        v[ModeEnt] = complet ? mv.modeEnt : QStringLiteral(" ");
+        v[Provenance] = complet ? mv.provenance : QStringLiteral(" ");
+        v[DateSor] = complet ? date(mv.sortie) : QString(8, QLatin1Char(' '));
+        v[ModeSor] = complet ? mv.modeSor : QStringLiteral(" ");
+        v[Destination] = complet ? mv.destination : QStringLiteral(" ");
+        const QString idMvt = cleMouvement(v);
         m_mvt.inserer({{"IdMvt", idMvt},
                        {"IdSejour", idSejour},
                        {"Um", mv.um},
-                       {"DateEnt", date(mv.entree)},
-                       {"ModeEnt", mv.modeEnt},
-                       {"Provenance", mv.provenance},
-                       {"DateSor", date(mv.sortie)},
-                       {"ModeSor", mv.modeSor},
-                       {"Destination", mv.destination}});
+                       {"DateEnt", v[DateEnt]},
+                       {"ModeEnt", v[ModeEnt]},
+                       {"Provenance", v[Provenance]},
+                       {"DateSor", v[DateSor]},
+                       {"ModeSor", v[ModeSor]},
+                       {"Destination", v[Destination]}});
         ++m_bilan.mouvements;
-        const bool complet = type == 1 || type == 5;
         // The exit day of a transfer or a mutation is not a day of presence.
         const bool dernierJour = mv.modeSor == QLatin1String("8") || mv.modeSor == QLatin1String("9");
         for (QDate lundi = mv.entree.addDays(1 - mv.entree.dayOfWeek()); lundi <= mv.sortie && !fini();

@@ -301,6 +301,59 @@ Format formatExport(int annee, int catalogue)
 
 namespace {
 
+// The common part is the same in every format.
+const Definition& commune(Champ c)
+{
+    return *kDispositions[0].definition(c);
+}
+
+// The movement part of a line: DateEnt to Destination, one run of characters.
+int debutPartieMouvement()
+{
+    return commune(DateEnt).position;
+}
+int largeurPartieMouvement()
+{
+    return commune(Destination).position + commune(Destination).largeur - debutPartieMouvement();
+}
+
+} // namespace
+
+bool porteMouvement(QStringView typeActiv)
+{
+    return typeActiv == u"1" || typeActiv == u"5";
+}
+
+QString cleMouvement(QStringView idSejour, QStringView um, QStringView partieMouvement)
+{
+    const Definition& s = commune(IdSejour);
+    const Definition& u = commune(Um);
+    const int largeurPartie = largeurPartieMouvement();
+    if (partieMouvement.size() > largeurPartie)
+        refuser(QStringLiteral("les champs du mouvement tiennent en %1 caractères, « %2 » n'y tient pas.")
+                    .arg(largeurPartie)
+                    .arg(partieMouvement));
+    QString cle(s.largeur + u.largeur + largeurPartie, QLatin1Char(' '));
+    placer(cle.data(), {IdSejour, 1, s.largeur, s.alignement}, idSejour);
+    placer(cle.data(), {Um, 1 + s.largeur, u.largeur, u.alignement}, um);
+    placer(cle.data(), {DateEnt, 1 + s.largeur + u.largeur, largeurPartie, Alignement::Gauche}, partieMouvement);
+    return cle;
+}
+
+QString cleMouvement(const Valeurs& valeurs)
+{
+    QString partie(largeurPartieMouvement(), QLatin1Char(' '));
+    if (porteMouvement(valeurs[TypeActiv]))
+        for (int c = DateEnt; c <= Destination; ++c) {
+            const Definition& def = commune(static_cast<Champ>(c));
+            placer(partie.data(), {def.champ, def.position - debutPartieMouvement() + 1, def.largeur, def.alignement},
+                   valeurs[c]);
+        }
+    return cleMouvement(valeurs[IdSejour], valeurs[Um], partie);
+}
+
+namespace {
+
 // The first occurrence of the two characters is at the index: they stand there and nowhere before. Only
 // the head of the line is scanned.
 bool premiereA(QStringView ligne, char16_t a, char16_t b, qsizetype indice)

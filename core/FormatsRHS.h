@@ -110,6 +110,19 @@ enum class Paires { Toutes, Assorties };
 // Values of a line's fields, indexed by Champ; a value shorter than its field is padded by the writer.
 using Valeurs = std::array<QString, NbChamps>;
 
+// A line carries the movement fields (DateEnt to Destination, positions 55 to 74) only for the activity types
+// "1" and "5"; for any other type they are blank.
+[[nodiscard]] bool porteMouvement(QStringView typeActiv);
+
+// The movement key IdMvt, the 31 characters a summary line carries for its movement: IdSejour as at 13-19
+// (right-aligned in 7), Um as at 88-91 (left-aligned in 4), then the movement part as at 55-74 when the
+// activity type carries it, 20 blanks otherwise. The stay card, the line builder, the import and the test
+// data all build it here, so a movement and its summaries always meet. Never trimmed. Throws Erreur naming
+// the field when a value does not fit its width.
+[[nodiscard]] QString cleMouvement(const Valeurs& valeurs);
+// The same key from the three parts as a line holds them (7, 4 and 20 characters), each placed in its width.
+[[nodiscard]] QString cleMouvement(QStringView idSejour, QStringView um, QStringView partieMouvement);
+
 // Writes an ungrouped line. NVF comes from the format; NbActes ("00" to "10") gives the number of act
 // slots written. Throws Erreur naming the field when a value does not fit its width or holds a control
 // character, or when an act stands beyond NbActes: never a shifted or short line.

@@ -161,7 +161,8 @@ QString ConstruireLigneRHS(const QString& sConnexion, FicheRHS& rhs, FicheSM& sm
     v[Jours] = chiffres(rhs.Jours);
     v[FauteuilR] = QString::number(rhs.FauteuilR);
 
-    if (typeActiv == QLatin1String("1") || typeActiv == QLatin1String("5")) {
+    // The same predicate as the movement key's, so that the key and the line always agree.
+    if (porteMouvement(typeActiv)) {
         v[DateEnt] = date8(sm.DateEnt, "DateEnt");
         v[ModeEnt] = sm.ModeEnt;
         v[Provenance] = sm.Provenance;

@@ -1,8 +1,10 @@
 #include "TexteDecimal.h"
 
-namespace TexteDecimal {
+namespace {
 
-std::optional<QString> chiffres(QStringView texte)
+// The digits of a numeric text without the blanks around and without leading zeros (the last zero kept);
+// a null view for a text that is not numeric. No copy: identifiers are compared by the hundred thousand.
+QStringView vue(QStringView texte)
 {
     qsizetype debut = 0;
     qsizetype fin = texte.size();
@@ -11,45 +13,59 @@ std::optional<QString> chiffres(QStringView texte)
     while (fin > debut && texte[fin - 1] == u' ')
         --fin;
     if (debut == fin)
-        return std::nullopt;
-    const QStringView c = texte.mid(debut, fin - debut);
-    for (const QChar ch : c) {
+        return {};
+    for (qsizetype i = debut; i < fin; ++i) {
         // ASCII digits only: other scripts' digits are letters to an identifier.
-        if (ch < u'0' || ch > u'9')
-            return std::nullopt;
+        if (texte[i] < u'0' || texte[i] > u'9')
+            return {};
     }
-    return c.toString();
+    while (debut < fin - 1 && texte[debut] == u'0')
+        ++debut;
+    return texte.mid(debut, fin - debut);
+}
+
+} // namespace
+
+namespace TexteDecimal {
+
+std::optional<QString> chiffres(QStringView texte)
+{
+    if (vue(texte).isNull())
+        return std::nullopt;
+    return texte.trimmed().toString();
+}
+
+bool estNumerique(QStringView texte)
+{
+    return !vue(texte).isNull();
 }
 
 std::optional<QString> normaliser(QStringView texte)
 {
-    std::optional<QString> c = chiffres(texte);
-    if (!c)
+    const QStringView v = vue(texte);
+    if (v.isNull())
         return std::nullopt;
-    qsizetype zeros = 0;
-    while (zeros < c->size() - 1 && c->at(zeros) == u'0')
-        ++zeros;
-    return c->mid(zeros);
+    return v.toString();
 }
 
 int comparer(QStringView a, QStringView b)
 {
-    const std::optional<QString> na = normaliser(a);
-    const std::optional<QString> nb = normaliser(b);
-    if (!na || !nb)
-        return int(na.has_value()) - int(nb.has_value());
+    const QStringView va = vue(a);
+    const QStringView vb = vue(b);
+    if (va.isNull() || vb.isNull())
+        return int(!va.isNull()) - int(!vb.isNull());
     // Without leading zeros, the longer number is the larger; at equal length the digits order as text.
-    if (na->size() != nb->size())
-        return na->size() < nb->size() ? -1 : 1;
-    return na->compare(*nb);
+    if (va.size() != vb.size())
+        return va.size() < vb.size() ? -1 : 1;
+    return va.compare(vb);
 }
 
 std::optional<QString> plusUn(QStringView texte, int chiffresMax)
 {
-    std::optional<QString> n = normaliser(texte);
-    if (!n)
+    const QStringView v = vue(texte);
+    if (v.isNull())
         return std::nullopt;
-    QString r = *n;
+    QString r = v.toString();
     qsizetype i = r.size() - 1;
     while (i >= 0 && r[i] == u'9') {
         r[i] = u'0';

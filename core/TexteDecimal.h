@@ -15,10 +15,7 @@ inline constexpr int kChiffresMax = 20;
 // The digits of a numeric text: once the blanks (spaces) around it are removed, at least one digit 0-9 and
 // nothing else. Empty for any other text.
 [[nodiscard]] std::optional<QString> chiffres(QStringView texte);
-[[nodiscard]] inline bool estNumerique(QStringView texte)
-{
-    return chiffres(texte).has_value();
-}
+[[nodiscard]] bool estNumerique(QStringView texte);
 
 // The numeric text without blanks and leading zeros ("0" for zero); empty for a text that is not numeric.
 [[nodiscard]] std::optional<QString> normaliser(QStringView texte);

@@ -93,6 +93,11 @@ void ListePatients::chargerTout()
         fetchMore();
 }
 
+void ListePatients::relire()
+{
+    appliquer(m_condition, m_tri);
+}
+
 QString ListePatients::idPat(int ligne) const
 {
     return Base::ModeleRequete::data(index(ligne, IdPat)).toString();

@@ -45,6 +45,8 @@ public:
     void trier(int colonne);
     // Reads the rows not fetched yet, so that the last row of the model is the last of the list.
     void chargerTout();
+    // Reads the list again with its condition and order (rows added or changed since show).
+    void relire();
 
     [[nodiscard]] static Requete construire(const Condition& condition, std::optional<int> tri);
     [[nodiscard]] const Condition& condition() const { return m_condition; }

@@ -63,8 +63,13 @@ private Q_SLOTS:
             {"SELECT count(*) FROM SEJOUR WHERE length(IdSejour) <> 7 OR length(NumAdminSejour) <> 20 "
              "OR NumAdmin NOT IN (SELECT IdPat FROM PATIENT) OR TypeActiv NOT BETWEEN 1 AND 8",
              0},
-            {"SELECT count(*) FROM MVT AS M WHERE substr(IdMvt, 1, 7) <> IdSejour OR length(IdMvt) <> 31 "
+            {"SELECT count(*) FROM MVT AS M WHERE length(IdMvt) <> 31 "
+             "OR IdMvt <> IdSejour || Um || DateEnt || ModeEnt || Provenance || DateSor || ModeSor || Destination "
              "OR IdSejour NOT IN (SELECT IdSejour FROM SEJOUR) OR Um NOT IN (SELECT Um FROM UM)",
+             0},
+            // Only the types 1 and 5 carry the movement fields; the others hold the blanks of their lines.
+            {"SELECT count(*) FROM MVT AS M JOIN SEJOUR AS S USING (IdSejour) WHERE "
+             "(S.TypeActiv IN (1, 5)) = (substr(M.IdMvt, 12) = '                    ')",
              0},
             {"SELECT count(*) FROM RHS AS R WHERE IdMvt NOT IN (SELECT IdMvt FROM MVT) OR length(NumSem) <> 6 "
              "OR length(Jours) <> 7 OR Jours NOT LIKE '%1%' OR length(Diag20) <> 8 OR TypeActiv IS NOT "
@@ -76,8 +81,9 @@ private Q_SLOTS:
             QVERIFY2(c.valeur(sql).toInt() == attendu, qPrintable(sql));
         QVERIFY(c.valeur("SELECT count(*) FROM RHS").toInt() > 60);
 
-        // Every week is the ISO week of a Monday inside its movement.
-        QSqlQuery q = c.executer("SELECT R.NumSem, M.DateEnt, M.DateSor FROM RHS AS R JOIN MVT AS M USING (IdMvt)");
+        // Every week is the ISO week of a Monday inside its movement (the movements that carry their dates).
+        QSqlQuery q = c.executer("SELECT R.NumSem, M.DateEnt, M.DateSor FROM RHS AS R JOIN MVT AS M USING (IdMvt) "
+                                 "JOIN SEJOUR AS S USING (IdSejour) WHERE S.TypeActiv IN (1, 5)");
         while (q.next()) {
             const QString sem = q.value(0).toString();
             const QDate entree = QDate::fromString(q.value(1).toString(), "ddMMyyyy");

@@ -50,6 +50,9 @@ private Q_SLOTS:
     void ecriture_refusee();
     void choixFormat_data();
     void choixFormat();
+    void cleMouvement_data();
+    void cleMouvement();
+    void cleMouvementRefusee();
 };
 
 void TstFormatsRHS::tables_contigues_data()
@@ -248,6 +251,58 @@ void TstFormatsRHS::choixFormat()
     QFETCH(QString, exportation);
     QCOMPARE(disposition(formatConstruction(annee, catalogue)).code, construction);
     QCOMPARE(disposition(formatExport(annee, catalogue)).code, exportation);
+}
+
+void TstFormatsRHS::cleMouvement_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("mouvement"); // DateEnt, ModeEnt, Provenance, DateSor, ModeSor, Destination
+    QTest::addColumn<QString>("cle");
+    QTest::newRow("type_1_entree_seule") << "1" << QStringList{"05012004", "6", "1", "", "", ""}
+                                         << "    123U1  0501200461          ";
+    QTest::newRow("type_5_deux_cotes") << "5" << QStringList{"05012008", "7", "3", "31012008", "8", "4"}
+                                       << "    123U1  05012008733101200884";
+    QTest::newRow("type_2_sans_mouvement")
+        << "2" << QStringList{"05012004", "6", "1", "31012004", "8", "4"} << "    123U1                      ";
+    QTest::newRow("provenance_blanche") << "1" << QStringList{"05012004", "8", " ", "", "", ""}
+                                        << "    123U1  050120048           ";
+}
+
+// The key is the 31 characters the line of the same summary carries at 13-19, 88-91 and 55-74.
+void TstFormatsRHS::cleMouvement()
+{
+    QFETCH(QString, type);
+    QFETCH(QStringList, mouvement);
+    QFETCH(QString, cle);
+    Valeurs v = valeursPleines(Format::M04, 0, 3);
+    v[IdSejour] = "123";
+    v[Um] = "U1";
+    v[TypeActiv] = type;
+    for (int i = 0; i < 6; ++i)
+        v[DateEnt + i] = porteMouvement(type) ? mouvement[i] : QString();
+    QCOMPARE(FormatsRHS::cleMouvement(v), cle);
+    QCOMPARE(cle.size(), 31);
+    const QString ligne = ecrire(Format::M04, v);
+    QCOMPARE(ligne.mid(12, 7) + ligne.mid(87, 4) + ligne.mid(54, 20), cle);
+    QCOMPARE(FormatsRHS::cleMouvement(ligne.mid(12, 7), ligne.mid(87, 4), ligne.mid(54, 20)), cle);
+    // Whatever the movement fields hold, a type without movement keeps its 20 blanks, as its line does.
+    if (!porteMouvement(type)) {
+        for (int i = 0; i < 6; ++i)
+            v[DateEnt + i] = mouvement[i];
+        QCOMPARE(FormatsRHS::cleMouvement(v), cle);
+    }
+}
+
+void TstFormatsRHS::cleMouvementRefusee()
+{
+    Valeurs v;
+    v[IdSejour] = "12345678";
+    QVERIFY_THROWS_EXCEPTION(Erreur, (void)FormatsRHS::cleMouvement(v));
+    v[IdSejour] = "1";
+    v[TypeActiv] = "1";
+    v[DateEnt] = "05/01/2004";
+    QVERIFY_THROWS_EXCEPTION(Erreur, (void)FormatsRHS::cleMouvement(v));
+    QVERIFY_THROWS_EXCEPTION(Erreur, (void)FormatsRHS::cleMouvement(u"1", u"U1", QString(21, ' ')));
 }
 
 QTEST_GUILESS_MAIN(TstFormatsRHS)

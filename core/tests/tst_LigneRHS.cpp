@@ -425,6 +425,14 @@ void TstLigneRHS::lignes()
     QCOMPARE(ligne.size(), longueur);
     for (const auto& [position, texte] : attendus)
         QCOMPARE(ligne.mid(position - 1, texte.size()), texte);
+    // The movement key of the same movement is what the line carries.
+    Valeurs v;
+    v[IdSejour] = sm.IdSejour;
+    v[Um] = sm.Um;
+    v[TypeActiv] = type;
+    v[DateEnt] = sm.DateEnt;
+    v[ModeEnt] = sm.ModeEnt;
+    QCOMPARE(cleMouvement(v), ligne.mid(12, 7) + ligne.mid(87, 4) + ligne.mid(54, 20));
     // The line reads back through the layout with as many acts as it announces.
     QString erreur;
     const std::optional<LigneLue> lue = lire(ligne, &erreur);

@@ -60,7 +60,14 @@ void ControleChamps::focusChange(QWidget* ancien, QWidget* nouveau)
         return;
     if (!m_fenetre->isAncestorOf(nouveau))
         return;
-    controler(ancien);
+    m_parSortie = true;
+    try {
+        controler(ancien);
+    } catch (...) {
+        m_parSortie = false;
+        throw;
+    }
+    m_parSortie = false;
 }
 
 bool ControleChamps::eventFilter(QObject* objet, QEvent* evenement)

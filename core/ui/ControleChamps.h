@@ -34,6 +34,9 @@ public:
     // Runs the field's check as Enter does, the move included; the next field or nullptr.
     QWidget* controler(QWidget* champ);
     [[nodiscard]] bool enCours() const { return m_enCours; }
+    // True while the check running was started by its field losing the focus (not by Enter): a check that sends
+    // the focus on only from Enter names no field then.
+    [[nodiscard]] bool parSortie() const { return m_parSortie; }
 
 protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override;
@@ -45,6 +48,7 @@ private:
     QWidget* m_fenetre;
     QHash<QObject*, Controle> m_controles;
     bool m_enCours = false;
+    bool m_parSortie = false;
     // The posted move being made: the field it leaves is not checked.
     bool m_deplacement = false;
 };

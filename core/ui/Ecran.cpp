@@ -63,4 +63,11 @@ QMdiSubWindow* montrerDansZone(QWidget& fenetre, QMdiArea* zone)
     return sous;
 }
 
+bool fermer(QWidget& fenetre)
+{
+    if (auto* sous = qobject_cast<QMdiSubWindow*>(fenetre.parentWidget()))
+        return sous->close();
+    return fenetre.close();
+}
+
 } // namespace Ecran

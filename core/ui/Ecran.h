@@ -24,4 +24,8 @@ QMdiSubWindow* ajouterSousFenetre(QMdiArea& zone, QWidget& fenetre);
 // ajouterSousFenetre; without an area, as a top-level window. The sub-window, or nullptr.
 QMdiSubWindow* montrerDansZone(QWidget& fenetre, QMdiArea* zone = nullptr);
 
+// Closes a window by its own command ("&Quitter"): a child of the MDI area goes with its sub-window, which a
+// window closing itself would leave empty behind. False when the window refused to close.
+bool fermer(QWidget& fenetre);
+
 } // namespace Ecran

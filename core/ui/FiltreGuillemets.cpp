@@ -1,11 +1,10 @@
 #include "FiltreGuillemets.h"
 
 #include "Dialogues.h"
+#include "Guillemets.h"
 
 #include <QKeyEvent>
 #include <QWidget>
-
-const QString FiltreGuillemets::kMessage = QStringLiteral("Les caractères (' ou \") ne sont pas admis");
 
 FiltreGuillemets::FiltreGuillemets(QWidget* fenetre) : QObject(fenetre), m_fenetre(fenetre) {}
 
@@ -20,7 +19,7 @@ bool FiltreGuillemets::eventFilter(QObject* objet, QEvent* evenement)
         const auto* touche = static_cast<QKeyEvent*>(evenement);
         const bool sansModif = !(touche->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
         if (sansModif && (touche->text() == QStringLiteral("'") || touche->text() == QStringLiteral("\"")))
-            Dialogues::information(m_fenetre, kMessage);
+            Dialogues::information(m_fenetre, Guillemets::kMessage);
     }
     return QObject::eventFilter(objet, evenement);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QString>
 
 class QWidget;
 
@@ -12,9 +11,6 @@ class FiltreGuillemets : public QObject
 {
     Q_OBJECT
 public:
-    // The warning's text.
-    static const QString kMessage;
-
     // The boxes' window: the warning's parent; the filter is its child.
     explicit FiltreGuillemets(QWidget* fenetre);
 

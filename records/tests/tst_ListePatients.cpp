@@ -63,6 +63,10 @@ private Q_SLOTS:
             << QStringList{"recherche:", "tri:3"} << QStringList{"A0002", "A0001", "A0004", "A0005", "A0003"} << true;
         QTest::newRow("filtre_apres_tri_ordre_nom")
             << QStringList{"tri:0", "lettre:D"} << QStringList{"A0004", "A0001", "A0002"} << true;
+        // A patient saved meanwhile appears on a new reading, in the list's own condition and order.
+        QTest::newRow("relire_garde_recherche_et_tri")
+            << QStringList{"recherche:d", "tri:2", "ajout:DAVID", "ajout:MARTIN", "relire"}
+            << QStringList{"A0004", "A0006", "A0001", "A0003", "A0002"} << true;
     }
     void listes()
     {
@@ -71,6 +75,7 @@ private Q_SLOTS:
         QFETCH(bool, ordonne);
         ListePatients l(f->chaine());
         QAbstractItemModelTester testeur(&l);
+        int ajouts = 0;
         l.ChargerPatients();
         for (const QString& e : etapes) {
             const QString arg = e.section(u':', 1);
@@ -84,6 +89,11 @@ private Q_SLOTS:
                 QVERIFY(!l.rechercher(arg));
             else if (e.startsWith(QStringLiteral("tri")))
                 l.trier(arg.toInt());
+            else if (e.startsWith(QStringLiteral("ajout")))
+                f->patient(QStringLiteral("A%1").arg(++ajouts + 5, 4, 10, QLatin1Char('0')), arg, QStringLiteral("Bob"),
+                           QStringLiteral("01012000"), 1, QStringLiteral("75000"), 0);
+            else if (e == QLatin1String("relire"))
+                l.relire();
         }
         QStringList obtenus = ids(l);
         if (!ordonne) {

@@ -237,6 +237,12 @@ void Form6::ChargerPatients()
         apresListe();
 }
 
+void Form6::relireListe()
+{
+    if (changerListe([this] { m_liste->relire(); }))
+        apresListe();
+}
+
 void Form6::Check1_Click()
 {
     if (changerListe([this] { m_liste->filtrerArchives(ui->Check1->isChecked()); }))

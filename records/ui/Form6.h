@@ -50,6 +50,9 @@ public:
     void RemplirArbre();
     // Rebuilds the tree and gives it the focus (entry windows call it when they close).
     void Rafraichir();
+    // Reads the patient list again, keeping its condition and order (a card saved a patient); a failure is
+    // told and the list kept.
+    void relireListe();
     // Lists under a movement node the weekly summaries not listed yet; other nodes get nothing.
     void TreeView1_Expand(QTreeWidgetItem* node);
     void TreeView1_NodeClick(QTreeWidgetItem* node);

@@ -7,6 +7,7 @@
 #include "Base.h"
 #include "BaseCatalogue.h"
 #include "Environnement.h"
+#include "FormatsRHS.h"
 #include "Ini.h"
 #include "Reglages.h"
 #include "Schema.h"
@@ -117,11 +118,24 @@ public:
 
     static QString sejour(int n) { return QString::number(n).rightJustified(7, u' '); }
 
-    // Movement key: stay, unit, entry date and codes, exit date and codes, run together.
+    // Movement key, as the summary lines of the movement carry it: stay, unit, then the entry date and codes,
+    // the exit date and codes for an activity type that carries them (20 blanks for another).
     static QString idMvt(int sej, const QString& um, const QString& ent, const QString& modeEnt, const QString& prov,
-                         const QString& sor, const QString& modeSor, const QString& dest)
+                         const QString& sor, const QString& modeSor, const QString& dest,
+                         const QString& type = QStringLiteral("1"))
     {
-        return sejour(sej) + um + ent + modeEnt + prov + sor + modeSor + dest;
+        using namespace FormatsRHS;
+        Valeurs v;
+        v[IdSejour] = sejour(sej);
+        v[Um] = um;
+        v[TypeActiv] = type;
+        v[DateEnt] = ent;
+        v[ModeEnt] = modeEnt;
+        v[Provenance] = prov;
+        v[DateSor] = sor;
+        v[ModeSor] = modeSor;
+        v[Destination] = dest;
+        return cleMouvement(v);
     }
 
     void patient(const QString& id, const QString& nom, const QString& prenom, const QString& dateN, int sexe,

@@ -2,6 +2,7 @@
 #include "Dialogues.h"
 #include "FiltreGuillemets.h"
 #include "GardeDialogues.h"
+#include "Guillemets.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -22,6 +23,8 @@ class TestControleChamps : public QObject
     QLineEdit* c = nullptr;
     ControleChamps* m_controle = nullptr;
     QStringList m_controles;
+    // For each check, whether a leave started it.
+    QList<bool> m_sorties;
     std::function<void()> m_pendantC;
 
     const GardeDialogues m_dialogues;
@@ -43,10 +46,12 @@ private Q_SLOTS:
             disposition->addWidget(*champ);
         }
         m_controles.clear();
+        m_sorties.clear();
         m_pendantC = {};
         m_controle = new ControleChamps(m_fenetre.get());
         m_controle->surveiller(a, [this]() -> QWidget* {
             m_controles << QStringLiteral("a");
+            m_sorties << m_controle->parSortie();
             return c;
         });
         m_controle->surveiller(b, [this]() -> QWidget* {
@@ -73,6 +78,7 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), a);
         QTRY_COMPARE(QApplication::focusWidget(), c);
         QCOMPARE(m_controles, QStringList{"a"});
+        QCOMPARE(m_sorties, QList<bool>{false});
         // A check that names no field keeps the focus.
         b->setFocus();
         m_controles.clear();
@@ -88,6 +94,8 @@ private Q_SLOTS:
     {
         b->setFocus();
         QCOMPARE(m_controles, QStringList{"a"});
+        QCOMPARE(m_sorties, QList<bool>{true});
+        QVERIFY(!m_controle->parSortie());
         QTRY_COMPARE(QApplication::focusWidget(), c);
         QCOMPARE(m_controles, QStringList{"a"});
     }
@@ -141,7 +149,7 @@ private Q_SLOTS:
         Dialogues::Test::effacer();
         b->clear();
         QTest::keyClick(b, caractere.toLatin1(), Qt::KeyboardModifiers(modificateurs));
-        QCOMPARE(Dialogues::Test::textesVus(), averti ? QStringList{FiltreGuillemets::kMessage} : QStringList());
+        QCOMPARE(Dialogues::Test::textesVus(), averti ? QStringList{Guillemets::kMessage} : QStringList());
         if (averti)
             QCOMPARE(b->text(), QString(caractere));
     }

@@ -44,6 +44,25 @@ private Q_SLOTS:
                 QCOMPARE(sous->size(), area.viewport()->size());
         }
     }
+
+    // A window closing itself takes its sub-window away; a top-level one just closes.
+    void fermer()
+    {
+        QMdiArea area;
+        area.show();
+        auto* fenetre = new QWidget;
+        fenetre->setAttribute(Qt::WA_DeleteOnClose);
+        Ecran::montrerDansZone(*fenetre, &area);
+        QCOMPARE(area.subWindowList().size(), 1);
+        QVERIFY(Ecran::fermer(*fenetre));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(area.subWindowList().isEmpty());
+
+        QWidget seule;
+        seule.show();
+        QVERIFY(Ecran::fermer(seule));
+        QVERIFY(!seule.isVisible());
+    }
 };
 
 QTEST_MAIN(TstEcran)

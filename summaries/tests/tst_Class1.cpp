@@ -1,0 +1,148 @@
+#include "Class1.h"
+#include "FenetreResume.h"
+
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The entry form as the service sees it: records each call, and fails the step it is told to.
+struct FeuilleTest : FenetreResume
+{
+    QStringList appels;
+    QString echec;
+    TableauSM recu;
+    bool montree = false;
+    bool abandonnee = false;
+
+    void noter(const QString& appel)
+    {
+        appels << appel;
+        if (appel.section(u' ', 0, 0) == echec)
+            throw Erreur(QStringLiteral("échec de ") + echec);
+    }
+    void sKeyPatient(const QString& c) override { noter(QStringLiteral("sKeyPatient ") + c); }
+    void sKeyMvt(const QString& c) override { noter(QStringLiteral("sKeyMvt ") + c); }
+    void sKeyRhs(const QString& c) override { noter(QStringLiteral("sKeyRhs ") + c); }
+    void Connx(const QString& c) override { noter(QStringLiteral("Connx ") + c); }
+    void ConnAdo(const QString& c) override { noter(QStringLiteral("ConnAdo ") + c); }
+    void iMethode(qint16 m) override { noter(QStringLiteral("iMethode %1").arg(m)); }
+    void DeclarSM(const TableauSM& t) override
+    {
+        recu = t;
+        noter(QStringLiteral("DeclarSM"));
+    }
+    void OuvrirConn() override { noter(QStringLiteral("OuvrirConn")); }
+    void RemplirInfosSM() override { noter(QStringLiteral("RemplirInfosSM")); }
+    void RemplirInfos(const QString& c, int r) override { noter(QStringLiteral("RemplirInfos %1 %2").arg(c).arg(r)); }
+    void RemplirCboLundi(int v) override { noter(QStringLiteral("RemplirCboLundi %1").arg(v)); }
+    void montrer() override
+    {
+        noter(QStringLiteral("montrer"));
+        montree = true;
+    }
+    void abandonner() override { abandonnee = true; }
+};
+
+} // namespace
+
+class TestClass1 : public QObject
+{
+    Q_OBJECT
+
+    Groupage::Interlocuteur m_interlocuteur;
+    std::vector<std::unique_ptr<FeuilleTest>> m_feuilles;
+    QString m_echec;
+
+    const QStringList kEtapes2 = {"sKeyPatient P1",
+                                  "sKeyMvt M1",
+                                  "sKeyRhs 0120071111100",
+                                  "Connx Data Source=x",
+                                  "ConnAdo Data Source=y",
+                                  "iMethode 2",
+                                  "OuvrirConn",
+                                  "RemplirInfosSM",
+                                  "RemplirInfos 0120071111100 0",
+                                  "RemplirCboLundi 2",
+                                  "montrer"};
+
+private Q_SLOTS:
+    void init()
+    {
+        m_feuilles.clear();
+        m_echec.clear();
+        Fabrique<FenetreResume>::installer([this] {
+            m_feuilles.push_back(std::make_unique<FeuilleTest>());
+            m_feuilles.back()->echec = m_echec;
+            return m_feuilles.back().get();
+        });
+    }
+    void cleanup() { Fabrique<FenetreResume>::installer({}); }
+
+    // The form gets the keys, the connections and its loading steps in order; a step that fails is skipped and
+    // the next ones still run, and the form is shown all the same.
+    void etapes_data()
+    {
+        QTest::addColumn<QString>("echec");
+        QTest::newRow("aucun") << QString();
+        for (const char* e : {"sKeyPatient", "Connx", "OuvrirConn", "RemplirInfosSM", "RemplirInfos"})
+            QTest::newRow(e) << QString::fromLatin1(e);
+    }
+    void etapes()
+    {
+        QFETCH(QString, echec);
+        m_echec = echec;
+        Class1 service(m_interlocuteur);
+        service.Connx(QStringLiteral("Data Source=x"));
+        service.ConnAdo(QStringLiteral("Data Source=y"));
+        service.Ajouter(QStringLiteral("P1"), QStringLiteral("M1"), QStringLiteral("0120071111100"), 1, 2);
+        QCOMPARE(m_feuilles.size(), size_t(1));
+        QCOMPARE(m_feuilles[0]->appels, kEtapes2);
+        QVERIFY(m_feuilles[0]->montree);
+        QVERIFY(!m_feuilles[0]->abandonnee);
+    }
+
+    // A new week hands the stay and movement over, as DeclarSM gave them (an empty one from the browser); a
+    // correction does not. iView changes nothing.
+    void nouvelleSemaine()
+    {
+        TableauSM t;
+        for (int i = 1; i <= 11; ++i)
+            t[i] = QStringLiteral("v%1").arg(i);
+        Class1 carte(m_interlocuteur);
+        carte.DeclarSM(t);
+        carte.Ajouter(QStringLiteral("P1"), QStringLiteral("M1"), QString(), 1, 1);
+        Class1 navigateur(m_interlocuteur);
+        navigateur.Ajouter(QStringLiteral("P1"), QStringLiteral("M1"), QStringLiteral("0120071111100"), 0, 1);
+        navigateur.Ajouter(QStringLiteral("P1"), QStringLiteral("M1"), QStringLiteral("0120071111100"), 7, 1);
+        QCOMPARE(m_feuilles.size(), size_t(3));
+        QVERIFY(m_feuilles[0]->appels.contains(QStringLiteral("DeclarSM")));
+        for (int i = 1; i <= 11; ++i)
+            QCOMPARE(m_feuilles[0]->recu[i], t[i]);
+        QCOMPARE(m_feuilles[0]->appels.indexOf(QStringLiteral("DeclarSM")),
+                 m_feuilles[0]->appels.indexOf(QStringLiteral("OuvrirConn")) - 1);
+        QCOMPARE(m_feuilles[0]->appels.last(), QStringLiteral("montrer"));
+        QVERIFY(m_feuilles[1]->appels.contains(QStringLiteral("DeclarSM")));
+        for (int i = 1; i <= 11; ++i)
+            QVERIFY(m_feuilles[1]->recu[i].isEmpty());
+        QCOMPARE(m_feuilles[1]->appels, m_feuilles[2]->appels);
+    }
+
+    // A form that cannot be shown is dropped unseen; without a window library nothing happens, and nothing
+    // reaches the caller.
+    void sansFenetre()
+    {
+        m_echec = QStringLiteral("montrer");
+        Class1 service(m_interlocuteur);
+        service.Ajouter(QStringLiteral("P1"), QStringLiteral("M1"), QString(), 0, 2);
+        QVERIFY(m_feuilles[0]->abandonnee);
+        Fabrique<FenetreResume>::installer({});
+        service.Ajouter(QStringLiteral("P1"), QStringLiteral("M1"), QString(), 0, 2);
+        QCOMPARE(m_feuilles.size(), size_t(1));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestClass1)
+#include "tst_Class1.moc"
