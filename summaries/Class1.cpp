@@ -1,7 +1,11 @@
 #include "Class1.h"
 
+#include "BaseCatalogue.h"
 #include "Environnement.h"
+#include "ExportRHS.h"
 #include "FenetreResume.h"
+
+#include <QDir>
 
 #include <exception>
 #include <optional>
@@ -62,4 +66,40 @@ void Class1::Ajouter(const QString& sKeyPatient, const QString& sKeyMvt, const Q
     etape([&] { feuille.RemplirInfos(sKeyRhs, 0); });
     etape([&] { feuille.RemplirCboLundi(iMethode); });
     etape([&] { nouvelle->montrer(); });
+}
+
+void Class1::OuvrirConnexion()
+{
+    if (!m_connexion)
+        m_connexion = std::make_unique<Base::Connexion>(m_sConnAdo);
+}
+
+bool Class1::TableAbsente(const QString& table) const
+{
+    return !m_connexion || !BaseCatalogue::tableExiste(*m_connexion, table);
+}
+
+void Class1::Exporter(const QString& sFichier, const QString& sDir, qint32& NbEcrit, const QString& sDtDeb,
+                      const QString& sDtFin, int iFormat, int iFmt_Grp)
+{
+    NbEcrit = 0;
+    OuvrirConnexion();
+    // The connection goes with the operation, whatever its end.
+    struct Fermeture
+    {
+        std::unique_ptr<Base::Connexion>& connexion;
+        ~Fermeture() { connexion.reset(); }
+    } fermeture{m_connexion};
+    NbEcrit = ExportRHS(*m_connexion).Exporter(QDir(sDir).filePath(sFichier), sDtDeb, sDtFin, iFormat, iFmt_Grp);
+    // The work tables are scratch: a failure to drop one does not undo the file.
+    QStringList tables = {QStringLiteral("Table2"), QStringLiteral("Table3")};
+    if (sDtDeb.isEmpty())
+        tables.prepend(QStringLiteral("Table1"));
+    for (const QString& table : tables) {
+        try {
+            if (!TableAbsente(table))
+                m_connexion->executer(QStringLiteral("DROP TABLE ") + Base::identifiant(table));
+        } catch (const Erreur&) {
+        }
+    }
 }
