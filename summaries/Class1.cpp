@@ -4,6 +4,7 @@
 #include "Environnement.h"
 #include "ExportRHS.h"
 #include "FenetreResume.h"
+#include "ImportRHS.h"
 
 #include <QDir>
 
@@ -102,4 +103,14 @@ void Class1::Exporter(const QString& sFichier, const QString& sDir, qint32& NbEc
         } catch (const Erreur&) {
         }
     }
+}
+
+qint16 Class1::TypeFichierRHS(const QString& fichier)
+{
+    return static_cast<qint16>(ImportRHS::TypeFichierRHS(fichier));
+}
+
+void Class1::Import_Merge(QString& sFicIn, qint16 iPosition, const QString& dossierJournal)
+{
+    ImportRHS(m_interlocuteur).Import_Merge(sFicIn, iPosition, dossierJournal);
 }

@@ -39,7 +39,14 @@ public:
     void Exporter(const QString& sFichier, const QString& sDir, qint32& NbEcrit, const QString& sDtDeb,
                   const QString& sDtFin, int iFormat, int iFmt_Grp);
 
+    // Regroups the file year by year into $rhs.grp of the work folder (sFicIn becomes the ungrouped copy of a
+    // grouped file, iPosition 89) and opens the four groups' error listings, $log_import.txt of dossierJournal
+    // (blank: the work folder). Throws Erreur, with an empty description when the grouping bridge said why.
+    void Import_Merge(QString& sFicIn, qint16 iPosition, const QString& dossierJournal = {});
+
 private:
+    // 89 when the file's first line is a grouped line, else 77. Throws Erreur when there is no first line.
+    [[nodiscard]] static qint16 TypeFichierRHS(const QString& fichier);
     // True when the work table does not exist in the service's open database.
     [[nodiscard]] bool TableAbsente(const QString& table) const;
     void OuvrirConnexion();
