@@ -4,7 +4,7 @@
 #include "Environnement.h"
 #include "ExportRHS.h"
 #include "FenetreResume.h"
-#include "ImportRHS.h"
+#include "RegroupementRHS.h"
 
 #include <QDir>
 
@@ -107,10 +107,10 @@ void Class1::Exporter(const QString& sFichier, const QString& sDir, qint32& NbEc
 
 qint16 Class1::TypeFichierRHS(const QString& fichier)
 {
-    return static_cast<qint16>(ImportRHS::TypeFichierRHS(fichier));
+    return static_cast<qint16>(RegroupementRHS::TypeFichierRHS(fichier));
 }
 
 void Class1::Import_Merge(QString& sFicIn, qint16 iPosition, const QString& dossierJournal)
 {
-    ImportRHS(m_interlocuteur).Import_Merge(sFicIn, iPosition, dossierJournal);
+    RegroupementRHS(m_interlocuteur).Import_Merge(sFicIn, iPosition, dossierJournal);
 }

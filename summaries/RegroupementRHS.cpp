@@ -1,4 +1,4 @@
-#include "ImportRHS.h"
+#include "RegroupementRHS.h"
 
 #include "Ansi.h"
 #include "Environnement.h"
@@ -79,7 +79,7 @@ const QByteArray kFinLigne = QByteArrayLiteral("\r\n");
 
 } // namespace
 
-int ImportRHS::TypeFichierRHS(const QString& fichier)
+int RegroupementRHS::TypeFichierRHS(const QString& fichier)
 {
     QFile f(Environnement::trouverFichier(fichier));
     if (!f.open(QIODevice::ReadOnly))
@@ -91,7 +91,7 @@ int ImportRHS::TypeFichierRHS(const QString& fichier)
     return FormatsRHS::estGroupee(Ansi::decoder(premiere), FormatsRHS::Paires::Assorties) ? kGroupe : kNonGroupe;
 }
 
-void ImportRHS::Import_Merge(QString& sFicIn, int iPosition, const QString& dossierJournal)
+void RegroupementRHS::Import_Merge(QString& sFicIn, int iPosition, const QString& dossierJournal)
 {
     if (iPosition == kGroupe)
         Module6::FichierNonGroupe(sFicIn, 2);
@@ -178,7 +178,7 @@ void ImportRHS::Import_Merge(QString& sFicIn, int iPosition, const QString& doss
     m_interlocuteur.ouvrir(journal);
 }
 
-void ImportRHS::Importer(const QString& sFichier, const QString& sDir, const Porte& porte)
+void RegroupementRHS::Importer(const QString& sFichier, const QString& sDir, const Porte& porte)
 {
     const auto dire = [&](const QString& texte) {
         m_interlocuteur.message(texte, kInformation, Groupage::Interlocuteur::Icone::Information);

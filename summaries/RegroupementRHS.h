@@ -9,7 +9,7 @@
 // Reading an RHS file into the main database: the file is taken with its own grouping or regrouped year by year
 // with the grouping function of each period, and the grouped file is handed to the storing door. Every
 // failure ends the import before anything is stored, with "Importation annulée." and its cause.
-class ImportRHS
+class RegroupementRHS
 {
 public:
     // The file types: grouped lines (a grouping head before the line) or plain summary lines.
@@ -18,7 +18,7 @@ public:
     // Stores a grouped file of the work folder; 0 when it was stored.
     using Porte = std::function<qint16(const QString& fichier)>;
 
-    explicit ImportRHS(Groupage::Interlocuteur& interlocuteur) : m_interlocuteur(interlocuteur) {}
+    explicit RegroupementRHS(Groupage::Interlocuteur& interlocuteur) : m_interlocuteur(interlocuteur) {}
 
     // The type of the file from its first line: grouped when the grouped and plain format codes stand at 10 and
     // 22 as a pair (M1 with M0, MB with MA). Throws Erreur when the file cannot be read or is empty.

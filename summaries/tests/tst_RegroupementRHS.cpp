@@ -2,9 +2,9 @@
 
 #include "Ansi.h"
 #include "FormatsRHS.h"
-#include "ImportRHS.h"
 #include "OutilsTest.h"
 #include "Reglages.h"
+#include "RegroupementRHS.h"
 
 #include <QTest>
 
@@ -78,7 +78,7 @@ struct Import : ProgrammeTest
     void importer(Reponse reponse, const QString& nom = QStringLiteral("rhs.txt"))
     {
         i.reponses.push_back(reponse);
-        ImportRHS(i).Importer(nom, envoi(), [this](const QString& f) {
+        RegroupementRHS(i).Importer(nom, envoi(), [this](const QString& f) {
             ++appels;
             recu = f;
             ouvertAvantPorte = i.ouvertures;
@@ -98,7 +98,7 @@ struct Import : ProgrammeTest
 
 } // namespace
 
-class TestImportRHS : public QObject
+class TestRegroupementRHS : public QObject
 {
     Q_OBJECT
 
@@ -126,7 +126,7 @@ private Q_SLOTS:
         QFETCH(int, type);
         Import p;
         p.fichier({premiere, ligne(QStringLiteral("032008"))});
-        QCOMPARE(ImportRHS::TypeFichierRHS(p.envoi() + QStringLiteral("/rhs.txt")), type);
+        QCOMPARE(RegroupementRHS::TypeFichierRHS(p.envoi() + QStringLiteral("/rhs.txt")), type);
     }
 
     // Weeks of five years in mixed order: each line goes unchanged to its year's group, each group is grouped
@@ -305,5 +305,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestImportRHS)
-#include "tst_ImportRHS.moc"
+QTEST_GUILESS_MAIN(TestRegroupementRHS)
+#include "tst_RegroupementRHS.moc"
