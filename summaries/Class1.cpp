@@ -63,3 +63,10 @@ void Class1::Ajouter(const QString& sKeyPatient, const QString& sKeyMvt, const Q
     etape([&] { feuille.RemplirCboLundi(iMethode); });
     etape([&] { nouvelle->montrer(); });
 }
+
+ResultatImport Class1::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMethode, const QString& sAnnee,
+                                         const QString& NumAdminSej)
+{
+    ImportRHS import(m_sConnAdo, m_interlocuteur);
+    return import.Import_Fic_Sejour(Fic_Sej, iMode, iMethode, sAnnee, NumAdminSej);
+}
