@@ -3,7 +3,9 @@
 #include "Avis.h"
 #include "BaseCatalogue.h"
 #include "Class1.h"
+#include "ExecutionGroupage.h"
 #include "ImportRHS.h"
+#include "LigneRHS.h"
 #include "LignesImport.h"
 
 #include <QTest>
@@ -40,6 +42,87 @@ QStringList fichierMixte()
         groupee(Format::M02, QStringLiteral("102002"), avec(sej(12), {{Identifiant, QStringLiteral("O'BRIEN")}})),
         groupee(Format::M04, QStringLiteral("102007"), sej(13)).left(200),
     };
+}
+
+const QString kPatient = QStringLiteral("P001").leftJustified(20);
+
+// The program folder with the stand-in grouping program in Kz34, the grouping folder of the weeks of 2008, and
+// the demonstration catalogue.
+struct AvecTelbun : Programme
+{
+    AvecTelbun()
+    {
+        const QDir construit(QStringLiteral(VANTOR_PROGRAM_DIR "/Groupage/Kz34"));
+        for (const QString& f : construit.entryList(QDir::Files))
+            QVERIFY(QFile::copy(construit.filePath(f), fonction(QStringLiteral("Kz34")) + QLatin1Char('/') + f));
+        reglage("Tables", fonction(QStringLiteral("Kz34")));
+        ecrire("Etablissement", "Finess", QStringLiteral("123456789"));
+        QFile::remove(cim);
+        QVERIFY(QFile::copy(QStringLiteral(VANTOR_LIVRAISON_DIR "/Bd/Cim.mde"), cim));
+        patient(kPatient, QStringLiteral("NOM"), QStringLiteral("Prénom"), QStringLiteral("01011950"), 2,
+                QStringLiteral("75001"), 0);
+    }
+};
+
+// The stay and movement of the entry form: a stay of activity type 5, not stored yet.
+FicheSM ficheSM()
+{
+    FicheSM sm;
+    sm.TypeActiv = QStringLiteral("5");
+    sm.NumAdminSejour = QStringLiteral("2008000042").rightJustified(20);
+    sm.IdSejour = QStringLiteral("     42");
+    sm.Um = QStringLiteral("U1  ");
+    sm.DateEnt = QStringLiteral("07012008");
+    sm.ModeEnt = QStringLiteral("8");
+    sm.Provenance = QStringLiteral("1");
+    return sm;
+}
+
+// A summary of the week of 14/01/2008 (week 03 of 2008).
+FicheRHS ficheRHS()
+{
+    FicheRHS r;
+    r.Catalogue = QStringLiteral("2");
+    r.Lundi = QStringLiteral("14/01/2008");
+    for (int i = 1; i <= 7; ++i)
+        r.Jours[i] = i <= 5 ? 1 : 0;
+    r.Code[1] = QStringLiteral("Z501");
+    r.Code[2] = QStringLiteral("I639");
+    r.Code[3] = QStringLiteral("I10");
+    r.Diag[1] = QStringLiteral("R11");
+    for (int i = 1; i <= 12; ++i)
+        r.Tmp[i] = static_cast<std::int16_t>(5 * i);
+    const int dep[] = {2, 2, 3, 3, 2, 2};
+    for (int i = 1; i <= 6; ++i)
+        r.Dependance[i] = static_cast<std::uint8_t>(dep[i - 1]);
+    r.FauteuilR = 2;
+    r.TypeActiv = QStringLiteral("5");
+    return r;
+}
+
+// Builds and groups the summary as the entry form saves it: the grouped file of the work folder.
+QString grouper(const Programme& p, FicheRHS& r)
+{
+    FicheSM sm = ficheSM();
+    const QString ligne =
+        Module6::ConstruireLigneRHS(p.chaine(), r, sm, kPatient, QStringLiteral("5"), QStringLiteral("2008"));
+    InterlocuteurTest i;
+    QString grp, fichier, cmc, ghj, codeRet;
+    [&] {
+        QCOMPARE(Module6::ExecuterGroupage(QStringLiteral("2008"), ligne, grp, i, fichier, 1, 0, cmc, ghj, codeRet), 0);
+    }();
+    return grp;
+}
+
+// Every column of the stored summary, by name.
+QVariantMap stocke(const Programme& p, const QString& idMvt, const QString& numSem)
+{
+    QSqlQuery q = p.cx->executer(QStringLiteral("SELECT * FROM RHS WHERE IdMvt = ? AND NumSem = ?"), {idMvt, numSem});
+    QVariantMap m;
+    if (q.next())
+        for (int i = 0; i < q.record().count(); ++i)
+            m.insert(q.record().fieldName(i), q.value(i));
+    return m;
 }
 
 } // namespace
@@ -339,6 +422,217 @@ private Q_SLOTS:
         const QStringList rapport = p.rapport();
         QCOMPARE(rapport.mid(rapport.size() - 2), QStringList({"Rhs_Trouve=4", "Rhs_Refuse=2"}));
         QCOMPARE(p.lignes(QStringLiteral("SELECT NumSem FROM RHS ORDER BY IdRhs")), QStringList({"032008", "052008"}));
+    }
+
+    // A summary saved as new is stored only for its patient, born on the line's date with the line's sex, and
+    // only in a week its movement does not hold yet; the result says why not.
+    void parPatient_data()
+    {
+        using namespace FormatsRHS;
+        QTest::addColumn<Changes>("changes");
+        QTest::addColumn<QString>("idPat");
+        QTest::addColumn<bool>("semaineStockee");
+        QTest::addColumn<bool>("sejourStocke");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<RaisonImport>("raison");
+        const Changes patient = {{Identifiant, QStringLiteral("P001")}};
+        const auto avec = [&patient](const Changes& plus) { return patient + plus; };
+        QTest::newRow("nouveau") << patient << "P001" << false << false << 1 << RaisonImport::Aucune;
+        QTest::newRow("identifiant_complete") << patient << kPatient << false << false << 1 << RaisonImport::Aucune;
+        QTest::newRow("sejour_stocke") << patient << "P001" << false << true << 1 << RaisonImport::Aucune;
+        QTest::newRow("autre_naissance") << avec({{DateN, QStringLiteral("02011950")}}) << "P001" << false << false << 0
+                                         << RaisonImport::Patient;
+        QTest::newRow("autre_sexe") << avec({{Sexe, QStringLiteral("2")}}) << "P001" << false << false << 0
+                                    << RaisonImport::Patient;
+        QTest::newRow("patient_inconnu") << patient << "P002" << false << false << 0 << RaisonImport::Patient;
+        QTest::newRow("semaine_stockee") << patient << "P001" << true << true << 0 << RaisonImport::SemaineStockee;
+        QTest::newRow("ligne_rejetee") << avec({{CodeP, QStringLiteral("1234")}}) << "P001" << false << false << 0
+                                       << RaisonImport::LigneRejetee;
+        QTest::newRow("nombre_illisible")
+            << avec({{Tmp1 + 3, QStringLiteral("1 2")}}) << "P001" << false << false << 0 << RaisonImport::ResumeRefuse;
+    }
+    void parPatient()
+    {
+        QFETCH(Changes, changes);
+        QFETCH(QString, idPat);
+        QFETCH(bool, semaineStockee);
+        QFETCH(bool, sejourStocke);
+        QFETCH(int, code);
+        QFETCH(RaisonImport, raison);
+        Programme p;
+        p.patient(idPat, QStringLiteral("NOM"), QString(), QStringLiteral("01011950"), 1, QStringLiteral("75001"), 0);
+        if (sejourStocke)
+            p.sejourDe(idPat, 12, 3, QStringLiteral("ANCIEN"));
+        const QString mvt =
+            DossierProgramme::idMvt(12, QStringLiteral("U1  "), QStringLiteral("07012008"), QStringLiteral("8"),
+                                    QStringLiteral(" "), QString(), QString(), QString());
+        if (semaineStockee) {
+            QCOMPARE(p.mouvement(12, QStringLiteral("U1  "), QStringLiteral("07012008"), QStringLiteral("8"),
+                                 QStringLiteral(" "), QString(), QString(), QString()),
+                     mvt);
+            p.resume(mvt, QStringLiteral("032008"), QStringLiteral("1111111"), QStringLiteral("09"),
+                     QStringLiteral("999"), QStringLiteral("00"));
+        }
+        p.compteurs(p.fonction(QStringLiteral("Kz24")), 1, 0, 0);
+        QString fichier = p.fichier({groupee(Format::M04, QStringLiteral("032008"), changes)});
+        InterlocuteurTest i;
+        Class1 service(i);
+        service.ConnAdo(p.chaine());
+        const QString adm = QStringLiteral("2008000012").rightJustified(20);
+        const ResultatImport r = service.Import_Fic_Sejour(fichier, 1, 1, QStringLiteral("2008"), adm);
+        QCOMPARE(r.code, qint16(code));
+        QCOMPARE(r.raison, raison);
+        QCOMPARE(fichier, QStringLiteral("$rhs.grp.txt"));
+        QVERIFY(i.questions.empty());
+        const QString semaine = QStringLiteral("SELECT Cmc FROM RHS WHERE NumSem = '032008'");
+        if (code != 1) {
+            QCOMPARE(p.lignes(semaine), semaineStockee ? QStringList{QStringLiteral("09")} : QStringList());
+            QCOMPARE(p.nombre(QStringLiteral("SELECT count(*) FROM SEJOUR")), qint64(sejourStocke ? 1 : 0));
+            return;
+        }
+        QCOMPARE(p.lignes(QStringLiteral("SELECT IdMvt FROM RHS")), QStringList{mvt});
+        QCOMPARE(p.lignes(QStringLiteral("SELECT IdMvt FROM MVT")), QStringList{mvt});
+        // A stay already stored keeps its row; a new one takes the line's type and the stay number given.
+        QCOMPARE(p.lignes(QStringLiteral("SELECT NumAdmin, IdSejour, typeof(TypeActiv), TypeActiv, NumAdminSejour, "
+                                         "Opt1 FROM SEJOUR")),
+                 QStringList{sejourStocke
+                                 ? idPat + QStringLiteral("|     12|integer|3|") +
+                                       QStringLiteral("ANCIEN").rightJustified(20) + QStringLiteral("|<null>")
+                                 : QStringLiteral("P001").leftJustified(20) + QStringLiteral("|     12|integer|1|") +
+                                       adm + QStringLiteral("|<null>")});
+        QCOMPARE(p.rapport().mid(p.rapport().indexOf(QStringLiteral("[Import Table vers Table]"))),
+                 QStringList({"[Import Table vers Table]", "Patient_Concerne=1", "Sejour_Trouve=1",
+                              "Mouvement_Trouve=1", "Rhs_Trouve=1", "Rhs_Refuse=0"}));
+    }
+
+    // No to the FINESS question stops before anything is stored or corrected; the report says where it stopped.
+    void finessRefuse_data()
+    {
+        QTest::addColumn<int>("iMode");
+        QTest::addColumn<int>("iMethode");
+        QTest::newRow("fichier") << 0 << 3;
+        QTest::newRow("nouveau") << 1 << 1;
+        QTest::newRow("correction") << 2 << 2;
+    }
+    void finessRefuse()
+    {
+        QFETCH(int, iMode);
+        QFETCH(int, iMethode);
+        using namespace FormatsRHS;
+        Programme p;
+        p.patient(QStringLiteral("ADM12"), QStringLiteral("NOM"), QString(), QStringLiteral("01011950"), 1,
+                  QStringLiteral("75001"), 0);
+        p.sejourDe(QStringLiteral("ADM12"), 12, 1, QStringLiteral("ADM12"));
+        const QString mvt = p.mouvement(12, QStringLiteral("U1  "), QStringLiteral("07012008"), QStringLiteral("8"),
+                                        QStringLiteral(" "), QString(), QString(), QString());
+        p.resume(mvt, QStringLiteral("032008"), QStringLiteral("1111111"), QStringLiteral("09"), QStringLiteral("999"),
+                 QStringLiteral("00"));
+        p.compteurs(p.fonction(QStringLiteral("Kz24")), 1, 0, 0);
+        const Changes autre = {{Finess, QStringLiteral("999999999")}};
+        QString fichier = p.fichier({groupee(Format::M04, QStringLiteral("032008"), autre),
+                                     groupee(Format::M04, QStringLiteral("042008"), autre)});
+        InterlocuteurTest i;
+        i.reponses.push_back(Groupage::Interlocuteur::Reponse::Non);
+        const ResultatImport r = ImportRHS(p.chaine(), i).Import_Fic_Sejour(fichier, iMode, iMethode, {}, {});
+        QCOMPARE(r.code, qint16(0));
+        QCOMPARE(r.raison, RaisonImport::FinessRefuse);
+        QCOMPARE(i.questions.size(), size_t(1));
+        QVERIFY(i.questions[0].texte.startsWith(QStringLiteral("2 RHS avec FINESS différent de celui de la base\r\n")));
+        QCOMPARE(i.questions[0].boutons, Groupage::Interlocuteur::Boutons::OuiNon);
+        const QStringList rapport = p.rapport();
+        QCOMPARE(rapport.mid(rapport.size() - 2),
+                 QStringList({"Total_RHS avec FINESS différent entre FICHIER et BASE=2", " "}));
+        QCOMPARE(p.lignes(QStringLiteral("SELECT NumSem, Cmc FROM RHS")), QStringList{QStringLiteral("032008|09")});
+    }
+
+    // The entry form's road: its line, grouped by the stand-in, saved as new stores the stay, the movement under
+    // the key of its fields and the summary; saved again as a correction, it is written over the stored summary.
+    void entreeFormulaire()
+    {
+        AvecTelbun p;
+        FicheRHS r = ficheRHS();
+        QString fichier = grouper(p, r);
+        InterlocuteurTest i;
+        Class1 service(i);
+        service.ConnAdo(p.chaine());
+        const QString adm = ficheSM().NumAdminSejour;
+        ResultatImport res = service.Import_Fic_Sejour(fichier, 1, 1, QStringLiteral("2008"), adm);
+        QCOMPARE(res.code, qint16(1));
+        const QString mvt =
+            DossierProgramme::idMvt(42, QStringLiteral("U1  "), QStringLiteral("07012008"), QStringLiteral("8"),
+                                    QStringLiteral("1"), QString(), QString(), QString(), QStringLiteral("5"));
+        QCOMPARE(p.lignes(QStringLiteral("SELECT NumAdmin, IdSejour, TypeActiv, NumAdminSejour FROM SEJOUR")),
+                 QStringList{kPatient + QStringLiteral("|     42|5|") + adm});
+        QCOMPARE(p.lignes(QStringLiteral("SELECT IdMvt FROM MVT")), QStringList{mvt});
+        const QVariantMap avant = stocke(p, mvt, QStringLiteral("032008"));
+        QCOMPARE(avant.value(QStringLiteral("Jours")).toString(), QStringLiteral("1111100"));
+
+        // The correction: other days, codes, scores, minutes; a stale reserved zone in the stored row.
+        p.cx->executer(QStringLiteral("UPDATE RHS SET ZoneReservee = 'XYZ'"));
+        r = ficheRHS();
+        r.Jours[5] = 0;
+        r.DateC = QStringLiteral("10/01/2008");
+        r.Code[3] = QString();
+        r.Diag[2] = QStringLiteral("R12");
+        r.Diag[20] = QStringLiteral("R13");
+        r.Tmp[12] = 120;
+        r.Dependance[3] = 4;
+        r.FauteuilR = 1;
+        fichier = grouper(p, r);
+        const QString ligne = Ansi::lireLignes(fichier)->first();
+        res = service.Import_Fic_Sejour(fichier, 2, 2, QStringLiteral("2008"), adm);
+        QCOMPARE(res.code, qint16(1));
+        QCOMPARE(p.rapport().mid(p.rapport().indexOf(QStringLiteral("[Modifier_RHS]"))),
+                 QStringList({"[Modifier_RHS]", "Modification terminée avec succés"}));
+        const QVariantMap apres = stocke(p, mvt, QStringLiteral("032008"));
+        const auto lue = FormatsRHS::lire(ligne);
+        QVERIFY(lue);
+        QVariantMap attendu = avant;
+        using namespace FormatsRHS;
+        const auto texte = [&](Champ c) { return lue->champ(c).toString(); };
+        const auto nombre = [&](Champ c) { return texte(c).trimmed().toLongLong(); };
+        attendu[QStringLiteral("Jours")] = QStringLiteral("1111000");
+        attendu[QStringLiteral("DateC")] = QStringLiteral("10012008");
+        for (const Champ c : {CodeP, CodeM, CodeE})
+            attendu[nomChamp(c)] = texte(c);
+        for (int k = 0; k < 20; ++k)
+            attendu[nomChamp(static_cast<Champ>(Diag1 + k))] = texte(static_cast<Champ>(Diag1 + k));
+        attendu[QStringLiteral("ZoneReservee")] = QStringLiteral("   ");
+        attendu[QStringLiteral("Dependance")] = nombre(Dependance);
+        attendu[QStringLiteral("FauteuilR")] = 1;
+        const char* const temps[] = {"TmpMeca", "TmpSenso", "TmpNeuro",   "TmpCardio", "TmpNutri",  "TmpUro",
+                                     "TmpRein", "TmpAdap",  "TmpCollect", "TmpBilan",  "TmpPhysio", "TmpBalneo"};
+        for (int k = 0; k < 12; ++k)
+            attendu[QLatin1String(temps[k])] = nombre(static_cast<Champ>(Tmp1 + k));
+        attendu[QStringLiteral("Cmc")] = texte(Cmc);
+        attendu[QStringLiteral("Ghj")] = texte(Ghj);
+        attendu[QStringLiteral("CodeRet")] = texte(CodeRet);
+        attendu[QStringLiteral("Actes")] = QStringLiteral(" ");
+        QCOMPARE(attendu[QStringLiteral("TmpBalneo")].toLongLong(), 120);
+        QCOMPARE(attendu[QStringLiteral("Diag20")].toString(), QStringLiteral("R13     "));
+        QCOMPARE(apres.keys(), attendu.keys());
+        for (auto it = attendu.cbegin(); it != attendu.cend(); ++it)
+            QVERIFY2(apres.value(it.key()).toString() == it.value().toString(), qPrintable(it.key()));
+
+        // A correction the database refuses: the user is told, the stored summary stays as it was.
+        fichier = p.fichier({remplacer(ligne, 12 + 287, QStringLiteral("      "))});
+        res = service.Import_Fic_Sejour(fichier, 2, 2, QStringLiteral("2008"), adm);
+        QCOMPARE(res.code, qint16(0));
+        QCOMPARE(res.raison, RaisonImport::CorrectionEchouee);
+        QCOMPARE(i.messages.size(), size_t(2));
+        QCOMPARE(i.messages[0].texte, QStringLiteral("Echec de la modification.\r\nRetour aux valeurs précédentes"));
+        QCOMPARE(i.messages[1].texte, QStringLiteral("Reconstruction terminé avec succés"));
+        QCOMPARE(i.messages[1].titre, QStringLiteral("Information"));
+        QCOMPARE(p.rapport().last(), QStringLiteral("[Modifier_RHS]"));
+        QCOMPARE(stocke(p, mvt, QStringLiteral("032008")), apres);
+
+        // A correction of a week that is not stored has corrected nothing.
+        i.messages.clear();
+        fichier = p.fichier({remplacer(ligne, 12 + 75, QStringLiteral("042008"))});
+        res = service.Import_Fic_Sejour(fichier, 2, 2, QStringLiteral("2008"), adm);
+        QCOMPARE(res.raison, RaisonImport::CorrectionEchouee);
+        QCOMPARE(i.messages.size(), size_t(2));
+        QCOMPARE(p.nombre(QStringLiteral("SELECT count(*) FROM RHS")), qint64(1));
     }
 };
 
