@@ -34,6 +34,11 @@ public:
     // file's ".txt" copy, then the copy's name once it was parsed.
     ResultatImport Import_Fic_Sejour(QString& Fic_Sej, int iMode = 0, int iMethode = 0, const QString& sAnnee = {},
                                      const QString& NumAdminSej = {});
+    // Deletes the summary of the movement that sKeyRhs (week and presence days) names; iOK 1 once deleted.
+    void Supprimer(const QString& sKeyPatient, const QString& sKeyMvt, const QString& sKeyRhs, int& iOK);
+    // Offers to carry the activity type of the summary just saved over to the later weeks of its movement.
+    // Throws Erreur.
+    void ModifTypeActiv();
 
 private:
     Groupage::Interlocuteur& m_interlocuteur;
