@@ -5,6 +5,7 @@
 #include "ExportRHS.h"
 #include "FenetreResume.h"
 #include "RegroupementRHS.h"
+#include "ResumesStockes.h"
 
 #include <QDir>
 
@@ -105,12 +106,35 @@ void Class1::Exporter(const QString& sFichier, const QString& sDir, qint32& NbEc
     }
 }
 
-qint16 Class1::TypeFichierRHS(const QString& fichier)
+void Class1::Importer(const QString& sFichier, const QString& sDir, Groupage::Interlocuteur& interlocuteur)
 {
-    return static_cast<qint16>(RegroupementRHS::TypeFichierRHS(fichier));
+    RegroupementRHS(interlocuteur).Importer(sFichier, sDir, [&](const QString& fichier, QString& cause) {
+        QString fic = fichier;
+        // The storing asks its questions (the FINESS one) of the import's interlocutor.
+        const ResultatImport r = ImportRHS(m_sConnAdo, interlocuteur).Import_Fic_Sejour(fic, 0, 3, {}, {});
+        cause = r.erreur;
+        return r.code;
+    });
 }
 
 void Class1::Import_Merge(QString& sFicIn, qint16 iPosition, const QString& dossierJournal)
 {
     RegroupementRHS(m_interlocuteur).Import_Merge(sFicIn, iPosition, dossierJournal);
+}
+
+ResultatImport Class1::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMethode, const QString& sAnnee,
+                                         const QString& NumAdminSej)
+{
+    ImportRHS import(m_sConnAdo, m_interlocuteur);
+    return import.Import_Fic_Sejour(Fic_Sej, iMode, iMethode, sAnnee, NumAdminSej);
+}
+
+void Class1::Supprimer(const QString& sKeyPatient, const QString& sKeyMvt, const QString& sKeyRhs, int& iOK)
+{
+    ResumesStockes(m_sConnAdo, m_interlocuteur).Supprimer(sKeyPatient, sKeyMvt, sKeyRhs, iOK);
+}
+
+void Class1::ModifTypeActiv()
+{
+    ResumesStockes(m_sConnAdo, m_interlocuteur).ModifTypeActiv();
 }

@@ -3,6 +3,7 @@
 #include "Base.h"
 #include "Fiches.h"
 #include "Groupage.h"
+#include "ImportRHS.h"
 
 #include <QString>
 
@@ -39,14 +40,28 @@ public:
     void Exporter(const QString& sFichier, const QString& sDir, qint32& NbEcrit, const QString& sDtDeb,
                   const QString& sDtFin, int iFormat, int iFmt_Grp);
 
+    // Imports the RHS file sDir/sFichier: asks whether to regroup it, stores its summaries by stay and says how it
+    // ended, then opens the import report. Every question and message of the import, the storing's included, goes
+    // to the interlocutor given.
+    void Importer(const QString& sFichier, const QString& sDir, Groupage::Interlocuteur& interlocuteur);
+
     // Regroups the file year by year into $rhs.grp of the work folder (sFicIn becomes the ungrouped copy of a
     // grouped file, iPosition 89) and opens the four groups' error listings, $log_import.txt of dossierJournal
     // (blank: the work folder). Throws Erreur, with an empty description when the grouping bridge said why.
     void Import_Merge(QString& sFicIn, qint16 iPosition, const QString& dossierJournal = {});
 
+    // The one door of the summaries into the main database (ImportRHS): iMode 0 a grouped file of the work
+    // folder (iMethode 3), 1 a summary saved as new, iMethode 2 a correction. Fic_Sej becomes the path of the
+    // file's ".txt" copy, then the copy's name once it was parsed.
+    ResultatImport Import_Fic_Sejour(QString& Fic_Sej, int iMode = 0, int iMethode = 0, const QString& sAnnee = {},
+                                     const QString& NumAdminSej = {});
+    // Deletes the summary of the movement that sKeyRhs (week and presence days) names; iOK 1 once deleted.
+    void Supprimer(const QString& sKeyPatient, const QString& sKeyMvt, const QString& sKeyRhs, int& iOK);
+    // Offers to carry the activity type of the summary just saved over to the later weeks of its movement.
+    // Throws Erreur.
+    void ModifTypeActiv();
+
 private:
-    // 89 when the file's first line is a grouped line, else 77. Throws Erreur when there is no first line.
-    [[nodiscard]] static qint16 TypeFichierRHS(const QString& fichier);
     // True when the work table does not exist in the service's open database.
     [[nodiscard]] bool TableAbsente(const QString& table) const;
     void OuvrirConnexion();

@@ -226,8 +226,12 @@ void RegroupementRHS::Importer(const QString& sFichier, const QString& sDir, con
             fichier = fichierTravail(temp, QStringLiteral("$Rhs.grp"));
             Module6::CopierFichier(chemin, fichier);
         }
-        const qint16 resultat = porte(fichier);
-        dire(resultat == 0 ? QStringLiteral("Importation terminée.") : annulee);
+        QString cause;
+        const qint16 resultat = porte(fichier, cause);
+        if (resultat == 0)
+            dire(QStringLiteral("Importation terminée."));
+        else
+            dire(cause.isEmpty() ? annulee : annulee + QStringLiteral("\r\n\r\n") + cause);
         FichiersTravail::ouvrirListing(
             Environnement::trouverFichier(Groupage::remplacerExtension(fichier, QStringLiteral(".err"))),
             m_interlocuteur, kInformation);

@@ -15,8 +15,8 @@ public:
     // The file types: grouped lines (a grouping head before the line) or plain summary lines.
     enum TypeFichier : int { kGroupe = 89, kNonGroupe = 77 };
 
-    // Stores a grouped file of the work folder; 0 when it was stored.
-    using Porte = std::function<qint16(const QString& fichier)>;
+    // Stores a grouped file of the work folder: 0 when it was stored; otherwise cause may say why.
+    using Porte = std::function<qint16(const QString& fichier, QString& cause)>;
 
     explicit RegroupementRHS(Groupage::Interlocuteur& interlocuteur) : m_interlocuteur(interlocuteur) {}
 

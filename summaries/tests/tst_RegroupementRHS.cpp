@@ -50,6 +50,7 @@ struct Import : ProgrammeTest
     QStringList ouvertAvantPorte;
     size_t messagesAvantPorte = 0;
     qint16 resultat = 0;
+    QString causeEchec;
     int appels = 0;
 
     Import()
@@ -78,11 +79,12 @@ struct Import : ProgrammeTest
     void importer(Reponse reponse, const QString& nom = QStringLiteral("rhs.txt"))
     {
         i.reponses.push_back(reponse);
-        RegroupementRHS(i).Importer(nom, envoi(), [this](const QString& f) {
+        RegroupementRHS(i).Importer(nom, envoi(), [this](const QString& f, QString& cause) {
             ++appels;
             recu = f;
             ouvertAvantPorte = i.ouvertures;
             messagesAvantPorte = i.messages.size();
+            cause = causeEchec;
             return resultat;
         });
     }
@@ -248,17 +250,22 @@ private Q_SLOTS:
     void issue_data()
     {
         QTest::addColumn<int>("resultat");
+        QTest::addColumn<QString>("cause");
         QTest::addColumn<QString>("message");
-        QTest::newRow("stocke") << 0 << "Importation terminée.";
-        QTest::newRow("aucun_patient") << 3 << "Importation annulée.";
+        QTest::newRow("stocke") << 0 << QString() << "Importation terminée.";
+        QTest::newRow("aucun_patient") << 3 << QString() << "Importation annulée.";
+        QTest::newRow("echec") << -1 << "Base inaccessible."
+                               << "Importation annulée.\r\n\r\nBase inaccessible.";
     }
     void issue()
     {
         QFETCH(int, resultat);
+        QFETCH(QString, cause);
         QFETCH(QString, message);
         Import p;
         p.fichier({QStringLiteral("040112300M14") + ligne("022008")});
         p.resultat = static_cast<qint16>(resultat);
+        p.causeEchec = cause;
         // A report of an earlier import under the other spelling is the same file.
         QVERIFY(Ansi::ecrireLignes(p.travail("$rhs.err"), {"Total_Ecrite=1"}));
         p.importer(Reponse::Non);
