@@ -198,15 +198,15 @@ Format formatDuChoix(int iFormat, int annee, int catalogue)
     }
 }
 
-QString resumeDe(const QSqlRecord& r)
+QString resumeDe(const ExportRHS::Rangee& r)
 {
     return QStringLiteral("Le RHS du séjour %1, semaine %2, ne peut pas être exporté : ")
-        .arg(r.value(cIdSejour).toString().trimmed(), r.value(cNumSem).toString());
+        .arg(r[cIdSejour].toString().trimmed(), r[cNumSem].toString());
 }
 
 } // namespace
 
-void ExportRHS::ConstruireTable1(int iFormat, const QString& sDtDeb, const QString& sDtFin) const
+ExportRHS::Selection ExportRHS::selection(int iFormat, const QString& sDtDeb, const QString& sDtFin)
 {
     QString condition = conditionDuChoix(iFormat);
     QVariantList valeurs;
@@ -217,39 +217,44 @@ void ExportRHS::ConstruireTable1(int iFormat, const QString& sDtDeb, const QStri
         valeurs << semaineAAAASS(sDtDeb) << semaineAAAASS(sDtFin);
     }
     // With several establishment rows the first gives the FINESS: a summary is written once.
-    const QString sql = QStringLiteral("CREATE TABLE Table1 AS SELECT %1 FROM RHS AS R "
-                                       "JOIN MVT AS M ON M.IdMvt = R.IdMvt "
-                                       "JOIN SEJOUR AS S ON S.IdSejour = M.IdSejour "
-                                       "JOIN PATIENT AS P ON P.IdPat = S.NumAdmin "
-                                       "JOIN (SELECT Finess FROM ETABLISSEMENT ORDER BY rowid LIMIT 1) AS E "
-                                       "WHERE %2")
-                            .arg(listeTable1(), condition);
+    return {QStringLiteral("SELECT %1 FROM RHS AS R "
+                           "JOIN MVT AS M ON M.IdMvt = R.IdMvt "
+                           "JOIN SEJOUR AS S ON S.IdSejour = M.IdSejour "
+                           "JOIN PATIENT AS P ON P.IdPat = S.NumAdmin "
+                           "JOIN (SELECT Finess FROM ETABLISSEMENT ORDER BY rowid LIMIT 1) AS E "
+                           "WHERE %2")
+                .arg(listeTable1(), condition),
+            valeurs};
+}
+
+void ExportRHS::ConstruireTable1(const Selection& choisis) const
+{
     Base::Transaction t(m_cx);
     m_cx.executer(QStringLiteral("DROP TABLE IF EXISTS Table1"));
-    m_cx.executer(sql, valeurs);
+    m_cx.executer(QStringLiteral("CREATE TABLE Table1 AS ") + choisis.sql, choisis.valeurs);
     t.valider();
 }
 
-ExportRHS::Ligne ExportRHS::FormaterTable1(const QSqlRecord& r, int iFormat, bool groupee)
+ExportRHS::Ligne ExportRHS::FormaterTable1(const Rangee& r, int iFormat, bool groupee)
 {
-    const auto val = [&](int colonne) { return texte(r.value(colonne)); };
+    const auto val = [&](int colonne) { return texte(r[colonne]); };
     const QString numSem = val(cNumSem);
     const int annee = numSem.mid(2, 4).toInt();
-    const int catalogue = r.value(cCatalogue).toInt();
+    const int catalogue = r[cCatalogue].toInt();
     Ligne l{formatDuChoix(iFormat, annee, catalogue), {}};
     const Disposition& d = disposition(l.format);
     Valeurs& v = l.valeurs;
 
     if (groupee) {
         v[VClassif] = vClassif(annee);
-        if (r.value(cCodeRet).toString().trimmed().isEmpty()) {
+        if (r[cCodeRet].toString().trimmed().isEmpty()) {
             v[Cmc] = QStringLiteral("99");
             v[Ghj] = QStringLiteral("999");
             v[CodeRet] = QStringLiteral("99");
         } else {
             v[Cmc] = val(cCmc);
-            v[CodeRet] = resultat(r.value(cCodeRet), "CodeRet", 2);
-            v[Ghj] = resultat(r.value(cGhj), "Ghj", 3);
+            v[CodeRet] = resultat(r[cCodeRet], "CodeRet", 2);
+            v[Ghj] = resultat(r[cGhj], "Ghj", 3);
         }
     }
     v[Finess] = val(cFiness);
@@ -277,7 +282,7 @@ ExportRHS::Ligne ExportRHS::FormaterTable1(const QSqlRecord& r, int iFormat, boo
     for (int i = 0; i < d.nbDiag; ++i)
         v[Diag1 + i] = val(cDiag1 + i);
     // Six scores of one digit: a stored number loses the leading zeros of its text.
-    const QVariant dependance = r.value(cDependance);
+    const QVariant dependance = r[cDependance];
     bool entier = false;
     const qint64 n = dependance.toLongLong(&entier);
     v[Dependance] = entier && n >= 0 ? chiffres(n, 6) : val(cDependance);
@@ -302,20 +307,24 @@ ExportRHS::Ligne ExportRHS::FormaterTable1(const QSqlRecord& r, int iFormat, boo
     return l;
 }
 
-qint32 ExportRHS::ConstruireTable2(const QString& chemin, int iFormat, int iFmt_Grp) const
+qint32 ExportRHS::ConstruireTable2(const Selection& source, const QString& chemin, int iFormat, int iFmt_Grp) const
 {
     const bool groupee = iFmt_Grp == 0;
+    // The weeks of one stay and unit follow their texts, week number first, as the files always listed them.
+    Base::Requete q(m_cx, source.sql + QStringLiteral(" ORDER BY IdSejour COLLATE NOCASE, Um COLLATE NOCASE, "
+                                                      "NumSem COLLATE NOCASE"));
+    q.executer(source.valeurs);
+    if (q.ligne().count() != kNbColonnes)
+        throw Erreur(QStringLiteral("La sélection de l'exportation n'a pas les colonnes attendues."));
     QSaveFile f(chemin);
     if (!f.open(QIODevice::WriteOnly))
         throw Erreur(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(chemin, f.errorString()));
-    // The weeks of one stay and unit follow their texts, week number first, as the files always listed them.
-    Base::Requete q(m_cx, QStringLiteral("SELECT * FROM Table1 ORDER BY IdSejour COLLATE NOCASE, Um COLLATE NOCASE, "
-                                         "NumSem COLLATE NOCASE"));
-    q.executer();
     qint32 ecrites = 0;
     QString ligne;
+    Rangee r(kNbColonnes);
     while (q.suivant()) {
-        const QSqlRecord r = q.ligne();
+        for (int k = 0; k < kNbColonnes; ++k)
+            r[k] = q.valeur(k);
         try {
             const Ligne l = FormaterTable1(r, iFormat, groupee);
             ligne = groupee ? ecrireGroupee(l.format, l.valeurs) : ecrire(l.format, l.valeurs);
@@ -331,6 +340,13 @@ qint32 ExportRHS::ConstruireTable2(const QString& chemin, int iFormat, int iFmt_
             throw Erreur(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(chemin, f.errorString()));
         ++ecrites;
     }
+    if (ecrites == 0) {
+        f.cancelWriting();
+        // The callers replaced a file of that name: an empty selection leaves none behind.
+        if (QFile::exists(chemin) && !QFile::remove(chemin))
+            throw Erreur(QStringLiteral("Impossible de supprimer le fichier %1.").arg(chemin));
+        return 0;
+    }
     if (!f.commit())
         throw Erreur(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(chemin, f.errorString()));
     return ecrites;
@@ -339,12 +355,9 @@ qint32 ExportRHS::ConstruireTable2(const QString& chemin, int iFormat, int iFmt_
 qint32 ExportRHS::Exporter(const QString& chemin, const QString& sDtDeb, const QString& sDtFin, int iFormat,
                            int iFmt_Grp) const
 {
-    ConstruireTable1(iFormat, sDtDeb, sDtFin);
-    if (m_cx.valeur(QStringLiteral("SELECT count(*) FROM Table1")).toLongLong() == 0) {
-        // The callers replaced a file of that name: an empty selection leaves none behind.
-        if (QFile::exists(chemin) && !QFile::remove(chemin))
-            throw Erreur(QStringLiteral("Impossible de supprimer le fichier %1.").arg(chemin));
-        return 0;
-    }
-    return ConstruireTable2(chemin, iFormat, iFmt_Grp);
+    const Selection choisis = selection(iFormat, sDtDeb, sDtFin);
+    if (sDtDeb.isEmpty())
+        return ConstruireTable2(choisis, chemin, iFormat, iFmt_Grp);
+    ConstruireTable1(choisis);
+    return ConstruireTable2({QStringLiteral("SELECT * FROM Table1"), {}}, chemin, iFormat, iFmt_Grp);
 }
