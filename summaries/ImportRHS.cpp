@@ -283,7 +283,8 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
                 c.executer(creation(cible));
             }
             {
-                RequeteDirecte inserer(c, QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(cible, marques(NbColonnes)));
+                RequeteDirecte inserer(
+                    c, QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(Base::identifiant(cible), marques(NbColonnes)));
                 for (const QString& l : *lignes) {
                     if (!prend(bloc, l))
                         continue;

@@ -1,5 +1,6 @@
 #include "LignesImport.h"
 
+#include "Base.h"
 #include "FormatsRHS.h"
 
 #include <algorithm>
@@ -162,7 +163,7 @@ QString creation(const QString& table)
     for (int c = 0; c < NbColonnes; ++c)
         // The movement key is looked up as the stored keys are, without regard to case.
         defs << nom(c) + (c == IdMvt ? QStringLiteral(" TEXT COLLATE NOCASE") : QStringLiteral(" TEXT"));
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(table, defs.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(Base::identifiant(table), defs.join(QStringLiteral(", ")));
 }
 
 QStringView format(const QString& ligne)
