@@ -9,6 +9,7 @@
 #include "FormatsRHS.h"
 #include "LignesImport.h"
 #include "Recodage.h"
+#include "RequeteDirecte.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,9 @@
 
 #include <algorithm>
 #include <map>
+
 #include <optional>
+#include <sqlite3.h>
 #include <utility>
 
 using namespace LignesImport;
@@ -34,26 +37,13 @@ QString nombre(qint64 n)
 }
 
 // The number a text holds, surrounding blanks ignored; nothing for a blank text or one that holds no number.
-std::optional<qint64> lireNombre(const QString& texte)
+std::optional<qint64> lireNombre(QStringView texte)
 {
     bool ok = false;
     const qint64 n = texte.trimmed().toLongLong(&ok);
     if (!ok)
         return std::nullopt;
     return n;
-}
-
-// The act catalogue of a row from its grouped format; an unknown format keeps its text.
-QString catalogue(const QString& format, const QString& numSem)
-{
-    const QString f = format.toUpper();
-    if (f == QLatin1String("M11") || f == QLatin1String("M12"))
-        return QStringLiteral("0");
-    if (f == QLatin1String("M13"))
-        return numSem.mid(2, 4).toInt() < 2003 ? QStringLiteral("1") : QStringLiteral("2");
-    if (f == QLatin1String("M14") || f == QLatin1String("MB4"))
-        return QStringLiteral("2");
-    return format;
 }
 
 // The number columns of RHS, as Table2 names them.
@@ -134,6 +124,23 @@ bool memesValeurs(const std::optional<QSqlRecord>& a, const std::optional<QSqlRe
         if (a->value(i) != b->value(i))
             return false;
     return true;
+}
+
+// cle_mouvement(IdSejour, Um, movement part) in SQL: the key of the summary lines, from the one function that
+// builds it everywhere, for the statement that finishes every row at once.
+void cleMouvementSql(sqlite3_context* contexte, int, sqlite3_value** valeurs)
+{
+    const auto lire = [](sqlite3_value* v) {
+        const void* p = sqlite3_value_text16(v);
+        const int n = sqlite3_value_bytes16(v) / 2;
+        return p ? QStringView(static_cast<const char16_t*>(p), n) : QStringView();
+    };
+    try {
+        const QString cle = FormatsRHS::cleMouvement(lire(valeurs[0]), lire(valeurs[1]), lire(valeurs[2]));
+        sqlite3_result_text16(contexte, cle.utf16(), static_cast<int>(cle.size() * 2), SQLITE_TRANSIENT);
+    } catch (const Erreur& e) {
+        sqlite3_result_error16(contexte, e.description().utf16(), static_cast<int>(e.description().size() * 2));
+    }
 }
 
 } // namespace
@@ -255,9 +262,9 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
             supprimerTable(c, table);
         c.executer(QStringLiteral("CREATE TABLE Table1 (F1 TEXT)"));
         {
-            Base::Requete inserer(c, QStringLiteral("INSERT INTO Table1 (F1) VALUES (?)"));
+            RequeteDirecte inserer(c, QStringLiteral("INSERT INTO Table1 (F1) VALUES (?)"));
             for (const QString& l : *lignes) {
-                inserer.lier(0, l.isNull() ? QStringLiteral("") : l); // an empty line is a line, not a missing one
+                inserer.texte(0, l);
                 inserer.executer();
             }
         }
@@ -276,7 +283,8 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
                 c.executer(creation(cible));
             }
             {
-                Base::Requete inserer(c, QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(cible, marques(NbColonnes)));
+                RequeteDirecte inserer(
+                    c, QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(Base::identifiant(cible), marques(NbColonnes)));
                 for (const QString& l : *lignes) {
                     if (!prend(bloc, l))
                         continue;
@@ -286,7 +294,7 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
                         continue;
                     }
                     for (int k = 0; k < NbColonnes; ++k)
-                        inserer.lier(k, r[k]);
+                        inserer.texte(k, r[k]);
                     inserer.executer();
                 }
             }
@@ -324,32 +332,14 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
 
     // Finishing: the act catalogue, the movement key, the recoded acts, a blank for no act.
     Base::Transaction t(c);
-    struct Fin
-    {
-        qint64 rowid;
-        QString catalogue;
-        QString idMvt;
-    };
-    std::vector<Fin> fins;
-    fins.reserve(static_cast<std::size_t>(correctes));
-    {
-        Base::Requete q(c,
-                        QStringLiteral("SELECT rowid, Catalogue, NumSem, IdSejour, Um, DateEnt, ModeEnt, Provenance, "
-                                       "DateSor, ModeSor, Destination FROM Table2"));
-        q.executer();
-        while (q.suivant()) {
-            QString partie;
-            for (int k = 5; k <= 10; ++k)
-                partie += q.valeur(k).toString();
-            fins.push_back({q.valeur(0).toLongLong(), catalogue(q.valeur(1).toString(), q.valeur(2).toString()),
-                            FormatsRHS::cleMouvement(q.valeur(3).toString(), q.valeur(4).toString(), partie)});
-        }
-    }
-    {
-        Base::Requete maj(c, QStringLiteral("UPDATE Table2 SET Catalogue = ?, IdMvt = ? WHERE rowid = ?"));
-        for (const Fin& f : fins)
-            maj.executer({f.catalogue, f.idMvt, f.rowid});
-    }
+    if (sqlite3_create_function_v2(RequeteDirecte::poignee(c), "cle_mouvement", 3, SQLITE_UTF16 | SQLITE_DETERMINISTIC,
+                                   nullptr, cleMouvementSql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw Erreur(QStringLiteral("La fonction de la clé des mouvements ne peut pas être déclarée."));
+    c.executer(QStringLiteral(
+        "UPDATE Table2 SET Catalogue = CASE upper(Catalogue) WHEN 'M11' THEN '0' WHEN 'M12' THEN '0' "
+        "WHEN 'M13' THEN CASE WHEN CAST(substr(NumSem, 3, 4) AS INTEGER) < 2003 THEN '1' ELSE '2' END "
+        "WHEN 'M14' THEN '2' WHEN 'MB4' THEN '2' ELSE Catalogue END, "
+        "IdMvt = cle_mouvement(IdSejour, Um, DateEnt || ModeEnt || Provenance || DateSor || ModeSor || Destination)"));
     // The recoding and the storing look rows up by movement and week.
     c.executer(QStringLiteral("CREATE INDEX Table2_Mvt ON Table2 (IdMvt, NumSem)"));
     Module1::RecoderActesTable2(*m_c);
@@ -421,55 +411,69 @@ ImportRHS::Bilan ImportRHS::stocker(QStringList& rapport, Appariement appariemen
 
     // A stay listed with several activity types: by stay the last in the listing's order wins, by patient
     // the first one inserted stays.
-    std::map<std::pair<QString, QString>, QString> types;
+    struct Sejour
+    {
+        QString idPatient;
+        QString idSejour;
+        QString type;
+    };
+    std::map<QString, Sejour> sejours;
     QSet<QString> semaines;
     {
         const std::vector<int>& colonnes = colonnesRhs();
-        Base::Requete mouvement(c, QStringLiteral("INSERT INTO MVT (IdMvt, IdSejour, Um, DateEnt, ModeEnt, Provenance, "
-                                                  "DateSor, ModeSor, Destination) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "
-                                                  "ON CONFLICT (IdMvt) DO NOTHING"));
-        Base::Requete resume(
+        RequeteDirecte mouvement(c,
+                                 QStringLiteral("INSERT INTO MVT (IdMvt, IdSejour, Um, DateEnt, ModeEnt, Provenance, "
+                                                "DateSor, ModeSor, Destination) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                                                "ON CONFLICT (IdMvt) DO NOTHING"));
+        RequeteDirecte resume(
             c,
             QStringLiteral("INSERT INTO RHS (%1) VALUES (%2)").arg(listeColonnes(colonnes), marques(colonnes.size())));
         QStringList toutes;
         for (int k = 0; k < NbColonnes; ++k)
             toutes << nom(k);
-        Base::Requete lire(c, QStringLiteral("SELECT %1 FROM Table1 ORDER BY rowid").arg(toutes.join(u',')));
-        lire.executer();
+        RequeteDirecte lire(c, QStringLiteral("SELECT %1 FROM Table1 ORDER BY rowid").arg(toutes.join(u',')));
+        static const QString kHuitBlancs(8, QLatin1Char(' '));
         Rangee r;
+        std::array<qint64, NbColonnes> nombres{};
         while (lire.suivant()) {
             for (int k = 0; k < NbColonnes; ++k)
-                r[k] = lire.valeur(k).toString();
+                r[k] = lire.vue(k);
             bool lisible = lireNombre(r[TypeActiv]).has_value();
-            for (const int k : kNombres)
-                lisible = lisible && lireNombre(r[k]).has_value();
+            for (const int k : kNombres) {
+                const std::optional<qint64> n = lireNombre(r[k]);
+                lisible = lisible && n.has_value();
+                nombres[k] = n.value_or(0);
+            }
             // The same week twice: the first one is stored, the second refused as the stored key would refuse it.
-            const QString semaine = r[IdMvt].toCaseFolded() + QChar(0x1F) + r[NumSem].toCaseFolded();
+            const QString semaine =
+                r[IdMvt].toString().toCaseFolded() + QChar(0x1F) + r[NumSem].toString().toCaseFolded();
             if (!lisible || semaines.contains(semaine)) {
                 ++b.refuses;
                 continue;
             }
             semaines.insert(semaine);
 
-            const std::pair<QString, QString> sejour(r[IdPatient], r[IdSejour]);
-            const auto it = types.find(sejour);
-            if (it == types.end())
-                types.emplace(sejour, r[TypeActiv]);
-            else if (parSejour ? r[TypeActiv] > it->second : r[TypeActiv] < it->second)
-                it->second = r[TypeActiv];
+            const QString cle = r[IdPatient].toString() + QChar(0x1F) + r[IdSejour].toString();
+            const auto it = sejours.find(cle);
+            if (it == sejours.end())
+                sejours.emplace(cle, Sejour{r[IdPatient].toString(), r[IdSejour].toString(), r[TypeActiv].toString()});
+            else if (parSejour ? r[TypeActiv] > it->second.type : r[TypeActiv] < it->second.type)
+                it->second.type = r[TypeActiv].toString();
 
-            mouvement.executer({r[IdMvt], r[IdSejour], r[Um], r[DateEnt], r[ModeEnt], r[Provenance], r[DateSor],
-                                r[ModeSor], r[Destination]});
             int position = 0;
+            for (const int k : {static_cast<int>(IdMvt), static_cast<int>(IdSejour), static_cast<int>(Um),
+                                static_cast<int>(DateEnt), static_cast<int>(ModeEnt), static_cast<int>(Provenance),
+                                static_cast<int>(DateSor), static_cast<int>(ModeSor), static_cast<int>(Destination)})
+                mouvement.texte(position++, r[k]);
+            mouvement.executer();
+            position = 0;
             for (const int k : colonnes) {
-                QVariant v;
                 if (estNombre(k))
-                    v = *lireNombre(r[k]);
+                    resume.entier(position++, nombres[k]);
                 else if (k > Diag1 + 4 && k < ZoneReservee && r[k].isEmpty())
-                    v = QString(8, QLatin1Char(' '));
+                    resume.texte(position++, kHuitBlancs);
                 else
-                    v = r[k];
-                resume.lier(position++, v);
+                    resume.texte(position++, r[k]);
             }
             resume.executer();
             ++b.stockes;
@@ -478,14 +482,14 @@ ImportRHS::Bilan ImportRHS::stocker(QStringList& rapport, Appariement appariemen
     if (parSejour) {
         Base::Requete maj(c, QStringLiteral("UPDATE SEJOUR SET TypeActiv = ? WHERE IdSejour = ? AND "
                                             "trim(NumAdminSejour) = trim(?) COLLATE NOCASE"));
-        for (const auto& [sejour, type] : types)
-            maj.executer({*lireNombre(type), sejour.second, sejour.first});
+        for (const auto& [cle, sejour] : sejours)
+            maj.executer({*lireNombre(sejour.type), sejour.idSejour, sejour.idPatient});
     } else {
         // A stay that exists already keeps its row, its activity type included.
-        Base::Requete sejour(c, QStringLiteral("INSERT INTO SEJOUR (NumAdmin, IdSejour, TypeActiv, NumAdminSejour) "
-                                               "VALUES (?, ?, ?, ?) ON CONFLICT (IdSejour) DO NOTHING"));
-        for (const auto& [cle, type] : types)
-            sejour.executer({cle.first, cle.second, *lireNombre(type), NumAdminSej});
+        Base::Requete inserer(c, QStringLiteral("INSERT INTO SEJOUR (NumAdmin, IdSejour, TypeActiv, NumAdminSejour) "
+                                                "VALUES (?, ?, ?, ?) ON CONFLICT (IdSejour) DO NOTHING"));
+        for (const auto& [cle, sejour] : sejours)
+            inserer.executer({sejour.idPatient, sejour.idSejour, *lireNombre(sejour.type), NumAdminSej});
     }
     rapport << QStringLiteral("Rhs_Refuse=") + nombre(b.refuses);
     t.valider();

@@ -1,6 +1,9 @@
 #include "LignesImport.h"
 
+#include "Base.h"
 #include "FormatsRHS.h"
+
+#include <algorithm>
 
 namespace LignesImport {
 
@@ -109,14 +112,14 @@ const QString kM13 = QStringLiteral("M13");
 const QString kM14 = QStringLiteral("M14");
 const QString kMB4 = QStringLiteral("MB4");
 
-bool est(const QString& format, const QString& code)
+bool est(QStringView format, const QString& code)
 {
     return format.compare(code, Qt::CaseInsensitive) == 0;
 }
 
-bool chiffresSeuls(const QString& texte)
+bool chiffresSeuls(QStringView texte)
 {
-    const QString t = texte.trimmed();
+    const QStringView t = texte.trimmed();
     if (t.isEmpty())
         return false;
     for (const QChar c : t)
@@ -160,22 +163,22 @@ QString creation(const QString& table)
     for (int c = 0; c < NbColonnes; ++c)
         // The movement key is looked up as the stored keys are, without regard to case.
         defs << nom(c) + (c == IdMvt ? QStringLiteral(" TEXT COLLATE NOCASE") : QStringLiteral(" TEXT"));
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(table, defs.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(Base::identifiant(table), defs.join(QStringLiteral(", ")));
 }
 
-QString format(const QString& ligne)
+QStringView format(const QString& ligne)
 {
-    return ligne.mid(9, 3);
+    return QStringView(ligne).mid(9, 3);
 }
 
-QString anneeSemaine(const QString& ligne)
+QStringView anneeSemaine(const QString& ligne)
 {
-    return ligne.mid(88, 4);
+    return QStringView(ligne).mid(88, 4);
 }
 
 bool compte(Bloc bloc, const QString& ligne)
 {
-    const QString f = format(ligne);
+    const QStringView f = format(ligne);
     switch (bloc) {
     case Bloc::M11:
         return est(f, kM11);
@@ -189,7 +192,7 @@ bool compte(Bloc bloc, const QString& ligne)
 
 bool prend(Bloc bloc, const QString& ligne)
 {
-    const QString f = format(ligne);
+    const QStringView f = format(ligne);
     switch (bloc) {
     case Bloc::M11:
         return est(f, kM11);
@@ -204,6 +207,8 @@ bool prend(Bloc bloc, const QString& ligne)
 Rangee decouper(const QString& ligne, Bloc bloc)
 {
     const Coupes& c = coupesDe(bloc);
+    const QStringView texte(ligne);
+    const qsizetype longueur = texte.size();
     Rangee r;
     for (int col = 0; col < NbColonnes; ++col) {
         const Coupe& k = c[col];
@@ -211,18 +216,18 @@ Rangee decouper(const QString& ligne, Bloc bloc)
             r[col] = kVide;
         else if (k.largeur == 0)
             r[col] = k.defaut;
-        else
-            r[col] = ligne.mid(k.debut, k.largeur);
-        // A field past the end of a short line is an empty text, never a missing value.
-        if (r[col].isNull())
+        // A field past the end of a short line keeps what the line holds of it, maybe nothing.
+        else if (k.debut >= longueur)
             r[col] = kVide;
+        else
+            r[col] = texte.mid(k.debut, k.largeur < 0 ? -1 : std::min<qsizetype>(k.largeur, longueur - k.debut));
     }
     return r;
 }
 
 bool rejetee(const Rangee& r)
 {
-    const QString& f = r[Catalogue];
+    const QStringView f = r[Catalogue];
     const bool groupe = est(f, kM11) || est(f, kM12) || est(f, kM13) || est(f, kM14) || est(f, kMB4);
     return chiffresSeuls(r[CodeP]) || r[CodeP].trimmed().isEmpty() || r[Jours].trimmed().size() != 7 ||
            r[NbActes].trimmed().isEmpty() || f.startsWith(QLatin1String("M0"), Qt::CaseInsensitive) || !groupe;
@@ -231,9 +236,10 @@ bool rejetee(const Rangee& r)
 QString ligneRejet(const Rangee& r, Bloc bloc)
 {
     const bool nettoyer = bloc == Bloc::M11;
-    return QStringLiteral("Prb >> IPP:") + (nettoyer ? r[IdPatient].trimmed() : r[IdPatient]) +
-           QStringLiteral(", n°SSR:") + (nettoyer ? r[IdSejour].trimmed() : r[IdSejour]) + QStringLiteral(", NumSem:") +
-           r[NumSem];
+    const QStringView patient = nettoyer ? r[IdPatient].trimmed() : r[IdPatient];
+    const QStringView sejour = nettoyer ? r[IdSejour].trimmed() : r[IdSejour];
+    return QStringLiteral("Prb >> IPP:") + patient.toString() + QStringLiteral(", n°SSR:") + sejour.toString() +
+           QStringLiteral(", NumSem:") + r[NumSem].toString();
 }
 
 QString enteteBloc(Bloc bloc)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <array>
 
@@ -51,7 +52,9 @@ enum Colonne : int {
     NbColonnes
 };
 
-using Rangee = std::array<QString, NbColonnes>;
+// The columns of one row, as views into the line they were cut from (or into constant blanks): a row lives no
+// longer than its line. A hundred thousand lines are cut without copying a field.
+using Rangee = std::array<QStringView, NbColonnes>;
 
 // The column's name in the work tables and in RHS ("TmpMeca", "Diag7").
 [[nodiscard]] QString nom(int colonne);
@@ -59,8 +62,8 @@ using Rangee = std::array<QString, NbColonnes>;
 [[nodiscard]] QString creation(const QString& table);
 
 // The grouped format (positions 10 to 12) and the week's year (89 to 92), as the line holds them.
-[[nodiscard]] QString format(const QString& ligne);
-[[nodiscard]] QString anneeSemaine(const QString& ligne);
+[[nodiscard]] QStringView format(const QString& ligne);
+[[nodiscard]] QStringView anneeSemaine(const QString& ligne);
 
 // Whether the block counts the line (its count line), and whether it takes it into its rows: block M12/M13
 // takes every line of a format none of the other blocks takes, block M14/MB4 takes MB4 of 2007 only. Formats
@@ -68,7 +71,8 @@ using Rangee = std::array<QString, NbColonnes>;
 [[nodiscard]] bool compte(Bloc bloc, const QString& ligne);
 [[nodiscard]] bool prend(Bloc bloc, const QString& ligne);
 
-// The row of the line with the block's layout: IdMvt empty, Catalogue holding the format.
+// The row of the line with the block's layout: IdMvt empty, Catalogue holding the format. The line must outlive
+// the row.
 [[nodiscard]] Rangee decouper(const QString& ligne, Bloc bloc);
 
 // A row that cannot be a summary: its main code made of digits or blank, its presence days not seven, its act
