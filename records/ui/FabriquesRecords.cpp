@@ -1,7 +1,13 @@
 #include "FabriquesRecords.h"
 
+#include "CarteSejour.h"
+#include "Form2.h"
+
 namespace FabriquesRecords {
 
-void installer() {}
+void installer()
+{
+    Fabrique<CarteSejour>::installer([]() -> CarteSejour* { return new Form2; });
+}
 
 } // namespace FabriquesRecords
