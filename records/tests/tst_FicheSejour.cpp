@@ -1,6 +1,7 @@
 #include "FauxGroupeur.h"
 #include "FicheSejour.h"
 #include "Fixture.h"
+#include "LigneRHS.h"
 #include "Semaines.h"
 
 #include <QTest>
@@ -332,6 +333,204 @@ private Q_SLOTS:
         QCOMPARE(u[1].code, QStringLiteral("B2  "));
         QCOMPARE(u[1].libelle, QStringLiteral("Bé deux"));
         QCOMPARE(u[2].code, QStringLiteral("C3"));
+    }
+
+    // Mode and partner joined: a pair of digits refused by its list, anything holding another character refused,
+    // both boxes empty accepted.
+    void combinaisons_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("partenaire");
+        QTest::addColumn<bool>("sortie");
+        QTest::addColumn<bool>("refusee");
+        QTest::newRow("entree_8_espace") << "8"
+                                         << " " << false << false;
+        QTest::newRow("entree_6_seul") << "6"
+                                       << "" << false << true;
+        QTest::newRow("entree_61") << "6"
+                                   << "1" << false << false;
+        QTest::newRow("entree_9") << "9"
+                                  << "" << false << true;
+        QTest::newRow("sortie_9") << "9"
+                                  << "" << true << false;
+        QTest::newRow("sortie_81") << "8"
+                                   << "1" << true << true;
+        QTest::newRow("lettre") << "6"
+                                << "A" << true << true;
+        QTest::newRow("vides") << ""
+                               << "" << false << false;
+        QTest::newRow("blancs") << " "
+                                << " " << true << false;
+    }
+    void combinaisons()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, partenaire);
+        QFETCH(bool, sortie);
+        QFETCH(bool, refusee);
+        QCOMPARE(FicheSejour::CombinaisonInterdite(
+                     mode, partenaire, sortie ? FicheSejour::kSortiesInterdites : FicheSejour::kEntreesInterdites),
+                 refusee);
+    }
+
+    // The checks before a command: every failing one says so in turn; dates and modes only for type 1.
+    void validation_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("um");
+        QTest::addColumn<QStringList>("boites"); // entry date, 4 codes, exit date
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("resultat");
+        QTest::addColumn<bool>("effacerEntree");
+        QTest::addColumn<bool>("effacerSortie");
+        const QString vide = FicheSejour::kDateVide;
+        QTest::newRow("entree_invalide") << "1"
+                                         << "U1  " << QStringList{"31/02/2005", "", "", "", "", vide}
+                                         << QStringList{"Saisir une date valide"} << -1 << true << false;
+        QTest::newRow("tout_vide") << "1"
+                                   << "" << QStringList{vide, "", "", "", "", vide}
+                                   << QStringList{"L'unité médicale n'est pas remplie", "Saisir une date valide"} << -1
+                                   << true << false;
+        QTest::newRow("type_5_unite_seule")
+            << "5"
+            << "U1  " << QStringList{vide, "", "", "", "", vide} << QStringList() << 0 << false << false;
+        QTest::newRow("deux_paires_refusees")
+            << "2"
+            << "U1  " << QStringList{vide, "9", "", "7", "", vide}
+            << QStringList{"La combinaison (Mode d'Entrée + Provenance) n'est pas admise",
+                           "La combinaison (Mode de Sortie + Destination) n'est pas admise"}
+            << -2 << false << false;
+        QTest::newRow("modes_absents") << "1"
+                                       << "U1  " << QStringList{"01/03/2005", "", "", "", "", "10/03/2005"}
+                                       << QStringList{"Saisir le Mode d'entrée", "Saisir le Mode de sortie"} << -1
+                                       << false << false;
+        QTest::newRow("espaces_admis") << "1"
+                                       << "U1  " << QStringList{"01/03/2005", " ", " ", " ", " ", "10/03/2005"}
+                                       << QStringList() << 0 << false << false;
+        QTest::newRow("sortie_avant_entree")
+            << "1"
+            << "U1  " << QStringList{"10/03/2005", "8", " ", "8", "1", "01/03/2005"}
+            << QStringList{"La combinaison (Mode de Sortie + Destination) n'est pas admise",
+                           "Date de sortie < Date d'Entrée"}
+            << -2 << false << false;
+        QTest::newRow("meme_jour") << "1"
+                                   << "U1  " << QStringList{"10/03/2005", "8", " ", "9", " ", "10/03/2005"}
+                                   << QStringList() << 0 << false << false;
+        QTest::newRow("sortie_invalide") << "1"
+                                         << "U1  " << QStringList{"10/03/2005", "8", " ", "9", " ", "1_/03/2005"}
+                                         << QStringList() << 0 << false << true;
+    }
+    void validation()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, um);
+        QFETCH(QStringList, boites);
+        QFETCH(QStringList, messages);
+        QFETCH(int, resultat);
+        QFETCH(bool, effacerEntree);
+        QFETCH(bool, effacerSortie);
+        FicheSejour::Saisie s;
+        s.Text3 = type;
+        s.cboUM = um;
+        s.MaskEdBox1_0 = boites[0];
+        s.Text2_1 = boites[1];
+        s.Text2_2 = boites[2];
+        s.Text2_3 = boites[3];
+        s.Text2_4 = boites[4];
+        s.MaskEdBox1_1 = boites[5];
+        const auto v = fiche()->ValiderSaisie(s);
+        QCOMPARE(textes(i), messages);
+        for (const auto& m : i.messages) {
+            QCOMPARE(m.titre, QStringLiteral("Information"));
+            QCOMPARE(m.icone, Icone::Exclamation);
+        }
+        QCOMPARE(v.resultat, resultat);
+        QCOMPARE(v.effacerEntree, effacerEntree);
+        QCOMPARE(v.effacerSortie, effacerSortie);
+    }
+
+    // The key the card makes is the one its summary lines carry: stay 13-19, unit 88-91, movement 55-74 of the
+    // builder's line for the same record.
+    void cles_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("um");
+        QTest::addColumn<QStringList>("boites"); // entry date, 4 codes, exit date
+        QTest::addColumn<QString>("lundi");
+        QTest::addColumn<QString>("cle");
+        const QString vide = FicheSejour::kDateVide;
+        QTest::newRow("entree_seule") << "1"
+                                      << "U1  " << QStringList{"05/01/2004", "6", "1", "", "", vide} << "05/01/2004"
+                                      << "    123U1  0501200461" + QString(10, u' ');
+        QTest::newRow("deux_cotes") << "1"
+                                    << "U1" << QStringList{"05/01/2004", "6", "1", "9", " ", "20/01/2004"}
+                                    << "12/01/2004"
+                                    << "    123U1  0501200461200120049 ";
+        QTest::newRow("type_2") << "2"
+                                << "U2  " << QStringList{"05/01/2004", "8", "1", "8", "1", "20/01/2004"} << "12/01/2004"
+                                << "    123U2  " + QString(20, u' ');
+        QTest::newRow("entree_8_espace") << "5"
+                                         << "U5  " << QStringList{"02/01/2008", "8", " ", "", "", vide} << "07/01/2008"
+                                         << "    123U5  020120088 " + QString(10, u' ');
+        QTest::newRow("date_sans_mode") << "1"
+                                        << "U1  " << QStringList{"05/01/2004", "", "", "", "", "20/01/2004"}
+                                        << "05/01/2004"
+                                        << "    123U1  " + QString(20, u' ');
+    }
+    void cles()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, um);
+        QFETCH(QStringList, boites);
+        QFETCH(QString, lundi);
+        QFETCH(QString, cle);
+        f->patient("P1", "MARTIN", "Paul", "01011950", 1, "75001", 0);
+        f->ecrire("Etablissement", "Finess", QStringLiteral("123456789"));
+        FicheSejour::Saisie s;
+        s.Text3 = type;
+        s.cboUM = um;
+        s.txtIdSejour = QStringLiteral("55");
+        s.MaskEdBox1_0 = boites[0];
+        s.Text2_1 = boites[1];
+        s.Text2_2 = boites[2];
+        s.Text2_3 = boites[3];
+        s.Text2_4 = boites[4];
+        s.MaskEdBox1_1 = boites[5];
+        auto c = fiche();
+        c->CleSejour(QStringLiteral("123"));
+        const FicheSM sm = c->LireSaisie(s);
+        QCOMPARE(sm.IdMvt, cle);
+        QCOMPARE(sm.IdSejour, QStringLiteral("    123"));
+        QCOMPARE(sm.NumAdminSejour, QString(18, u' ') + "55");
+
+        FicheRHS r;
+        r.Lundi = lundi;
+        r.Catalogue = lundi.endsWith(QLatin1String("2008")) ? "2" : "0";
+        FicheSM pourLigne = sm;
+        const QString ligne =
+            Module6::ConstruireLigneRHS(f->chaine(), r, pourLigne, QStringLiteral("P1"), type, lundi.right(4));
+        QCOMPARE(ligne.mid(12, 7) + ligne.mid(87, 4) + ligne.mid(54, 20), sm.IdMvt);
+    }
+
+    // Twelve fields compared exactly; the unit changes the key too.
+    void differences()
+    {
+        FicheSejour::Saisie s;
+        s.Text3 = QStringLiteral("1");
+        s.cboUM = QStringLiteral("U1  ");
+        s.MaskEdBox1_0 = QStringLiteral("05/01/2004");
+        s.Text2_1 = QStringLiteral("8");
+        s.Text2_2 = QStringLiteral(" ");
+        s.MaskEdBox1_1 = FicheSejour::kDateVide;
+        s.Text4 = QStringLiteral("note");
+        auto c = fiche();
+        c->CleSejour(QStringLiteral("7"));
+        c->Definir_Struct(s);
+        QCOMPARE(FicheSejour::CompterDifferences(c->LireSaisie(s), c->ancienne()), 0);
+        s.cboUM = QStringLiteral("U2  ");
+        QCOMPARE(FicheSejour::CompterDifferences(c->LireSaisie(s), c->ancienne()), 2);
+        s.Text4 = QStringLiteral("Note");
+        QCOMPARE(FicheSejour::CompterDifferences(c->LireSaisie(s), c->ancienne()), 3);
     }
 
     // An empty connection string is told and kept; a missing file is not created, and the card reads nothing.
