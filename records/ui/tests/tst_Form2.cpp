@@ -1,3 +1,6 @@
+#include "Class2.h"
+#include "FabriquesRecords.h"
+#include "FauxGroupeur.h"
 #include "Fenetres.h"
 #include "Fixture.h"
 #include "Form2.h"
@@ -273,6 +276,58 @@ private Q_SLOTS:
         QCOMPARE(texte("txtIdSejour"), QString(17, u' ') + "123");
         QCOMPARE(carte->fiche().cleAdmSejour(), QString(17, u' ') + "123");
         QCOMPARE(Dialogues::Test::textesVus(), QStringList());
+    }
+
+    // The stay service opens the program's own card, filled, then shown: a stored movement read back gives its
+    // stored key; a new stay gets the next numbers; the movement after a transfer starts from its exit. A refused
+    // stay opens no card.
+    void parLeService()
+    {
+        FabriquesRecords::installer();
+        InterlocuteurTest i;
+        const auto service = [&] {
+            auto s = std::make_unique<Class2>(i);
+            s->ConnxADO(f->chaine());
+            s->Connx(f->chaine());
+            return s;
+        };
+        const auto ouverte = [] {
+            Form2* r = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* c = qobject_cast<Form2*>(w); c && !c->testAttribute(Qt::WA_WState_Hidden))
+                    r = c;
+            return r;
+        };
+        service()->Visualiser("P1", f->sejour(7), idMvt1, QString(), 1);
+        carte = ouverte();
+        QVERIFY(carte);
+        QCOMPARE(texte("MaskEdBox1_1"), QStringLiteral("12/03/2005"));
+        QCOMPARE(carte->fiche().ancienne().IdMvt, idMvt1);
+        QCOMPARE(carte->fiche().ancienne().NumAdminSejour, QString(18, u' ') + "70");
+        delete carte;
+
+        service()->Ajouter("P1", QString(), QString());
+        carte = ouverte();
+        QVERIFY(carte);
+        QCOMPARE(carte->fiche().cleSejour(), QStringLiteral("9"));
+        QCOMPARE(texte("txtIdSejour"), QStringLiteral("81"));
+        QCOMPARE(liste("cboTypeActivite"), QString());
+        delete carte;
+
+        service()->Ajouter("P1", f->sejour(7), "70", idMvt1);
+        carte = ouverte();
+        QVERIFY(carte);
+        QCOMPARE(texte("MaskEdBox1_0"), QStringLiteral("12/03/2005"));
+        QCOMPARE(texte("Text2_1"), QStringLiteral("6"));
+        QCOMPARE(w<QLineEdit>("MaskEdBox1_1")->displayText(), FicheSejour::kDateVide);
+        delete carte;
+
+        f->cx->executer("UPDATE MVT SET DateSor = NULL WHERE IdMvt = ?", {idMvt1});
+        service()->Ajouter("P1", QString(), QString());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!ouverte());
+        QCOMPARE(i.messages.size(), size_t(1));
+        Fabrique<CarteSejour>::installer({});
     }
 };
 
