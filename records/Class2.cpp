@@ -26,6 +26,11 @@ void passer(const std::function<void()>& faire)
     }
 }
 
+void executer(const std::function<void()>& faire)
+{
+    faire();
+}
+
 } // namespace
 
 Class2::Class2(Groupage::Interlocuteur& interlocuteur)
@@ -165,12 +170,12 @@ void Class2::RemplirCombos(CarteSejour& carte) const
     }
 }
 
-void Class2::PreparerFiche(CarteSejour& carte, int iView) const
+void Class2::PreparerFiche(CarteSejour& carte, int iView, Etape etape) const
 {
-    carte.Connection(m_sConnx);
-    carte.iView(static_cast<qint16>(iView));
-    carte.RemplirUm();
-    RemplirCombos(carte);
+    etape([&] { carte.Connection(m_sConnx); });
+    etape([&] { carte.iView(static_cast<qint16>(iView)); });
+    etape([&] { carte.RemplirUm(); });
+    etape([&] { RemplirCombos(carte); });
 }
 
 void Class2::Ajouter(const QString& sKeyPatient, const QString& sKeySej, const QString& sKeySejAdm,
@@ -196,10 +201,7 @@ void Class2::Ajouter(const QString& sKeyPatient, const QString& sKeySej, const Q
     passer([&] { carte.CleAdmSejour(admin); });
     passer([&] { carte.CleMvt(sKeyMvt); });
     passer([&] { carte.ConnectionADO(m_sConnxADO); });
-    passer([&] { carte.Connection(m_sConnx); });
-    passer([&] { carte.iView(static_cast<qint16>(iView)); });
-    passer([&] { carte.RemplirUm(); });
-    passer([&] { RemplirCombos(carte); });
+    PreparerFiche(carte, iView, passer);
     passer([&] { carte.RemplirInfos(1, v.reprise); });
     nouvelle.montrer();
 }
@@ -215,7 +217,7 @@ void Class2::Visualiser(const QString& sKeyPatient, const QString& sKeySej, cons
     carte.CleAdmSejour(sKeyAdminSej);
     carte.ConnectionADO(m_sConnxADO);
     // The card's connection is set by its preparation, once: an empty string is told once.
-    PreparerFiche(carte, iView);
+    PreparerFiche(carte, iView, executer);
     carte.RemplirInfos(0, 0);
     carte.Definir_Struct();
     nouvelle.montrer();

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -50,7 +51,9 @@ private:
     [[nodiscard]] QString NouveauNumAdminSejour() const;
     [[nodiscard]] Verification VerifierMvtOuvert(const QString& sKeyPatient, const QString& sKeySej,
                                                  const QString& sKeyMvt) const;
-    void PreparerFiche(CarteSejour& carte, int iView) const;
+    // Runs one step of an operation: Ajouter skips a step that fails, the others end there.
+    using Etape = void (*)(const std::function<void()>&);
+    void PreparerFiche(CarteSejour& carte, int iView, Etape etape) const;
     void RemplirCombos(CarteSejour& carte) const;
     [[nodiscard]] const Base::Connexion& connexion() const;
     void informer(const QString& texte) const;

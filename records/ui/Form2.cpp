@@ -275,6 +275,16 @@ void Form2::Definir_Btns()
     Command1_1->setEnabled(v == 1);
 }
 
+int Form2::ValiderSaisie()
+{
+    const FicheSejour::Validation v = m_fiche.ValiderSaisie(saisie());
+    if (v.effacerEntree)
+        EffacerModes(0);
+    if (v.effacerSortie)
+        EffacerModes(1);
+    return v.resultat;
+}
+
 FicheSejour::Saisie Form2::saisie() const
 {
     FicheSejour::Saisie s;

@@ -39,6 +39,9 @@ public:
 
     // Command1(0) on and Command1(1) off in view 0, the reverse in view 1, both off in any other view.
     void Definir_Btns();
+    // The checks before a command, the codes of a side they find without a valid date cleared: 0 when they pass,
+    // negative when refused.
+    int ValiderSaisie();
 
     [[nodiscard]] const FicheSejour& fiche() const { return m_fiche; }
     // What the boxes hold.

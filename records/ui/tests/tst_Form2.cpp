@@ -108,6 +108,29 @@ private Q_SLOTS:
         QVERIFY(!visible("Frame2_1") && !visible("Frame3_0") && !visible("Frame3_1"));
         w<QTabBar>("TabStrip1")->setCurrentIndex(1);
         QVERIFY(!visible("Frame2_0") && visible("Frame2_1"));
+        // The service leaves the three buttons on; the card can set them by its view.
+        QVERIFY(w<QWidget>("Command1_0")->isEnabled() && w<QWidget>("Command1_1")->isEnabled());
+        carte->Definir_Btns();
+        QVERIFY(w<QWidget>("Command1_0")->isEnabled() && !w<QWidget>("Command1_1")->isEnabled());
+    }
+
+    // The checks before a command clear the codes of a side without a valid date: the entry side of a full-time
+    // stay whose entry date is no date, the exit side of one whose exit date is none.
+    void validation()
+    {
+        ouvrir("P1", 7, idMvt1, QString(), 0, 0);
+        QCOMPARE(carte->ValiderSaisie(), 0);
+        QCOMPARE(Dialogues::Test::textesVus(), QStringList());
+        w<QLineEdit>("MaskEdBox1_1")->setText(QStringLiteral("31/02/2005"));
+        QCOMPARE(carte->ValiderSaisie(), 0);
+        QCOMPARE(texte("Text2_3"), QString());
+        QCOMPARE(texte("Text2_1"), QStringLiteral("8"));
+        w<QLineEdit>("MaskEdBox1_0")->clear();
+        QCOMPARE(carte->ValiderSaisie(), -1);
+        QCOMPARE(Dialogues::Test::textesVus(), QStringList{"Saisir une date valide"});
+        QCOMPARE(Dialogues::Test::vus()[0].icone, QMessageBox::Warning);
+        QCOMPARE(texte("Text2_1"), QString());
+        QCOMPARE(texte("Text2_2"), QString());
     }
 
     // A type 2 stay shows its unit and never the movement area; type 5 shows type 1's label and the area.
