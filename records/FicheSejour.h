@@ -4,6 +4,7 @@
 #include "Fiches.h"
 #include "Groupage.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 

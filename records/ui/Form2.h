@@ -6,12 +6,15 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class ControleChamps;
 class QComboBox;
-class QFrame;
 class QLineEdit;
-class QPushButton;
-class QTabBar;
+
+namespace Ui {
+class Form2;
+}
 
 // "Séjour / Mouvement": one stay of a patient and one movement of it, for a new stay, a following movement or
 // the correction of a stored one. Made by the stay service, which fills it and then shows it.
@@ -48,7 +51,6 @@ public:
     [[nodiscard]] FicheSejour::Saisie saisie() const;
 
 private:
-    void construire();
     void AfficherPatient();
     // True when the stay exists.
     bool AfficherSejour();
@@ -74,39 +76,11 @@ private:
     // Writes a text the card chose into a list, which never counts as the user's choice.
     void ecrireListe(QComboBox* liste, const QString& texte);
 
+    std::unique_ptr<Ui::Form2> ui;
     InterlocuteurFenetre m_interlocuteur;
     FicheSejour m_fiche;
     ControleChamps* m_controle = nullptr;
     QWidget* m_focusInitial = nullptr;
     // The entry of the activity list the user picked, -1 while none.
     int m_choixType = -1;
-
-    QLineEdit* Text1_0 = nullptr;
-    QLineEdit* Text1_1 = nullptr;
-    QTabBar* TabStrip1 = nullptr;
-    QFrame* Frame2_0 = nullptr;
-    QFrame* Frame2_1 = nullptr;
-    QComboBox* cboTypeActivite = nullptr;
-    QLineEdit* Text3 = nullptr;
-    QLineEdit* txtIdSejour = nullptr;
-    QLineEdit* Text6 = nullptr;
-    QTabBar* TabStrip2 = nullptr;
-    QComboBox* cboUM = nullptr;
-    QLineEdit* txtUM = nullptr;
-    QFrame* Frame3_0 = nullptr;
-    QFrame* Frame3_1 = nullptr;
-    QLineEdit* MaskEdBox1_0 = nullptr;
-    QLineEdit* MaskEdBox1_1 = nullptr;
-    QLineEdit* Text2_1 = nullptr;
-    QLineEdit* Text2_2 = nullptr;
-    QLineEdit* Text2_3 = nullptr;
-    QLineEdit* Text2_4 = nullptr;
-    QComboBox* cboModeEntree = nullptr;
-    QComboBox* cboProvenance = nullptr;
-    QComboBox* cboModeSortie = nullptr;
-    QComboBox* cboDestination = nullptr;
-    QLineEdit* Text4 = nullptr;
-    QPushButton* Command1_0 = nullptr;
-    QPushButton* Command1_1 = nullptr;
-    QPushButton* Command1_2 = nullptr;
 };
