@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QTest>
 
@@ -157,6 +159,63 @@ private Q_SLOTS:
         QCOMPARE(Dialogues::Test::textesVus(), QStringList{QStringLiteral("Modification terminé")});
         QCOMPARE(f->cx->valeur(QStringLiteral("SELECT NumAdmin FROM SEJOUR")).toString(), id20("70"));
         QVERIFY(c->enregistre());
+    }
+
+    // Enter runs the field's check, which shows its messages with the title "Information"; while typing the name,
+    // a quote is warned of at once.
+    void controles()
+    {
+        Class4 service(m_interlocuteur);
+        service.Connexion(f->chaine());
+        service.Ajouter();
+        Form5* c = carte();
+        auto* id = w<QLineEdit>(c, "ID");
+        id->setText(QStringLiteral("  "));
+        QTest::keyClick(id, Qt::Key_Return);
+        QCOMPARE(Dialogues::Test::textesVus(), QStringList{QStringLiteral("Le N°.Patient est obligatoire")});
+        QCOMPARE(Dialogues::Test::vus().back().titre, QStringLiteral("Information"));
+        Dialogues::Test::effacer();
+        auto* nom = w<QLineEdit>(c, "Nom");
+        QTest::keyClicks(nom, QStringLiteral("D'"));
+        QCOMPARE(nom->text(), QStringLiteral("D'"));
+        QCOMPARE(Dialogues::Test::textesVus(),
+                 QStringList{QStringLiteral("Les caractères (' ou \") ne sont pas admis")});
+    }
+
+    // A date box left empty saves no date.
+    void dateVide()
+    {
+        Class4 service(m_interlocuteur);
+        service.Connexion(f->chaine());
+        service.Ajouter();
+        Form5* c = carte();
+        w<QLineEdit>(c, "Nom")->setText(QStringLiteral("MARTIN"));
+        w<QLineEdit>(c, "DateN")->clear();
+        QCOMPARE(w<QLineEdit>(c, "DateN")->displayText(), QStringLiteral("__/__/____"));
+        w<QPushButton>(c, "Command1_0")->click();
+        QCOMPARE(f->cx->valeur(QStringLiteral("SELECT DateN FROM PATIENT WHERE IdPat = ?"), {id20("8")}).toString(),
+                 QStringLiteral("00000000"));
+    }
+
+    // When the main window closes every child window, the card's closing opens no browser behind it.
+    void fermetureProgramme()
+    {
+        QMainWindow principale;
+        auto* zone = new QMdiArea;
+        principale.setCentralWidget(zone);
+        principale.show();
+        Form6::definirZone(zone);
+        Form6::partage();
+        Class4 service(m_interlocuteur);
+        service.Connexion(f->chaine());
+        service.Visualiser(id20("7"), 0);
+        QCOMPARE(zone->subWindowList().size(), 2);
+        zone->closeAllSubWindows();
+        principale.close();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Form6::ouvert());
+        Form6::definirZone(nullptr);
     }
 
     // Closing the card refreshes the browser, opening it again when it was closed.
