@@ -159,11 +159,11 @@ QWidget* Form5::controler(FichePatient::Champ c, const QString& texte)
     return champ(v.suivant);
 }
 
-void Form5::Sexe_Click(bool coche, QWidget* autre)
+void Form5::Sexe_Click(bool coche, QCheckBox* autre)
 {
     if (!coche)
         return;
-    static_cast<QCheckBox*>(autre)->setChecked(false);
+    autre->setChecked(false);
     ui->CodeP->setFocus();
 }
 

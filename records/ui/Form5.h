@@ -9,6 +9,7 @@
 #include <memory>
 
 class ControleChamps;
+class QCheckBox;
 
 namespace Ui {
 class Form5;
@@ -49,7 +50,7 @@ private:
     void afficher(const FichePatient::Saisie& s);
     void Command1_0_Click();
     void Command1_1_Click();
-    void Sexe_Click(bool coche, QWidget* autre);
+    void Sexe_Click(bool coche, QCheckBox* autre);
     // Shows what the field's check says; the field the focus goes to next.
     QWidget* controler(FichePatient::Champ champ, const QString& texte);
     [[nodiscard]] QWidget* champ(FichePatient::Champ champ) const;
