@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -115,6 +116,31 @@ private Q_SLOTS:
         w<QPushButton>(c, "Command1_1")->click();
         QCOMPARE(liste(), (QStringList{QStringLiteral("7"), QStringLiteral("8")}));
         QCOMPARE(Form6::ouvert()->liste()->condition().genre, ListePatients::Condition::Genre::Recherche);
+    }
+
+    // Tab goes through the fields, the boxes and the buttons in the card's order, beside their row labels.
+    void disposition()
+    {
+        Class4 service(m_interlocuteur);
+        service.Connexion(f->chaine());
+        service.Ajouter();
+        Form5* c = carte();
+        QStringList ordre;
+        QWidget* w = trouver<QWidget>(*c, QStringLiteral("Nom"));
+        do {
+            if (w->focusPolicy() & Qt::TabFocus && c->isAncestorOf(w))
+                ordre << w->objectName();
+            w = w->nextInFocusChain();
+        } while (w->objectName() != QLatin1String("Nom"));
+        QCOMPARE(ordre, (QStringList{"Nom", "Prenom", "DateN", "Sexe_2", "Sexe_1", "CodeP", "ID", "Archiver",
+                                     "Command1_0", "Command1_1"}));
+        QStringList libelles;
+        for (int i = 0; i <= 5; ++i)
+            libelles << trouver<QLabel>(*c, QStringLiteral("Label1_%1").arg(i))->text();
+        QCOMPARE(libelles, (QStringList{"Nom :", "Prénom :", "Date Naissance :", "Sexe :", "Code Postal :",
+                                        "N° Administratif (IPP) :"}));
+        QCOMPARE(trouver<QPushButton>(*c, QStringLiteral("Command1_0"))->text(), QStringLiteral("&Enregistrer"));
+        QCOMPARE(trouver<QPushButton>(*c, QStringLiteral("Command1_1"))->text(), QStringLiteral("&Quitter"));
     }
 
     // Without a press of "&Enregistrer", "&Quitter" does not read the list again.
