@@ -418,6 +418,19 @@ private Q_SLOTS:
         QCOMPARE(f.ecran().DateL, QStringLiteral("01/01/2007"));
     }
 
+    // A stored week its year lacks gives no Monday: the summary is shown all the same, and the week takes no
+    // Monday from the free ones.
+    void semaineSansLundi()
+    {
+        m_f->resumeComplet(QStringLiteral("532005"), 2, 0, QString());
+        FicheResume& f = ouvrir(QStringLiteral("5320051111111"), 2);
+        QCOMPARE(f.ficheRHS().Lundi, QString());
+        QCOMPARE(f.ecran().DateL, QString());
+        QCOMPARE(f.ecran().Code[0], QStringLiteral("Z50"));
+        QCOMPARE(f.ecran().lundis, (QStringList{"08/01/2007", "15/01/2007", "22/01/2007"}));
+        QVERIFY(m_interlocuteur.messages.empty());
+    }
+
     // A key resets its section when it is a number that rounds to 1; anything else carries the section over.
     void reprise_data()
     {

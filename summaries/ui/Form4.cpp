@@ -342,8 +342,13 @@ void Form4::closeEvent(QCloseEvent* evenement)
     } catch (const std::exception&) {
     }
     m_class5->FeuilleDiag().close();
+    // On the way out of the program the browser may have closed already: it is not opened again.
+    const bool finProgramme = window() != this && window()->property(Ecran::kFermetureProgramme).toBool();
     try {
-        Form6::partage()->Rafraichir();
+        if (Form6* navigateur = Form6::ouvert())
+            navigateur->Rafraichir();
+        else if (!finProgramme)
+            Form6::partage()->Rafraichir();
     } catch (const std::exception&) {
     }
     QWidget::closeEvent(evenement);

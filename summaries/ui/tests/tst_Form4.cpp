@@ -1,5 +1,6 @@
 #include "Class1.h"
 #include "Class5.h"
+#include "Ecran.h"
 #include "FabriquesResumes.h"
 #include "Fenetres.h"
 #include "FixtureResume.h"
@@ -16,6 +17,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -59,6 +62,8 @@ class TestForm4 : public QObject
         }
         service.Ajouter(patient, mvt, cleRhs, 0, methode);
         Form4* f = derniere();
+        if (!f && Ecran::zoneMdi())
+            f = Ecran::zoneMdi()->findChild<Form4*>();
         if (!f)
             qFatal("pas de fiche");
         QCoreApplication::processEvents();
@@ -127,6 +132,25 @@ private Q_SLOTS:
         QCOMPARE(Dialogues::Test::vus().back().texte, QStringLiteral("Fin de liste atteinte"));
         QCOMPARE(Dialogues::Test::vus().back().icone, QMessageBox::NoIcon);
         QCOMPARE(boite(*f, QStringLiteral("DateL"))->text(), QStringLiteral("15/01/2007"));
+    }
+
+    // An entry form closing on the way out of the program does not bring back a browser already closed;
+    // otherwise it refreshes it, opening it when needed.
+    void fermetureProgramme()
+    {
+        QMainWindow principale;
+        auto* zone = new QMdiArea;
+        principale.setCentralWidget(zone);
+        principale.show();
+        for (const bool fin : {true, false}) {
+            principale.setProperty(Ecran::kFermetureProgramme, fin);
+            ouvrir(QString(), 2);
+            auto* f = principale.findChild<Form4*>();
+            QVERIFY(f != nullptr);
+            zone->closeAllSubWindows();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCOMPARE(Form6::ouvert() != nullptr, !fin);
+        }
     }
 
     void patientInconnu()
