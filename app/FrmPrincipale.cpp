@@ -9,7 +9,6 @@
 #include "CommandesPreferences.h"
 #include "CurseurOccupe.h"
 #include "Dialogues.h"
-#include "Ecran.h"
 #include "Environnement.h"
 #include "Erreur.h"
 #include "Fichiers.h"
@@ -229,11 +228,9 @@ void FrmPrincipale::closeEvent(QCloseEvent* e)
         return;
     }
     // Then the child windows close, each in its own way; one that refuses keeps the program open.
-    setProperty(Ecran::kFermetureProgramme, true);
     ui->mdiArea->closeAllSubWindows();
     for (const QMdiSubWindow* w : ui->mdiArea->subWindowList()) {
         if (w->isVisible()) {
-            setProperty(Ecran::kFermetureProgramme, false);
             e->ignore();
             return;
         }

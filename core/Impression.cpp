@@ -344,4 +344,12 @@ bool ImprimerSejour(const QString& sRequete, const QVariantList& valeurs, const 
     return true;
 }
 
+void ImprimerPatient(const QSqlRecord& ligne)
+{
+    QStringList page;
+    EcrireEnteteHtml(page, QStringLiteral("Impression"));
+    EcrireSectionPatient(page, ligne);
+    Impression::publier(Impression::fichierPage(FichiersTravail::dossierTemp()), page, Shell::kOuvrir);
+}
+
 } // namespace Module6

@@ -6,10 +6,6 @@ class QWidget;
 
 namespace Ecran {
 
-// Set on the main window while it closes its child windows on the way out: a window that would open another
-// one as it closes (an entry form refreshing the browser) leaves it closed then.
-inline constexpr const char* kFermetureProgramme = "fermetureProgramme";
-
 // Places a top-level window in the middle of the screen's free area.
 void centrer(QWidget& fenetre);
 

@@ -12,9 +12,11 @@
 #include "FrmInfoDemar.h"
 #include "Images.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
 #include <QPointer>
 #include <QTimer>
 
@@ -342,14 +344,17 @@ void Form4::closeEvent(QCloseEvent* evenement)
     } catch (const std::exception&) {
     }
     m_class5->FeuilleDiag().close();
-    // On the way out of the program the browser may have closed already: it is not opened again.
-    const bool finProgramme = window() != this && window()->property(Ecran::kFermetureProgramme).toBool();
-    try {
-        if (Form6* navigateur = Form6::ouvert())
-            navigateur->Rafraichir();
-        else if (!finProgramme)
+    // After the close, not during it: when the main window closes every child window, it is hidden by then and
+    // no browser is opened again behind it.
+    QPointer<QMdiArea> zone = Ecran::zoneMdi();
+    const bool dansZone = zone != nullptr;
+    QTimer::singleShot(0, qApp, [zone, dansZone] {
+        if (dansZone && (!zone || !zone->window()->isVisible()))
+            return;
+        try {
             Form6::partage()->Rafraichir();
-    } catch (const std::exception&) {
-    }
+        } catch (const std::exception&) {
+        }
+    });
     QWidget::closeEvent(evenement);
 }

@@ -110,6 +110,7 @@ private Q_SLOTS:
         QVERIFY(dialogue->isVisible());
         QVERIFY(f->close());
         QVERIFY(!dialogue->isVisible());
+        QCoreApplication::processEvents();
         QVERIFY(Form6::ouvert() != nullptr);
     }
 
@@ -134,20 +135,21 @@ private Q_SLOTS:
         QCOMPARE(boite(*f, QStringLiteral("DateL"))->text(), QStringLiteral("15/01/2007"));
     }
 
-    // An entry form closing on the way out of the program does not bring back a browser already closed;
-    // otherwise it refreshes it, opening it when needed.
+    // An entry form closing on the way out of the program (its main window hidden by then) does not bring back
+    // the browser; otherwise it refreshes it, opening it when needed.
     void fermetureProgramme()
     {
-        QMainWindow principale;
-        auto* zone = new QMdiArea;
-        principale.setCentralWidget(zone);
-        principale.show();
         for (const bool fin : {true, false}) {
-            principale.setProperty(Ecran::kFermetureProgramme, fin);
+            QMainWindow principale;
+            auto* zone = new QMdiArea;
+            principale.setCentralWidget(zone);
+            principale.show();
             ouvrir(QString(), 2);
-            auto* f = principale.findChild<Form4*>();
-            QVERIFY(f != nullptr);
+            QVERIFY(principale.findChild<Form4*>() != nullptr);
             zone->closeAllSubWindows();
+            if (fin)
+                principale.hide();
+            QCoreApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QCOMPARE(Form6::ouvert() != nullptr, !fin);
         }
