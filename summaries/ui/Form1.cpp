@@ -85,6 +85,8 @@ void Form1::montrerLibelle(const QString& libelle)
 QWidget* Form1::controler(int i)
 {
     QLineEdit* b = boite(i);
+    if (!m_catalogue)
+        return nullptr;
     const ListeDiagnostics::Controle c = ListeDiagnostics::controler(b->text(), *m_catalogue);
     b->setText(c.code);
     montrerLibelle(c.libelle);
