@@ -1,6 +1,8 @@
 #include "FabriquesRecords.h"
 
 #include "CartePatient.h"
+#include "CarteSejour.h"
+#include "Form2.h"
 #include "Form5.h"
 
 namespace FabriquesRecords {
@@ -8,6 +10,7 @@ namespace FabriquesRecords {
 void installer()
 {
     Fabrique<CartePatient>::installer([]() -> CartePatient* { return new Form5; });
+    Fabrique<CarteSejour>::installer([]() -> CarteSejour* { return new Form2; });
 }
 
 } // namespace FabriquesRecords
