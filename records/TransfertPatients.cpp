@@ -35,7 +35,8 @@ QString patient(const FichierPatients::Valeurs& v)
         .arg(sansBlancs(v[IdPat]), v[Nom], v[Prenom]);
 }
 
-QString ligneDe(const FichierPatients::Valeurs& v)
+// The patient's line in the file's bytes.
+QByteArray ligneDe(const FichierPatients::Valeurs& v)
 {
     QString ligne;
     try {
@@ -43,6 +44,8 @@ QString ligneDe(const FichierPatients::Valeurs& v)
     } catch (const Erreur& e) {
         throw Erreur(patient(v) + e.description());
     }
+    if (auto octets = Ansi::encoder(ligne))
+        return std::move(*octets);
     for (int i = 0; i < FichierPatients::NbChamps; ++i) {
         const QChar c = Ansi::premierNonRepresentable(v[i]);
         if (!c.isNull())
@@ -50,7 +53,7 @@ QString ligneDe(const FichierPatients::Valeurs& v)
                                           .arg(c)
                                           .arg(QLatin1String(FichierPatients::kChamps[i].nom)));
     }
-    return ligne;
+    throw Erreur(patient(v) + QStringLiteral("la ligne ne s'écrit pas en Windows-1252."));
 }
 
 } // namespace
@@ -95,8 +98,7 @@ void TransfertPatients::ExporterPatients(const Base::Connexion& c, const QString
     while (q.suivant()) {
         for (int i = 0; i < FichierPatients::NbChamps; ++i)
             v[i] = q.valeur(i).toString();
-        // Checked just above: every character has its byte.
-        octets += Ansi::encoder(ligneDe(v)).value_or(QByteArray());
+        octets += ligneDe(v);
         octets += "\r\n";
     }
     if (!Ansi::ecrireOctets(chemin, octets))
@@ -113,8 +115,11 @@ void TransfertPatients::Importer(const QString& sFichier, int& iRet)
     iRet = static_cast<int>(acceptees.size());
     if (acceptees.isEmpty())
         return;
-    ImporterTablePatients(c, acceptees);
-    iRet = InsererPatients(c, rapport);
+    // The work tables and the patients together: a failure leaves both as they were.
+    Base::Transaction t(c);
+    iRet = InsererPatients(c, ImporterTablePatients(c, acceptees), rapport);
+    t.valider();
+    RapportImport::ecrire(RapportImport::fichierTravail(kRapport), rapport);
 }
 
 bool TransfertPatients::ControlerDateN(QStringView texte)
@@ -137,12 +142,12 @@ QStringList TransfertPatients::ControlerFichierPatients(const QString& sFichier,
     using namespace FichierPatients;
     const QStringList lignes = RapportImport::lire(sFichier);
     RapportImport::Controle controle = RapportImport::controler(lignes, [](const QString& l) {
-        const auto v = lire(l);
-        if (!v)
+        if (l.size() != kLongueur)
             return QStringLiteral("Longueur de ligne incorrecte");
-        if (!ControlerDateN((*v)[DateN]))
+        if (!ControlerDateN(champ(l, DateN)))
             return QStringLiteral("Format Date Naissance incorrecte");
-        if ((*v)[Sexe] != QLatin1String("1") && (*v)[Sexe] != QLatin1String("2"))
+        const QStringView sexe = champ(l, Sexe);
+        if (sexe != QLatin1String("1") && sexe != QLatin1String("2"))
             return QStringLiteral("Sexe incorrecte");
         return QString();
     });
@@ -152,78 +157,70 @@ QStringList TransfertPatients::ControlerFichierPatients(const QString& sFichier,
     return std::move(controle.acceptees);
 }
 
-void TransfertPatients::ImporterTablePatients(const Base::Connexion& c, const QStringList& lignes) const
+std::vector<FichierPatients::Valeurs> TransfertPatients::ImporterTablePatients(const Base::Connexion& c,
+                                                                               const QStringList& lignes) const
 {
-    Base::Transaction t(c);
     for (const char* table : {"Table3", "Table2", "Table1"})
         c.executer(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(table));
     c.executer(QStringLiteral("CREATE TABLE Table1 (F1 TEXT)"));
     Base::Requete insertion(c, QStringLiteral("INSERT INTO Table1 (F1) VALUES (?)"));
     for (const QString& l : lignes)
         insertion.executer({l});
-    ChargerTablePatients(c, lignes);
-    t.valider();
+    return ChargerTablePatients(c, lignes);
 }
 
-void TransfertPatients::ChargerTablePatients(const Base::Connexion& c, const QStringList& lignes) const
+std::vector<FichierPatients::Valeurs> TransfertPatients::ChargerTablePatients(const Base::Connexion& c,
+                                                                              const QStringList& lignes) const
 {
     using namespace FichierPatients;
     c.executer(QStringLiteral("CREATE TABLE Table2 (Nom TEXT, Prenom TEXT, IdPat TEXT, DateN TEXT, Sexe TEXT, "
                               "CodeGeo TEXT, Archiver TEXT)"));
     Base::Requete insertion(c, QStringLiteral("INSERT INTO Table2 (Nom, Prenom, IdPat, DateN, Sexe, CodeGeo, Archiver) "
                                               "VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    std::vector<Valeurs> table2;
+    table2.reserve(lignes.size());
     for (const QString& l : lignes) {
         // Every line here passed the control, so it has the length of the layout.
-        const Valeurs v = lire(l).value_or(Valeurs());
-        const QString archiver = sansBlancs(v[Archiver]);
+        Valeurs v = lire(l).value_or(Valeurs());
+        v[Nom] = sansBlancs(v[Nom]);
+        v[Prenom] = sansBlancs(v[Prenom]);
         // The identifier and the postal code keep their blanks, as the patient card stores them.
-        insertion.executer({sansBlancs(v[Nom]), sansBlancs(v[Prenom]), v[IdPat], v[DateN], v[Sexe], v[CodeGeo],
-                            archiver.isEmpty() ? QStringLiteral("0") : archiver});
+        if (sansBlancs(v[Archiver]).isEmpty())
+            v[Archiver] = QStringLiteral("0");
+        insertion.executer({v[Nom], v[Prenom], v[IdPat], v[DateN], v[Sexe], v[CodeGeo], v[Archiver]});
+        table2.push_back(std::move(v));
     }
+    return table2;
 }
 
-int TransfertPatients::InsererPatients(const Base::Connexion& c, QStringList& rapport) const
+int TransfertPatients::InsererPatients(const Base::Connexion& c, const std::vector<FichierPatients::Valeurs>& table2,
+                                       QStringList& rapport) const
 {
-    struct Ligne
-    {
-        QString nom, prenom, idPat, dateN, sexe, codeGeo, archiver;
-    };
-    std::vector<Ligne> lignes;
-    {
-        Base::Requete q(c, QStringLiteral("SELECT Nom, Prenom, IdPat, DateN, Sexe, CodeGeo, Archiver FROM Table2 "
-                                          "ORDER BY rowid"));
-        q.executer();
-        while (q.suivant())
-            lignes.push_back({q.valeur(0).toString(), q.valeur(1).toString(), q.valeur(2).toString(),
-                              q.valeur(3).toString(), q.valeur(4).toString(), q.valeur(5).toString(),
-                              q.valeur(6).toString()});
-    }
+    using namespace FichierPatients;
     int echecs = 0;
     {
-        Base::Transaction t(c);
         // Only the key's refusal is an existing patient; any other failure of the database ends the import.
         Base::Requete insertion(c, QStringLiteral("INSERT INTO PATIENT (Nom, Prenom, IdPat, DateN, Sexe, CodeGeo, "
                                                   "Archiver) VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING"));
-        for (const Ligne& l : lignes) {
+        for (const Valeurs& v : table2) {
             // The columns hold numbers: text there was refused by the former engine, a value out of range by
             // the card.
-            bool insere = (l.sexe == QLatin1String("1") || l.sexe == QLatin1String("2")) &&
-                          (l.archiver == QLatin1String("0") || l.archiver == QLatin1String("1"));
+            bool insere = (v[Sexe] == QLatin1String("1") || v[Sexe] == QLatin1String("2")) &&
+                          (v[Archiver] == QLatin1String("0") || v[Archiver] == QLatin1String("1"));
             if (insere) {
-                insertion.executer({l.nom, l.prenom, l.idPat, l.dateN, l.sexe.toInt(), l.codeGeo, l.archiver.toInt()});
+                insertion.executer(
+                    {v[Nom], v[Prenom], v[IdPat], v[DateN], v[Sexe].toInt(), v[CodeGeo], v[Archiver].toInt()});
                 insere = insertion.lignesTouchees() == 1;
             }
             if (insere)
                 continue;
             if (echecs++ == 0)
                 rapport << RapportImport::enteteDoublons();
-            rapport << QStringLiteral(">Nom: ") + l.nom + QStringLiteral("; Prénom: ") + l.prenom;
+            rapport << QStringLiteral(">Nom: ") + v[Nom] + QStringLiteral("; Prénom: ") + v[Prenom];
         }
-        t.valider();
     }
     rapport << RapportImport::kTiretsInsertion
-            << QStringLiteral("Patient_Ajouter=") + QString::number(static_cast<qsizetype>(lignes.size()) - echecs)
+            << QStringLiteral("Patient_Ajouter=") + QString::number(static_cast<qsizetype>(table2.size()) - echecs)
             << QStringLiteral("Patient_Existant= ") + QString::number(echecs);
-    RapportImport::ecrire(RapportImport::fichierTravail(kRapport), rapport);
     return echecs;
 }
