@@ -117,7 +117,8 @@ void TransfertPatients::Importer(const QString& sFichier, int& iRet)
         return;
     // The work tables and the patients together: a failure leaves both as they were.
     Base::Transaction t(c);
-    iRet = InsererPatients(c, ImporterTablePatients(c, acceptees), rapport);
+    ImporterTablePatients(c, acceptees);
+    iRet = InsererPatients(c, rapport);
     t.valider();
     RapportImport::ecrire(RapportImport::fichierTravail(kRapport), rapport);
 }
@@ -157,8 +158,7 @@ QStringList TransfertPatients::ControlerFichierPatients(const QString& sFichier,
     return std::move(controle.acceptees);
 }
 
-std::vector<FichierPatients::Valeurs> TransfertPatients::ImporterTablePatients(const Base::Connexion& c,
-                                                                               const QStringList& lignes) const
+void TransfertPatients::ImporterTablePatients(const Base::Connexion& c, const QStringList& lignes) const
 {
     for (const char* table : {"Table3", "Table2", "Table1"})
         c.executer(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(table));
@@ -166,19 +166,16 @@ std::vector<FichierPatients::Valeurs> TransfertPatients::ImporterTablePatients(c
     Base::Requete insertion(c, QStringLiteral("INSERT INTO Table1 (F1) VALUES (?)"));
     for (const QString& l : lignes)
         insertion.executer({l});
-    return ChargerTablePatients(c, lignes);
+    ChargerTablePatients(c, lignes);
 }
 
-std::vector<FichierPatients::Valeurs> TransfertPatients::ChargerTablePatients(const Base::Connexion& c,
-                                                                              const QStringList& lignes) const
+void TransfertPatients::ChargerTablePatients(const Base::Connexion& c, const QStringList& lignes) const
 {
     using namespace FichierPatients;
     c.executer(QStringLiteral("CREATE TABLE Table2 (Nom TEXT, Prenom TEXT, IdPat TEXT, DateN TEXT, Sexe TEXT, "
                               "CodeGeo TEXT, Archiver TEXT)"));
     Base::Requete insertion(c, QStringLiteral("INSERT INTO Table2 (Nom, Prenom, IdPat, DateN, Sexe, CodeGeo, Archiver) "
                                               "VALUES (?, ?, ?, ?, ?, ?, ?)"));
-    std::vector<Valeurs> table2;
-    table2.reserve(lignes.size());
     for (const QString& l : lignes) {
         // Every line here passed the control, so it has the length of the layout.
         Valeurs v = lire(l).value_or(Valeurs());
@@ -188,39 +185,48 @@ std::vector<FichierPatients::Valeurs> TransfertPatients::ChargerTablePatients(co
         if (sansBlancs(v[Archiver]).isEmpty())
             v[Archiver] = QStringLiteral("0");
         insertion.executer({v[Nom], v[Prenom], v[IdPat], v[DateN], v[Sexe], v[CodeGeo], v[Archiver]});
-        table2.push_back(std::move(v));
     }
-    return table2;
 }
 
-int TransfertPatients::InsererPatients(const Base::Connexion& c, const std::vector<FichierPatients::Valeurs>& table2,
-                                       QStringList& rapport) const
+int TransfertPatients::InsererPatients(const Base::Connexion& c, QStringList& rapport) const
 {
-    using namespace FichierPatients;
-    int echecs = 0;
+    // A row goes in when its sex and archive flag are values of the columns (text there was refused by the former
+    // engine, a value out of range by the card), its identifier is not in PATIENT yet, and no row before it that
+    // goes in has the same identifier, compared as the key compares. The rows that do not are found first, in the
+    // file's order, then the others go in with one statement: a row at a time through the driver took three times
+    // the engine's own import.
+    const QString valide = QStringLiteral("(Sexe IN ('1', '2') AND Archiver IN ('0', '1'))");
+    const qint64 lignes = c.valeur(QStringLiteral("SELECT count(*) FROM Table2")).toLongLong();
+    QStringList refuses;
     {
-        // Only the key's refusal is an existing patient; any other failure of the database ends the import.
-        Base::Requete insertion(c, QStringLiteral("INSERT INTO PATIENT (Nom, Prenom, IdPat, DateN, Sexe, CodeGeo, "
-                                                  "Archiver) VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING"));
-        for (const Valeurs& v : table2) {
-            // The columns hold numbers: text there was refused by the former engine, a value out of range by
-            // the card.
-            bool insere = (v[Sexe] == QLatin1String("1") || v[Sexe] == QLatin1String("2")) &&
-                          (v[Archiver] == QLatin1String("0") || v[Archiver] == QLatin1String("1"));
-            if (insere) {
-                insertion.executer(
-                    {v[Nom], v[Prenom], v[IdPat], v[DateN], v[Sexe].toInt(), v[CodeGeo], v[Archiver].toInt()});
-                insere = insertion.lignesTouchees() == 1;
-            }
-            if (insere)
-                continue;
-            if (echecs++ == 0)
-                rapport << RapportImport::enteteDoublons();
-            rapport << QStringLiteral(">Nom: ") + v[Nom] + QStringLiteral("; Prénom: ") + v[Prenom];
-        }
+        Base::Requete q(c, QStringLiteral("WITH v AS (SELECT rowid AS r, Nom, Prenom, IdPat, %1 AS ok FROM Table2), "
+                                          "p AS (SELECT r, row_number() OVER (PARTITION BY IdPat COLLATE NOCASE "
+                                          "ORDER BY r) AS n FROM v WHERE ok) "
+                                          "SELECT v.Nom, v.Prenom FROM v LEFT JOIN p ON p.r = v.r WHERE NOT v.ok "
+                                          "OR p.n > 1 OR EXISTS (SELECT 1 FROM PATIENT x WHERE x.IdPat = v.IdPat) "
+                                          "ORDER BY v.r")
+                               .arg(valide));
+        q.executer();
+        while (q.suivant())
+            refuses << QStringLiteral(">Nom: ") + q.valeur(0).toString() + QStringLiteral("; Prénom: ") +
+                           q.valeur(1).toString();
     }
-    rapport << RapportImport::kTiretsInsertion
-            << QStringLiteral("Patient_Ajouter=") + QString::number(static_cast<qsizetype>(table2.size()) - echecs)
+    // Only the key's refusal is an existing patient; any other failure of the database ends the import.
+    Base::Requete insertion(c,
+                            QStringLiteral("INSERT INTO PATIENT (Nom, Prenom, IdPat, DateN, Sexe, CodeGeo, Archiver) "
+                                           "SELECT Nom, Prenom, IdPat, DateN, CAST(Sexe AS INTEGER), CodeGeo, "
+                                           "CAST(Archiver AS INTEGER) FROM Table2 WHERE %1 ORDER BY rowid "
+                                           "ON CONFLICT DO NOTHING")
+                                .arg(valide));
+    insertion.executer();
+    const int echecs = static_cast<int>(refuses.size());
+    if (insertion.lignesTouchees() != lignes - echecs)
+        throw Erreur(QStringLiteral("Importation des patients interrompue : %1 patients insérés au lieu de %2.")
+                         .arg(insertion.lignesTouchees())
+                         .arg(lignes - echecs));
+    if (echecs > 0)
+        rapport << RapportImport::enteteDoublons() << refuses;
+    rapport << RapportImport::kTiretsInsertion << QStringLiteral("Patient_Ajouter=") + QString::number(lignes - echecs)
             << QStringLiteral("Patient_Existant= ") + QString::number(echecs);
     return echecs;
 }

@@ -1,13 +1,10 @@
 #pragma once
 
 #include "Base.h"
-#include "FichierPatients.h"
 
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-
-#include <vector>
 
 // The patient file between two main databases: the export of every patient and the import of another
 // database's, with its control of the lines and its report. The patient service hands its file commands over
@@ -41,15 +38,11 @@ private:
     [[nodiscard]] QStringList ControlerFichierPatients(const QString& sFichier, QStringList& rapport) const;
     // Eight digits forming a date "ddmmyyyy", or "00000000" (the date not given, as the export writes it).
     [[nodiscard]] static bool ControlerDateN(QStringView texte);
-    // The work tables filled from the lines, inside the caller's transaction; the rows of Table2, kept so that the
-    // insert need not read them back.
-    [[nodiscard]] std::vector<FichierPatients::Valeurs> ImporterTablePatients(const Base::Connexion& c,
-                                                                              const QStringList& lignes) const;
-    [[nodiscard]] std::vector<FichierPatients::Valeurs> ChargerTablePatients(const Base::Connexion& c,
-                                                                             const QStringList& lignes) const;
+    // The work tables filled from the lines, inside the caller's transaction.
+    void ImporterTablePatients(const Base::Connexion& c, const QStringList& lignes) const;
+    void ChargerTablePatients(const Base::Connexion& c, const QStringList& lignes) const;
     // The patients not inserted; the report gets its insert part.
-    [[nodiscard]] int InsererPatients(const Base::Connexion& c, const std::vector<FichierPatients::Valeurs>& table2,
-                                      QStringList& rapport) const;
+    [[nodiscard]] int InsererPatients(const Base::Connexion& c, QStringList& rapport) const;
 
     QString m_connexion;
 };
