@@ -245,6 +245,13 @@ void creerIndex(const QString& chaineConnexion)
     }
 }
 
+QStringList colonnesTemps()
+{
+    // They follow FauteuilR in the table: positions 15 to 26.
+    const QStringList rhs = colonnes(QStringLiteral("RHS"));
+    return rhs.mid(rhs.indexOf(QStringLiteral("TmpMeca")), 12);
+}
+
 QStringList colonnesAjouteesRhs()
 {
     QStringList noms;
