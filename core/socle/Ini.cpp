@@ -141,7 +141,8 @@ bool EcrireIni(const QString& fichier, const QString& section, const QString& cl
     const QString nomSection = section.trimmed();
     const QString nomCle = cle.trimmed();
     if (nomSection.isEmpty() || nomCle.isEmpty() || contientFinDeLigne(section) || contientFinDeLigne(cle) ||
-        contientFinDeLigne(valeur) || nomSection.contains(QLatin1Char(']')) || nomCle.contains(QLatin1Char('=')))
+        contientFinDeLigne(valeur) || nomSection.contains(QLatin1Char(']')) || nomCle.contains(QLatin1Char('=')) ||
+        nomCle.startsWith(QLatin1Char('[')) || nomCle.startsWith(QLatin1Char(';')))
         return false;
     const auto ligneCle = Ansi::encoder(nomCle + QLatin1Char('=') + valeur);
     const auto ligneSection = Ansi::encoder(QLatin1Char('[') + nomSection + QLatin1Char(']'));
