@@ -137,6 +137,10 @@ private Q_SLOTS:
             << Cas{Depart::Ancienne, [](P& p) {
                        return reussit([&] { Module1::AjouterNumAdminSejour(QStringLiteral("SEJOUR"), p.chaine()); });
                    }};
+        QTest::newRow("completer_champs_rhs")
+            << Cas{Depart::Courante, [](P& p) { return reussit([&] { Module1::CompleterChampsRHS(p.chaine()); }); }};
+        QTest::newRow("type_activite_rhs")
+            << Cas{Depart::Courante, [](P& p) { return reussit([&] { Module1::CopierTypeActivRHS(p.chaine()); }); }};
         QTest::newRow("index") << Cas{Depart::SansIndex,
                                       [](P& p) { return reussit([&] { Schema::creerIndex(p.chaine()); }); }};
         QTest::newRow("recodage_actes") << Cas{
