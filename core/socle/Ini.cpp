@@ -124,7 +124,8 @@ QString LireIni(const QString& fichier, const QString& section, const QString& c
     const auto lignes = lireFichier(Environnement::trouverFichier(fichier));
     if (!lignes)
         return {};
-    const qsizetype s = trouverSection(*lignes, section);
+    // The names as the writer takes them, blanks around left out.
+    const qsizetype s = trouverSection(*lignes, section.trimmed());
     if (s < 0)
         return {};
     const size_t fin = finSection(*lignes, static_cast<size_t>(s));

@@ -34,6 +34,10 @@ private Q_SLOTS:
         QTest::newRow("casse_section_et_cle") << base << "FICHIERS"
                                               << "cim"
                                               << "/p/Bd/Cim.mde";
+        // As the writer takes it.
+        QTest::newRow("blancs_autour_de_la_section") << base << " Fichiers "
+                                                     << "Base"
+                                                     << "/p/Bd/Bdio.mdb";
         QTest::newRow("guillemets_simples") << base << "fichiers"
                                             << "quote"
                                             << "x y";
