@@ -1,6 +1,5 @@
 #include "Fichiers.h"
 
-#include "Ansi.h"
 #include "Base.h"
 #include "Environnement.h"
 #include "Erreur.h"
@@ -15,24 +14,32 @@
 
 namespace {
 
-// The record of a line written as one quoted value; the line itself when it is not one (no quotes around
-// it, or a quote inside that is not doubled), so that a record beginning with a quote is never cut.
-QString valeurNue(const QString& ligne)
+// Appends to sortie the record of a line written as one quoted value, or the line itself when it is not one
+// (no quotes around it, or a quote inside that is not doubled), so that a record beginning with a quote is never
+// cut; then CR LF. Bytes, not text: in the file's one-byte code page the quote is the byte 0x22 and no other
+// byte holds it.
+void ajouterNue(QByteArrayView ligne, QByteArray& sortie)
 {
     const qsizetype n = ligne.size();
-    if (n < 2 || ligne.front() != QLatin1Char('"') || ligne.back() != QLatin1Char('"'))
-        return ligne;
-    QString valeur;
-    valeur.reserve(n - 2);
-    for (qsizetype i = 1; i < n - 1; ++i) {
-        if (ligne[i] == QLatin1Char('"')) {
-            if (i + 1 >= n - 1 || ligne[i + 1] != QLatin1Char('"'))
-                return ligne;
-            ++i;
+    if (n >= 2 && ligne.front() == '"' && ligne.back() == '"') {
+        const qsizetype debut = sortie.size();
+        qsizetype i = 1;
+        for (; i < n - 1; ++i) {
+            if (ligne[i] == '"') {
+                if (i + 1 >= n - 1 || ligne[i + 1] != '"')
+                    break;
+                ++i;
+            }
+            sortie += ligne[i];
         }
-        valeur += ligne[i];
+        if (i >= n - 1) {
+            sortie += "\r\n";
+            return;
+        }
+        sortie.truncate(debut);
     }
-    return valeur;
+    sortie.append(ligne);
+    sortie += "\r\n";
 }
 
 std::filesystem::path cheminNatif(const QString& chemin)
@@ -113,15 +120,26 @@ void RetirerGuillemets(const QString& nom, const QString& dossier, int& compteur
     if (QFileInfo::exists(restee) && !QFile::remove(restee))
         throw Erreur(75, QStringLiteral("Impossible de supprimer %1.").arg(restee));
 
-    const auto lignes = Ansi::lireLignes(chemin);
-    if (!lignes)
+    QFile entree(chemin);
+    if (!entree.open(QIODevice::ReadOnly))
         throw Erreur(70, QStringLiteral("Lecture impossible de %1.").arg(chemin));
-    QStringList nues;
-    nues.reserve(lignes->size());
-    for (const QString& l : *lignes)
-        nues << valeurNue(l);
-    // Every character read comes from one byte, so it always goes back.
-    const QByteArray octets = Ansi::encoderLignes(nues).value_or(QByteArray());
+    const QByteArray lu = entree.readAll();
+    if (entree.error() != QFileDevice::NoError)
+        throw Erreur(70, QStringLiteral("Lecture impossible de %1.").arg(chemin));
+    entree.close();
+    // Lines end with CR LF or LF alone; a final line ending does not add an empty line.
+    QByteArray octets;
+    octets.reserve(lu.size() + lu.size() / 64);
+    int nombre = 0;
+    for (qsizetype debut = 0; debut < lu.size(); ++nombre) {
+        qsizetype fin = lu.indexOf('\n', debut);
+        const qsizetype suite = fin < 0 ? lu.size() : fin + 1;
+        if (fin < 0)
+            fin = lu.size();
+        const qsizetype longueur = fin - debut - (fin > debut && lu[fin - 1] == '\r' ? 1 : 0);
+        ajouterNue(QByteArrayView(lu).sliced(debut, longueur), octets);
+        debut = suite;
+    }
 
     QFile sortie(copie);
     const auto echec = [&](const QString& quoi) {
@@ -143,7 +161,7 @@ void RetirerGuillemets(const QString& nom, const QString& dossier, int& compteur
         throw Erreur(75,
                      QStringLiteral("Écriture impossible de %1 : %2").arg(chemin, QString::fromStdString(e.message())));
     }
-    compteur += static_cast<int>(nues.size());
+    compteur += nombre;
 }
 
 } // namespace Module6

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QScopeGuard>
+#include <QSet>
 
 #include <algorithm>
 
@@ -204,17 +205,27 @@ void RecoderActesTable2(Base::Connexion& c)
         return r;
     };
 
+    // Prepared once: an import file brings a hundred thousand rows. A movement's catalogue is set once.
+    std::optional<Base::Requete> majActes;
+    std::optional<Base::Requete> majCatalogue;
+    tenter([&] {
+        majActes.emplace(c,
+                         QStringLiteral("UPDATE Table2 SET Actes = ? WHERE IdMvt = ? COLLATE NOCASE AND NumSem = ?"));
+    });
+    tenter([&] {
+        majCatalogue.emplace(c, QStringLiteral("UPDATE Table2 SET Catalogue = '2' WHERE IdMvt = ? COLLATE NOCASE"));
+    });
+    QSet<QString> mouvements;
     for (const Ligne& l : lignes) {
         bool change = false;
         const QString nouveau = Recodage::recoder(l.actes, remplacer, change);
-        if (change)
-            tenter([&] {
-                c.executer(QStringLiteral("UPDATE Table2 SET Actes = ? WHERE IdMvt = ? COLLATE NOCASE AND NumSem = ?"),
-                           {nouveau, l.idMvt, l.numSem});
-            });
-        tenter([&] {
-            c.executer(QStringLiteral("UPDATE Table2 SET Catalogue = '2' WHERE IdMvt = ? COLLATE NOCASE"), {l.idMvt});
-        });
+        if (change && majActes)
+            tenter([&] { majActes->executer({nouveau, l.idMvt, l.numSem}); });
+        const QString mouvement = l.idMvt.toCaseFolded();
+        if (majCatalogue && !mouvements.contains(mouvement)) {
+            mouvements.insert(mouvement);
+            tenter([&] { majCatalogue->executer({l.idMvt}); });
+        }
     }
 }
 

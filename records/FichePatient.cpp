@@ -135,16 +135,18 @@ std::optional<QString> FichePatient::ProposerIdPat() const
 
 std::optional<QString> FichePatient::ProposerIdPat(const Base::Connexion& connexion)
 {
-    // Compared by length without leading zeros, then as text: exact at any length, where a cast to a machine
-    // number saturates past 19 digits.
-    const QVariant plusGrand =
-        connexion.valeur(QStringLiteral("SELECT IdPat FROM PATIENT WHERE trim(IdPat, ' ') <> '' "
-                                        "AND trim(IdPat, ' ') NOT GLOB '*[^0-9]*' "
-                                        "ORDER BY length(ltrim(trim(IdPat, ' '), '0')) DESC, "
-                                        "ltrim(trim(IdPat, ' '), '0') COLLATE BINARY DESC LIMIT 1"));
-    if (!plusGrand.isValid())
+    // Compared as decimal texts: exact at any length, where a cast to a machine number saturates past 19 digits.
+    Base::Requete q(connexion, QStringLiteral("SELECT IdPat FROM PATIENT"));
+    q.executer();
+    std::optional<QString> plusGrand;
+    while (q.suivant()) {
+        const QString id = q.valeur(0).toString();
+        if (TexteDecimal::estNumerique(id) && (!plusGrand || TexteDecimal::comparer(id, *plusGrand) > 0))
+            plusGrand = id;
+    }
+    if (!plusGrand)
         return QStringLiteral("1");
-    return TexteDecimal::plusUn(plusGrand.toString());
+    return TexteDecimal::plusUn(*plusGrand);
 }
 
 void FichePatient::verifier(const EnrPatient& patient, const QString* ancien) const

@@ -32,6 +32,12 @@ using Valeurs = std::array<QString, NbChamps>;
 // The line of a patient. Throws Erreur naming the field that does not fit.
 [[nodiscard]] QString ecrire(const Valeurs& valeurs);
 
+// One field of a line of the right length as it stands, padding included.
+[[nodiscard]] inline QStringView champ(QStringView ligne, Champ c)
+{
+    return LigneFixe::lire(ligne, kChamps[c]);
+}
+
 // The fields of a line as they stand, padding included; empty when the line is not 155 characters long.
 [[nodiscard]] std::optional<Valeurs> lire(QStringView ligne);
 

@@ -35,7 +35,8 @@ QString patient(const FichierPatients::Valeurs& v)
         .arg(sansBlancs(v[IdPat]), v[Nom], v[Prenom]);
 }
 
-QString ligneDe(const FichierPatients::Valeurs& v)
+// The patient's line in the file's bytes.
+QByteArray ligneDe(const FichierPatients::Valeurs& v)
 {
     QString ligne;
     try {
@@ -43,6 +44,8 @@ QString ligneDe(const FichierPatients::Valeurs& v)
     } catch (const Erreur& e) {
         throw Erreur(patient(v) + e.description());
     }
+    if (auto octets = Ansi::encoder(ligne))
+        return std::move(*octets);
     for (int i = 0; i < FichierPatients::NbChamps; ++i) {
         const QChar c = Ansi::premierNonRepresentable(v[i]);
         if (!c.isNull())
@@ -50,7 +53,7 @@ QString ligneDe(const FichierPatients::Valeurs& v)
                                           .arg(c)
                                           .arg(QLatin1String(FichierPatients::kChamps[i].nom)));
     }
-    return ligne;
+    throw Erreur(patient(v) + QStringLiteral("la ligne ne s'écrit pas en Windows-1252."));
 }
 
 } // namespace
@@ -95,8 +98,7 @@ void TransfertPatients::ExporterPatients(const Base::Connexion& c, const QString
     while (q.suivant()) {
         for (int i = 0; i < FichierPatients::NbChamps; ++i)
             v[i] = q.valeur(i).toString();
-        // Checked just above: every character has its byte.
-        octets += Ansi::encoder(ligneDe(v)).value_or(QByteArray());
+        octets += ligneDe(v);
         octets += "\r\n";
     }
     if (!Ansi::ecrireOctets(chemin, octets))
@@ -113,8 +115,12 @@ void TransfertPatients::Importer(const QString& sFichier, int& iRet)
     iRet = static_cast<int>(acceptees.size());
     if (acceptees.isEmpty())
         return;
+    // The work tables and the patients together: a failure leaves both as they were.
+    Base::Transaction t(c);
     ImporterTablePatients(c, acceptees);
     iRet = InsererPatients(c, rapport);
+    t.valider();
+    RapportImport::ecrire(RapportImport::fichierTravail(kRapport), rapport);
 }
 
 bool TransfertPatients::ControlerDateN(QStringView texte)
@@ -137,12 +143,12 @@ QStringList TransfertPatients::ControlerFichierPatients(const QString& sFichier,
     using namespace FichierPatients;
     const QStringList lignes = RapportImport::lire(sFichier);
     RapportImport::Controle controle = RapportImport::controler(lignes, [](const QString& l) {
-        const auto v = lire(l);
-        if (!v)
+        if (l.size() != kLongueur)
             return QStringLiteral("Longueur de ligne incorrecte");
-        if (!ControlerDateN((*v)[DateN]))
+        if (!ControlerDateN(champ(l, DateN)))
             return QStringLiteral("Format Date Naissance incorrecte");
-        if ((*v)[Sexe] != QLatin1String("1") && (*v)[Sexe] != QLatin1String("2"))
+        const QStringView sexe = champ(l, Sexe);
+        if (sexe != QLatin1String("1") && sexe != QLatin1String("2"))
             return QStringLiteral("Sexe incorrecte");
         return QString();
     });
@@ -154,7 +160,6 @@ QStringList TransfertPatients::ControlerFichierPatients(const QString& sFichier,
 
 void TransfertPatients::ImporterTablePatients(const Base::Connexion& c, const QStringList& lignes) const
 {
-    Base::Transaction t(c);
     for (const char* table : {"Table3", "Table2", "Table1"})
         c.executer(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(table));
     c.executer(QStringLiteral("CREATE TABLE Table1 (F1 TEXT)"));
@@ -162,7 +167,6 @@ void TransfertPatients::ImporterTablePatients(const Base::Connexion& c, const QS
     for (const QString& l : lignes)
         insertion.executer({l});
     ChargerTablePatients(c, lignes);
-    t.valider();
 }
 
 void TransfertPatients::ChargerTablePatients(const Base::Connexion& c, const QStringList& lignes) const
@@ -174,56 +178,55 @@ void TransfertPatients::ChargerTablePatients(const Base::Connexion& c, const QSt
                                               "VALUES (?, ?, ?, ?, ?, ?, ?)"));
     for (const QString& l : lignes) {
         // Every line here passed the control, so it has the length of the layout.
-        const Valeurs v = lire(l).value_or(Valeurs());
-        const QString archiver = sansBlancs(v[Archiver]);
+        Valeurs v = lire(l).value_or(Valeurs());
+        v[Nom] = sansBlancs(v[Nom]);
+        v[Prenom] = sansBlancs(v[Prenom]);
         // The identifier and the postal code keep their blanks, as the patient card stores them.
-        insertion.executer({sansBlancs(v[Nom]), sansBlancs(v[Prenom]), v[IdPat], v[DateN], v[Sexe], v[CodeGeo],
-                            archiver.isEmpty() ? QStringLiteral("0") : archiver});
+        if (sansBlancs(v[Archiver]).isEmpty())
+            v[Archiver] = QStringLiteral("0");
+        insertion.executer({v[Nom], v[Prenom], v[IdPat], v[DateN], v[Sexe], v[CodeGeo], v[Archiver]});
     }
 }
 
 int TransfertPatients::InsererPatients(const Base::Connexion& c, QStringList& rapport) const
 {
-    struct Ligne
+    // A row goes in when its sex and archive flag are values of the columns (text there was refused by the former
+    // engine, a value out of range by the card), its identifier is not in PATIENT yet, and no row before it that
+    // goes in has the same identifier, compared as the key compares. The rows that do not are found first, in the
+    // file's order, then the others go in with one statement: a row at a time through the driver took three times
+    // the engine's own import.
+    const QString valide = QStringLiteral("(Sexe IN ('1', '2') AND Archiver IN ('0', '1'))");
+    const qint64 lignes = c.valeur(QStringLiteral("SELECT count(*) FROM Table2")).toLongLong();
+    QStringList refuses;
     {
-        QString nom, prenom, idPat, dateN, sexe, codeGeo, archiver;
-    };
-    std::vector<Ligne> lignes;
-    {
-        Base::Requete q(c, QStringLiteral("SELECT Nom, Prenom, IdPat, DateN, Sexe, CodeGeo, Archiver FROM Table2 "
-                                          "ORDER BY rowid"));
+        Base::Requete q(c, QStringLiteral("WITH v AS (SELECT rowid AS r, Nom, Prenom, IdPat, %1 AS ok FROM Table2), "
+                                          "p AS (SELECT r, row_number() OVER (PARTITION BY IdPat COLLATE NOCASE "
+                                          "ORDER BY r) AS n FROM v WHERE ok) "
+                                          "SELECT v.Nom, v.Prenom FROM v LEFT JOIN p ON p.r = v.r WHERE NOT v.ok "
+                                          "OR p.n > 1 OR EXISTS (SELECT 1 FROM PATIENT x WHERE x.IdPat = v.IdPat) "
+                                          "ORDER BY v.r")
+                               .arg(valide));
         q.executer();
         while (q.suivant())
-            lignes.push_back({q.valeur(0).toString(), q.valeur(1).toString(), q.valeur(2).toString(),
-                              q.valeur(3).toString(), q.valeur(4).toString(), q.valeur(5).toString(),
-                              q.valeur(6).toString()});
+            refuses << QStringLiteral(">Nom: ") + q.valeur(0).toString() + QStringLiteral("; Prénom: ") +
+                           q.valeur(1).toString();
     }
-    int echecs = 0;
-    {
-        Base::Transaction t(c);
-        // Only the key's refusal is an existing patient; any other failure of the database ends the import.
-        Base::Requete insertion(c, QStringLiteral("INSERT INTO PATIENT (Nom, Prenom, IdPat, DateN, Sexe, CodeGeo, "
-                                                  "Archiver) VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING"));
-        for (const Ligne& l : lignes) {
-            // The columns hold numbers: text there was refused by the former engine, a value out of range by
-            // the card.
-            bool insere = (l.sexe == QLatin1String("1") || l.sexe == QLatin1String("2")) &&
-                          (l.archiver == QLatin1String("0") || l.archiver == QLatin1String("1"));
-            if (insere) {
-                insertion.executer({l.nom, l.prenom, l.idPat, l.dateN, l.sexe.toInt(), l.codeGeo, l.archiver.toInt()});
-                insere = insertion.lignesTouchees() == 1;
-            }
-            if (insere)
-                continue;
-            if (echecs++ == 0)
-                rapport << RapportImport::enteteDoublons();
-            rapport << QStringLiteral(">Nom: ") + l.nom + QStringLiteral("; Prénom: ") + l.prenom;
-        }
-        t.valider();
-    }
-    rapport << RapportImport::kTiretsInsertion
-            << QStringLiteral("Patient_Ajouter=") + QString::number(static_cast<qsizetype>(lignes.size()) - echecs)
+    // Only the key's refusal is an existing patient; any other failure of the database ends the import.
+    Base::Requete insertion(c,
+                            QStringLiteral("INSERT INTO PATIENT (Nom, Prenom, IdPat, DateN, Sexe, CodeGeo, Archiver) "
+                                           "SELECT Nom, Prenom, IdPat, DateN, CAST(Sexe AS INTEGER), CodeGeo, "
+                                           "CAST(Archiver AS INTEGER) FROM Table2 WHERE %1 ORDER BY rowid "
+                                           "ON CONFLICT DO NOTHING")
+                                .arg(valide));
+    insertion.executer();
+    const int echecs = static_cast<int>(refuses.size());
+    if (insertion.lignesTouchees() != lignes - echecs)
+        throw Erreur(QStringLiteral("Importation des patients interrompue : %1 patients insérés au lieu de %2.")
+                         .arg(insertion.lignesTouchees())
+                         .arg(lignes - echecs));
+    if (echecs > 0)
+        rapport << RapportImport::enteteDoublons() << refuses;
+    rapport << RapportImport::kTiretsInsertion << QStringLiteral("Patient_Ajouter=") + QString::number(lignes - echecs)
             << QStringLiteral("Patient_Existant= ") + QString::number(echecs);
-    RapportImport::ecrire(RapportImport::fichierTravail(kRapport), rapport);
     return echecs;
 }

@@ -23,7 +23,7 @@ public:
 
     // Imports the patient file at that path. The lines that fail the control are reported in Import_Pat.err of
     // the work folder; the others (also written to $P1.txt there) fill the work tables Table1 and Table2, which
-    // stay in the database, then go into PATIENT in one transaction. A patient whose identifier is already
+    // stay in the database, and go into PATIENT, all in one transaction. A patient whose identifier is already
     // there, or whose sex or archive flag is not one of the column's values, is reported and not inserted; no
     // patient already there is changed. iRet: 0 when no line was accepted, else the patients not inserted.
     // Throws Erreur (file unreadable, work folder missing, database failure), PATIENT then as it was.
@@ -38,9 +38,10 @@ private:
     [[nodiscard]] QStringList ControlerFichierPatients(const QString& sFichier, QStringList& rapport) const;
     // Eight digits forming a date "ddmmyyyy", or "00000000" (the date not given, as the export writes it).
     [[nodiscard]] static bool ControlerDateN(QStringView texte);
+    // The work tables filled from the lines, inside the caller's transaction.
     void ImporterTablePatients(const Base::Connexion& c, const QStringList& lignes) const;
     void ChargerTablePatients(const Base::Connexion& c, const QStringList& lignes) const;
-    // The patients not inserted.
+    // The patients not inserted; the report gets its insert part.
     [[nodiscard]] int InsererPatients(const Base::Connexion& c, QStringList& rapport) const;
 
     QString m_connexion;

@@ -2,6 +2,7 @@
 
 #include "Environnement.h"
 #include "FenetreResume.h"
+#include "ResumesStockes.h"
 
 #include <exception>
 #include <optional>
@@ -62,4 +63,21 @@ void Class1::Ajouter(const QString& sKeyPatient, const QString& sKeyMvt, const Q
     etape([&] { feuille.RemplirInfos(sKeyRhs, 0); });
     etape([&] { feuille.RemplirCboLundi(iMethode); });
     etape([&] { nouvelle->montrer(); });
+}
+
+ResultatImport Class1::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMethode, const QString& sAnnee,
+                                         const QString& NumAdminSej)
+{
+    ImportRHS import(m_sConnAdo, m_interlocuteur);
+    return import.Import_Fic_Sejour(Fic_Sej, iMode, iMethode, sAnnee, NumAdminSej);
+}
+
+void Class1::Supprimer(const QString& sKeyPatient, const QString& sKeyMvt, const QString& sKeyRhs, int& iOK)
+{
+    ResumesStockes(m_sConnAdo, m_interlocuteur).Supprimer(sKeyPatient, sKeyMvt, sKeyRhs, iOK);
+}
+
+void Class1::ModifTypeActiv()
+{
+    ResumesStockes(m_sConnAdo, m_interlocuteur).ModifTypeActiv();
 }

@@ -279,7 +279,7 @@ private Q_SLOTS:
     }
 
     // The patient's page goes to the work folder of the settings and is handed to the desktop to open; a key
-    // naming no patient prints nothing.
+    // naming no patient prints nothing; a page that cannot be written is not opened.
     void imprimer()
     {
         const QString travail = f->chemin(QStringLiteral("Travail"));
@@ -298,6 +298,14 @@ private Q_SLOTS:
         QVERIFY(contenu.contains("Masculin"));
         shell.appels.clear();
         service.Imprimer(id20("9"));
+        QVERIFY(shell.appels.isEmpty());
+
+        // A work folder that cannot be made: the failure reaches the caller and nothing is opened.
+        QFile bouchon(f->chemin(QStringLiteral("bouchon")));
+        QVERIFY(bouchon.open(QIODevice::WriteOnly));
+        bouchon.close();
+        f->reglage("Temp", f->chemin(QStringLiteral("bouchon/Travail")));
+        QVERIFY_THROWS_EXCEPTION(Erreur, service.Imprimer(P1));
         QVERIFY(shell.appels.isEmpty());
     }
 };

@@ -155,11 +155,14 @@ private Q_SLOTS:
         const QByteArray sexeA = ligne("A", "B", "P7", "01012001", "A", "", "0");
         const QByteArray dateEtSexe = ligne("A", "B", "P8", "32012001", "9", "", "0");
         const QByteArray archiver2 = ligne("DEUX", "Zo\xe9", "P9", "01012001", "2", "", "2");
-        QVERIFY(OutilsTest::ecrireOctets(chemin("in.txt"), l154 + "\r\n" + bon + "\r" + l156 + "\n" +
-                                                               trenteEtUnFevrier + "\r\n" + lettres + "\r\n" +
-                                                               sansDate + "\r\n" + sexeBlanc + "\r\n" + sexe3 + "\r\n" +
-                                                               sexeA + "\r\n" + dateEtSexe + "\r\n" + archiver2));
-        QCOMPARE(importer(chemin("in.txt")), 1);
+        // The key compares identifiers without regard to case; a row refused earlier does not hold its identifier.
+        const QByteArray memeCle = ligne("AUTRE", "Luc", "p1", "01012001", "1", "", "0");
+        const QByteArray apresRefus = ligne("NEUF", "Eve", "P9", "01012001", "2", "", "1");
+        QVERIFY(OutilsTest::ecrireOctets(
+            chemin("in.txt"), l154 + "\r\n" + bon + "\r" + l156 + "\n" + trenteEtUnFevrier + "\r\n" + lettres + "\r\n" +
+                                  sansDate + "\r\n" + sexeBlanc + "\r\n" + sexe3 + "\r\n" + sexeA + "\r\n" +
+                                  dateEtSexe + "\r\n" + archiver2 + "\r\n" + memeCle + "\r\n" + apresRefus + "\r\n"));
+        QCOMPARE(importer(chemin("in.txt")), 2);
 
         const QByteArray longueur = " --> Longueur de ligne incorrecte\r\n";
         const QByteArray date = " --> Format Date Naissance incorrecte\r\n";
@@ -169,19 +172,22 @@ private Q_SLOTS:
                                    "[Control_1]\r\n" +
                                    l154 + longueur + l156 + longueur + trenteEtUnFevrier + date + lettres + date +
                                    sexeBlanc + sexe + sexe3 + sexe + sexeA + sexe + dateEtSexe + date +
-                                   "Total_Erreur=8\r\nTotal_Ecrite=3\r\n"
+                                   "Total_Erreur=8\r\nTotal_Ecrite=5\r\n"
                                    "\r\n------------------------\r\n Importation dans Table\r\n"
                                    "------------------------\r\n[Doublon_trouve]\r\n"
                                    ">Nom: DEUX; Pr\xe9nom: Zo\xe9\r\n"
-                                   "------------------------\r\nPatient_Ajouter=2\r\nPatient_Existant= 1\r\n";
+                                   ">Nom: AUTRE; Pr\xe9nom: Luc\r\n"
+                                   "------------------------\r\nPatient_Ajouter=3\r\nPatient_Existant= 2\r\n";
         QCOMPARE(OutilsTest::lireOctets(m_rapport), attendu);
-        QCOMPARE(OutilsTest::lireOctets(f->temp() + "/$P1.txt"), bon + kCrLf + sansDate + kCrLf + archiver2 + kCrLf);
+        QCOMPARE(OutilsTest::lireOctets(f->temp() + "/$P1.txt"),
+                 bon + kCrLf + sansDate + kCrLf + archiver2 + kCrLf + memeCle + kCrLf + apresRefus + kCrLf);
         // Names trimmed, the identifier and the postal code with their blanks, a blank flag as 0.
         QCOMPARE(lignesDe(*f->cx, "SELECT Nom, Prenom, IdPat, DateN, Sexe, CodeGeo, Archiver, typeof(Sexe), "
                                   "typeof(Archiver) FROM PATIENT ORDER BY IdPat"),
                  (QStringList{"MARTIN|Paul|P1                  |29022000|1|75001|0|integer|integer",
-                              "SANS DATE||P4                  |00000000|2|     |0|integer|integer"}));
-        QCOMPARE(lignesDe(*f->cx, "SELECT count(*) FROM Table1"), QStringList{"3"});
+                              "SANS DATE||P4                  |00000000|2|     |0|integer|integer",
+                              "NEUF|Eve|P9                  |01012001|2|     |1|integer|integer"}));
+        QCOMPARE(lignesDe(*f->cx, "SELECT count(*) FROM Table1"), QStringList{"5"});
         QCOMPARE(lignesDe(*f->cx, "SELECT Nom, IdPat, Archiver FROM Table2 WHERE IdPat LIKE 'P4%'"),
                  QStringList{"SANS DATE|P4                  |0"});
     }

@@ -1,0 +1,591 @@
+#include "ImportRHS.h"
+
+#include "Ansi.h"
+#include "Environnement.h"
+#include "Erreur.h"
+#include "ExecutionGroupage.h"
+#include "Fichiers.h"
+#include "FichiersTravail.h"
+#include "FormatsRHS.h"
+#include "LignesImport.h"
+#include "Recodage.h"
+#include "RequeteDirecte.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QSet>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include <sqlite3.h>
+
+using namespace LignesImport;
+
+namespace {
+
+const QString kInformation = QStringLiteral("Information");
+
+QString nombre(qint64 n)
+{
+    return QString::number(n);
+}
+
+// The number a text holds, surrounding blanks ignored; nothing for a blank text or one that holds no number.
+std::optional<qint64> lireNombre(QStringView texte)
+{
+    bool ok = false;
+    const qint64 n = texte.trimmed().toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return n;
+}
+
+// The number columns of RHS, as Table2 names them.
+const int kNombres[] = {Dependance, FauteuilR, Tmp1,     Tmp1 + 1, Tmp1 + 2,  Tmp1 + 3,  Tmp1 + 4, Tmp1 + 5,
+                        Tmp1 + 6,   Tmp1 + 7,  Tmp1 + 8, Tmp1 + 9, Tmp1 + 10, Tmp1 + 11, NbActes,  Catalogue};
+
+bool estNombre(int colonne)
+{
+    return std::find(std::begin(kNombres), std::end(kNombres), colonne) != std::end(kNombres);
+}
+
+// The 49 columns of RHS a summary is stored with, in the table's order (IdRhs is numbered by the database).
+const std::vector<int>& colonnesRhs()
+{
+    static const std::vector<int> colonnes = [] {
+        std::vector<int> c = {IdMvt, NumSem, Jours, DateC, CodeP, CodeM, CodeE};
+        for (int i = 0; i < 5; ++i)
+            c.push_back(Diag1 + i);
+        c.push_back(Dependance);
+        c.push_back(FauteuilR);
+        for (int i = 0; i < 12; ++i)
+            c.push_back(Tmp1 + i);
+        for (const int k : {static_cast<int>(NbActes), static_cast<int>(Cmc), static_cast<int>(Ghj),
+                            static_cast<int>(CodeRet), static_cast<int>(Actes), static_cast<int>(Catalogue)})
+            c.push_back(k);
+        for (int i = 5; i < 20; ++i)
+            c.push_back(Diag1 + i);
+        c.push_back(ZoneReservee);
+        c.push_back(TypeActiv);
+        return c;
+    }();
+    return colonnes;
+}
+
+QString listeColonnes(const std::vector<int>& colonnes)
+{
+    QStringList noms;
+    for (const int c : colonnes)
+        noms << nom(c);
+    return noms.join(QStringLiteral(", "));
+}
+
+QString marques(std::size_t n)
+{
+    QStringList m;
+    for (std::size_t i = 0; i < n; ++i)
+        m << QStringLiteral("?");
+    return m.join(QStringLiteral(", "));
+}
+
+void supprimerTable(const Base::Connexion& c, const char* table)
+{
+    c.executer(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(table)));
+}
+
+qint64 compter(const Base::Connexion& c, const QString& sql)
+{
+    return c.valeur(sql).toLongLong();
+}
+
+std::optional<QSqlRecord> lireStocke(const Base::Connexion& c, const QString& idMvt, const QString& numSem)
+{
+    QSqlQuery q = c.executer(QStringLiteral("SELECT * FROM RHS WHERE IdMvt = ? AND NumSem = ?"), {idMvt, numSem});
+    if (!q.next())
+        return std::nullopt;
+    return q.record();
+}
+
+bool memesValeurs(const std::optional<QSqlRecord>& a, const std::optional<QSqlRecord>& b)
+{
+    if (a.has_value() != b.has_value())
+        return false;
+    if (!a)
+        return true;
+    if (a->count() != b->count())
+        return false;
+    for (int i = 0; i < a->count(); ++i)
+        if (a->value(i) != b->value(i))
+            return false;
+    return true;
+}
+
+// cle_mouvement(IdSejour, Um, movement part) in SQL: the key of the summary lines, from the one function that
+// builds it everywhere, for the statement that finishes every row at once.
+void cleMouvementSql(sqlite3_context* contexte, int, sqlite3_value** valeurs)
+{
+    const auto lire = [](sqlite3_value* v) {
+        const void* p = sqlite3_value_text16(v);
+        const int n = sqlite3_value_bytes16(v) / 2;
+        return p ? QStringView(static_cast<const char16_t*>(p), n) : QStringView();
+    };
+    try {
+        const QString cle = FormatsRHS::cleMouvement(lire(valeurs[0]), lire(valeurs[1]), lire(valeurs[2]));
+        sqlite3_result_text16(contexte, cle.utf16(), static_cast<int>(cle.size() * 2), SQLITE_TRANSIENT);
+    } catch (const Erreur& e) {
+        sqlite3_result_error16(contexte, e.description().utf16(), static_cast<int>(e.description().size() * 2));
+    }
+}
+
+} // namespace
+
+ImportRHS::ImportRHS(const QString& connexion, Groupage::Interlocuteur& interlocuteur)
+    : m_connexion(connexion), m_interlocuteur(interlocuteur)
+{
+}
+
+QString ImportRHS::cheminRapport(const QString& fichier)
+{
+    // Only the file's own name decides: a dot in a folder's name must not send the report elsewhere.
+    const qsizetype barre = fichier.lastIndexOf(QLatin1Char('/'));
+    const qsizetype point = fichier.lastIndexOf(QLatin1Char('.'));
+    if (point <= barre)
+        return fichier + QStringLiteral(".err");
+    return fichier.left(point + 1) + QStringLiteral("err");
+}
+
+ResultatImport ImportRHS::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMethode, const QString& sAnnee,
+                                            const QString& NumAdminSej)
+{
+    QStringList rapport;
+    QString cheminRap;
+    // The report holds what was done, whatever ends the call.
+    const auto ecrireRapport = qScopeGuard([&] {
+        if (rapport.isEmpty() || Ansi::ecrireLignes(cheminRap, rapport))
+            return;
+        m_interlocuteur.message(QStringLiteral("Le rapport d'importation « %1 » ne peut pas être écrit.")
+                                    .arg(QDir::toNativeSeparators(cheminRap)),
+                                kInformation, Icone::Exclamation);
+    });
+    try {
+        const QString dossierFonction = FichiersTravail::dossierFonction(sAnnee);
+        m_c = std::make_unique<Base::Connexion>(m_connexion);
+
+        cheminRap = Environnement::trouverFichier(cheminRapport(Fic_Sej));
+        if (QFileInfo::exists(cheminRap) && !QFile::remove(cheminRap))
+            throw Erreur(QStringLiteral("Le rapport d'importation « %1 » ne peut pas être remplacé.")
+                             .arg(QDir::toNativeSeparators(cheminRap)));
+
+        const QString copie = Fic_Sej + QStringLiteral(".txt");
+        Module6::CopierFichier(Environnement::trouverFichier(Fic_Sej), copie);
+        Fic_Sej = copie;
+
+        qint32 nbErrBloq = 0;
+        qint32 nbErrNonBloq = 0;
+        qint32 nbErrForm = 0;
+        qint32 nbLus = 1;
+        if (iMethode != 3)
+            Module6::LireCompteursGroupage(
+                Environnement::trouverFichier(dossierFonction + QStringLiteral("/Quorl.ini")), nbErrBloq, nbErrNonBloq,
+                nbErrForm, nbLus);
+        if (qint64(nbLus) - (qint64(nbErrBloq) + qint64(nbErrForm)) <= 0)
+            return {0, RaisonImport::Compteurs, {}};
+
+        const QString nomCopie = QFileInfo(copie).fileName();
+        int arret = 0;
+        if (iMode == 0) {
+            if (!m_c->valeur(QStringLiteral("SELECT EXISTS (SELECT 1 FROM PATIENT)")).toBool()) {
+                m_interlocuteur.message(QStringLiteral("0 patient présent dans la Base."), kInformation,
+                                        Icone::Information);
+                return {3, RaisonImport::Aucune, {}};
+            }
+            Fic_Sej = nomCopie;
+            ImporterFichierVersTable(rapport, copie, arret);
+            if (arret == 0)
+                ImporterTableSurSejour(rapport);
+            return {0, arret == 0 ? RaisonImport::Aucune : RaisonImport::FinessRefuse, {}};
+        }
+        if (iMode == 1) {
+            Fic_Sej = nomCopie;
+            const qint64 lignes = ImporterFichierVersTable(rapport, copie, arret);
+            if (arret != 0)
+                return {0, RaisonImport::FinessRefuse, {}};
+            const Bilan b = ImporterTableSurPatient(rapport, NumAdminSej);
+            if (lignes == 0)
+                return {0, RaisonImport::LigneRejetee, {}};
+            if (b.trouves == 0)
+                return {0, RaisonImport::Patient, {}};
+            if (b.nouveaux == 0)
+                return {0, RaisonImport::SemaineStockee, {}};
+            if (b.stockes < b.nouveaux)
+                return {0, RaisonImport::ResumeRefuse, {}};
+            return {1, RaisonImport::Aucune, {}};
+        }
+        if (iMethode == 2) {
+            Fic_Sej = nomCopie;
+            ImporterFichierVersTable(rapport, copie, arret);
+            if (arret != 0)
+                return {0, RaisonImport::FinessRefuse, {}};
+            qsizetype lignes = 0;
+            const qsizetype corriges = ModifierRHS(rapport, lignes);
+            if (lignes == 0)
+                return {0, RaisonImport::LigneRejetee, {}};
+            if (corriges < lignes)
+                return {0, RaisonImport::CorrectionEchouee, {}};
+            return {1, RaisonImport::Aucune, {}};
+        }
+        return {0, RaisonImport::Aucune, {}};
+    } catch (const Erreur& e) {
+        return {-1, RaisonImport::Echec, e.description()};
+    }
+}
+
+qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& fichier, int& arret)
+{
+    rapport << QStringLiteral("[Import Fichier vers Table]");
+    const std::optional<QStringList> lignes = Ansi::lireLignes(fichier);
+    if (!lignes)
+        throw Erreur(QStringLiteral("Le fichier « %1 » ne peut pas être lu.").arg(QDir::toNativeSeparators(fichier)));
+    const Base::Connexion& c = *m_c;
+
+    // The work tables are committed before the FINESS question: no write stays open while the user reads it.
+    qint64 correctes = 0;
+    {
+        Base::Transaction t(c);
+        for (const char* table : {"Table1", "Table2", "Table3"})
+            supprimerTable(c, table);
+        c.executer(QStringLiteral("CREATE TABLE Table1 (F1 TEXT)"));
+        {
+            RequeteDirecte inserer(c, QStringLiteral("INSERT INTO Table1 (F1) VALUES (?)"));
+            for (const QString& l : *lignes) {
+                inserer.texte(0, l);
+                inserer.executer();
+            }
+        }
+        c.executer(creation(QStringLiteral("Table2")));
+        bool premier = true;
+        for (const Bloc bloc : {Bloc::M11, Bloc::M12M13, Bloc::M14MB4}) {
+            const qint64 n =
+                std::count_if(lignes->cbegin(), lignes->cend(), [bloc](const QString& l) { return compte(bloc, l); });
+            if (n == 0)
+                continue;
+            rapport << enteteBloc(bloc) + nombre(n);
+            // A later block stages its rows in Table3, so that it judges only its own.
+            const QString cible = premier ? QStringLiteral("Table2") : QStringLiteral("Table3");
+            if (!premier) {
+                supprimerTable(c, "Table3");
+                c.executer(creation(cible));
+            }
+            {
+                RequeteDirecte inserer(
+                    c, QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(Base::identifiant(cible), marques(NbColonnes)));
+                for (const QString& l : *lignes) {
+                    if (!prend(bloc, l))
+                        continue;
+                    const Rangee r = decouper(l, bloc);
+                    if (rejetee(r)) {
+                        rapport << ligneRejet(r, bloc);
+                        continue;
+                    }
+                    for (int k = 0; k < NbColonnes; ++k)
+                        inserer.texte(k, r[k]);
+                    inserer.executer();
+                }
+            }
+            if (!premier)
+                c.executer(QStringLiteral("INSERT INTO Table2 SELECT * FROM Table3"));
+            premier = false;
+        }
+        correctes = compter(c, QStringLiteral("SELECT count(*) FROM Table2"));
+        t.valider();
+    }
+    const qint64 pas2007 = std::count_if(lignes->cbegin(), lignes->cend(), [](const QString& l) {
+        return compte(Bloc::M14MB4, l) && anneeSemaine(l) != QLatin1String("2007");
+    });
+    rapport << QString() << QStringLiteral("Total_RHS_Correct=") + nombre(correctes);
+    rapport << QString() << QStringLiteral("Total_RHS_M14 mais pas 2007=") + nombre(pas2007);
+
+    const qint64 autres = compter(c, QStringLiteral("SELECT count(*) FROM Table1, ETABLISSEMENT "
+                                                    "WHERE ETABLISSEMENT.Finess <> substr(Table1.F1, 13, 9)"));
+    const QString totalFiness =
+        QStringLiteral("Total_RHS avec FINESS différent entre FICHIER et BASE=") + nombre(autres);
+    if (autres > 0) {
+        const QString question =
+            nombre(autres) + QStringLiteral(" RHS avec FINESS différent de celui de la base\r\n"
+                                            "Vérifier la valeur du FINESS dans le menu 'Préférences' du logiciel."
+                                            "\r\n\r\nContinuer l'importation ?");
+        if (m_interlocuteur.question(question, kInformation, Icone::Information,
+                                     Groupage::Interlocuteur::Boutons::OuiNon,
+                                     Groupage::Interlocuteur::Reponse::Oui) != Groupage::Interlocuteur::Reponse::Oui) {
+            rapport << totalFiness << QStringLiteral(" ");
+            arret = 1;
+            return correctes;
+        }
+    }
+    rapport << totalFiness;
+
+    // Finishing: the act catalogue, the movement key, the recoded acts, a blank for no act.
+    Base::Transaction t(c);
+    if (sqlite3_create_function_v2(RequeteDirecte::poignee(c), "cle_mouvement", 3, SQLITE_UTF16 | SQLITE_DETERMINISTIC,
+                                   nullptr, cleMouvementSql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw Erreur(QStringLiteral("La fonction de la clé des mouvements ne peut pas être déclarée."));
+    c.executer(QStringLiteral(
+        "UPDATE Table2 SET Catalogue = CASE upper(Catalogue) WHEN 'M11' THEN '0' WHEN 'M12' THEN '0' "
+        "WHEN 'M13' THEN CASE WHEN CAST(substr(NumSem, 3, 4) AS INTEGER) < 2003 THEN '1' ELSE '2' END "
+        "WHEN 'M14' THEN '2' WHEN 'MB4' THEN '2' ELSE Catalogue END, "
+        "IdMvt = cle_mouvement(IdSejour, Um, DateEnt || ModeEnt || Provenance || DateSor || ModeSor || Destination)"));
+    // The recoding and the storing look rows up by movement and week.
+    c.executer(QStringLiteral("CREATE INDEX Table2_Mvt ON Table2 (IdMvt, NumSem)"));
+    Module1::RecoderActesTable2(*m_c);
+    c.executer(QStringLiteral("UPDATE Table2 SET Actes = ' ' WHERE trim(coalesce(Actes, '')) = ''"));
+    t.valider();
+    return correctes;
+}
+
+void ImportRHS::EcrireEnteteImportTable(QStringList& rapport)
+{
+    rapport << QStringLiteral("[Import Table vers Table]");
+}
+
+ImportRHS::Bilan ImportRHS::ImporterTableSurSejour(QStringList& rapport)
+{
+    return stocker(rapport, Appariement::ParSejour, {});
+}
+
+ImportRHS::Bilan ImportRHS::ImporterTableSurPatient(QStringList& rapport, const QString& NumAdminSej)
+{
+    return stocker(rapport, Appariement::ParPatient, NumAdminSej);
+}
+
+ImportRHS::Bilan ImportRHS::stocker(QStringList& rapport, Appariement appariement, const QString& NumAdminSej)
+{
+    EcrireEnteteImportTable(rapport);
+    const Base::Connexion& c = *m_c;
+    const bool parSejour = appariement == Appariement::ParSejour;
+    Bilan b;
+    // All or nothing: a failure leaves the database as it was before the storing.
+    Base::Transaction t(c);
+    supprimerTable(c, "Table1");
+    supprimerTable(c, "Table3");
+    c.executer(creation(QStringLiteral("Table1")));
+    if (parSejour) {
+        // Our exports write the administrative stay number left-aligned, other files may hold it right-aligned.
+        c.executer(QStringLiteral("INSERT INTO Table1 SELECT t.* FROM Table2 t WHERE EXISTS (SELECT 1 FROM SEJOUR s "
+                                  "WHERE s.IdSejour = t.IdSejour AND trim(s.NumAdminSejour) = trim(t.IdPatient) "
+                                  "COLLATE NOCASE) ORDER BY t.rowid"));
+        rapport << QStringLiteral("Patient_Concerne=") +
+                       nombre(compter(
+                           c, QStringLiteral("SELECT count(DISTINCT p.IdPat) FROM (SELECT DISTINCT IdSejour, "
+                                             "trim(IdPatient) AS Adm FROM Table1) t JOIN SEJOUR s ON s.IdSejour = "
+                                             "t.IdSejour AND trim(s.NumAdminSejour) = t.Adm COLLATE NOCASE "
+                                             "JOIN PATIENT p ON p.IdPat = s.NumAdmin")));
+    } else {
+        // Identifiers are stored completed to 20 with blanks, or without them.
+        c.executer(QStringLiteral("INSERT INTO Table1 SELECT t.* FROM Table2 t WHERE EXISTS (SELECT 1 FROM PATIENT p "
+                                  "WHERE p.IdPat IN (t.IdPatient, rtrim(t.IdPatient)) AND CAST(p.Sexe AS TEXT) = "
+                                  "t.Sexe AND p.DateN = t.DateN) ORDER BY t.rowid"));
+        rapport << QStringLiteral("Patient_Concerne=") +
+                       nombre(compter(c, QStringLiteral("SELECT count(DISTINCT IdPatient) FROM Table1")));
+    }
+    b.trouves = compter(c, QStringLiteral("SELECT count(*) FROM Table1"));
+    c.executer(QStringLiteral("DELETE FROM Table1 WHERE EXISTS (SELECT 1 FROM RHS r WHERE r.IdMvt = Table1.IdMvt "
+                              "AND r.NumSem = Table1.NumSem)"));
+    b.nouveaux = compter(c, QStringLiteral("SELECT count(*) FROM Table1"));
+
+    rapport << QStringLiteral("Sejour_Trouve=") +
+                   nombre(compter(c, parSejour ? QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT IdPatient, "
+                                                                "IdSejour FROM Table1)")
+                                               : QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT IdPatient, "
+                                                                "IdSejour, TypeActiv FROM Table1)")));
+    rapport << QStringLiteral("Mouvement_Trouve=") +
+                   nombre(compter(c, QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT IdSejour, IdMvt, Um, "
+                                                    "DateEnt, ModeEnt, Provenance, DateSor, ModeSor, Destination "
+                                                    "FROM Table1)")));
+    rapport << QStringLiteral("Rhs_Trouve=") + nombre(b.nouveaux);
+
+    // A stay listed with several activity types: by stay the last in the listing's order wins, by patient
+    // the first one inserted stays.
+    struct Sejour
+    {
+        QString idPatient;
+        QString idSejour;
+        QString type;
+    };
+    std::map<QString, Sejour> sejours;
+    QSet<QString> semaines;
+    {
+        const std::vector<int>& colonnes = colonnesRhs();
+        RequeteDirecte mouvement(c,
+                                 QStringLiteral("INSERT INTO MVT (IdMvt, IdSejour, Um, DateEnt, ModeEnt, Provenance, "
+                                                "DateSor, ModeSor, Destination) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                                                "ON CONFLICT (IdMvt) DO NOTHING"));
+        RequeteDirecte resume(
+            c,
+            QStringLiteral("INSERT INTO RHS (%1) VALUES (%2)").arg(listeColonnes(colonnes), marques(colonnes.size())));
+        QStringList toutes;
+        for (int k = 0; k < NbColonnes; ++k)
+            toutes << nom(k);
+        RequeteDirecte lire(c, QStringLiteral("SELECT %1 FROM Table1 ORDER BY rowid").arg(toutes.join(u',')));
+        static const QString kHuitBlancs(8, QLatin1Char(' '));
+        Rangee r;
+        std::array<qint64, NbColonnes> nombres{};
+        while (lire.suivant()) {
+            for (int k = 0; k < NbColonnes; ++k)
+                r[k] = lire.vue(k);
+            bool lisible = lireNombre(r[TypeActiv]).has_value();
+            for (const int k : kNombres) {
+                const std::optional<qint64> n = lireNombre(r[k]);
+                lisible = lisible && n.has_value();
+                nombres[k] = n.value_or(0);
+            }
+            // The same week twice: the first one is stored, the second refused as the stored key would refuse it.
+            const QString semaine =
+                r[IdMvt].toString().toCaseFolded() + QChar(0x1F) + r[NumSem].toString().toCaseFolded();
+            if (!lisible || semaines.contains(semaine)) {
+                ++b.refuses;
+                continue;
+            }
+            semaines.insert(semaine);
+
+            const QString cle = r[IdPatient].toString() + QChar(0x1F) + r[IdSejour].toString();
+            const auto it = sejours.find(cle);
+            if (it == sejours.end())
+                sejours.emplace(cle, Sejour{r[IdPatient].toString(), r[IdSejour].toString(), r[TypeActiv].toString()});
+            else if (parSejour ? r[TypeActiv] > it->second.type : r[TypeActiv] < it->second.type)
+                it->second.type = r[TypeActiv].toString();
+
+            int position = 0;
+            for (const int k : {static_cast<int>(IdMvt), static_cast<int>(IdSejour), static_cast<int>(Um),
+                                static_cast<int>(DateEnt), static_cast<int>(ModeEnt), static_cast<int>(Provenance),
+                                static_cast<int>(DateSor), static_cast<int>(ModeSor), static_cast<int>(Destination)})
+                mouvement.texte(position++, r[k]);
+            mouvement.executer();
+            position = 0;
+            for (const int k : colonnes) {
+                if (estNombre(k))
+                    resume.entier(position++, nombres[k]);
+                else if (k > Diag1 + 4 && k < ZoneReservee && r[k].isEmpty())
+                    resume.texte(position++, kHuitBlancs);
+                else
+                    resume.texte(position++, r[k]);
+            }
+            resume.executer();
+            ++b.stockes;
+        }
+    }
+    if (parSejour) {
+        Base::Requete maj(c, QStringLiteral("UPDATE SEJOUR SET TypeActiv = ? WHERE IdSejour = ? AND "
+                                            "trim(NumAdminSejour) = trim(?) COLLATE NOCASE"));
+        for (const auto& [cle, sejour] : sejours)
+            maj.executer({*lireNombre(sejour.type), sejour.idSejour, sejour.idPatient});
+    } else {
+        // A stay that exists already keeps its row, its activity type included.
+        Base::Requete inserer(c, QStringLiteral("INSERT INTO SEJOUR (NumAdmin, IdSejour, TypeActiv, NumAdminSejour) "
+                                                "VALUES (?, ?, ?, ?) ON CONFLICT (IdSejour) DO NOTHING"));
+        for (const auto& [cle, sejour] : sejours)
+            inserer.executer({sejour.idPatient, sejour.idSejour, *lireNombre(sejour.type), NumAdminSej});
+    }
+    rapport << QStringLiteral("Rhs_Refuse=") + nombre(b.refuses);
+    t.valider();
+    return b;
+}
+
+qsizetype ImportRHS::ModifierRHS(QStringList& rapport, qsizetype& lignes)
+{
+    rapport << QStringLiteral("[Modifier_RHS]");
+    const Base::Connexion& c = *m_c;
+    std::vector<QSqlRecord> rangees;
+    {
+        Base::Requete q(c, QStringLiteral("SELECT * FROM Table2 ORDER BY rowid"));
+        q.executer();
+        while (q.suivant())
+            rangees.push_back(q.ligne());
+    }
+    lignes = static_cast<qsizetype>(rangees.size());
+    qsizetype corriges = 0;
+    for (const QSqlRecord& r : rangees) {
+        const QString idMvt = r.value(QStringLiteral("IdMvt")).toString();
+        const QString numSem = r.value(QStringLiteral("NumSem")).toString();
+        const std::optional<QSqlRecord> avant = lireStocke(c, idMvt, numSem);
+        if (!MajRHSDepuisEnreg(r)) {
+            rapport << QStringLiteral("Modification terminée avec succés");
+            ++corriges;
+            continue;
+        }
+        m_interlocuteur.message(QStringLiteral("Echec de la modification.\r\nRetour aux valeurs précédentes"),
+                                kInformation, Icone::Information);
+        // The update was rolled back: the stored row must read as it did before.
+        std::optional<QSqlRecord> apres;
+        bool relu = true;
+        try {
+            apres = lireStocke(c, idMvt, numSem);
+        } catch (const Erreur&) {
+            relu = false;
+        }
+        if (relu && memesValeurs(avant, apres))
+            m_interlocuteur.message(QStringLiteral("Reconstruction terminé avec succés"), kInformation,
+                                    Icone::Information);
+        else
+            m_interlocuteur.message(QStringLiteral("Echec de la reconstruction.\r\n(Supprimer le RHS depuis la liste)"),
+                                    kInformation, Icone::Information);
+    }
+    return corriges;
+}
+
+bool ImportRHS::MajRHSDepuisEnreg(const QSqlRecord& rangee)
+{
+    static const QString kSql = [] {
+        QStringList ensembles;
+        for (const int k : colonnesRhs()) {
+            if (k == NumSem)
+                continue;
+            ensembles << nom(k) + (k == ZoneReservee ? QStringLiteral(" = '   '") : QStringLiteral(" = ?"));
+        }
+        return QStringLiteral("UPDATE RHS SET %1 WHERE IdMvt = ? AND NumSem = ?")
+            .arg(ensembles.join(QStringLiteral(", ")));
+    }();
+    try {
+        QVariantList valeurs;
+        const auto lire = [&rangee](int k) -> std::optional<QString> {
+            const int i = rangee.indexOf(nom(k));
+            if (i < 0 || rangee.isNull(i))
+                return std::nullopt;
+            return rangee.value(i).toString();
+        };
+        for (const int k : colonnesRhs()) {
+            if (k == NumSem || k == ZoneReservee)
+                continue;
+            const std::optional<QString> texte = lire(k);
+            if (!texte)
+                return true;
+            if (estNombre(k)) {
+                const std::optional<qint64> n = lireNombre(*texte);
+                if (!n)
+                    return true;
+                valeurs << *n;
+            } else {
+                valeurs << *texte;
+            }
+        }
+        const std::optional<QString> idMvt = lire(IdMvt);
+        const std::optional<QString> numSem = lire(NumSem);
+        if (!idMvt || !numSem)
+            return true;
+        valeurs << *idMvt << *numSem;
+        const Base::Connexion& c = *m_c;
+        Base::Transaction t(c);
+        const QSqlQuery q = c.executer(kSql, valeurs);
+        // A correction that matches no stored summary has corrected nothing.
+        if (q.numRowsAffected() != 1)
+            return true;
+        t.valider();
+        return false;
+    } catch (const Erreur&) {
+        return true;
+    }
+}

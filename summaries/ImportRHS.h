@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Base.h"
+#include "Groupage.h"
+
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// Why a summary handed over by the entry form was not stored or corrected.
+enum class RaisonImport {
+    Aucune,
+    // The counters of the last grouping run let nothing through.
+    Compteurs,
+    // The parsing rejected the line (or the file held no summary line).
+    LigneRejetee,
+    // The user answered No to the FINESS question.
+    FinessRefuse,
+    // No patient of that identifier with the line's birth date and sex.
+    Patient,
+    // The movement already has a summary of that week.
+    SemaineStockee,
+    // The row could not be stored (a number column without a number, the same week twice).
+    ResumeRefuse,
+    // The stored summary was not corrected (no such summary, or the update was refused).
+    CorrectionEchouee,
+    // Something failed: erreur says what.
+    Echec,
+};
+
+// What the import door returns: 0 a file imported or nothing done, 1 the summary of the entry form stored or
+// corrected, 3 a file refused (no patient in the database), −1 a failure.
+struct ResultatImport
+{
+    qint16 code = 0;
+    RaisonImport raison = RaisonImport::Aucune;
+    QString erreur;
+};
+
+// The one door through which weekly summaries enter the main database: a file of grouped RHS lines of the
+// work folder is parsed into the work table Table2, then stored by stay (a file), by patient (a summary saved
+// as new) or written over the stored summary (a correction). Every step appends to one import report, which
+// is written beside the input at every return. Works on its own connection to the main database.
+class ImportRHS
+{
+public:
+    ImportRHS(const QString& connexion, Groupage::Interlocuteur& interlocuteur);
+
+    // iMode 0 a file (iMethode 3: the counters of the grouping program are not read), 1 a summary saved as new,
+    // iMethode 2 a correction. Fic_Sej (a file of the work folder) becomes the path of its ".txt" copy, and, once
+    // the copy was parsed, the copy's name alone.
+    ResultatImport Import_Fic_Sejour(QString& Fic_Sej, int iMode = 0, int iMethode = 0, const QString& sAnnee = {},
+                                     const QString& NumAdminSej = {});
+
+    // The report beside a file: its name up to its last "." followed by "err" (".err" added to a name
+    // without any).
+    [[nodiscard]] static QString cheminRapport(const QString& fichier);
+
+private:
+    // What the storing found and wrote.
+    struct Bilan
+    {
+        qint64 trouves = 0;  // rows of Table2 that matched a stay or a patient
+        qint64 nouveaux = 0; // of those, rows of weeks not stored yet
+        qint64 stockes = 0;  // summaries stored
+        qint64 refuses = 0;  // rows that could not be stored
+    };
+    enum class Appariement { ParSejour, ParPatient };
+
+    // Loads the file into Table1, cuts its lines into Table2, asks about a FINESS number that differs from the
+    // database's and finishes the rows. arret becomes 1 when the user stops at that question.
+    // The number of rows left in Table2.
+    qint64 ImporterFichierVersTable(QStringList& rapport, const QString& fichier, int& arret);
+    Bilan ImporterTableSurSejour(QStringList& rapport);
+    Bilan ImporterTableSurPatient(QStringList& rapport, const QString& NumAdminSej);
+    static void EcrireEnteteImportTable(QStringList& rapport);
+    Bilan stocker(QStringList& rapport, Appariement appariement, const QString& NumAdminSej);
+    // Writes each row of Table2 over the stored summary of its movement and week; the number of rows
+    // corrected, and in lignes the number of rows of Table2.
+    qsizetype ModifierRHS(QStringList& rapport, qsizetype& lignes);
+    // Writes the row over the stored summary of its IdMvt and NumSem; true when that failed, the summary then
+    // being left as it was.
+    bool MajRHSDepuisEnreg(const QSqlRecord& rangee);
+
+    QString m_connexion;
+    Groupage::Interlocuteur& m_interlocuteur;
+    std::unique_ptr<Base::Connexion> m_c;
+};

@@ -1,0 +1,640 @@
+#include "LignesTest.h"
+
+#include "Avis.h"
+#include "BaseCatalogue.h"
+#include "Class1.h"
+#include "ExecutionGroupage.h"
+#include "ImportRHS.h"
+#include "LigneRHS.h"
+#include "LignesImport.h"
+
+#include <QTest>
+
+using namespace LignesTest;
+using FormatsRHS::Format;
+
+Q_DECLARE_METATYPE(RaisonImport)
+
+namespace {
+
+// The mixed file: every format, with the cases each block must judge.
+QStringList fichierMixte()
+{
+    using namespace FormatsRHS;
+    const auto sej = [](int n) { return Changes{{IdSejour, QString::number(n)}}; };
+    const auto avec = [](Changes c, const Changes& plus) {
+        c += plus;
+        return c;
+    };
+    return {
+        groupee(Format::M01, QStringLiteral("102001"), avec(sej(1), {{Identifiant, QStringLiteral(" ADM1")}})),
+        groupee(Format::M01, QStringLiteral("102001"),
+                avec(sej(2), {{CodeP, QStringLiteral("12345")}, {Identifiant, QStringLiteral(" ADM2")}})),
+        groupee(Format::M02, QStringLiteral("102002"), sej(3)),
+        groupee(Format::M03, QStringLiteral("102002"), sej(4)),
+        groupee(Format::M03, QStringLiteral("102003"), sej(5)),
+        groupee(Format::M04, QStringLiteral("102007"), sej(6)),
+        groupee(Format::M04, QStringLiteral("102008"), sej(7)),
+        groupee(Format::M04, QStringLiteral("102006"), sej(8), QStringLiteral("MB4")),
+        groupee(Format::M04, QStringLiteral("102007"), sej(9), QStringLiteral("MB4")),
+        ecrire(Format::M02, valeurs(Format::M02, QStringLiteral("102002"), sej(10))),
+        groupee(Format::M02, QStringLiteral("102002"), sej(11), QStringLiteral("M19")),
+        groupee(Format::M02, QStringLiteral("102002"), avec(sej(12), {{Identifiant, QStringLiteral("O'BRIEN")}})),
+        groupee(Format::M04, QStringLiteral("102007"), sej(13)).left(200),
+    };
+}
+
+const QString kPatient = QStringLiteral("P001").leftJustified(20);
+
+// The program folder with the stand-in grouping program in Kz34, the grouping folder of the weeks of 2008, and
+// the demonstration catalogue.
+struct AvecTelbun : Programme
+{
+    AvecTelbun()
+    {
+        const QDir construit(QStringLiteral(VANTOR_PROGRAM_DIR "/Groupage/Kz34"));
+        for (const QString& f : construit.entryList(QDir::Files))
+            QVERIFY(QFile::copy(construit.filePath(f), fonction(QStringLiteral("Kz34")) + QLatin1Char('/') + f));
+        reglage("Tables", fonction(QStringLiteral("Kz34")));
+        ecrire("Etablissement", "Finess", QStringLiteral("123456789"));
+        QFile::remove(cim);
+        QVERIFY(QFile::copy(QStringLiteral(VANTOR_LIVRAISON_DIR "/Bd/Cim.mde"), cim));
+        patient(kPatient, QStringLiteral("NOM"), QStringLiteral("Prénom"), QStringLiteral("01011950"), 2,
+                QStringLiteral("75001"), 0);
+    }
+};
+
+// The stay and movement of the entry form: a stay of activity type 5, not stored yet.
+FicheSM ficheSM()
+{
+    FicheSM sm;
+    sm.TypeActiv = QStringLiteral("5");
+    sm.NumAdminSejour = QStringLiteral("2008000042").rightJustified(20);
+    sm.IdSejour = QStringLiteral("     42");
+    sm.Um = QStringLiteral("U1  ");
+    sm.DateEnt = QStringLiteral("07012008");
+    sm.ModeEnt = QStringLiteral("8");
+    sm.Provenance = QStringLiteral("1");
+    return sm;
+}
+
+// A summary of the week of 14/01/2008 (week 03 of 2008).
+FicheRHS ficheRHS()
+{
+    FicheRHS r;
+    r.Catalogue = QStringLiteral("2");
+    r.Lundi = QStringLiteral("14/01/2008");
+    for (int i = 1; i <= 7; ++i)
+        r.Jours[i] = i <= 5 ? 1 : 0;
+    r.Code[1] = QStringLiteral("Z501");
+    r.Code[2] = QStringLiteral("I639");
+    r.Code[3] = QStringLiteral("I10");
+    r.Diag[1] = QStringLiteral("R11");
+    for (int i = 1; i <= 12; ++i)
+        r.Tmp[i] = static_cast<std::int16_t>(5 * i);
+    const int dep[] = {2, 2, 3, 3, 2, 2};
+    for (int i = 1; i <= 6; ++i)
+        r.Dependance[i] = static_cast<std::uint8_t>(dep[i - 1]);
+    r.FauteuilR = 2;
+    r.TypeActiv = QStringLiteral("5");
+    return r;
+}
+
+// Builds and groups the summary as the entry form saves it: the grouped file of the work folder.
+QString grouper(const Programme& p, FicheRHS& r)
+{
+    FicheSM sm = ficheSM();
+    const QString ligne =
+        Module6::ConstruireLigneRHS(p.chaine(), r, sm, kPatient, QStringLiteral("5"), QStringLiteral("2008"));
+    InterlocuteurTest i;
+    QString grp, fichier, cmc, ghj, codeRet;
+    [&] {
+        QCOMPARE(Module6::ExecuterGroupage(QStringLiteral("2008"), ligne, grp, i, fichier, 1, 0, cmc, ghj, codeRet), 0);
+    }();
+    return grp;
+}
+
+// Every column of the stored summary, by name.
+QVariantMap stocke(const Programme& p, const QString& idMvt, const QString& numSem)
+{
+    QSqlQuery q = p.cx->executer(QStringLiteral("SELECT * FROM RHS WHERE IdMvt = ? AND NumSem = ?"), {idMvt, numSem});
+    QVariantMap m;
+    if (q.next())
+        for (int i = 0; i < q.record().count(); ++i)
+            m.insert(q.record().fieldName(i), q.value(i));
+    return m;
+}
+
+} // namespace
+
+class TestImportRHS : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { Avis::effacer(); }
+
+    // Every block with its count, its layout and its rejections; the report to the byte, the rows as cut.
+    void mixte()
+    {
+        Programme p;
+        p.patient(QStringLiteral("P001"), QStringLiteral("NOM"), QStringLiteral("Prénom"), QStringLiteral("01011950"),
+                  1, QStringLiteral("75001"), 0);
+        QString fichier = p.fichier(fichierMixte());
+        InterlocuteurTest i;
+        Class1 service(i);
+        service.ConnAdo(p.chaine());
+        const ResultatImport r = service.Import_Fic_Sejour(fichier, 0, 3);
+        QCOMPARE(r.code, qint16(0));
+        QCOMPARE(fichier, QStringLiteral("$rhs.grp.txt"));
+        // The ungrouped line carries no FINESS at 13: asked, and the default goes on.
+        QCOMPARE(i.questions.size(), size_t(1));
+        QCOMPARE(i.questions[0].texte,
+                 QStringLiteral("1 RHS avec FINESS différent de celui de la base\r\nVérifier la valeur du FINESS dans "
+                                "le menu 'Préférences' du logiciel.\r\n\r\nContinuer l'importation ?"));
+        QCOMPARE(i.questions[0].titre, QStringLiteral("Information"));
+        QCOMPARE(i.questions[0].icone, Icone::Information);
+        const QStringList attendu = {
+            QStringLiteral("[Import Fichier vers Table]"),
+            QStringLiteral("Nbr_RHS_Type(M11)=2"),
+            QStringLiteral("Prb >> IPP:ADM2, n°SSR:2, NumSem:102001"),
+            QStringLiteral("Nbr_RHS_Type(M12/M13)=4"),
+            QStringLiteral("Prb >> IPP:") + fichierMixte()[9].mid(32, 20) + QStringLiteral(", n°SSR:") +
+                fichierMixte()[9].mid(24, 7) + QStringLiteral(", NumSem:") + fichierMixte()[9].mid(86, 6),
+            QStringLiteral("Prb >> IPP:ADM12               , n°SSR:     11, NumSem:102002"),
+            QStringLiteral("Nbr_RHS_Type(M14/MB4)=5"),
+            QStringLiteral("Prb >> IPP:ADM12               , n°SSR:     13, NumSem:102007"),
+            QString(),
+            QStringLiteral("Total_RHS_Correct=8"),
+            QString(),
+            QStringLiteral("Total_RHS_M14 mais pas 2007=2"),
+            QStringLiteral("Total_RHS avec FINESS différent entre FICHIER et BASE=1"),
+            QStringLiteral("[Import Table vers Table]"),
+            QStringLiteral("Patient_Concerne=0"),
+            QStringLiteral("Sejour_Trouve=0"),
+            QStringLiteral("Mouvement_Trouve=0"),
+            QStringLiteral("Rhs_Trouve=0"),
+            QStringLiteral("Rhs_Refuse=0"),
+        };
+        QCOMPARE(p.rapport(), attendu);
+        QCOMPARE(OutilsTest::lireOctets(p.temp() + QStringLiteral("/$rhs.err")), *Ansi::encoderLignes(attendu));
+        QCOMPARE(p.lignes(QStringLiteral("SELECT * FROM Table2 ORDER BY rowid")),
+                 *Ansi::lireLignes(QStringLiteral(VANTOR_TEST_DATA "/mixte.table2")));
+        QCOMPARE(p.nombre(QStringLiteral("SELECT count(*) FROM Table1")), qint64(0));
+        QCOMPARE(p.nombre(QStringLiteral("SELECT count(*) FROM RHS")), qint64(0));
+    }
+
+    // A row of each block is judged on its own cut: a code that reads as a number, no code, presence days that
+    // are not seven, no act count, a format that is not grouped.
+    void rejet_data()
+    {
+        using namespace FormatsRHS;
+        QTest::addColumn<QString>("ligne");
+        QTest::addColumn<bool>("rejetee");
+        const QString m14 = groupee(Format::M04, QStringLiteral("102008"));
+        QTest::newRow("acceptee") << m14 << false;
+        QTest::newRow("code_lettre_puis_chiffres")
+            << groupee(Format::M04, QStringLiteral("102008"), {{CodeP, QStringLiteral("A123")}}) << false;
+        QTest::newRow("code_chiffres") << groupee(Format::M04, QStringLiteral("102008"),
+                                                  {{CodeP, QStringLiteral("1234")}})
+                                       << true;
+        QTest::newRow("code_blanc") << groupee(Format::M04, QStringLiteral("102008"), {{CodeP, QString()}}) << true;
+        QTest::newRow("six_jours") << groupee(Format::M04, QStringLiteral("102008"),
+                                              {{Jours, QStringLiteral("111110")}})
+                                   << true;
+        QTest::newRow("nbactes_blanc") << remplacer(m14, 12 + 342, QStringLiteral("  ")) << true;
+        QTest::newRow("m11_nbactes_blanc")
+            << remplacer(groupee(Format::M01, QStringLiteral("102001")), 12 + 203, QStringLiteral("  ")) << true;
+        QTest::newRow("non_groupee_m02") << ecrire(Format::M02, valeurs(Format::M02, QStringLiteral("102002"))) << true;
+        QTest::newRow("format_inconnu") << groupee(Format::M02, QStringLiteral("102002"), {}, QStringLiteral("M19"))
+                                        << true;
+        QTest::newRow("m13_minuscules") << groupee(Format::M03, QStringLiteral("102004"), {}, QStringLiteral("m13"))
+                                        << false;
+        QTest::newRow("ligne_courte") << m14.left(300) << true;
+    }
+    void rejet()
+    {
+        QFETCH(QString, ligne);
+        QFETCH(bool, rejetee);
+        using LignesImport::Bloc;
+        const Bloc blocs[] = {Bloc::M11, Bloc::M12M13, Bloc::M14MB4};
+        int pris = 0;
+        for (const Bloc b : blocs) {
+            if (!LignesImport::prend(b, ligne))
+                continue;
+            ++pris;
+            QCOMPARE(LignesImport::rejetee(LignesImport::decouper(ligne, b)), rejetee);
+        }
+        QCOMPARE(pris, 1);
+    }
+
+    // The counters of the grouping run decide for the entry form's saves; a file import never reads them.
+    void compteurs_data()
+    {
+        QTest::addColumn<int>("iMode");
+        QTest::addColumn<int>("iMethode");
+        QTest::addColumn<int>("bloq");
+        QTest::addColumn<int>("form");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<RaisonImport>("raison");
+        QTest::addColumn<int>("stockes");
+        QTest::newRow("un_lu_sans_erreur") << 1 << 1 << 0 << 0 << 1 << RaisonImport::Aucune << 1;
+        QTest::newRow("bloquante") << 1 << 1 << 1 << 0 << 0 << RaisonImport::Compteurs << 0;
+        // The bridge takes a blocking error that is a format error for a success; these counters do not.
+        QTest::newRow("bloquante_de_format") << 1 << 1 << 1 << 1 << 0 << RaisonImport::Compteurs << 0;
+        QTest::newRow("fichier_sans_compteurs") << 0 << 3 << 1 << 0 << 0 << RaisonImport::Aucune << 1;
+    }
+    void compteurs()
+    {
+        QFETCH(int, iMode);
+        QFETCH(int, iMethode);
+        QFETCH(int, bloq);
+        QFETCH(int, form);
+        QFETCH(int, code);
+        QFETCH(RaisonImport, raison);
+        QFETCH(int, stockes);
+        Programme p;
+        p.patient(QStringLiteral("ADM12"), QStringLiteral("NOM"), QString(), QStringLiteral("01011950"), 1,
+                  QStringLiteral("75001"), 0);
+        p.sejourDe(QStringLiteral("ADM12"), 12, 1, QStringLiteral("ADM12"));
+        p.compteurs(p.fonction(QStringLiteral("Kz34")), 1, bloq, form);
+        QString fichier = p.fichier({groupee(Format::M04, QStringLiteral("102008"))});
+        InterlocuteurTest i;
+        const ResultatImport r =
+            ImportRHS(p.chaine(), i)
+                .Import_Fic_Sejour(fichier, iMode, iMethode, QStringLiteral("2007"), QStringLiteral("ADM12"));
+        QCOMPARE(r.code, qint16(code));
+        QCOMPARE(r.raison, raison);
+        QCOMPARE(p.nombre(QStringLiteral("SELECT count(*) FROM RHS")), qint64(stockes));
+        if (raison == RaisonImport::Compteurs) {
+            // Stopped before anything was parsed: no report, and the copy's whole path.
+            QVERIFY(!QFile::exists(p.temp() + QStringLiteral("/$rhs.err")));
+            QCOMPARE(fichier, p.temp() + QStringLiteral("/$rhs.grp.txt"));
+        } else {
+            QCOMPARE(p.rapport().first(), QStringLiteral("[Import Fichier vers Table]"));
+        }
+    }
+
+    // A file import into a database without patients parses nothing; the last report is gone.
+    void sansPatient()
+    {
+        Programme p;
+        QVERIFY(Ansi::ecrireLignes(p.temp() + QStringLiteral("/$rhs.err"), {QStringLiteral("listing du groupage")}));
+        QString fichier = p.fichier({groupee(Format::M04, QStringLiteral("102008"))});
+        InterlocuteurTest i;
+        const ResultatImport r = ImportRHS(p.chaine(), i).Import_Fic_Sejour(fichier, 0, 3);
+        QCOMPARE(r.code, qint16(3));
+        QCOMPARE(i.messages.size(), size_t(1));
+        QCOMPARE(i.messages[0].texte, QStringLiteral("0 patient présent dans la Base."));
+        QCOMPARE(i.messages[0].titre, QStringLiteral("Information"));
+        QCOMPARE(i.messages[0].icone, Icone::Information);
+        QVERIFY(!QFile::exists(p.temp() + QStringLiteral("/$rhs.err")));
+        QVERIFY(!BaseCatalogue::tableExiste(*p.cx, QStringLiteral("Table1")));
+    }
+
+    // The report stands beside the input, named from the file's own name only.
+    void cheminRapport_data()
+    {
+        QTest::addColumn<QString>("fichier");
+        QTest::addColumn<QString>("rapport");
+        QTest::newRow("grp") << "/t/$rhs.grp"
+                             << "/t/$rhs.err";
+        QTest::newRow("deux_points") << "/t/a.b.txt"
+                                     << "/t/a.b.err";
+        QTest::newRow("sans_point") << "/t/rhs"
+                                    << "/t/rhs.err";
+        QTest::newRow("point_du_dossier") << "/t.d/rhs"
+                                          << "/t.d/rhs.err";
+    }
+    void cheminRapport()
+    {
+        QFETCH(QString, fichier);
+        QFETCH(QString, rapport);
+        QCOMPARE(ImportRHS::cheminRapport(fichier), rapport);
+    }
+
+    // A missing file is a failure told by its reason, not an empty import.
+    void fichierAbsent()
+    {
+        Programme p;
+        p.patient(QStringLiteral("P1"), QStringLiteral("NOM"), QString(), QStringLiteral("01011950"), 1,
+                  QStringLiteral("75001"), 0);
+        QString fichier = p.temp() + QStringLiteral("/absent.grp");
+        InterlocuteurTest i;
+        const ResultatImport r = ImportRHS(p.chaine(), i).Import_Fic_Sejour(fichier, 0, 3);
+        QCOMPARE(r.code, qint16(-1));
+        QCOMPARE(r.raison, RaisonImport::Echec);
+        QVERIFY2(r.erreur.contains(QStringLiteral("absent.grp")), qPrintable(r.erreur));
+    }
+
+    // By stay: an unknown stay is not stored, a new week joins its stored movement, a stored week is left as
+    // it is, a new movement is added; the file again stores nothing and finds the same patient.
+    void parSejour()
+    {
+        using namespace FormatsRHS;
+        Programme p;
+        p.patient(QStringLiteral("P001"), QStringLiteral("NOM"), QString(), QStringLiteral("01011950"), 1,
+                  QStringLiteral("75001"), 0);
+        p.sejourDe(QStringLiteral("P001"), 12, 1, QStringLiteral("ADM12"));
+        const QString mvt = p.mouvement(12, QStringLiteral("U1  "), QStringLiteral("07012008"), QStringLiteral("8"),
+                                        QStringLiteral(" "), QString(), QString(), QString());
+        p.resume(mvt, QStringLiteral("022008"), QStringLiteral("1111111"), QStringLiteral("09"), QStringLiteral("999"),
+                 QStringLiteral("00"));
+        const Changes type5 = {{TypeActiv, QStringLiteral("5")}};
+        QString fichier = p.fichier({
+            groupee(Format::M04, QStringLiteral("032008"), {{IdSejour, QStringLiteral("99")}}),
+            groupee(Format::M04, QStringLiteral("032008"), type5),
+            groupee(Format::M04, QStringLiteral("022008"), type5),
+            groupee(Format::M04, QStringLiteral("042008"),
+                    {{TypeActiv, QStringLiteral("5")}, {Um, QStringLiteral("U2")}}),
+        });
+        const QString grp = fichier;
+        InterlocuteurTest i;
+        QCOMPARE(ImportRHS(p.chaine(), i).Import_Fic_Sejour(fichier, 0, 3).code, qint16(0));
+        QCOMPARE(p.rapport().mid(p.rapport().indexOf(QStringLiteral("[Import Table vers Table]"))),
+                 QStringList({"[Import Table vers Table]", "Patient_Concerne=1", "Sejour_Trouve=1",
+                              "Mouvement_Trouve=2", "Rhs_Trouve=2", "Rhs_Refuse=0"}));
+        QCOMPARE(
+            p.nombre(QStringLiteral("SELECT TypeActiv FROM SEJOUR WHERE IdSejour = ?"), {DossierProgramme::sejour(12)}),
+            qint64(5));
+        QCOMPARE(p.nombre(QStringLiteral("SELECT count(*) FROM SEJOUR")), qint64(1));
+        const QString mvt2 = p.idMvt(12, QStringLiteral("U2"), QStringLiteral("07012008"), QStringLiteral("8"),
+                                     QStringLiteral(" "), QString(), QString(), QString(), QStringLiteral("5"));
+        QCOMPARE(p.lignes(QStringLiteral("SELECT IdMvt, IdSejour, Um, DateEnt, ModeEnt, Provenance, DateSor, ModeSor, "
+                                         "Destination, Opt2 FROM MVT ORDER BY Um")),
+                 QStringList({mvt + QStringLiteral("|     12|U1  |07012008|8| |<null>|<null>|<null>|<null>"),
+                              mvt2 + QStringLiteral("|     12|U2  |07012008|8| |        | | |<null>")}));
+        // The stored week keeps its grouping result; the new ones hold the line's, numbers as numbers.
+        QCOMPARE(p.lignes(QStringLiteral("SELECT IdMvt, NumSem, Cmc, Ghj FROM RHS ORDER BY IdRhs")),
+                 QStringList({mvt + QStringLiteral("|022008|09|999"), mvt + QStringLiteral("|032008|01|123"),
+                              mvt2 + QStringLiteral("|042008|01|123")}));
+        QCOMPARE(
+            p.lignes(QStringLiteral("SELECT typeof(Dependance), Dependance, TmpSenso, TmpBalneo, NbActes, "
+                                    "Catalogue, typeof(TypeActiv), TypeActiv, Diag1, Diag6, Diag20, ZoneReservee, "
+                                    "Actes FROM RHS WHERE NumSem = '032008'")),
+            QStringList({QStringLiteral("integer|223322|5|55|1|2|text|5|R11     |        |        |   |ZZQK0020")}));
+
+        fichier = grp;
+        QCOMPARE(ImportRHS(p.chaine(), i).Import_Fic_Sejour(fichier, 0, 3).code, qint16(0));
+        QCOMPARE(p.rapport().mid(p.rapport().indexOf(QStringLiteral("[Import Table vers Table]"))),
+                 QStringList({"[Import Table vers Table]", "Patient_Concerne=1", "Sejour_Trouve=0",
+                              "Mouvement_Trouve=0", "Rhs_Trouve=0", "Rhs_Refuse=0"}));
+        QCOMPARE(p.nombre(QStringLiteral("SELECT count(*) FROM RHS")), qint64(3));
+    }
+
+    // Our exports write the administrative stay number left-aligned, other files right-aligned: both find it.
+    void numeroAdministratif_data()
+    {
+        QTest::addColumn<QString>("identifiant");
+        QTest::newRow("a_gauche") << QStringLiteral("ADM12");
+        QTest::newRow("a_droite") << QStringLiteral("ADM12").rightJustified(20);
+        QTest::newRow("autre") << QStringLiteral("ADM13");
+    }
+    void numeroAdministratif()
+    {
+        QFETCH(QString, identifiant);
+        Programme p;
+        p.patient(QStringLiteral("P001"), QStringLiteral("NOM"), QString(), QStringLiteral("01011950"), 1,
+                  QStringLiteral("75001"), 0);
+        p.sejourDe(QStringLiteral("P001"), 12, 1, QStringLiteral("ADM12"));
+        QString fichier =
+            p.fichier({groupee(Format::M04, QStringLiteral("032008"), {{FormatsRHS::Identifiant, identifiant}})});
+        InterlocuteurTest i;
+        QCOMPARE(ImportRHS(p.chaine(), i).Import_Fic_Sejour(fichier, 0, 3).code, qint16(0));
+        QCOMPARE(p.nombre(QStringLiteral("SELECT count(*) FROM RHS")),
+                 qint64(identifiant.trimmed() == QLatin1String("ADM12") ? 1 : 0));
+    }
+
+    // A row that cannot be stored is left out alone and counted; the others are stored.
+    void refus()
+    {
+        using namespace FormatsRHS;
+        Programme p;
+        p.patient(QStringLiteral("P001"), QStringLiteral("NOM"), QString(), QStringLiteral("01011950"), 1,
+                  QStringLiteral("75001"), 0);
+        p.sejourDe(QStringLiteral("P001"), 12, 1, QStringLiteral("ADM12"));
+        const QString bonne = groupee(Format::M04, QStringLiteral("032008"));
+        QString fichier = p.fichier(
+            {bonne, bonne, groupee(Format::M04, QStringLiteral("042008"), {{Dependance, QStringLiteral("22A322")}}),
+             groupee(Format::M04, QStringLiteral("052008"))});
+        InterlocuteurTest i;
+        QCOMPARE(ImportRHS(p.chaine(), i).Import_Fic_Sejour(fichier, 0, 3).code, qint16(0));
+        const QStringList rapport = p.rapport();
+        QCOMPARE(rapport.mid(rapport.size() - 2), QStringList({"Rhs_Trouve=4", "Rhs_Refuse=2"}));
+        QCOMPARE(p.lignes(QStringLiteral("SELECT NumSem FROM RHS ORDER BY IdRhs")), QStringList({"032008", "052008"}));
+    }
+
+    // A summary saved as new is stored only for its patient, born on the line's date with the line's sex, and
+    // only in a week its movement does not hold yet; the result says why not.
+    void parPatient_data()
+    {
+        using namespace FormatsRHS;
+        QTest::addColumn<Changes>("changes");
+        QTest::addColumn<QString>("idPat");
+        QTest::addColumn<bool>("semaineStockee");
+        QTest::addColumn<bool>("sejourStocke");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<RaisonImport>("raison");
+        const Changes patient = {{Identifiant, QStringLiteral("P001")}};
+        const auto avec = [&patient](const Changes& plus) { return patient + plus; };
+        QTest::newRow("nouveau") << patient << "P001" << false << false << 1 << RaisonImport::Aucune;
+        QTest::newRow("identifiant_complete") << patient << kPatient << false << false << 1 << RaisonImport::Aucune;
+        QTest::newRow("sejour_stocke") << patient << "P001" << false << true << 1 << RaisonImport::Aucune;
+        QTest::newRow("autre_naissance") << avec({{DateN, QStringLiteral("02011950")}}) << "P001" << false << false << 0
+                                         << RaisonImport::Patient;
+        QTest::newRow("autre_sexe") << avec({{Sexe, QStringLiteral("2")}}) << "P001" << false << false << 0
+                                    << RaisonImport::Patient;
+        QTest::newRow("patient_inconnu") << patient << "P002" << false << false << 0 << RaisonImport::Patient;
+        QTest::newRow("semaine_stockee") << patient << "P001" << true << true << 0 << RaisonImport::SemaineStockee;
+        QTest::newRow("ligne_rejetee") << avec({{CodeP, QStringLiteral("1234")}}) << "P001" << false << false << 0
+                                       << RaisonImport::LigneRejetee;
+        QTest::newRow("nombre_illisible")
+            << avec({{Tmp1 + 3, QStringLiteral("1 2")}}) << "P001" << false << false << 0 << RaisonImport::ResumeRefuse;
+    }
+    void parPatient()
+    {
+        QFETCH(Changes, changes);
+        QFETCH(QString, idPat);
+        QFETCH(bool, semaineStockee);
+        QFETCH(bool, sejourStocke);
+        QFETCH(int, code);
+        QFETCH(RaisonImport, raison);
+        Programme p;
+        p.patient(idPat, QStringLiteral("NOM"), QString(), QStringLiteral("01011950"), 1, QStringLiteral("75001"), 0);
+        if (sejourStocke)
+            p.sejourDe(idPat, 12, 3, QStringLiteral("ANCIEN"));
+        const QString mvt =
+            DossierProgramme::idMvt(12, QStringLiteral("U1  "), QStringLiteral("07012008"), QStringLiteral("8"),
+                                    QStringLiteral(" "), QString(), QString(), QString());
+        if (semaineStockee) {
+            QCOMPARE(p.mouvement(12, QStringLiteral("U1  "), QStringLiteral("07012008"), QStringLiteral("8"),
+                                 QStringLiteral(" "), QString(), QString(), QString()),
+                     mvt);
+            p.resume(mvt, QStringLiteral("032008"), QStringLiteral("1111111"), QStringLiteral("09"),
+                     QStringLiteral("999"), QStringLiteral("00"));
+        }
+        p.compteurs(p.fonction(QStringLiteral("Kz24")), 1, 0, 0);
+        QString fichier = p.fichier({groupee(Format::M04, QStringLiteral("032008"), changes)});
+        InterlocuteurTest i;
+        Class1 service(i);
+        service.ConnAdo(p.chaine());
+        const QString adm = QStringLiteral("2008000012").rightJustified(20);
+        const ResultatImport r = service.Import_Fic_Sejour(fichier, 1, 1, QStringLiteral("2008"), adm);
+        QCOMPARE(r.code, qint16(code));
+        QCOMPARE(r.raison, raison);
+        QCOMPARE(fichier, QStringLiteral("$rhs.grp.txt"));
+        QVERIFY(i.questions.empty());
+        const QString semaine = QStringLiteral("SELECT Cmc FROM RHS WHERE NumSem = '032008'");
+        if (code != 1) {
+            QCOMPARE(p.lignes(semaine), semaineStockee ? QStringList{QStringLiteral("09")} : QStringList());
+            QCOMPARE(p.nombre(QStringLiteral("SELECT count(*) FROM SEJOUR")), qint64(sejourStocke ? 1 : 0));
+            return;
+        }
+        QCOMPARE(p.lignes(QStringLiteral("SELECT IdMvt FROM RHS")), QStringList{mvt});
+        QCOMPARE(p.lignes(QStringLiteral("SELECT IdMvt FROM MVT")), QStringList{mvt});
+        // A stay already stored keeps its row; a new one takes the line's type and the stay number given.
+        QCOMPARE(p.lignes(QStringLiteral("SELECT NumAdmin, IdSejour, typeof(TypeActiv), TypeActiv, NumAdminSejour, "
+                                         "Opt1 FROM SEJOUR")),
+                 QStringList{sejourStocke
+                                 ? idPat + QStringLiteral("|     12|integer|3|") +
+                                       QStringLiteral("ANCIEN").rightJustified(20) + QStringLiteral("|<null>")
+                                 : QStringLiteral("P001").leftJustified(20) + QStringLiteral("|     12|integer|1|") +
+                                       adm + QStringLiteral("|<null>")});
+        QCOMPARE(p.rapport().mid(p.rapport().indexOf(QStringLiteral("[Import Table vers Table]"))),
+                 QStringList({"[Import Table vers Table]", "Patient_Concerne=1", "Sejour_Trouve=1",
+                              "Mouvement_Trouve=1", "Rhs_Trouve=1", "Rhs_Refuse=0"}));
+    }
+
+    // No to the FINESS question stops before anything is stored or corrected; the report says where it stopped.
+    void finessRefuse_data()
+    {
+        QTest::addColumn<int>("iMode");
+        QTest::addColumn<int>("iMethode");
+        QTest::newRow("fichier") << 0 << 3;
+        QTest::newRow("nouveau") << 1 << 1;
+        QTest::newRow("correction") << 2 << 2;
+    }
+    void finessRefuse()
+    {
+        QFETCH(int, iMode);
+        QFETCH(int, iMethode);
+        using namespace FormatsRHS;
+        Programme p;
+        p.patient(QStringLiteral("ADM12"), QStringLiteral("NOM"), QString(), QStringLiteral("01011950"), 1,
+                  QStringLiteral("75001"), 0);
+        p.sejourDe(QStringLiteral("ADM12"), 12, 1, QStringLiteral("ADM12"));
+        const QString mvt = p.mouvement(12, QStringLiteral("U1  "), QStringLiteral("07012008"), QStringLiteral("8"),
+                                        QStringLiteral(" "), QString(), QString(), QString());
+        p.resume(mvt, QStringLiteral("032008"), QStringLiteral("1111111"), QStringLiteral("09"), QStringLiteral("999"),
+                 QStringLiteral("00"));
+        p.compteurs(p.fonction(QStringLiteral("Kz24")), 1, 0, 0);
+        const Changes autre = {{Finess, QStringLiteral("999999999")}};
+        QString fichier = p.fichier({groupee(Format::M04, QStringLiteral("032008"), autre),
+                                     groupee(Format::M04, QStringLiteral("042008"), autre)});
+        InterlocuteurTest i;
+        i.reponses.push_back(Groupage::Interlocuteur::Reponse::Non);
+        const ResultatImport r = ImportRHS(p.chaine(), i).Import_Fic_Sejour(fichier, iMode, iMethode, {}, {});
+        QCOMPARE(r.code, qint16(0));
+        QCOMPARE(r.raison, RaisonImport::FinessRefuse);
+        QCOMPARE(i.questions.size(), size_t(1));
+        QVERIFY(i.questions[0].texte.startsWith(QStringLiteral("2 RHS avec FINESS différent de celui de la base\r\n")));
+        QCOMPARE(i.questions[0].boutons, Groupage::Interlocuteur::Boutons::OuiNon);
+        const QStringList rapport = p.rapport();
+        QCOMPARE(rapport.mid(rapport.size() - 2),
+                 QStringList({"Total_RHS avec FINESS différent entre FICHIER et BASE=2", " "}));
+        QCOMPARE(p.lignes(QStringLiteral("SELECT NumSem, Cmc FROM RHS")), QStringList{QStringLiteral("032008|09")});
+    }
+
+    // The entry form's road: its line, grouped by the stand-in, saved as new stores the stay, the movement under
+    // the key of its fields and the summary; saved again as a correction, it is written over the stored summary.
+    void entreeFormulaire()
+    {
+        AvecTelbun p;
+        FicheRHS r = ficheRHS();
+        QString fichier = grouper(p, r);
+        InterlocuteurTest i;
+        Class1 service(i);
+        service.ConnAdo(p.chaine());
+        const QString adm = ficheSM().NumAdminSejour;
+        ResultatImport res = service.Import_Fic_Sejour(fichier, 1, 1, QStringLiteral("2008"), adm);
+        QCOMPARE(res.code, qint16(1));
+        const QString mvt =
+            DossierProgramme::idMvt(42, QStringLiteral("U1  "), QStringLiteral("07012008"), QStringLiteral("8"),
+                                    QStringLiteral("1"), QString(), QString(), QString(), QStringLiteral("5"));
+        QCOMPARE(p.lignes(QStringLiteral("SELECT NumAdmin, IdSejour, TypeActiv, NumAdminSejour FROM SEJOUR")),
+                 QStringList{kPatient + QStringLiteral("|     42|5|") + adm});
+        QCOMPARE(p.lignes(QStringLiteral("SELECT IdMvt FROM MVT")), QStringList{mvt});
+        const QVariantMap avant = stocke(p, mvt, QStringLiteral("032008"));
+        QCOMPARE(avant.value(QStringLiteral("Jours")).toString(), QStringLiteral("1111100"));
+
+        // The correction: other days, codes, scores, minutes; a stale reserved zone in the stored row.
+        p.cx->executer(QStringLiteral("UPDATE RHS SET ZoneReservee = 'XYZ'"));
+        r = ficheRHS();
+        r.Jours[5] = 0;
+        r.DateC = QStringLiteral("10/01/2008");
+        r.Code[3] = QString();
+        r.Diag[2] = QStringLiteral("R12");
+        r.Diag[20] = QStringLiteral("R13");
+        r.Tmp[12] = 120;
+        r.Dependance[3] = 4;
+        r.FauteuilR = 1;
+        fichier = grouper(p, r);
+        const QString ligne = Ansi::lireLignes(fichier)->first();
+        res = service.Import_Fic_Sejour(fichier, 2, 2, QStringLiteral("2008"), adm);
+        QCOMPARE(res.code, qint16(1));
+        QCOMPARE(p.rapport().mid(p.rapport().indexOf(QStringLiteral("[Modifier_RHS]"))),
+                 QStringList({"[Modifier_RHS]", "Modification terminée avec succés"}));
+        const QVariantMap apres = stocke(p, mvt, QStringLiteral("032008"));
+        const auto lue = FormatsRHS::lire(ligne);
+        QVERIFY(lue);
+        QVariantMap attendu = avant;
+        using namespace FormatsRHS;
+        const auto texte = [&](Champ c) { return lue->champ(c).toString(); };
+        const auto nombre = [&](Champ c) { return texte(c).trimmed().toLongLong(); };
+        attendu[QStringLiteral("Jours")] = QStringLiteral("1111000");
+        attendu[QStringLiteral("DateC")] = QStringLiteral("10012008");
+        for (const Champ c : {CodeP, CodeM, CodeE})
+            attendu[nomChamp(c)] = texte(c);
+        for (int k = 0; k < 20; ++k)
+            attendu[nomChamp(static_cast<Champ>(Diag1 + k))] = texte(static_cast<Champ>(Diag1 + k));
+        attendu[QStringLiteral("ZoneReservee")] = QStringLiteral("   ");
+        attendu[QStringLiteral("Dependance")] = nombre(Dependance);
+        attendu[QStringLiteral("FauteuilR")] = 1;
+        const char* const temps[] = {"TmpMeca", "TmpSenso", "TmpNeuro",   "TmpCardio", "TmpNutri",  "TmpUro",
+                                     "TmpRein", "TmpAdap",  "TmpCollect", "TmpBilan",  "TmpPhysio", "TmpBalneo"};
+        for (int k = 0; k < 12; ++k)
+            attendu[QLatin1String(temps[k])] = nombre(static_cast<Champ>(Tmp1 + k));
+        attendu[QStringLiteral("Cmc")] = texte(Cmc);
+        attendu[QStringLiteral("Ghj")] = texte(Ghj);
+        attendu[QStringLiteral("CodeRet")] = texte(CodeRet);
+        attendu[QStringLiteral("Actes")] = QStringLiteral(" ");
+        QCOMPARE(attendu[QStringLiteral("TmpBalneo")].toLongLong(), 120);
+        QCOMPARE(attendu[QStringLiteral("Diag20")].toString(), QStringLiteral("R13     "));
+        QCOMPARE(apres.keys(), attendu.keys());
+        for (auto it = attendu.cbegin(); it != attendu.cend(); ++it)
+            QVERIFY2(apres.value(it.key()).toString() == it.value().toString(), qPrintable(it.key()));
+
+        // A correction the database refuses: the user is told, the stored summary stays as it was.
+        fichier = p.fichier({remplacer(ligne, 12 + 287, QStringLiteral("      "))});
+        res = service.Import_Fic_Sejour(fichier, 2, 2, QStringLiteral("2008"), adm);
+        QCOMPARE(res.code, qint16(0));
+        QCOMPARE(res.raison, RaisonImport::CorrectionEchouee);
+        QCOMPARE(i.messages.size(), size_t(2));
+        QCOMPARE(i.messages[0].texte, QStringLiteral("Echec de la modification.\r\nRetour aux valeurs précédentes"));
+        QCOMPARE(i.messages[1].texte, QStringLiteral("Reconstruction terminé avec succés"));
+        QCOMPARE(i.messages[1].titre, QStringLiteral("Information"));
+        QCOMPARE(p.rapport().last(), QStringLiteral("[Modifier_RHS]"));
+        QCOMPARE(stocke(p, mvt, QStringLiteral("032008")), apres);
+
+        // A correction of a week that is not stored has corrected nothing.
+        i.messages.clear();
+        fichier = p.fichier({remplacer(ligne, 12 + 75, QStringLiteral("042008"))});
+        res = service.Import_Fic_Sejour(fichier, 2, 2, QStringLiteral("2008"), adm);
+        QCOMPARE(res.raison, RaisonImport::CorrectionEchouee);
+        QCOMPARE(i.messages.size(), size_t(2));
+        QCOMPARE(p.nombre(QStringLiteral("SELECT count(*) FROM RHS")), qint64(1));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImportRHS)
+#include "tst_ImportRHS.moc"
