@@ -70,7 +70,7 @@ const Element kArbre[] = {
     {"mnuComplementsCatalogues", "mnuComplementsCatalogueUM", "des &Unités médicales", "", true, true, true},
     {"mnuAffichage", "mnuAffichageRappBd", "&Rapport sur le contenu de la base", "", true, true, true},
     {"menubar", "mnuComplements", "&Compléments", "", true, true, true},
-    {"mnuComplements", "mnuComplementsFusion", "&Fusionner les données", "", true, false, false},
+    {"mnuComplements", "mnuComplementsFusion", "&Fusionner les données", "", true, true, true},
     {"mnuComplements", "mnuComplementsRequetes", "&Requête (SQL)", "", true, true, true},
     {"mnuComplements", "mnuSepar1", "-", "", true, true, true},
     {"mnuComplements", "mnuComplementGrpFicExt", "Grou&per un fichier externe", "", true, false, false},
