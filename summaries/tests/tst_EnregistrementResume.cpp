@@ -5,7 +5,6 @@
 
 #include "OutilsTest.h"
 
-#include <QDir>
 #include <QTest>
 
 #include <memory>
@@ -34,21 +33,10 @@ struct FeuilleLogique : FenetreResume
     void abandonner() override {}
 };
 
-// The entry form's program folder with the stand-in grouping program in the grouping folder of 2007 and the
-// establishment's FINESS number in the settings and in the database.
+// The entry form's program folder, ready to group and store.
 struct AvecGroupeur : FixtureResume
 {
-    AvecGroupeur()
-    {
-        const QDir construit(QStringLiteral(VANTOR_PROGRAM_DIR "/Groupage/Kz34"));
-        QVERIFY(QDir().mkpath(fonction(QStringLiteral("Kz34"))));
-        QVERIFY(QDir().mkpath(temp()));
-        for (const QString& f : construit.entryList(QDir::Files))
-            QVERIFY(QFile::copy(construit.filePath(f), fonction(QStringLiteral("Kz34")) + QLatin1Char('/') + f));
-        ecrire("Etablissement", "Finess", QStringLiteral("123456789"));
-        cx->executer(QStringLiteral("DELETE FROM ETABLISSEMENT"));
-        cx->executer(QStringLiteral("INSERT INTO ETABLISSEMENT VALUES ('Centre', '123456789')"));
-    }
+    AvecGroupeur() { installerGroupeur(); }
 
     // The rows of a query, their columns joined by "|".
     [[nodiscard]] QStringList lignes(const QString& sql) const
