@@ -9,7 +9,9 @@
 #include "FormatsRHS.h"
 #include "Ini.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <optional>
 
@@ -84,14 +86,31 @@ QString FichierNonGroupe(QString& fichier, int mode)
         sortie = FichiersTravail::dossierTemp() + QStringLiteral("/$Rhs_NGrp");
 
     const QString entree = Environnement::trouverFichier(fichier);
-    auto lignes = Ansi::lireLignes(entree);
-    if (!lignes || !QFileInfo(entree).isFile())
+    QFile in(entree);
+    if (!QFileInfo(entree).isFile() || !in.open(QIODevice::ReadOnly))
         throw Erreur(QStringLiteral("Le fichier ne peut pas être lu : %1").arg(fichier));
-    for (QString& l : *lignes) {
-        if (FormatsRHS::estGroupee(l, FormatsRHS::Paires::Toutes))
-            l.remove(0, FormatsRHS::kLongueurEntete);
+    // Line by line and byte for byte (one byte, one character): a file of any size takes the memory of a line.
+    // The grouped markers stand within the first 24 characters.
+    QSaveFile out(sortie);
+    if (!out.open(QIODevice::WriteOnly))
+        throw Erreur(QStringLiteral("Le fichier ne peut pas être écrit : %1").arg(sortie));
+    constexpr qsizetype kTete = 24;
+    bool ecrit = true;
+    while (ecrit && !in.atEnd()) {
+        QByteArray l = in.readLine();
+        if (l.endsWith('\n'))
+            l.chop(1);
+        if (l.endsWith('\r'))
+            l.chop(1);
+        const qsizetype debut = FormatsRHS::estGroupee(Ansi::decoder(l.left(kTete)), FormatsRHS::Paires::Toutes)
+                                    ? FormatsRHS::kLongueurEntete
+                                    : 0;
+        const qsizetype n = l.size() - debut;
+        ecrit = out.write(l.constData() + debut, n) == n && out.write("\r\n", 2) == 2;
     }
-    if (!Ansi::ecrireLignes(sortie, *lignes))
+    if (in.error() != QFileDevice::NoError)
+        throw Erreur(QStringLiteral("Le fichier ne peut pas être lu : %1").arg(fichier));
+    if (!ecrit || !out.commit())
         throw Erreur(QStringLiteral("Le fichier ne peut pas être écrit : %1").arg(sortie));
     fichier = sortie;
     return sortie;

@@ -292,10 +292,9 @@ Format formatConstruction(int annee, int catalogue)
 
 Format formatExport(int annee, int catalogue)
 {
-    if (annee < 2002)
-        return Format::M01;
+    // A CCAM summary before 2002 needs the eight-character codes of M03: M01 would cut its acts.
     if (catalogue == 0)
-        return Format::M02;
+        return annee < 2002 ? Format::M01 : Format::M02;
     return annee < 2007 ? Format::M03 : Format::M04;
 }
 

@@ -1,8 +1,13 @@
 #include "Class1.h"
 
+#include "BaseCatalogue.h"
 #include "Environnement.h"
+#include "ExportRHS.h"
 #include "FenetreResume.h"
+#include "RegroupementRHS.h"
 #include "ResumesStockes.h"
+
+#include <QDir>
 
 #include <exception>
 #include <optional>
@@ -63,6 +68,58 @@ void Class1::Ajouter(const QString& sKeyPatient, const QString& sKeyMvt, const Q
     etape([&] { feuille.RemplirInfos(sKeyRhs, 0); });
     etape([&] { feuille.RemplirCboLundi(iMethode); });
     etape([&] { nouvelle->montrer(); });
+}
+
+void Class1::OuvrirConnexion()
+{
+    if (!m_connexion)
+        m_connexion = std::make_unique<Base::Connexion>(m_sConnAdo);
+}
+
+bool Class1::TableAbsente(const QString& table) const
+{
+    return !m_connexion || !BaseCatalogue::tableExiste(*m_connexion, table);
+}
+
+void Class1::Exporter(const QString& sFichier, const QString& sDir, qint32& NbEcrit, const QString& sDtDeb,
+                      const QString& sDtFin, int iFormat, int iFmt_Grp)
+{
+    NbEcrit = 0;
+    OuvrirConnexion();
+    // The connection goes with the operation, whatever its end.
+    struct Fermeture
+    {
+        std::unique_ptr<Base::Connexion>& connexion;
+        ~Fermeture() { connexion.reset(); }
+    } fermeture{m_connexion};
+    NbEcrit = ExportRHS(*m_connexion).Exporter(QDir(sDir).filePath(sFichier), sDtDeb, sDtFin, iFormat, iFmt_Grp);
+    // The work tables are scratch: a failure to drop one does not undo the file.
+    QStringList tables = {QStringLiteral("Table2"), QStringLiteral("Table3")};
+    if (sDtDeb.isEmpty())
+        tables.prepend(QStringLiteral("Table1"));
+    for (const QString& table : tables) {
+        try {
+            if (!TableAbsente(table))
+                m_connexion->executer(QStringLiteral("DROP TABLE ") + Base::identifiant(table));
+        } catch (const Erreur&) {
+        }
+    }
+}
+
+void Class1::Importer(const QString& sFichier, const QString& sDir, Groupage::Interlocuteur& interlocuteur)
+{
+    RegroupementRHS(interlocuteur).Importer(sFichier, sDir, [&](const QString& fichier, QString& cause) {
+        QString fic = fichier;
+        // The storing asks its questions (the FINESS one) of the import's interlocutor.
+        const ResultatImport r = ImportRHS(m_sConnAdo, interlocuteur).Import_Fic_Sejour(fic, 0, 3, {}, {});
+        cause = r.erreur;
+        return r.code;
+    });
+}
+
+void Class1::Import_Merge(QString& sFicIn, qint16 iPosition, const QString& dossierJournal)
+{
+    RegroupementRHS(m_interlocuteur).Import_Merge(sFicIn, iPosition, dossierJournal);
 }
 
 ResultatImport Class1::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMethode, const QString& sAnnee,

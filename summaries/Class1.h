@@ -1,10 +1,13 @@
 #pragma once
 
+#include "Base.h"
 #include "Fiches.h"
 #include "Groupage.h"
 #include "ImportRHS.h"
 
 #include <QString>
+
+#include <memory>
 
 // The summary service: the one door through which the rest of the program reaches the weekly summaries. A
 // caller makes one for one operation, sets its connection strings, calls one member and drops it. Messages
@@ -29,6 +32,24 @@ public:
     void Ajouter(const QString& sKeyPatient, const QString& sKeyMvt, const QString& sKeyRhs = {}, int iView = 0,
                  int iMethode = 0);
 
+    // Writes the RHS file sDir/sFichier of the stored summaries in the format choice iFormat (1 "M01", 2 "M02",
+    // 3 "M03", 4 each in its own, 5 "M04"), grouped when iFmt_Grp is 0; NbEcrit receives the number of lines.
+    // sDtDeb and sDtFin ("YYYYWW"), both given, bound the weeks; with sDtDeb the selection stays in Table1.
+    // Nothing selected: no file, 0. Throws Erreur (naming the summary and the field when a line cannot be
+    // written); an older file is then kept.
+    void Exporter(const QString& sFichier, const QString& sDir, qint32& NbEcrit, const QString& sDtDeb,
+                  const QString& sDtFin, int iFormat, int iFmt_Grp);
+
+    // Imports the RHS file sDir/sFichier: asks whether to regroup it, stores its summaries by stay and says how it
+    // ended, then opens the import report. Every question and message of the import, the storing's included, goes
+    // to the interlocutor given.
+    void Importer(const QString& sFichier, const QString& sDir, Groupage::Interlocuteur& interlocuteur);
+
+    // Regroups the file year by year into $rhs.grp of the work folder (sFicIn becomes the ungrouped copy of a
+    // grouped file, iPosition 89) and opens the four groups' error listings, $log_import.txt of dossierJournal
+    // (blank: the work folder). Throws Erreur, with an empty description when the grouping bridge said why.
+    void Import_Merge(QString& sFicIn, qint16 iPosition, const QString& dossierJournal = {});
+
     // The one door of the summaries into the main database (ImportRHS): iMode 0 a grouped file of the work
     // folder (iMethode 3), 1 a summary saved as new, iMethode 2 a correction. Fic_Sej becomes the path of the
     // file's ".txt" copy, then the copy's name once it was parsed.
@@ -41,10 +62,16 @@ public:
     void ModifTypeActiv();
 
 private:
+    // True when the work table does not exist in the service's open database.
+    [[nodiscard]] bool TableAbsente(const QString& table) const;
+    void OuvrirConnexion();
+
     Groupage::Interlocuteur& m_interlocuteur;
     // Vantor.ini of the program folder, for the members that read settings.
     const QString m_sFichierIni;
     QString m_sConnAdo;
     QString m_sConnx;
     FicheSM m_ficheSM;
+    // Open only while an operation on the main database runs.
+    std::unique_ptr<Base::Connexion> m_connexion;
 };

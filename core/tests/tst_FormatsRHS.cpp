@@ -231,6 +231,8 @@ void TstFormatsRHS::choixFormat_data()
     QTest::addColumn<QString>("exportation");
     QTest::newRow("2001_cdam") << 2001 << 0 << "M01"
                                << "M01";
+    QTest::newRow("2001_ccam") << 2001 << 2 << "M01"
+                               << "M03";
     QTest::newRow("2002_cdam") << 2002 << 0 << "M02"
                                << "M02";
     QTest::newRow("2002_ccam0") << 2002 << 1 << "M03"

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <algorithm>
 
@@ -112,6 +113,21 @@ QString champMalForme(const LigneLue& l)
     return {};
 }
 
+// "ddmmyyyy" naming a day of the calendar; read by hand, as a date parser set up for each line would cost more
+// than the rest of the checks.
+bool dateValide(QStringView v)
+{
+    if (v.size() != 8 || !chiffres(v))
+        return false;
+    const auto nombre = [&](int debut, int n) {
+        int x = 0;
+        for (int i = debut; i < debut + n; ++i)
+            x = x * 10 + (v[i].unicode() - u'0');
+        return x;
+    };
+    return QDate(nombre(4, 4), nombre(2, 2), nombre(0, 2)).isValid();
+}
+
 std::vector<Constat> bloquants(const LigneLue& l)
 {
     std::vector<Constat> v;
@@ -131,7 +147,7 @@ std::vector<Constat> bloquants(const LigneLue& l)
         constat(kFauteuil, l.champ(FauteuilR).toString());
     if (l.champ(Sexe) != u"1" && l.champ(Sexe) != u"2")
         constat(kSexe, l.champ(Sexe).toString());
-    if (!QDate::fromString(l.champ(DateN).toString(), QStringLiteral("ddMMyyyy")).isValid())
+    if (!dateValide(l.champ(DateN)))
         constat(kNaissance, l.champ(DateN).toString());
     return v;
 }
@@ -260,33 +276,60 @@ QString entete(const QString& ligne, const std::vector<Constat>& constats, const
            disposition(l->format()).codeGroupe;
 }
 
+void grouperLigne(const QString& ligne, qint64 numero, const Tables& tables, Resultat& r)
+{
+    const std::vector<Constat> constats = verifier(ligne, tables);
+    ++r.compteurs.nbLus;
+    for (const Constat& c : constats) {
+        QString texte = QStringLiteral("Ligne %1 : %2 %3 - %4")
+                            .arg(numero)
+                            .arg(texteGravite(c.gravite), c.code, tables.libelle(c.code));
+        if (!c.detail.isEmpty())
+            texte += QStringLiteral(" (") + c.detail + QLatin1Char(')');
+        r.listing << texte;
+    }
+    const Gravite pire = constats.empty() ? Gravite::NonBloquante : constats.front().gravite;
+    if (pire == Gravite::Format) {
+        ++r.compteurs.nbErrForm;
+    } else if (pire == Gravite::Bloquante) {
+        ++r.compteurs.nbErrBloq;
+    } else {
+        r.compteurs.nbErrNonBloq += constats.empty() ? 0 : 1;
+        r.groupees << entete(ligne, constats, tables) + ligne;
+    }
+}
+
 Resultat grouper(const QStringList& lignes, const Tables& tables)
 {
     Resultat r;
-    for (qsizetype i = 0; i < lignes.size(); ++i) {
-        const QString& ligne = lignes[i];
-        const std::vector<Constat> constats = verifier(ligne, tables);
-        ++r.compteurs.nbLus;
-        for (const Constat& c : constats) {
-            QString texte = QStringLiteral("Ligne %1 : %2 %3 - %4")
-                                .arg(i + 1)
-                                .arg(texteGravite(c.gravite), c.code, tables.libelle(c.code));
-            if (!c.detail.isEmpty())
-                texte += QStringLiteral(" (") + c.detail + QLatin1Char(')');
-            r.listing << texte;
-        }
-        const Gravite pire = constats.empty() ? Gravite::NonBloquante : constats.front().gravite;
-        if (pire == Gravite::Format) {
-            ++r.compteurs.nbErrForm;
-        } else if (pire == Gravite::Bloquante) {
-            ++r.compteurs.nbErrBloq;
-        } else {
-            r.compteurs.nbErrNonBloq += constats.empty() ? 0 : 1;
-            r.groupees << entete(ligne, constats, tables) + ligne;
-        }
-    }
+    for (qsizetype i = 0; i < lignes.size(); ++i)
+        grouperLigne(lignes[i], i + 1, tables, r);
     return r;
 }
+
+namespace {
+
+// An output written as the lines come, beside its file, renamed into place once whole.
+class Sortie
+{
+public:
+    explicit Sortie(const QString& chemin) : m_fichier(chemin) { m_ok = m_fichier.open(QIODevice::WriteOnly); }
+    void ecrire(const QStringList& lignes)
+    {
+        for (const QString& l : lignes) {
+            const std::optional<QByteArray> octets = Ansi::encoder(l);
+            m_ok = m_ok && octets && m_fichier.write(*octets) == octets->size() && m_fichier.write("\r\n", 2) == 2;
+        }
+    }
+    [[nodiscard]] bool ok() const { return m_ok; }
+    [[nodiscard]] bool valider() { return m_ok && m_fichier.commit(); }
+
+private:
+    QSaveFile m_fichier;
+    bool m_ok = false;
+};
+
+} // namespace
 
 int executer(const QString& dossier)
 {
@@ -298,22 +341,42 @@ int executer(const QString& dossier)
 
     Resultat r;
     int code = 0;
+    const QString sortie = repSor + QFileInfo(ficEnt).fileName();
+    const QString grp = Groupage::remplacerExtension(sortie, QStringLiteral(".grp"));
+    const QString err = Groupage::remplacerExtension(sortie, QStringLiteral(".err"));
     try {
         if (ficEnt.isEmpty())
             throw Erreur(QStringLiteral("aucun fichier d'entrée dans Quorl.ini"));
         const Tables tables(repTab.isEmpty() ? dossier : repTab);
-        const auto lignes = Ansi::lireLignes(ficEnt);
-        if (!lignes)
+        QFile entree(ficEnt);
+        if (!entree.open(QIODevice::ReadOnly))
             throw Erreur(QStringLiteral("fichier d'entrée %1 illisible").arg(QFileInfo(ficEnt).fileName()));
-        r = grouper(*lignes, tables);
+        // Line by line, so that a file of any size takes the memory of one line.
+        Sortie groupees(grp);
+        Sortie listing(err);
+        qint64 numero = 0;
+        while (!entree.atEnd()) {
+            QByteArray octets = entree.readLine();
+            if (octets.endsWith('\n'))
+                octets.chop(1);
+            if (octets.endsWith('\r'))
+                octets.chop(1);
+            r.groupees.clear();
+            r.listing.clear();
+            grouperLigne(Ansi::decoder(octets), ++numero, tables, r);
+            groupees.ecrire(r.groupees);
+            listing.ecrire(r.listing);
+        }
+        if (entree.error() != QFileDevice::NoError)
+            throw Erreur(QStringLiteral("fichier d'entrée %1 illisible").arg(QFileInfo(ficEnt).fileName()));
+        if (!groupees.valider() || !listing.valider()) {
+            r.compteurs = {};
+            code = 3;
+        }
     } catch (const Erreur& e) {
         r = Resultat{{}, {QStringLiteral("Erreur %1 : %2").arg(QLatin1String(kInterne), e.description())}, {}};
         code = 2;
-    }
-    if (!ficEnt.isEmpty()) {
-        const QString sortie = repSor + QFileInfo(ficEnt).fileName();
-        if (!Ansi::ecrireLignes(Groupage::remplacerExtension(sortie, QStringLiteral(".grp")), r.groupees) ||
-            !Ansi::ecrireLignes(Groupage::remplacerExtension(sortie, QStringLiteral(".err")), r.listing)) {
+        if (!ficEnt.isEmpty() && (!Ansi::ecrireLignes(grp, r.groupees) || !Ansi::ecrireLignes(err, r.listing))) {
             r.compteurs = {};
             code = 3;
         }

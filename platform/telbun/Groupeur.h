@@ -72,6 +72,8 @@ struct Resultat
     Compteurs compteurs;
 };
 [[nodiscard]] Resultat grouper(const QStringList& lignes, const Tables& tables);
+// Groups one line (numbered from 1 in the listing), adding to the result.
+void grouperLigne(const QString& ligne, qint64 numero, const Tables& tables, Resultat& r);
 
 // One run in the folder: reads Quorl.ini there, groups FicEnt, writes the ".grp" and ".err" outputs in RepSor,
 // then the counters of Résultats. Returns the process exit code (0, or 2 when the run could not group).

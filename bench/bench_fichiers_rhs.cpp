@@ -1,0 +1,187 @@
+// RHS files of a large main database (default 100,000 weekly summaries):
+//   bench_fichiers_rhs [summaries] [graine]
+// (a) the grouped export of every summary, against a plain dump of the same rows to a file; (b) the import of
+// that file as it is (copy, parsing, storing) into a copy of the database without movements or summaries,
+// against the sqlite3 command-line tool's .import of the same rows (a CSV of the summary columns) in one
+// transaction. Each reference is measured in the same run; the ratios are printed.
+#include "Base.h"
+#include "Class1.h"
+#include "Environnement.h"
+#include "Erreur.h"
+#include "Generateur.h"
+#include "Reglages.h"
+#include "Schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+double mesurer(const std::function<void()>& f)
+{
+    QElapsedTimer chrono;
+    chrono.start();
+    f();
+    return chrono.nsecsElapsed() / 1e6;
+}
+
+// The rows the export selects, every value's text joined by ";", straight to a file.
+qint64 vidageSimple(const QString& base, const QString& fichier)
+{
+    const Base::Connexion cx(base, Base::Acces::Lecture);
+    QSqlQuery q(cx.db());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT E.Finess, S.IdSejour, S.NumAdminSejour, P.DateN, P.Sexe, P.CodeGeo, M.*, R.* "
+                               "FROM RHS AS R JOIN MVT AS M ON M.IdMvt = R.IdMvt JOIN SEJOUR AS S ON S.IdSejour = "
+                               "M.IdSejour JOIN PATIENT AS P ON P.IdPat = S.NumAdmin JOIN (SELECT Finess FROM "
+                               "ETABLISSEMENT ORDER BY rowid LIMIT 1) AS E ORDER BY S.IdSejour, M.Um, R.NumSem")))
+        throw Erreur(q.lastError().text());
+    QFile f(fichier);
+    if (!f.open(QIODevice::WriteOnly))
+        throw Erreur(QStringLiteral("écriture impossible : %1").arg(fichier));
+    const int n = q.record().count();
+    qint64 lignes = 0;
+    QString ligne;
+    while (q.next()) {
+        ligne.clear();
+        for (int i = 0; i < n; ++i) {
+            if (i > 0)
+                ligne += QLatin1Char(';');
+            ligne += q.value(i).toString();
+        }
+        ligne += QLatin1String("\r\n");
+        f.write(ligne.toLatin1());
+        ++lignes;
+    }
+    return lignes;
+}
+
+// The summary columns of the source as CSV, for the command-line tool.
+void ecrireCsv(const QString& base, const QString& fichier)
+{
+    const Base::Connexion cx(base, Base::Acces::Lecture);
+    QSqlQuery q(cx.db());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT * FROM RHS")))
+        throw Erreur(q.lastError().text());
+    QFile f(fichier);
+    if (!f.open(QIODevice::WriteOnly))
+        throw Erreur(QStringLiteral("écriture impossible : %1").arg(fichier));
+    const int n = q.record().count();
+    while (q.next()) {
+        QStringList valeurs;
+        for (int i = 1; i < n; ++i)
+            valeurs << QLatin1Char('"') + q.value(i).toString().replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                           QLatin1Char('"');
+        f.write((valeurs.join(QLatin1Char(',')) + QLatin1String("\n")).toLatin1());
+    }
+}
+
+// Answers No: the file is imported with its own grouping.
+struct SansRegroupement : Groupage::Interlocuteur
+{
+    QStringList messages;
+    Reponse question(const QString&, const QString&, Icone, Boutons, Reponse) override { return Reponse::Non; }
+    void message(const QString& texte, const QString&, Icone) override { messages << texte; }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    Generateur::Options o;
+    o.rhsMax = args.size() > 1 ? args.at(1).toLongLong() : 100000;
+    o.patients = static_cast<int>(o.rhsMax / 4 + 100);
+    o.graine = args.size() > 2 ? args.at(2).toUInt() : 1;
+
+    QTemporaryDir dossier;
+    Environnement::definirDossierProgramme(dossier.path());
+    const QString base = dossier.filePath(QStringLiteral("Bdio.mdb"));
+    const QString copie = dossier.filePath(QStringLiteral("Copie.mdb"));
+    try {
+        QDir().mkpath(dossier.filePath(QStringLiteral("Temp")));
+        if (!Reglages::CreerIniDefaut(Environnement::fichierIni()) || !Reglages::definirBase(base))
+            throw Erreur(QStringLiteral("réglages non écrits dans %1").arg(Environnement::fichierIni()));
+        QElapsedTimer chrono;
+        chrono.start();
+        Schema::creerBaseCourante(base);
+        const Generateur::Bilan b = Generateur::remplir(Base::chaineConnexion(base), o);
+        std::printf("generated %lld patients, %lld stays, %lld movements, %lld summaries in %.1f s\n", b.patients,
+                    b.sejours, b.mouvements, b.rhs, chrono.nsecsElapsed() / 1e9);
+        if (!QFile::copy(base, copie))
+            throw Erreur(QStringLiteral("copie impossible : %1").arg(copie));
+        {
+            const Base::Connexion c(copie);
+            c.executer(QStringLiteral("DELETE FROM RHS"));
+            c.executer(QStringLiteral("DELETE FROM MVT"));
+            c.executer(QStringLiteral("VACUUM"));
+        }
+
+        // (a) The grouped export of every summary.
+        Groupage::Interlocuteur silence;
+        qint32 ecrites = 0;
+        const double export_ = mesurer([&] {
+            Class1 service(silence);
+            service.ConnAdo(Base::chaineConnexion(base));
+            service.Exporter(QStringLiteral("rhs.txt"), dossier.path(), ecrites, {}, {}, 4, 0);
+        });
+        const QString brut = dossier.filePath(QStringLiteral("vidage.txt"));
+        qint64 lignes = 0;
+        const double vidage = mesurer([&] { lignes = vidageSimple(base, brut); });
+        std::printf("\n(a) grouped export, every summary   %9.1f ms   %d lines, %lld bytes\n", export_, ecrites,
+                    QFileInfo(dossier.filePath(QStringLiteral("rhs.txt"))).size());
+        std::printf("    reference: plain dump           %9.1f ms   %lld rows, %lld bytes\n", vidage, lignes,
+                    QFileInfo(brut).size());
+        std::printf("    ratio export / reference        %9.2f   (expected within 2)\n", export_ / vidage);
+
+        // (b) That file imported as it is into the copy.
+        SansRegroupement reponses;
+        const double import_ = mesurer([&] {
+            Class1 service(reponses);
+            service.ConnAdo(Base::chaineConnexion(copie));
+            service.Importer(QStringLiteral("rhs.txt"), dossier.path(), reponses);
+        });
+        const qint64 stockes = Base::Connexion(copie).valeur(QStringLiteral("SELECT count(*) FROM RHS")).toLongLong();
+
+        const QString csv = dossier.filePath(QStringLiteral("rhs.csv"));
+        ecrireCsv(base, csv);
+        const QString cible = dossier.filePath(QStringLiteral("Outil.db"));
+        Schema::creerBaseCourante(cible);
+        {
+            const Base::Connexion c(cible);
+            c.executer(QStringLiteral("CREATE TABLE RHS_CSV AS SELECT * FROM RHS WHERE 0"));
+            c.executer(QStringLiteral("ALTER TABLE RHS_CSV DROP COLUMN IdRhs"));
+        }
+        int sortie = -1;
+        const double outil = mesurer([&] {
+            QProcess p;
+            p.start(QStringLiteral("sqlite3"), {cible, QStringLiteral(".mode csv"),
+                                                QStringLiteral(".import ") + csv + QStringLiteral(" RHS_CSV")});
+            p.waitForFinished(-1);
+            sortie = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        });
+        const qint64 importes =
+            Base::Connexion(cible).valeur(QStringLiteral("SELECT count(*) FROM RHS_CSV")).toLongLong();
+        std::printf("\n(b) import as it is (No)            %9.1f ms   %lld summaries stored; %s\n", import_, stockes,
+                    qPrintable(reponses.messages.join(QStringLiteral(" / "))));
+        std::printf("    reference: sqlite3 .import      %9.1f ms   %lld rows (exit %d)\n", outil, importes, sortie);
+        std::printf("    ratio import / reference        %9.2f   (expected within 2)\n", import_ / outil);
+    } catch (const Erreur& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

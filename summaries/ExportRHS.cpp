@@ -1,0 +1,363 @@
+#include "ExportRHS.h"
+
+#include "Ansi.h"
+#include "Erreur.h"
+#include "Version.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+
+using namespace FormatsRHS;
+
+namespace {
+
+// Table1's columns, in this order; the last three of the twenty diagnoses, the times and the act count are
+// consecutive as in the layouts.
+enum Colonne : int {
+    cCatalogue,
+    cFiness,
+    cNVFGrp,
+    cNVF,
+    cVClassif,
+    cIdSejour,
+    cTypeActiv,
+    cNumAdminSejour,
+    cDateN,
+    cSexe,
+    cCodeGeo,
+    cDateEnt,
+    cModeEnt,
+    cProvenance,
+    cDateSor,
+    cModeSor,
+    cDestination,
+    cUm,
+    cNumSem,
+    cJours,
+    cCmc,
+    cGhj,
+    cCodeRet,
+    cDateC,
+    cCodeP,
+    cCodeM,
+    cCodeE,
+    cDiag1,
+    cZoneReservee = cDiag1 + 20,
+    cDependance,
+    cFauteuilR,
+    cTmp1,
+    cNbActes = cTmp1 + 12,
+    cActes,
+    kNbColonnes
+};
+
+const char* const kTemps[] = {"TmpMeca", "TmpSenso", "TmpNeuro",   "TmpCardio", "TmpNutri",  "TmpUro",
+                              "TmpRein", "TmpAdap",  "TmpCollect", "TmpBilan",  "TmpPhysio", "TmpBalneo"};
+
+// The select list of Table1, column by column in the order of Colonne. A summary without catalogue is a CdAM
+// one, as the line builder reads it: otherwise no choice would give it a format.
+QString listeTable1()
+{
+    QStringList c = {
+        "coalesce(R.Catalogue, 0) AS Catalogue",
+        "E.Finess AS Finess",
+        "'' AS NVFGrp",
+        "'' AS NVF",
+        "'' AS VClassif",
+        "S.IdSejour AS IdSejour",
+        "R.TypeActiv AS TypeActiv",
+        "S.NumAdminSejour AS NumAdminSejour",
+        "P.DateN AS DateN",
+        "P.Sexe AS Sexe",
+        "P.CodeGeo AS CodeGeo",
+        "M.DateEnt AS DateEnt",
+        "M.ModeEnt AS ModeEnt",
+        "M.Provenance AS Provenance",
+        "M.DateSor AS DateSor",
+        "M.ModeSor AS ModeSor",
+        "M.Destination AS Destination",
+        "M.Um AS Um",
+        "R.NumSem AS NumSem",
+        "R.Jours AS Jours",
+        "R.Cmc AS Cmc",
+        "R.Ghj AS Ghj",
+        "R.CodeRet AS CodeRet",
+        "R.DateC AS DateC",
+        "R.CodeP AS CodeP",
+        "R.CodeM AS CodeM",
+        "R.CodeE AS CodeE",
+    };
+    for (int i = 1; i <= 20; ++i)
+        c << QStringLiteral("R.Diag%1 AS Diag%1").arg(i);
+    c << QStringLiteral("R.ZoneReservee AS ZoneReservee") << QStringLiteral("R.Dependance AS Dependance")
+      << QStringLiteral("R.FauteuilR AS FauteuilR");
+    for (const char* t : kTemps)
+        c << QStringLiteral("CAST(R.%1 AS TEXT) AS %1").arg(QLatin1String(t));
+    c << QStringLiteral("CAST(R.NbActes AS TEXT) AS NbActes") << QStringLiteral("R.Actes AS Actes");
+    Q_ASSERT(c.size() == kNbColonnes);
+    return c.join(QStringLiteral(", "));
+}
+
+const QString kAnnee = QStringLiteral("CAST(substr(R.NumSem, 3, 4) AS INTEGER)");
+const QString kCatalogue = QStringLiteral("coalesce(R.Catalogue, 0)");
+
+QString conditionDuChoix(int iFormat)
+{
+    switch (iFormat) {
+    case ExportRHS::kM01:
+        return kAnnee + QStringLiteral(" < 2002 AND ") + kCatalogue + QStringLiteral(" = 0");
+    case ExportRHS::kM02:
+        return kAnnee + QStringLiteral(" >= 2002 AND ") + kCatalogue + QStringLiteral(" = 0");
+    case ExportRHS::kM03:
+        return kAnnee + QStringLiteral(" BETWEEN 2002 AND 2006 AND ") + kCatalogue + QStringLiteral(" >= 1");
+    case ExportRHS::kTous:
+        return QStringLiteral("1");
+    case ExportRHS::kM04:
+        return kAnnee + QStringLiteral(" >= 2007 AND ") + kCatalogue + QStringLiteral(" >= 1");
+    default:
+        throw Erreur(QStringLiteral("Choix de format d'exportation inconnu : %1.").arg(iFormat));
+    }
+}
+
+qint64 semaineAAAASS(const QString& semaine)
+{
+    bool ok = semaine.size() == 6;
+    for (const QChar c : semaine)
+        ok = ok && c >= u'0' && c <= u'9';
+    if (!ok)
+        throw Erreur(QStringLiteral("La semaine « %1 » n'est pas de la forme AAAASS.").arg(semaine));
+    return semaine.toLongLong();
+}
+
+// A stored value as the line takes it: a null is empty; the trailing blanks go, since the writer pads to the
+// width anyway and a code stored padded to a wider field still fits a narrower one.
+QString texte(const QVariant& v)
+{
+    QString t = v.toString();
+    qsizetype n = t.size();
+    while (n > 0 && t[n - 1] == u' ')
+        --n;
+    t.truncate(n);
+    return t;
+}
+
+bool estNombre(const QString& t)
+{
+    if (t.isEmpty())
+        return false;
+    for (const QChar c : t)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+QString chiffres(qint64 n, int largeur)
+{
+    return QStringLiteral("%1").arg(n, largeur, 10, QLatin1Char('0'));
+}
+
+[[noreturn]] void refuserChamp(const QString& champ, const QString& valeur, const char* attendu)
+{
+    throw Erreur(QStringLiteral("le champ %1 « %2 » n'est pas %3.").arg(champ, valeur, QLatin1String(attendu)));
+}
+
+// A grouping result written on its digits: blank counts as 0, anything else that is not a number is refused.
+QString resultat(const QVariant& v, const char* champ, int largeur)
+{
+    const QString t = v.toString().trimmed();
+    if (t.isEmpty())
+        return chiffres(0, largeur);
+    if (!estNombre(t))
+        refuserChamp(QLatin1String(champ), t, "un nombre");
+    return chiffres(t.toLongLong(), largeur);
+}
+
+QString vClassif(int annee)
+{
+    if (annee < 2002)
+        return QStringLiteral("02");
+    if (annee == 2002)
+        return QStringLiteral("03");
+    const QString version = QLatin1String(Version::kCommentaire);
+    return QStringLiteral("0") + version.right(1);
+}
+
+Format formatDuChoix(int iFormat, int annee, int catalogue)
+{
+    switch (iFormat) {
+    case ExportRHS::kM01:
+        return Format::M01;
+    case ExportRHS::kM02:
+    case ExportRHS::kM03:
+        return catalogue == 0 ? Format::M02 : Format::M03;
+    case ExportRHS::kM04:
+        return Format::M04;
+    default:
+        return formatExport(annee, catalogue);
+    }
+}
+
+QString resumeDe(const ExportRHS::Rangee& r)
+{
+    return QStringLiteral("Le RHS du séjour %1, semaine %2, ne peut pas être exporté : ")
+        .arg(r[cIdSejour].toString().trimmed(), r[cNumSem].toString());
+}
+
+} // namespace
+
+ExportRHS::Selection ExportRHS::selection(int iFormat, const QString& sDtDeb, const QString& sDtFin)
+{
+    QString condition = conditionDuChoix(iFormat);
+    QVariantList valeurs;
+    if (!sDtDeb.isEmpty() && !sDtFin.isEmpty()) {
+        const QString plage = QStringLiteral("CAST(substr(R.NumSem, 3, 4) || substr(R.NumSem, 1, 2) AS INTEGER) "
+                                             "BETWEEN ? AND ?");
+        condition = iFormat == kTous ? plage : QStringLiteral("(%1) AND %2").arg(condition, plage);
+        valeurs << semaineAAAASS(sDtDeb) << semaineAAAASS(sDtFin);
+    }
+    // With several establishment rows the first gives the FINESS: a summary is written once.
+    return {QStringLiteral("SELECT %1 FROM RHS AS R "
+                           "JOIN MVT AS M ON M.IdMvt = R.IdMvt "
+                           "JOIN SEJOUR AS S ON S.IdSejour = M.IdSejour "
+                           "JOIN PATIENT AS P ON P.IdPat = S.NumAdmin "
+                           "JOIN (SELECT Finess FROM ETABLISSEMENT ORDER BY rowid LIMIT 1) AS E "
+                           "WHERE %2")
+                .arg(listeTable1(), condition),
+            valeurs};
+}
+
+void ExportRHS::ConstruireTable1(const Selection& choisis) const
+{
+    Base::Transaction t(m_cx);
+    m_cx.executer(QStringLiteral("DROP TABLE IF EXISTS Table1"));
+    m_cx.executer(QStringLiteral("CREATE TABLE Table1 AS ") + choisis.sql, choisis.valeurs);
+    t.valider();
+}
+
+ExportRHS::Ligne ExportRHS::FormaterTable1(const Rangee& r, int iFormat, bool groupee)
+{
+    const auto val = [&](int colonne) { return texte(r[colonne]); };
+    const QString numSem = val(cNumSem);
+    const int annee = numSem.mid(2, 4).toInt();
+    const int catalogue = r[cCatalogue].toInt();
+    Ligne l{formatDuChoix(iFormat, annee, catalogue), {}};
+    const Disposition& d = disposition(l.format);
+    Valeurs& v = l.valeurs;
+
+    if (groupee) {
+        v[VClassif] = vClassif(annee);
+        if (r[cCodeRet].toString().trimmed().isEmpty()) {
+            v[Cmc] = QStringLiteral("99");
+            v[Ghj] = QStringLiteral("999");
+            v[CodeRet] = QStringLiteral("99");
+        } else {
+            v[Cmc] = val(cCmc);
+            v[CodeRet] = resultat(r[cCodeRet], "CodeRet", 2);
+            v[Ghj] = resultat(r[cGhj], "Ghj", 3);
+        }
+    }
+    v[Finess] = val(cFiness);
+    v[IdSejour] = val(cIdSejour).trimmed();
+    v[TypeActiv] = val(cTypeActiv);
+    // The stay's administrative number is stored right-aligned; the line holds it left-aligned.
+    v[Identifiant] = val(cNumAdminSejour).trimmed();
+    v[DateN] = val(cDateN);
+    v[Sexe] = val(cSexe);
+    v[CodeGeo] = val(cCodeGeo);
+    v[DateEnt] = val(cDateEnt);
+    v[ModeEnt] = val(cModeEnt);
+    v[Provenance] = val(cProvenance);
+    v[DateSor] = val(cDateSor);
+    v[ModeSor] = val(cModeSor);
+    v[Destination] = val(cDestination);
+    v[NumSem] = numSem;
+    v[Jours] = val(cJours);
+    v[Um] = val(cUm);
+    v[DateC] = val(cDateC);
+    v[CodeP] = val(cCodeP);
+    v[CodeM] = val(cCodeM);
+    v[CodeE] = val(cCodeE);
+    // Diagnoses beyond the layout's and the reserved zone stay blank.
+    for (int i = 0; i < d.nbDiag; ++i)
+        v[Diag1 + i] = val(cDiag1 + i);
+    // Six scores of one digit: a stored number loses the leading zeros of its text.
+    const QVariant dependance = r[cDependance];
+    bool entier = false;
+    const qint64 n = dependance.toLongLong(&entier);
+    v[Dependance] = entier && n >= 0 ? chiffres(n, 6) : val(cDependance);
+    v[FauteuilR] = val(cFauteuilR);
+    for (int i = 0; i < 12; ++i)
+        v[Tmp1 + i] = val(cTmp1 + i).trimmed();
+
+    const QString nb = val(cNbActes).trimmed();
+    if (!nb.isEmpty() && !estNombre(nb))
+        refuserChamp(QStringLiteral("NbActes"), nb, "un nombre");
+    const qint64 nbActes = nb.isEmpty() ? 0 : nb.toLongLong();
+    v[NbActes] = chiffres(nbActes, 2);
+    const QString actes = val(cActes);
+    const int largeur = d.largeurActe;
+    for (int i = 0; i < nbActes && i < kMaxActes; ++i)
+        v[Acte1 + i] = actes.mid(i * largeur, largeur);
+    if (nbActes <= kMaxActes && !actes.mid(nbActes * largeur).trimmed().isEmpty())
+        throw Erreur(QStringLiteral("les actes « %1 » ne tiennent pas en %2 acte(s) de %3 caractères.")
+                         .arg(actes)
+                         .arg(nbActes)
+                         .arg(largeur));
+    return l;
+}
+
+qint32 ExportRHS::ConstruireTable2(const Selection& source, const QString& chemin, int iFormat, int iFmt_Grp) const
+{
+    const bool groupee = iFmt_Grp == 0;
+    // The weeks of one stay and unit follow their texts, week number first, as the files always listed them.
+    Base::Requete q(m_cx, source.sql + QStringLiteral(" ORDER BY IdSejour COLLATE NOCASE, Um COLLATE NOCASE, "
+                                                      "NumSem COLLATE NOCASE"));
+    q.executer(source.valeurs);
+    if (q.ligne().count() != kNbColonnes)
+        throw Erreur(QStringLiteral("La sélection de l'exportation n'a pas les colonnes attendues."));
+    QSaveFile f(chemin);
+    if (!f.open(QIODevice::WriteOnly))
+        throw Erreur(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(chemin, f.errorString()));
+    qint32 ecrites = 0;
+    QString ligne;
+    Rangee r(kNbColonnes);
+    while (q.suivant()) {
+        for (int k = 0; k < kNbColonnes; ++k)
+            r[k] = q.valeur(k);
+        try {
+            const Ligne l = FormaterTable1(r, iFormat, groupee);
+            ligne = groupee ? ecrireGroupee(l.format, l.valeurs) : ecrire(l.format, l.valeurs);
+            const QChar c = Ansi::premierNonRepresentable(ligne);
+            if (!c.isNull())
+                throw Erreur(QStringLiteral("le caractère « %1 » ne peut pas être écrit dans le fichier.").arg(c));
+        } catch (const Erreur& e) {
+            throw Erreur(resumeDe(r) + e.description());
+        }
+        ligne += QLatin1String("\r\n");
+        const QByteArray octets = Ansi::encoder(ligne).value_or(QByteArray());
+        if (f.write(octets) != octets.size())
+            throw Erreur(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(chemin, f.errorString()));
+        ++ecrites;
+    }
+    if (ecrites == 0) {
+        f.cancelWriting();
+        // The callers replaced a file of that name: an empty selection leaves none behind.
+        if (QFile::exists(chemin) && !QFile::remove(chemin))
+            throw Erreur(QStringLiteral("Impossible de supprimer le fichier %1.").arg(chemin));
+        return 0;
+    }
+    if (!f.commit())
+        throw Erreur(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(chemin, f.errorString()));
+    return ecrites;
+}
+
+qint32 ExportRHS::Exporter(const QString& chemin, const QString& sDtDeb, const QString& sDtFin, int iFormat,
+                           int iFmt_Grp) const
+{
+    const Selection choisis = selection(iFormat, sDtDeb, sDtFin);
+    if (sDtDeb.isEmpty())
+        return ConstruireTable2(choisis, chemin, iFormat, iFmt_Grp);
+    ConstruireTable1(choisis);
+    return ConstruireTable2({QStringLiteral("SELECT * FROM Table1"), {}}, chemin, iFormat, iFmt_Grp);
+}
