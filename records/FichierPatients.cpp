@@ -1,5 +1,7 @@
 #include "FichierPatients.h"
 
+#include "Semaines.h"
+
 namespace FichierPatients {
 
 QString ecrire(const Valeurs& valeurs)
@@ -15,6 +17,32 @@ std::optional<Valeurs> lire(QStringView ligne)
     for (int i = 0; i < NbChamps; ++i)
         v[i] = LigneFixe::lire(ligne, kChamps[i]).toString();
     return v;
+}
+
+QString sansBlancs(QStringView valeur)
+{
+    qsizetype debut = 0;
+    qsizetype fin = valeur.size();
+    while (debut < fin && valeur[debut] == QLatin1Char(' '))
+        ++debut;
+    while (fin > debut && valeur[fin - 1] == QLatin1Char(' '))
+        --fin;
+    return valeur.sliced(debut, fin - debut).toString();
+}
+
+bool dateNaissanceValide(QStringView texte)
+{
+    if (texte.size() != 8)
+        return false;
+    for (const QChar ch : texte) {
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+            return false;
+    }
+    if (texte == QLatin1String("00000000"))
+        return true;
+    const QString avecBarres =
+        texte.first(2).toString() + u'/' + texte.sliced(2, 2).toString() + u'/' + texte.sliced(4).toString();
+    return Semaines::lireDate(avecBarres).isValid();
 }
 
 } // namespace FichierPatients

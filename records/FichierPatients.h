@@ -41,4 +41,10 @@ using Valeurs = std::array<QString, NbChamps>;
 // The fields of a line as they stand, padding included; empty when the line is not 155 characters long.
 [[nodiscard]] std::optional<Valeurs> lire(QStringView ligne);
 
+// A value without its padding blanks; a tab read from a file is part of the value.
+[[nodiscard]] QString sansBlancs(QStringView valeur);
+
+// A birth date as the file holds it: eight digits DDMMYYYY of a real day, or "00000000" for an unknown one.
+[[nodiscard]] bool dateNaissanceValide(QStringView texte);
+
 } // namespace FichierPatients

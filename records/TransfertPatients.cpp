@@ -15,18 +15,6 @@ namespace {
 const QString kAcceptees = QStringLiteral("$P1.txt");
 const QString kRapport = QStringLiteral("Import_Pat.err");
 
-// Blanks only: a tab read from a file is part of the value.
-QString sansBlancs(QStringView v)
-{
-    qsizetype debut = 0;
-    qsizetype fin = v.size();
-    while (debut < fin && v[debut] == QLatin1Char(' '))
-        ++debut;
-    while (fin > debut && v[fin - 1] == QLatin1Char(' '))
-        --fin;
-    return v.sliced(debut, fin - debut).toString();
-}
-
 // Who a failure of the export is about.
 QString patient(const FichierPatients::Valeurs& v)
 {
@@ -125,17 +113,7 @@ void TransfertPatients::Importer(const QString& sFichier, int& iRet)
 
 bool TransfertPatients::ControlerDateN(QStringView texte)
 {
-    if (texte.size() != 8)
-        return false;
-    for (const QChar ch : texte) {
-        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
-            return false;
-    }
-    if (texte == QLatin1String("00000000"))
-        return true;
-    const QString avecBarres =
-        texte.first(2).toString() + u'/' + texte.sliced(2, 2).toString() + u'/' + texte.sliced(4).toString();
-    return Semaines::lireDate(avecBarres).isValid();
+    return FichierPatients::dateNaissanceValide(texte);
 }
 
 QStringList TransfertPatients::ControlerFichierPatients(const QString& sFichier, QStringList& rapport) const

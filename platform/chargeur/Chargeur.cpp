@@ -27,32 +27,6 @@ void refuser(Compte& c, const QString& ligne, const QString& motif)
     c.refus << ligne + QStringLiteral(" --> ") + motif;
 }
 
-// Blanks only: a tab read from a file is part of the value, as the patient import keeps it.
-QString sansBlancs(QStringView v)
-{
-    qsizetype debut = 0;
-    qsizetype fin = v.size();
-    while (debut < fin && v[debut] == QLatin1Char(' '))
-        ++debut;
-    while (fin > debut && v[fin - 1] == QLatin1Char(' '))
-        --fin;
-    return v.sliced(debut, fin - debut).toString();
-}
-
-bool dateValide(QStringView t)
-{
-    if (t.size() != 8)
-        return false;
-    for (const QChar ch : t) {
-        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
-            return false;
-    }
-    if (t == QLatin1String("00000000"))
-        return true;
-    return Semaines::lireDate(t.first(2).toString() + u'/' + t.sliced(2, 2).toString() + u'/' + t.sliced(4).toString())
-        .isValid();
-}
-
 void chargerPatients(const Base::Connexion& cx, const QStringList& lignes, Compte& c)
 {
     using namespace FichierPatients;
@@ -64,7 +38,7 @@ void chargerPatients(const Base::Connexion& cx, const QStringList& lignes, Compt
             refuser(c, l, QStringLiteral("Longueur de ligne incorrecte"));
             continue;
         }
-        if (!dateValide((*v)[DateN])) {
+        if (!dateNaissanceValide((*v)[DateN])) {
             refuser(c, l, QStringLiteral("Format Date Naissance incorrecte"));
             continue;
         }
