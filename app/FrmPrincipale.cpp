@@ -7,6 +7,7 @@
 #include "CommandesAdministrer.h"
 #include "CommandesComplements.h"
 #include "CommandesPreferences.h"
+#include "CommandesRHS.h"
 #include "CurseurOccupe.h"
 #include "Dialogues.h"
 #include "Environnement.h"
@@ -125,6 +126,7 @@ FrmPrincipale::FrmPrincipale(QWidget* parent) : QMainWindow(parent), ui(std::mak
     CommandesAdministrer::brancher(*this);
     CommandesComplements::brancher(*this);
     CommandesPreferences::brancher(*this);
+    CommandesRHS::brancher(*this);
 }
 
 FrmPrincipale::~FrmPrincipale() = default;
