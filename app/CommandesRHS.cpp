@@ -7,6 +7,7 @@
 #include "ExecutionGroupage.h"
 #include "Fichiers.h"
 #include "FichiersTravail.h"
+#include "FrmExportations.h"
 #include "FrmPrincipale.h"
 #include "Groupage.h"
 #include "InterlocuteurFenetre.h"
@@ -58,6 +59,7 @@ void brancher(FrmPrincipale& principale)
     relier(principale, "mnuFichierExporterSejours", [&principale] { ExporterSejours(principale, 0); });
     relier(principale, "mnuFichierExporterSejoursNGRP", [&principale] { ExporterSejours(principale, 1); });
     relier(principale, "mnuFichierImporterSejours", [&principale] { ImporterSejours(principale); });
+    relier(principale, "mnuExportationSpecif", [&principale] { ExporterPeriode(principale); });
     relier(principale, "mnuComplementGrpFicExt", [&principale] { GrouperFichierExterne(principale); });
 }
 
@@ -108,6 +110,13 @@ void ImporterSejours(FrmPrincipale& principale)
     Class1 service(interlocuteur);
     service.ConnAdo(principale.sConnexion());
     service.Importer(c.nom, c.dossier, interlocuteur);
+}
+
+void ExporterPeriode(FrmPrincipale& principale)
+{
+    FrmExportations* fenetre = FrmExportations::partage();
+    fenetre->Connexion(principale.sConnexion());
+    fenetre->afficher(principale.zoneMdi());
 }
 
 void GrouperFichierExterne(FrmPrincipale& principale)

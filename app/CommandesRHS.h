@@ -27,6 +27,9 @@ void ExporterSejours(FrmPrincipale& principale, int iGroupage);
 // Imports the summary file chosen; the service asks, tells and opens its report itself.
 void ImporterSejours(FrmPrincipale& principale);
 
+// Shows the export over a period on the main database.
+void ExporterPeriode(FrmPrincipale& principale);
+
 // Groups the file chosen with the current grouping function and tells the grouped file and the journal.
 void GrouperFichierExterne(FrmPrincipale& principale);
 

@@ -1,12 +1,16 @@
 #include "Ansi.h"
 #include "CommandesRHS.h"
 #include "Dialogues.h"
+#include "FrmExportations.h"
 #include "FrmPrincipale.h"
 #include "GardeDialogues.h"
 #include "GardeShell.h"
 #include "OutilsTest.h"
 #include "Programme.h"
 
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QtTest>
 
 namespace {
@@ -198,6 +202,21 @@ private Q_SLOTS:
                      QStringLiteral("\r\n* Fichier Journal : ") + journal);
         QVERIFY(QFile::exists(p.chemin(QStringLiteral("lot.1/rhs.grp"))));
         QCOMPARE(shell.appels.filter(QStringLiteral("rhs.err.txt")).size(), 1);
+    }
+
+    // The export over a period opens inside the frame on the main database; asked again, the same window.
+    void exporterPeriode()
+    {
+        Lance p;
+        declencher(*p.frame, QStringLiteral("mnuExportationSpecif"));
+        FrmExportations* fenetre = FrmExportations::ouvert();
+        QVERIFY(fenetre);
+        QCOMPARE(p.frame->zoneMdi()->subWindowList().size(), 1);
+        QCOMPARE(p.frame->zoneMdi()->subWindowList().first()->widget(), fenetre);
+        QVERIFY(trouver<QComboBox>(*fenetre, QStringLiteral("cboSemPred_1"))->count() > 0);
+        declencher(*p.frame, QStringLiteral("mnuExportationSpecif"));
+        QCOMPARE(FrmExportations::ouvert(), fenetre);
+        QCOMPARE(p.frame->zoneMdi()->subWindowList().size(), 1);
     }
 };
 

@@ -43,7 +43,7 @@ const Element kArbre[] = {
     {"mnuFichierExporter", "mnuFichierExporterSejoursNGRP", "les Séjours &Non-Groupés (RHS non groupés)", "", true,
      true, true},
     {"mnuFichierExporter", "mnuFichierSepar3", "-", "", true, true, true},
-    {"mnuFichierExporter", "mnuExportationSpecif", "sur &une Période", "", true, false, false},
+    {"mnuFichierExporter", "mnuExportationSpecif", "sur &une Période", "", true, true, true},
     {"mnuFichier", "mnuFichierPreferences", "&Préférences", "", true, true, true},
     {"mnuFichier", "mnuFichierSepar1", "-", "", true, true, true},
     {"mnuFichier", "mnuFichierInfoDemarr", "&Informations", "", false, false, false},
