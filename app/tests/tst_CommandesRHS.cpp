@@ -169,10 +169,26 @@ private Q_SLOTS:
         QCOMPARE(shell.appels, QStringList{QStringLiteral("open|") + p.temp() + QStringLiteral("/$Rhs.err.txt")});
     }
 
-    // The stand-in groups a file named without extension in a folder with a dot; the journal is named after the copy
-    // it was handed and its ".txt" copy is opened once.
+    // The stand-in groups the file chosen; the journal is named after the copy it was handed ("rhs.txt.ngp" gives
+    // "rhs.txt.err", a name without extension in a folder with a dot gets ".err") and its ".txt" copy is opened
+    // once.
+    void grouperFichierExterne_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("groupe");
+        QTest::addColumn<QString>("journal");
+        QTest::newRow("extension_txt") << "lot/rhs.txt"
+                                       << "lot/rhs.txt.grp"
+                                       << "lot/rhs.txt.err";
+        QTest::newRow("dossier_a_point") << "lot.1/rhs"
+                                         << "lot.1/rhs.grp"
+                                         << "lot.1/rhs.err";
+    }
     void grouperFichierExterne()
     {
+        QFETCH(QString, nom);
+        QFETCH(QString, groupe);
+        QFETCH(QString, journal);
         Lance p;
         const GardeDialogues dialogues;
         const GardeShell shell;
@@ -183,25 +199,25 @@ private Q_SLOTS:
                 QVERIFY(QFile::copy(construit.filePath(n), p.fonction(QLatin1String(f)) + u'/' + n));
         }
         p.reglage("Tables", p.fonction(QStringLiteral("Kz12")));
-        QDir().mkpath(p.chemin(QStringLiteral("lot.1")));
-        const QString fichier = p.chemin(QStringLiteral("lot.1/rhs"));
-        Dialogues::Test::repondreTexte(fichier + QStringLiteral(".txt"));
+        QDir().mkpath(p.chemin(nom.section(u'/', 0, 0)));
+        const QString fichier = p.chemin(nom);
+        Dialogues::Test::repondreTexte(p.chemin(QStringLiteral("envoi.txt")));
         declencher(*p.frame, QStringLiteral("mnuFichierExporterSejoursNGRP"));
-        QVERIFY(QFile::rename(fichier + QStringLiteral(".txt"), fichier));
+        QVERIFY(QFile::rename(p.chemin(QStringLiteral("envoi.txt")), fichier));
 
         Dialogues::Test::effacer();
         Dialogues::Test::repondreTexte(fichier);
         declencher(*p.frame, QStringLiteral("mnuComplementGrpFicExt"));
         QCOMPARE(dernierFichier()->titre, QStringLiteral("Grouper un fichier"));
         QCOMPARE(QDir(p.lire("Fichiers", "Tables")), QDir(p.fonction(QStringLiteral("Kz34"))));
-        const QString journal = p.chemin(QStringLiteral("lot.1/rhs.err"));
         QCOMPARE(Dialogues::Test::vus().back().titre, QStringLiteral("Groupage d'un fichier externe"));
         QCOMPARE(Dialogues::Test::vus().back().texte,
                  QStringLiteral("* Fonction Groupage : Kz34\r\n") + QString(49, u'-') +
-                     QStringLiteral("\r\n* Fichier Groupé : ") + p.chemin(QStringLiteral("lot.1/rhs.grp")) +
-                     QStringLiteral("\r\n* Fichier Journal : ") + journal);
-        QVERIFY(QFile::exists(p.chemin(QStringLiteral("lot.1/rhs.grp"))));
-        QCOMPARE(shell.appels.filter(QStringLiteral("rhs.err.txt")).size(), 1);
+                     QStringLiteral("\r\n* Fichier Groupé : ") + p.chemin(groupe) +
+                     QStringLiteral("\r\n* Fichier Journal : ") + p.chemin(journal));
+        QVERIFY(QFile::exists(p.chemin(groupe)));
+        QVERIFY(QFile::exists(p.chemin(journal)));
+        QCOMPARE(shell.appels.filter(p.chemin(journal) + QStringLiteral(".txt")).size(), 1);
     }
 
     // The export over a period opens inside the frame on the main database; asked again, the same window.
