@@ -1,6 +1,7 @@
 #include "Demarrage.h"
 
 #include "FabriquesRecords.h"
+#include "FabriquesResumes.h"
 #include "ShellBureau.h"
 
 #include <QApplication>
@@ -50,6 +51,7 @@ void installerFenetres()
 {
     ShellBureau::installer();
     FabriquesRecords::installer();
+    FabriquesResumes::installer();
 }
 
 } // namespace Demarrage

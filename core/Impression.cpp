@@ -8,6 +8,7 @@
 #include "Fichiers.h"
 #include "FichiersTravail.h"
 #include "Ini.h"
+#include "Schema.h"
 #include "Semaines.h"
 #include "Shell.h"
 
@@ -44,11 +45,6 @@ const std::array<QString, 12> kTemps = {
     QStringLiteral("Bilans: "),
     QStringLiteral("Physioth&eacute;rapie: "),
     QStringLiteral("Baln&eacute;oth&eacute;rapie: "),
-};
-const std::array<QString, 12> kColonnesTemps = {
-    QStringLiteral("TmpMeca"),    QStringLiteral("TmpSenso"), QStringLiteral("TmpNeuro"),  QStringLiteral("TmpCardio"),
-    QStringLiteral("TmpNutri"),   QStringLiteral("TmpUro"),   QStringLiteral("TmpRein"),   QStringLiteral("TmpAdap"),
-    QStringLiteral("TmpCollect"), QStringLiteral("TmpBilan"), QStringLiteral("TmpPhysio"), QStringLiteral("TmpBalneo"),
 };
 const std::array<QString, 6> kDependances = {
     QStringLiteral("Habillage: "),  QStringLiteral("D&eacute;placement: "), QStringLiteral("Alimentation: "),
@@ -235,8 +231,9 @@ void EcrireSectionRHS(QStringList& page, const QSqlRecord& ligne)
     page << titreSection(QStringLiteral("Actes m&eacute;dicaux :"))
          << ligneDetail(valeur(ligne, QStringLiteral("Actes")))
          << titreSection(QStringLiteral("Temps Intervenants (en minutes):"));
+    const QStringList colonnesTemps = Schema::colonnesTemps();
     for (size_t i = 0; i < kTemps.size(); ++i)
-        page << ligneDetail(kTemps[i] + valeur(ligne, kColonnesTemps[i]));
+        page << ligneDetail(kTemps[i] + valeur(ligne, colonnesTemps.at(static_cast<qsizetype>(i))));
     page << titreSection(QStringLiteral("D&eacute;pendance:"));
     for (size_t i = 0; i < kDependances.size(); ++i)
         page << ligneDetail(kDependances[i] + Impression::echapper(dependance.mid(static_cast<qsizetype>(i), 1)));
@@ -345,6 +342,14 @@ bool ImprimerSejour(const QString& sRequete, const QVariantList& valeurs, const 
     }
     Impression::publier(Impression::fichierPage(FichiersTravail::dossierTempProgramme()), page, Shell::kOuvrir);
     return true;
+}
+
+void ImprimerPatient(const QSqlRecord& ligne)
+{
+    QStringList page;
+    EcrireEnteteHtml(page, QStringLiteral("Impression"));
+    EcrireSectionPatient(page, ligne);
+    Impression::publier(Impression::fichierPage(FichiersTravail::dossierTemp()), page, Shell::kOuvrir);
 }
 
 } // namespace Module6

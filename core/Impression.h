@@ -51,4 +51,8 @@ bool ImprimerRHS(const FicheRHS& F, const FicheSM& S, const ResultatGroupage& R,
 // database, of a column or of the page file; nothing is then opened.
 bool ImprimerSejour(const QString& sRequete, const QVariantList& valeurs, const QString& sConnexion);
 
+// Writes the patient page of a PATIENT row into the work folder (FichiersTravail::dossierTemp) and has it opened.
+// Throws Erreur when the page cannot be written; nothing is then opened.
+void ImprimerPatient(const QSqlRecord& ligne);
+
 } // namespace Module6

@@ -127,12 +127,23 @@ std::vector<Table> definirTables()
 // The lookups of the browser, the cards and the upgrades; a summary is one per movement and week. The
 // birth dates are stored as "ddmmyyyy": their order is the index of an expression, which the patient list
 // must sort on word for word (Schema::ordreDateN) for the index to serve.
-const char* const kIndex[] = {
-    "CREATE UNIQUE INDEX IF NOT EXISTS RHS_Mvt_Sem ON RHS (IdMvt, NumSem)",
-    "CREATE INDEX IF NOT EXISTS MVT_Sejour ON MVT (IdSejour)",
-    "CREATE INDEX IF NOT EXISTS SEJOUR_NumAdmin ON SEJOUR (NumAdmin)",
-    "CREATE INDEX IF NOT EXISTS PATIENT_Nom ON PATIENT (Nom, Prenom)",
-    "CREATE INDEX IF NOT EXISTS PATIENT_DateN ON PATIENT (" ORDRE_DATEN ")",
+struct Index
+{
+    const char* sql;
+    // The table and the column the index needs when an upgrade adds that column; null when the oldest layout
+    // has it.
+    const char* table;
+    const char* colonne;
+};
+
+const Index kIndex[] = {
+    {"CREATE UNIQUE INDEX IF NOT EXISTS RHS_Mvt_Sem ON RHS (IdMvt, NumSem)", nullptr, nullptr},
+    {"CREATE INDEX IF NOT EXISTS MVT_Sejour ON MVT (IdSejour)", nullptr, nullptr},
+    {"CREATE INDEX IF NOT EXISTS SEJOUR_NumAdmin ON SEJOUR (NumAdmin)", nullptr, nullptr},
+    {"CREATE INDEX IF NOT EXISTS PATIENT_Nom ON PATIENT (Nom, Prenom)", nullptr, nullptr},
+    {"CREATE INDEX IF NOT EXISTS PATIENT_DateN ON PATIENT (" ORDRE_DATEN ")", nullptr, nullptr},
+    // The stay card's warning about an administrative stay number held by another patient.
+    {"CREATE INDEX IF NOT EXISTS SEJOUR_NumAdminSejour ON SEJOUR (NumAdminSejour)", "SEJOUR", "NumAdminSejour"},
 };
 
 QString ajoutColonne(const QString& table, const Colonne& c)
@@ -155,8 +166,10 @@ void creerBase(const QString& chemin, bool ancienne)
             }
             c.executer(QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(table.nom), defs.join(", ")));
         }
-        for (const char* index : kIndex)
-            c.executer(QLatin1String(index));
+        for (const Index& index : kIndex) {
+            if (!index.colonne || !ancienne)
+                c.executer(QLatin1String(index.sql));
+        }
         t.valider();
     } catch (...) {
         QFile::remove(chemin);
@@ -222,12 +235,21 @@ void creerIndex(const QString& chaineConnexion)
     try {
         Base::Connexion c(chaineConnexion);
         Base::Transaction t(c);
-        for (const char* index : kIndex)
-            c.executer(QLatin1String(index));
+        for (const Index& index : kIndex) {
+            if (!index.colonne || aColonne(c, QLatin1String(index.table), QLatin1String(index.colonne)))
+                c.executer(QLatin1String(index.sql));
+        }
         t.valider();
     } catch (const Erreur& e) {
         throw Erreur(e.numero(), QStringLiteral("Création des index de la base impossible : ") + e.description());
     }
+}
+
+QStringList colonnesTemps()
+{
+    // They follow FauteuilR in the table: positions 15 to 26.
+    const QStringList rhs = colonnes(QStringLiteral("RHS"));
+    return rhs.mid(rhs.indexOf(QStringLiteral("TmpMeca")), 12);
 }
 
 QStringList colonnesAjouteesRhs()

@@ -20,6 +20,9 @@ void creerAncienneBase(const QString& chemin);
 // Column names of a table of the current layout, in order; empty for a table that is not part of it.
 [[nodiscard]] QStringList colonnes(const QString& table);
 
+// The twelve therapist-minute columns of RHS (TmpMeca to TmpBalneo), in the order of the summary's minutes.
+[[nodiscard]] QStringList colonnesTemps();
+
 // The 17 columns appended to the 33 of the oldest RHS, in order.
 [[nodiscard]] QStringList colonnesAjouteesRhs();
 

@@ -26,6 +26,13 @@ namespace Module6 {
 // Label of an activity type: its key in the section "TypeActivite" of Cfg_Mvt.ini; "" when missing.
 [[nodiscard]] QString LibelleTypeActivite(const QString& code);
 
+// The activity type whose label shows a stored type: the types 5 to 8 of the rehabilitation coding show the
+// labels of 1 to 4.
+[[nodiscard]] constexpr int TypeActiviteAffiche(int type)
+{
+    return type > 4 ? type - 4 : type;
+}
+
 // The prefix gets the key's first character. The result is the part after the first separator, or
 // before it with mode 1; without the separator, the whole key (mode 1: "").
 [[nodiscard]] QString DecouperCle(const QString& cle, const QString& separateur, QString& prefixe, int mode = 0);

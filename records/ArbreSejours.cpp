@@ -25,7 +25,7 @@ ArbreSejours::~ArbreSejours() = default;
 
 QString ArbreSejours::libelleType(int typeActiv) const
 {
-    const int code = typeActiv > 4 ? typeActiv - 4 : typeActiv;
+    const int code = Module6::TypeActiviteAffiche(typeActiv);
     const auto trouve = m_libelles.constFind(code);
     if (trouve != m_libelles.constEnd())
         return *trouve;

@@ -16,14 +16,13 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSet>
-#include <QSqlField>
 
 #include <algorithm>
 #include <map>
-
 #include <optional>
-#include <sqlite3.h>
 #include <utility>
+
+#include <sqlite3.h>
 
 using namespace LignesImport;
 
@@ -78,11 +77,11 @@ const std::vector<int>& colonnesRhs()
     return colonnes;
 }
 
-QString listeColonnes(const std::vector<int>& colonnes, const QString& prefixe = {})
+QString listeColonnes(const std::vector<int>& colonnes)
 {
     QStringList noms;
     for (const int c : colonnes)
-        noms << prefixe + nom(c);
+        noms << nom(c);
     return noms.join(QStringLiteral(", "));
 }
 
@@ -232,11 +231,11 @@ ResultatImport ImportRHS::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMe
             ImporterFichierVersTable(rapport, copie, arret);
             if (arret != 0)
                 return {0, RaisonImport::FinessRefuse, {}};
-            bool vide = true;
-            const int corriges = ModifierRHS(rapport, vide);
-            if (vide)
+            qsizetype lignes = 0;
+            const qsizetype corriges = ModifierRHS(rapport, lignes);
+            if (lignes == 0)
                 return {0, RaisonImport::LigneRejetee, {}};
-            if (corriges == 0)
+            if (corriges < lignes)
                 return {0, RaisonImport::CorrectionEchouee, {}};
             return {1, RaisonImport::Aucune, {}};
         }
@@ -496,7 +495,7 @@ ImportRHS::Bilan ImportRHS::stocker(QStringList& rapport, Appariement appariemen
     return b;
 }
 
-int ImportRHS::ModifierRHS(QStringList& rapport, bool& vide)
+qsizetype ImportRHS::ModifierRHS(QStringList& rapport, qsizetype& lignes)
 {
     rapport << QStringLiteral("[Modifier_RHS]");
     const Base::Connexion& c = *m_c;
@@ -507,8 +506,8 @@ int ImportRHS::ModifierRHS(QStringList& rapport, bool& vide)
         while (q.suivant())
             rangees.push_back(q.ligne());
     }
-    vide = rangees.empty();
-    int corriges = 0;
+    lignes = static_cast<qsizetype>(rangees.size());
+    qsizetype corriges = 0;
     for (const QSqlRecord& r : rangees) {
         const QString idMvt = r.value(QStringLiteral("IdMvt")).toString();
         const QString numSem = r.value(QStringLiteral("NumSem")).toString();

@@ -78,8 +78,8 @@ private:
     static void EcrireEnteteImportTable(QStringList& rapport);
     Bilan stocker(QStringList& rapport, Appariement appariement, const QString& NumAdminSej);
     // Writes each row of Table2 over the stored summary of its movement and week; the number of rows
-    // corrected, and whether Table2 held any.
-    int ModifierRHS(QStringList& rapport, bool& vide);
+    // corrected, and in lignes the number of rows of Table2.
+    qsizetype ModifierRHS(QStringList& rapport, qsizetype& lignes);
     // Writes the row over the stored summary of its IdMvt and NumSem; true when that failed, the summary then
     // being left as it was.
     bool MajRHSDepuisEnreg(const QSqlRecord& rangee);

@@ -106,6 +106,10 @@ private Q_SLOTS:
         QCOMPARE(colonnesDe(m_base, "MVT"), Schema::colonnes("MVT"));
         QCOMPARE(colonnesDe(m_base, "SEJOUR"),
                  (QStringList{"IdSejour", "NumAdmin", "TypeActiv", "Opt1", "NumAdminSejour"}));
+        // The column the upgrade adds is indexed as in a new file.
+        Schema::creerBaseCourante(m_programme->chemin("Neuve.mdb"));
+        QVERIFY(index(m_base).contains("SEJOUR_NumAdminSejour"));
+        QCOMPARE(index(m_base), index(m_programme->chemin("Neuve.mdb")));
 
         Base::Connexion c(m_base);
         QSqlQuery q = c.executer("SELECT * FROM RHS ORDER BY IdRhs");

@@ -1,0 +1,75 @@
+// The proposed identifier of the patient card on a large main database (default 100,000 patients):
+//   bench_patients [patients] [graine]
+// Prints the best of five of the proposal and, in the same run, of a plain read of every PATIENT.IdPat, with
+// their ratio.
+#include "Base.h"
+#include "Environnement.h"
+#include "Erreur.h"
+#include "FichePatient.h"
+#include "Generateur.h"
+#include "Schema.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <limits>
+
+namespace {
+
+double meilleurDeCinq(const std::function<void()>& f)
+{
+    double meilleur = std::numeric_limits<double>::max();
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer chrono;
+        chrono.start();
+        f();
+        meilleur = std::min(meilleur, chrono.nsecsElapsed() / 1e6);
+    }
+    return meilleur;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    Generateur::Options o;
+    o.patients = args.size() > 1 ? args.at(1).toInt() : 100000;
+    o.graine = args.size() > 2 ? args.at(2).toUInt() : 1;
+
+    QTemporaryDir dossier;
+    Environnement::definirDossierProgramme(dossier.path());
+    const QString chemin = dossier.filePath(QStringLiteral("Bdio.mdb"));
+    try {
+        Schema::creerBaseCourante(chemin);
+        const Generateur::Bilan bilan = Generateur::remplir(Base::chaineConnexion(chemin), o);
+        std::printf("generated %lld patients\n", bilan.patients);
+
+        const Base::Connexion connexion(chemin);
+        QString propose;
+        const double proposition =
+            meilleurDeCinq([&] { propose = FichePatient::ProposerIdPat(connexion).value_or(QString()); });
+        qint64 lus = 0;
+        const double lecture = meilleurDeCinq([&] {
+            Base::Requete q(connexion, QStringLiteral("SELECT IdPat FROM PATIENT"));
+            q.executer();
+            lus = 0;
+            while (q.suivant()) {
+                if (!q.valeur(0).toString().isEmpty())
+                    ++lus;
+            }
+        });
+        std::printf("  %-36s %9.1f ms   proposed \"%s\"\n", "proposed identifier", proposition, qPrintable(propose));
+        std::printf("  %-36s %9.1f ms   rows read %lld\n", "plain read of every IdPat", lecture, lus);
+        std::printf("  ratio %.2f (goal: at most 2)\n", proposition / lecture);
+    } catch (const Erreur& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,132 @@
+// The stay card and the stay service on a large main database (default 100,000 patients):
+//   bench_sejours [patients] [graine]
+// Each figure is the best of five, against a reference measured in the same run:
+//   - the card's check of an administrative stay number held by another patient, against the read of one stay
+//     by its number;
+//   - what a new stay runs before its card opens (open movements, next stay number, proposed administrative
+//     number), against a plain read of the two numbers of every stay.
+#include "Base.h"
+#include "CarteSejour.h"
+#include "Class2.h"
+#include "Environnement.h"
+#include "FicheSejour.h"
+#include "Generateur.h"
+#include "Groupage.h"
+#include "Schema.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+double meilleur(const std::function<void()>& f)
+{
+    double m = 1e300;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer chrono;
+        chrono.start();
+        f();
+        m = std::min(m, chrono.nsecsElapsed() / 1e6);
+    }
+    return m;
+}
+
+// A card that takes everything and shows nothing: only the service's own work is timed.
+struct CarteMuette : CarteSejour
+{
+    static inline int montrees = 0;
+    void Connection(const QString&) override {}
+    void ConnectionADO(const QString&) override {}
+    void ClePatient(const QString&) override {}
+    void CleAdmSejour(const QString&) override {}
+    void CleSejour(const QString&) override {}
+    void CleMvt(const QString&) override {}
+    void iView(qint16) override {}
+    void Definir_Struct() override {}
+    void RemplirInfos(int, int) override {}
+    void RemplirCombo(const QStringList&, const QStringList&, const QString&) override {}
+    void RemplirUm() override {}
+    void montrer() override
+    {
+        ++montrees;
+        delete this;
+    }
+    void abandonner() override { delete this; }
+};
+
+// Messages are counted, never shown.
+struct Silencieux : Groupage::Interlocuteur
+{
+    int messages = 0;
+    void message(const QString&, const QString&, Icone) override { ++messages; }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int patients = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    const quint32 graine = argc > 2 ? QString::fromLocal8Bit(argv[2]).toUInt() : 1;
+    QTemporaryDir dossier;
+    Environnement::definirDossierProgramme(dossier.path());
+    const QString chemin = dossier.filePath(QStringLiteral("Bdio.mdb"));
+    try {
+        Schema::creerBaseCourante(chemin);
+        const QString chaine = Base::chaineConnexion(chemin);
+        const Generateur::Bilan b = Generateur::remplir(chaine, {patients, graine, -1});
+        std::printf("%lld patients, %lld séjours, %lld mouvements\n", static_cast<long long>(b.patients),
+                    static_cast<long long>(b.sejours), static_cast<long long>(b.mouvements));
+
+        const Base::Connexion c(chemin);
+        const QString idPat = c.valeur(QStringLiteral("SELECT NumAdmin FROM SEJOUR ORDER BY rowid LIMIT 1")).toString();
+        const QString idSejour =
+            c.valeur(QStringLiteral("SELECT IdSejour FROM SEJOUR ORDER BY rowid DESC LIMIT 1")).toString();
+        const QString numAdmin =
+            c.valeur(QStringLiteral("SELECT NumAdminSejour FROM SEJOUR ORDER BY rowid DESC LIMIT 1")).toString();
+
+        constexpr int kFois = 1000;
+        Silencieux silencieux;
+        FicheSejour fiche(silencieux);
+        fiche.Connection(chaine);
+        fiche.ClePatient(idPat);
+        const double controle = meilleur([&] {
+            for (int i = 0; i < kFois; ++i)
+                (void)fiche.quitterIdSejour(numAdmin);
+        });
+        const double lecture = meilleur([&] {
+            for (int i = 0; i < kFois; ++i)
+                (void)c.valeur(QStringLiteral("SELECT NumAdminSejour FROM SEJOUR WHERE IdSejour = ?"), {idSejour});
+        });
+        std::printf("numéro administratif, %d contrôles : %.1f ms ; %d lectures d'un séjour : %.1f ms (x %.2f)\n",
+                    kFois, controle, kFois, lecture, controle / lecture);
+
+        Fabrique<CarteSejour>::installer([]() -> CarteSejour* { return new CarteMuette; });
+        const double ajout = meilleur([&] {
+            Class2 service(silencieux);
+            service.ConnxADO(chaine);
+            service.Connx(chaine);
+            service.Ajouter(idPat, QString(), QString());
+        });
+        const double releve = meilleur([&] {
+            Base::Requete q(c, QStringLiteral("SELECT IdSejour, NumAdminSejour FROM SEJOUR"));
+            q.executer();
+            while (q.suivant()) {
+                (void)q.valeur(0).toString();
+                (void)q.valeur(1).toString();
+            }
+        });
+        std::printf("nouveau séjour avant sa fiche : %.1f ms (%d fiches ouvertes, %d messages) ; lecture des numéros "
+                    "de tous les séjours : %.1f ms (x %.2f)\n",
+                    ajout, CarteMuette::montrees, silencieux.messages, releve, ajout / releve);
+    } catch (const Erreur& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,222 @@
+#pragma once
+
+#include "Base.h"
+#include "Fiches.h"
+#include "Groupage.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The stay and movement card's reads and rules: what it shows of a patient, a stay and a movement, what its
+// entry fields check and where the focus goes next, its checks before a command, and how its boxes are read
+// back into a stay and movement. The card only wires its widgets to these. Messages go through the
+// interlocutor the card gives.
+class FicheSejour
+{
+public:
+    // The card's fields, for the next one a rule names.
+    enum class Champ {
+        Aucun,
+        cboTypeActivite,
+        txtIdSejour,
+        cboUM,
+        MaskEdBox1_0,
+        Text2_1,
+        Text2_2,
+        MaskEdBox1_1,
+        Text2_3,
+        Text2_4,
+        Command1_0,
+    };
+
+    // The code lists and the section of Cfg_Mvt.ini each one shows.
+    enum class Liste { TypeActivite, ModeEntree, Provenance, ModeSortie, Destination };
+
+    // What the boxes hold; a date box as it shows (displayText: "__/__/____" when empty).
+    struct Saisie
+    {
+        QString Text3;
+        QString txtIdSejour;
+        QString cboUM;
+        QString MaskEdBox1_0;
+        QString MaskEdBox1_1;
+        QString Text2_1;
+        QString Text2_2;
+        QString Text2_3;
+        QString Text2_4;
+        QString Text4;
+    };
+
+    // A stay row as the card reads it; a null column is empty.
+    struct Sejour
+    {
+        QString TypeActiv;
+        QString NumAdminSejour;
+        std::optional<QString> Opt1;
+    };
+
+    // A movement row, read as it is or as the start of a following movement; nullopt for a null column.
+    struct Mouvement
+    {
+        std::optional<QString> Um;
+        std::optional<QString> DateEnt;
+        std::optional<QString> DateSor;
+        std::optional<QString> ModeEnt;
+        std::optional<QString> ModeSor;
+        std::optional<QString> Provenance;
+        std::optional<QString> Destination;
+        std::optional<QString> Opt2;
+    };
+
+    // What the display of a movement writes into the boxes; nullopt leaves a box as it is.
+    struct Affichage
+    {
+        std::optional<QString> cboUM;
+        std::optional<QString> Text4;
+        std::optional<QString> MaskEdBox1_0;
+        std::optional<QString> Text2_1;
+        std::optional<QString> Text2_2;
+        std::optional<QString> MaskEdBox1_1;
+        std::optional<QString> Text2_3;
+        std::optional<QString> Text2_4;
+    };
+
+    struct Unite
+    {
+        QString code;
+        QString libelle; // empty for a null label
+    };
+
+    // One entry of a code list: the label shown and the code as a whole number.
+    struct Entree
+    {
+        QString libelle;
+        qint32 code;
+    };
+
+    // Enter in a code box: the text of its list, a partner box set to one space, and the next field.
+    struct ResultatCode
+    {
+        QString libelle;
+        bool partenaireEspace = false;
+        Champ suivant = Champ::Aucun;
+    };
+
+    // Enter in a date box: whether that side's codes are cleared, and the next field (the box itself when the
+    // focus goes back to it with its text selected).
+    struct ResultatDate
+    {
+        bool effacer = false;
+        Champ suivant = Champ::Aucun;
+    };
+
+    // Leaving the unit list: back to the list, or the text completed.
+    struct ResultatUnite
+    {
+        bool retour = false;
+        QString texte;
+    };
+
+    // The checks before a command: negative when refused, and the sides whose codes are cleared.
+    struct Validation
+    {
+        int resultat = 0;
+        bool effacerEntree = false;
+        bool effacerSortie = false;
+    };
+
+    static const QString kDateVide;
+    static const QStringList kEntreesInterdites;
+    static const QStringList kSortiesInterdites;
+
+    explicit FicheSejour(Groupage::Interlocuteur& interlocuteur);
+
+    // Keeps the string and opens the reading connection on it. An empty string is told to the user; a database
+    // that cannot be opened leaves no connection, and every read then finds nothing.
+    void Connection(const QString& vConn);
+    void ConnectionADO(const QString& vConn) { m_connectionADO = vConn; }
+    void ClePatient(const QString& s) { m_clePatient = s; }
+    void CleAdmSejour(const QString& s) { m_cleAdmSejour = s; }
+    void CleSejour(const QString& s) { m_cleSejour = s; }
+    void CleMvt(const QString& s) { m_cleMvt = s; }
+    void iView(qint16 v) { m_iView = v; }
+
+    [[nodiscard]] const QString& connection() const { return m_connection; }
+    [[nodiscard]] const QString& connectionADO() const { return m_connectionADO; }
+    [[nodiscard]] const QString& clePatient() const { return m_clePatient; }
+    [[nodiscard]] const QString& cleAdmSejour() const { return m_cleAdmSejour; }
+    [[nodiscard]] const QString& cleSejour() const { return m_cleSejour; }
+    [[nodiscard]] const QString& cleMvt() const { return m_cleMvt; }
+    [[nodiscard]] qint16 view() const { return m_iView; }
+    [[nodiscard]] bool connectee() const { return m_connexion != nullptr; }
+
+    // Reads; a missing row, no connection or a failing read give nothing.
+    // "Nom Prenom" of the patient, "" when there is none.
+    [[nodiscard]] QString nomPatient() const;
+    [[nodiscard]] std::optional<Sejour> sejour() const;
+    // The movement CleMvt.
+    [[nodiscard]] std::optional<Mouvement> mouvement() const;
+    // The start of a movement following CleMvt: its unit and note, its exit date, mode and destination as the
+    // entry date, mode and provenance.
+    [[nodiscard]] std::optional<Mouvement> mouvementPrecedent() const;
+    // The units in the order of their codes, blank codes left out; a failing read keeps the ones read before.
+    [[nodiscard]] std::vector<Unite> unites() const;
+
+    // The boxes a movement fills: the code boxes only, the exit part only with iNiveau 0.
+    [[nodiscard]] static Affichage RemplirMouvement(const Mouvement& m, int iNiveau);
+
+    // A code list's entries from a section's keys and labels (from index 1); nothing when a key is not a 32-bit
+    // whole number or an element is missing.
+    [[nodiscard]] static std::optional<std::vector<Entree>> entreesListe(const QStringList& vCles,
+                                                                         const QStringList& vValeurs);
+
+    // The label of a code in the list's section; "" when missing.
+    [[nodiscard]] QString libelle(Liste liste, const QString& code) const;
+    // The label shown for an activity type code (types 5 to 8 show those of 1 to 4); nothing when the code is
+    // not a whole number.
+    [[nodiscard]] std::optional<QString> libelleTypeActivite(const QString& code) const;
+
+    // Leaving the unit list.
+    [[nodiscard]] ResultatUnite quitterUnite(const QString& texte) const;
+    // Enter in a code box (index 1 to 4); nothing when the box is empty.
+    [[nodiscard]] std::optional<ResultatCode> Text2_KeyDown(int index, const Saisie& s) const;
+    // Enter in a date box (index 0 entry, 1 exit).
+    [[nodiscard]] ResultatDate MaskEdBox1_KeyDown(int index, const Saisie& s) const;
+    // Leaving the administrative stay number box: the text right-aligned on 20, which becomes CleAdmSejour unless
+    // blank; another patient's stay holding it is told, and refuses nothing.
+    [[nodiscard]] QString quitterIdSejour(const QString& texte);
+
+    // True when the mode and its partner make a refused pair.
+    [[nodiscard]] static bool CombinaisonInterdite(const QString& mode, const QString& partenaire,
+                                                   const QStringList& liste);
+    [[nodiscard]] Validation ValiderSaisie(const Saisie& s) const;
+    // The boxes as a stay and movement, the key last. Throws Erreur when a value does not fit the key.
+    [[nodiscard]] FicheSM LireSaisie(const Saisie& s) const;
+    [[nodiscard]] static int CompterDifferences(const FicheSM& nouvelle, const FicheSM& ancienne);
+    // The boxes as the stored values.
+    void Definir_Struct(const Saisie& s) { m_ancienne = LireSaisie(s); }
+    [[nodiscard]] const FicheSM& ancienne() const { return m_ancienne; }
+
+    // A date box's date, invalid for any other text.
+    [[nodiscard]] static QDate date(const QString& texte);
+
+private:
+    void informer(const QString& texte, const QString& titre = QStringLiteral("Information")) const;
+
+    Groupage::Interlocuteur& m_interlocuteur;
+    std::unique_ptr<Base::Connexion> m_connexion;
+    const QString m_fichierCfg;
+    QString m_connection;
+    QString m_connectionADO;
+    QString m_clePatient;
+    QString m_cleAdmSejour;
+    QString m_cleSejour;
+    QString m_cleMvt;
+    qint16 m_iView = 0;
+    FicheSM m_ancienne;
+};

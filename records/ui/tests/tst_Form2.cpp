@@ -1,0 +1,358 @@
+#include "Class2.h"
+#include "FabriquesRecords.h"
+#include "FauxGroupeur.h"
+#include "Fenetres.h"
+#include "Fixture.h"
+#include "Form2.h"
+#include "GardeDialogues.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTest>
+
+#include <memory>
+
+class TestForm2 : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Fixture> f;
+    QPointer<Form2> carte;
+    const GardeDialogues m_dialogues;
+
+    template <typename T> T* w(const char* nom) const { return trouver<T>(*carte, QLatin1String(nom)); }
+    QString texte(const char* nom) const { return w<QLineEdit>(nom)->text(); }
+    QString liste(const char* nom) const { return w<QComboBox>(nom)->currentText(); }
+    bool visible(const char* nom) const { return w<QWidget>(nom)->isVisibleTo(carte); }
+    QString libelle(const char* section, const char* cle) const
+    {
+        return Module6::LireIni(f->chemin("Cfg_Mvt.ini"), QLatin1String(section), QLatin1String(cle));
+    }
+
+    // A card filled as the stay service fills it, then shown.
+    void ouvrir(const QString& patient, int sejour, const QString& mvt, const QString& adm, int niveau, int reprise)
+    {
+        carte = new Form2;
+        carte->ClePatient(patient);
+        carte->CleSejour(DossierProgramme::sejour(sejour));
+        carte->CleMvt(mvt);
+        carte->CleAdmSejour(adm);
+        carte->Connection(f->chaine());
+        carte->iView(static_cast<qint16>(niveau == 0 ? 1 : 0));
+        carte->RemplirUm();
+        const char* sections[] = {"TypeActivite", "ModeEntree", "ModeSortie", "Provenance", "Destination"};
+        const char* listes[] = {"cboTypeActivite", "cboModeEntree", "cboModeSortie", "cboProvenance", "cboDestination"};
+        for (int k = 0; k < 5; ++k) {
+            QStringList cles;
+            QStringList valeurs;
+            Module6::LireSectionIni(QLatin1String(sections[k]), cles, valeurs, f->chemin("Cfg_Mvt.ini"));
+            carte->RemplirCombo(cles, valeurs, QLatin1String(listes[k]));
+        }
+        carte->RemplirInfos(niveau, reprise);
+        carte->montrer();
+        QApplication::setActiveWindow(carte);
+    }
+
+    // Leaves a field for another one, as a click elsewhere does.
+    void quitter(const char* de, const char* vers)
+    {
+        w<QWidget>(de)->setFocus();
+        QCoreApplication::processEvents();
+        w<QWidget>(vers)->setFocus();
+        QCoreApplication::processEvents();
+    }
+
+    void entree(const char* nom)
+    {
+        QTest::keyClick(w<QWidget>(nom), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+
+    QString idMvt1, idMvt2;
+
+private Q_SLOTS:
+    void init()
+    {
+        f = std::make_unique<Fixture>();
+        Dialogues::Test::effacer();
+        // A patient with a stay of type 1 (a movement ended by a transfer) and one of type 2.
+        f->patient("P1", "MARTIN", "Paul", "01011950", 1, "75001", 0);
+        f->sejourDe("P1", 7, 1, "70");
+        f->sejourDe("P1", 8, 2, "80");
+        idMvt1 = f->mouvement(7, "U7  ", "01032005", "8", " ", "12032005", "6", "2");
+        f->cx->executer("UPDATE MVT SET Opt2 = 'note' WHERE IdMvt = ?", {idMvt1});
+        idMvt2 = DossierProgramme::idMvt(8, "U8  ", "", "", "", "", "", "", "2");
+        f->cx->executer("INSERT INTO MVT (IdMvt, IdSejour, Um) VALUES (?, ?, 'U8  ')", {idMvt2, f->sejour(8)});
+        f->cx->executer("INSERT INTO UM VALUES ('U7  ', 'Sept'), ('U8  ', 'Huit'), ('a1  ', 'Petit')");
+    }
+    void cleanup()
+    {
+        delete carte;
+        f.reset();
+    }
+
+    // The controls as the user finds them at opening.
+    void controles()
+    {
+        ouvrir("P1", 99, QString(), "124", 1, 0);
+        QCOMPARE(carte->windowTitle(), QStringLiteral("Séjour / Mouvement"));
+        QCOMPARE(w<QLineEdit>("txtIdSejour")->maxLength(), 20);
+        QCOMPARE(w<QLineEdit>("Text2_3")->maxLength(), 1);
+        QCOMPARE(w<QLineEdit>("MaskEdBox1_0")->displayText(), FicheSejour::kDateVide);
+        QCOMPARE(w<QTabBar>("TabStrip1")->tabText(w<QTabBar>("TabStrip1")->currentIndex()), QStringLiteral("Séjour"));
+        QCOMPARE(w<QTabBar>("TabStrip2")->tabText(w<QTabBar>("TabStrip2")->currentIndex()),
+                 QStringLiteral("Mouvement"));
+        QVERIFY(visible("Frame2_0"));
+        QVERIFY(!visible("Frame2_1") && !visible("Frame3_0") && !visible("Frame3_1"));
+        w<QTabBar>("TabStrip1")->setCurrentIndex(1);
+        QVERIFY(!visible("Frame2_0") && visible("Frame2_1"));
+        // The service leaves the three buttons on; the card can set them by its view.
+        QVERIFY(w<QWidget>("Command1_0")->isEnabled() && w<QWidget>("Command1_1")->isEnabled());
+        carte->Definir_Btns();
+        QVERIFY(w<QWidget>("Command1_0")->isEnabled() && !w<QWidget>("Command1_1")->isEnabled());
+    }
+
+    // The checks before a command clear the codes of a side without a valid date: the entry side of a full-time
+    // stay whose entry date is no date, the exit side of one whose exit date is none.
+    void validation()
+    {
+        ouvrir("P1", 7, idMvt1, QString(), 0, 0);
+        QCOMPARE(carte->ValiderSaisie(), 0);
+        QCOMPARE(Dialogues::Test::textesVus(), QStringList());
+        w<QLineEdit>("MaskEdBox1_1")->setText(QStringLiteral("31/02/2005"));
+        QCOMPARE(carte->ValiderSaisie(), 0);
+        QCOMPARE(texte("Text2_3"), QString());
+        QCOMPARE(texte("Text2_1"), QStringLiteral("8"));
+        w<QLineEdit>("MaskEdBox1_0")->clear();
+        QCOMPARE(carte->ValiderSaisie(), -1);
+        QCOMPARE(Dialogues::Test::textesVus(), QStringList{"Saisir une date valide"});
+        QCOMPARE(Dialogues::Test::vus()[0].icone, QMessageBox::Warning);
+        QCOMPARE(texte("Text2_1"), QString());
+        QCOMPARE(texte("Text2_2"), QString());
+    }
+
+    // A type 2 stay shows its unit and never the movement area; type 5 shows type 1's label and the area.
+    void typesDeSejour()
+    {
+        ouvrir("P1", 8, idMvt2, QString(), 0, 0);
+        QCOMPARE(texte("Text1_0"), QStringLiteral("MARTIN Paul"));
+        QCOMPARE(texte("Text1_1"), QStringLiteral("P1"));
+        QCOMPARE(liste("cboUM"), QStringLiteral("U8  "));
+        QCOMPARE(liste("cboTypeActivite"), libelle("TypeActivite", "2"));
+        QCOMPARE(texte("txtIdSejour"), QString(18, u' ') + "80");
+        QVERIFY(!visible("Frame3_0"));
+        auto* onglets = w<QTabBar>("TabStrip2");
+        onglets->setCurrentIndex(1);
+        QVERIFY(visible("Frame3_1"));
+        onglets->setCurrentIndex(0);
+        QVERIFY(!visible("Frame3_0") && !visible("Frame3_1"));
+        delete carte;
+
+        f->cx->executer("UPDATE SEJOUR SET TypeActiv = 5 WHERE IdSejour = ?", {f->sejour(7)});
+        ouvrir("P1", 7, idMvt1, QString(), 0, 0);
+        QCOMPARE(liste("cboTypeActivite"), libelle("TypeActivite", "1"));
+        QCOMPARE(texte("Text3"), QStringLiteral("5"));
+        QVERIFY(visible("Frame3_0"));
+        QCOMPARE(texte("MaskEdBox1_1"), QStringLiteral("12/03/2005"));
+        QCOMPARE(texte("Text2_3"), QStringLiteral("6"));
+        // The mode lists wait for a code to be validated.
+        QCOMPARE(liste("cboModeSortie"), QString());
+    }
+
+    // A type 6 stay shows type 2's label; leaving the list keeps its code, the label shown being no choice.
+    void typeAffichePasChoisi()
+    {
+        f->cx->executer("UPDATE SEJOUR SET TypeActiv = 6 WHERE IdSejour = ?", {f->sejour(8)});
+        ouvrir("P1", 8, idMvt2, QString(), 0, 0);
+        QCOMPARE(liste("cboTypeActivite"), libelle("TypeActivite", "2"));
+        quitter("cboTypeActivite", "txtIdSejour");
+        QCOMPARE(texte("Text3"), QStringLiteral("6"));
+
+        // A pick is a choice: its code, and the movement area for type 1.
+        auto* types = w<QComboBox>("cboTypeActivite");
+        const int un = types->findText(libelle("TypeActivite", "1"));
+        QVERIFY(un >= 0);
+        Q_EMIT types->activated(un);
+        QCOMPARE(texte("Text3"), QStringLiteral("1"));
+        QCOMPARE(types->toolTip(), libelle("TypeActivite", "1"));
+        QVERIFY(visible("Frame3_0"));
+    }
+
+    // The next movement after an exit on 12/03/2005 with 6 and 2 starts from it.
+    void mouvementSuivant()
+    {
+        ouvrir("P1", 7, idMvt1, QString(), 1, 1);
+        QCOMPARE(texte("MaskEdBox1_0"), QStringLiteral("12/03/2005"));
+        QCOMPARE(texte("Text2_1"), QStringLiteral("6"));
+        QCOMPARE(texte("Text2_2"), QStringLiteral("2"));
+        QCOMPARE(liste("cboUM"), QStringLiteral("U7  "));
+        QCOMPARE(texte("Text4"), QStringLiteral("note"));
+        QCOMPARE(w<QLineEdit>("MaskEdBox1_1")->displayText(), FicheSejour::kDateVide);
+        QCOMPARE(texte("Text2_3"), QString());
+    }
+
+    // A new stay shows the proposed number as given and the only unit; with several units the box stays empty
+    // and a click shows the unit's own label, whatever the order of the codes' case.
+    void nouveauSejour()
+    {
+        f->cx->executer("DELETE FROM UM WHERE Um <> 'U7  '");
+        ouvrir("P1", 99, QString(), "124", 1, 0);
+        QCOMPARE(texte("txtIdSejour"), QStringLiteral("124"));
+        QCOMPARE(liste("cboUM"), QStringLiteral("U7  "));
+        QCOMPARE(liste("cboTypeActivite"), QString());
+        QVERIFY(!visible("Frame3_0"));
+        delete carte;
+
+        f->cx->executer("INSERT INTO UM VALUES ('B2  ', 'Bé'), ('a1  ', 'Petit')");
+        ouvrir("P1", 99, QString(), "124", 1, 0);
+        auto* um = w<QComboBox>("cboUM");
+        QCOMPARE(um->currentText(), QString());
+        QCOMPARE(um->count(), 3);
+        for (const auto& [code, lib] : {std::pair{"a1  ", "Petit"}, {"B2  ", "Bé"}, {"U7  ", "Sept"}}) {
+            const int k = um->findText(QLatin1String(code));
+            QVERIFY(k >= 0);
+            Q_EMIT um->activated(k);
+            QCOMPARE(texte("txtUM"), QString::fromUtf8(lib));
+        }
+    }
+
+    // Entry mode 8 and exit mode 9 with Enter: their labels, and their partners set to one space; a pick in a
+    // list writes the code, nothing more.
+    void codesEtListes()
+    {
+        ouvrir("P1", 7, idMvt1, QString(), 0, 0);
+        w<QLineEdit>("Text2_1")->setText(QStringLiteral("8"));
+        w<QLineEdit>("Text2_2")->setText(QStringLiteral("1"));
+        entree("Text2_1");
+        QCOMPARE(liste("cboModeEntree"), libelle("ModeEntree", "8"));
+        QCOMPARE(texte("Text2_2"), QStringLiteral(" "));
+
+        auto* sorties = w<QComboBox>("cboModeSortie");
+        w<QLineEdit>("Text2_4")->setText(QStringLiteral("2"));
+        const int neuf = sorties->findData(9);
+        QVERIFY(neuf >= 0);
+        Q_EMIT sorties->activated(neuf);
+        QCOMPARE(texte("Text2_3"), QStringLiteral("9"));
+        QCOMPARE(texte("Text2_4"), QStringLiteral("2"));
+        entree("Text2_3");
+        QCOMPARE(texte("Text2_4"), QStringLiteral(" "));
+        QCOMPARE(sorties->currentText(), libelle("ModeSortie", "9"));
+    }
+
+    // A key "01" comes back as 1; a section holding a key that is no number leaves its list empty.
+    void listesDuFichier()
+    {
+        ouvrir("P1", 7, idMvt1, QString(), 0, 0);
+        QStringList cles;
+        QStringList valeurs;
+        const QString cfg = f->chemin("Petit.ini");
+        QFile fichier(cfg);
+        QVERIFY(fichier.open(QIODevice::WriteOnly));
+        fichier.write("[ModeEntree]\r\n01=Mutation\r\n8=Domicile\r\n[ModeSortie]\r\n6=Mutation\r\nA=Autre\r\n");
+        fichier.close();
+        Module6::LireSectionIni(QStringLiteral("ModeEntree"), cles, valeurs, cfg);
+        auto* entrees = w<QComboBox>("cboModeEntree");
+        entrees->clear();
+        carte->RemplirCombo(cles, valeurs, QStringLiteral("cboModeEntree"));
+        QCOMPARE(entrees->count(), 2);
+        Q_EMIT entrees->activated(entrees->findText(QStringLiteral("Mutation")));
+        QCOMPARE(texte("Text2_1"), QStringLiteral("1"));
+
+        Module6::LireSectionIni(QStringLiteral("ModeSortie"), cles, valeurs, cfg);
+        carte->RemplirCombo(cles, valeurs, QStringLiteral("cboModeSortie"));
+        QCOMPARE(w<QComboBox>("cboModeSortie")->count(), 0);
+        QCOMPARE(entrees->count(), 2);
+    }
+
+    // A date that is no date clears its side and says so; an emptied box clears it silently.
+    void dates()
+    {
+        ouvrir("P1", 7, idMvt1, QString(), 0, 0);
+        auto* sortie = w<QLineEdit>("MaskEdBox1_1");
+        sortie->setText(QStringLiteral("31/02/2005"));
+        entree("MaskEdBox1_1");
+        QCOMPARE(Dialogues::Test::textesVus(), QStringList{"Saisir une date valide"});
+        QCOMPARE(Dialogues::Test::vus().back().titre, QStringLiteral("Champ Date"));
+        QCOMPARE(texte("Text2_3"), QString());
+        QCOMPARE(texte("Text2_4"), QString());
+        QCOMPARE(texte("Text2_1"), QStringLiteral("8"));
+
+        Dialogues::Test::effacer();
+        w<QLineEdit>("Text2_1")->clear();
+        w<QLineEdit>("MaskEdBox1_0")->clear();
+        entree("MaskEdBox1_0");
+        QCOMPARE(Dialogues::Test::textesVus(), QStringList());
+        QCOMPARE(texte("Text2_2"), QString());
+    }
+
+    // Leaving the unit list completes the code; leaving the stay number aligns it.
+    void sorties()
+    {
+        ouvrir("P1", 99, QString(), "124", 1, 0);
+        w<QComboBox>("cboUM")->setEditText(QStringLiteral("AB"));
+        quitter("cboUM", "txtIdSejour");
+        QCOMPARE(liste("cboUM"), QStringLiteral("AB  "));
+        w<QLineEdit>("txtIdSejour")->setText(QStringLiteral("123"));
+        quitter("txtIdSejour", "cboUM");
+        QCOMPARE(texte("txtIdSejour"), QString(17, u' ') + "123");
+        QCOMPARE(carte->fiche().cleAdmSejour(), QString(17, u' ') + "123");
+        QCOMPARE(Dialogues::Test::textesVus(), QStringList());
+    }
+
+    // The stay service opens the program's own card, filled, then shown: a stored movement read back gives its
+    // stored key; a new stay gets the next numbers; the movement after a transfer starts from its exit. A refused
+    // stay opens no card.
+    void parLeService()
+    {
+        FabriquesRecords::installer();
+        InterlocuteurTest i;
+        const auto service = [&] {
+            auto s = std::make_unique<Class2>(i);
+            s->ConnxADO(f->chaine());
+            s->Connx(f->chaine());
+            return s;
+        };
+        const auto ouverte = [] {
+            Form2* r = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* c = qobject_cast<Form2*>(w); c && !c->testAttribute(Qt::WA_WState_Hidden))
+                    r = c;
+            return r;
+        };
+        service()->Visualiser("P1", f->sejour(7), idMvt1, QString(), 1);
+        carte = ouverte();
+        QVERIFY(carte);
+        QCOMPARE(texte("MaskEdBox1_1"), QStringLiteral("12/03/2005"));
+        QCOMPARE(carte->fiche().ancienne().IdMvt, idMvt1);
+        QCOMPARE(carte->fiche().ancienne().NumAdminSejour, QString(18, u' ') + "70");
+        delete carte;
+
+        service()->Ajouter("P1", QString(), QString());
+        carte = ouverte();
+        QVERIFY(carte);
+        QCOMPARE(carte->fiche().cleSejour(), QStringLiteral("9"));
+        QCOMPARE(texte("txtIdSejour"), QStringLiteral("81"));
+        QCOMPARE(liste("cboTypeActivite"), QString());
+        delete carte;
+
+        service()->Ajouter("P1", f->sejour(7), "70", idMvt1);
+        carte = ouverte();
+        QVERIFY(carte);
+        QCOMPARE(texte("MaskEdBox1_0"), QStringLiteral("12/03/2005"));
+        QCOMPARE(texte("Text2_1"), QStringLiteral("6"));
+        QCOMPARE(w<QLineEdit>("MaskEdBox1_1")->displayText(), FicheSejour::kDateVide);
+        delete carte;
+
+        f->cx->executer("UPDATE MVT SET DateSor = NULL WHERE IdMvt = ?", {idMvt1});
+        service()->Ajouter("P1", QString(), QString());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!ouverte());
+        QCOMPARE(i.messages.size(), size_t(1));
+        Fabrique<CarteSejour>::installer({});
+    }
+};
+
+QTEST_MAIN(TestForm2)
+#include "tst_Form2.moc"

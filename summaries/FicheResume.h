@@ -1,0 +1,187 @@
+#pragma once
+
+#include "Class1.h"
+#include "Class3.h"
+#include "DialogueDiagnostics.h"
+#include "Fiches.h"
+#include "Groupage.h"
+
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace Base {
+class Connexion;
+}
+
+// What the weekly summary entry form shows, as its rules read and write it. The window copies it from its
+// widgets before each rule and back after it. Label fields carry their text as tooltip as well.
+struct EcranResume
+{
+    QString titre = QStringLiteral("R.H.S.");
+    QStringList lundis; // the free Mondays offered
+    QString texteLundi; // what the Monday list's box holds
+    bool cboLundiActif = false;
+    bool enregistrerActif = false;
+    QString DateL;
+    std::array<bool, 7> Jours{true, true, true, true, true, true, true};
+    QString DateC; // "" when the box is blank
+    std::array<QString, 3> Code;
+    std::array<QString, 3> LibCode;
+    QString LibDiag;
+    std::array<QString, 10> Actes;
+    QString LibActes;
+    std::array<QString, 6> Dependance{"1", "1", "1", "1", "1", "1"};
+    std::array<QString, 12> Tmp{"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"};
+    bool chkFauteuilR = false;
+    int optCatalog = -1; // the catalogue option selected: 0 "CdAM", 1 "CCAM (Code+Phase)"
+    bool cdamActif = true;
+    bool ccamActif = true;
+    bool domaineActif = true; // the two domain options
+    bool OSSM = false;
+    bool ORF = false;
+    QString txtUM;
+    std::array<QString, 4> panneaux; // category, its label, group, its label
+    QString bulleStatut;
+};
+
+// The rules of the weekly summary entry form: its keys and connection, the stay and movement, the summary
+// shown and the movement's stored summaries, the free Mondays and the week chosen, the screen's content, the
+// carry-over to the next week and the checks of the fields. Fields are named by their object names
+// ("CodeP", "Actes_3"); a rule that moves the focus names the field, "" leaving it where it is.
+class FicheResume
+{
+public:
+    FicheResume(Groupage::Interlocuteur& interlocuteur, DialogueDiagnostics& diagnostics);
+    ~FicheResume();
+    FicheResume(const FicheResume&) = delete;
+    FicheResume& operator=(const FicheResume&) = delete;
+
+    // Properties.
+    void sKeyPatient(const QString& cle) { m_sKeyPatient = cle; }
+    void sKeySejour(const QString& cle) { m_sKeySejour = cle; }
+    void sKeyMvt(const QString& cle) { m_sKeyMvt = cle; }
+    void sKeyRhs(const QString& cle) { m_sKeyRhs = cle; }
+    void Connx(const QString& chaine) { m_sConnx = chaine; }
+    void ConnAdo(const QString& chaine) { m_sConnAdo = chaine; }
+    // Stores the catalogue and selects its option, which sets it again by the week shown.
+    void iCatalogue(qint16 catalogue);
+    [[nodiscard]] qint16 iCatalogue() const { return m_iCatalogue; }
+    void iMethode(qint16 methode) { m_iMethode = methode; }
+    [[nodiscard]] qint16 iMethode() const { return m_iMethode; }
+    void sTabDiag(const QStringList& tableau) { m_sTabDiag = tableau; }
+    void sLibDiag(const QString& texte) { m_ecran.LibDiag = texte; }
+
+    // Opening, in the order the summary service calls them.
+    void DeclarSM(const TableauSM& tableau);
+    void OuvrirConn();
+    void RemplirInfosSM();
+    void RemplirInfos(const QString& sCle, int iReprise = 0);
+    // Lists the free Mondays; unless iView is 2, chooses the first one. The field the focus goes to.
+    QString RemplirCboLundi(int iView = 0);
+    // The first use of the screen; later calls do nothing.
+    void Charger();
+    [[nodiscard]] bool charge() const { return m_charge; }
+    // The window goes: the list, the connection and the lookup object are let go.
+    void Fermer();
+
+    // The week.
+    [[nodiscard]] QStringList ListerLundis(const QString& debut, const QString& fin, const QString& sortie) const;
+    [[nodiscard]] QStringList ListerLundisSaisis(const QString& idMvt) const;
+    [[nodiscard]] static QStringList DifferenceListes(const QStringList& a, const QStringList& b);
+    // "1111111"-like mask of the presence days of the week of that Monday.
+    [[nodiscard]] QString CalculerJoursPresence(const QString& lundi) const;
+    // Validation of the Monday typed or chosen, with the rules of its year; the field the focus goes to.
+    QString cboLundi_Valider();
+    // Choice of item i of the list.
+    QString cboLundi_Click(int i);
+    void optCatalog_Click(int option);
+    // Previous (0) or next (1) stored summary.
+    void Command1_Click(int bouton);
+
+    // Records and screen.
+    void LireInfosSM(const std::optional<QSqlRecord>& ligne);
+    void LireGroupage(const QSqlRecord& ligne);
+    void ChargerRHS(const QSqlRecord& ligne);
+    void ChargerRHS();
+    // False when a section could not be read (told to the user); the record keeps what was read.
+    bool LireSaisie();
+    void AfficherRHS(int iReprise);
+    void ViderFeuille();
+    void AfficherGroupage(const QString& cmc, const QString& ghj, const QString& codeRet);
+    [[nodiscard]] QString AjusterTypeActiv(const QString& type) const;
+    void ReinitControles();
+    void ReinitEnregistrement();
+
+    // Field entry.
+    QString controlerCode(int role);
+    QString controlerActe(int i);
+    void BtnDiag_Click();
+    void BtnDiag_GotFocus();
+    QString Dependance_KeyPress(int i, QChar touche);
+    QString Tmp_Entree(int i);
+    [[nodiscard]] QString pageHaut(const QString& champ) const;
+    [[nodiscard]] QString pageBas(const QString& champ) const;
+    [[nodiscard]] const QString& drapeauDependance() const { return m_drapeauDependance; }
+
+    // State read by the window and the tests.
+    EcranResume& ecran() { return m_ecran; }
+    [[nodiscard]] const EcranResume& ecran() const { return m_ecran; }
+    [[nodiscard]] const FicheSM& ficheSM() const { return m_ficheSM; }
+    [[nodiscard]] FicheRHS& ficheRHS() { return m_ficheRHS; }
+    [[nodiscard]] const ResultatGroupage& resultat() const { return m_resultat; }
+    [[nodiscard]] const QString& sAnnee() const { return m_sAnnee; }
+    [[nodiscard]] const QString& entete() const { return m_entete; }
+    [[nodiscard]] const QString& sKeyRhs() const { return m_sKeyRhs; }
+    [[nodiscard]] const QString& ConnAdo() const { return m_sConnAdo; }
+    [[nodiscard]] const std::vector<QSqlRecord>& resumes() const { return m_resumes; }
+    [[nodiscard]] int position() const { return m_position; }
+    [[nodiscard]] Class1* service() const { return m_service.get(); }
+
+    static const QStringList kSections;
+
+private:
+    [[nodiscard]] std::vector<QSqlRecord> lireResumes() const;
+    // The year rules of a Monday chosen: sAnnee and the domain options.
+    void reglesAnnee();
+    void selectionnerCatalogue(int option);
+    [[nodiscard]] bool reinitialiser(const char* cle) const;
+    void message(const QString& texte, const QString& titre, Icone icone = Icone::Information) const;
+
+    Groupage::Interlocuteur& m_interlocuteur;
+    DialogueDiagnostics& m_diagnostics;
+
+    QString m_sKeyPatient;
+    QString m_sKeySejour;
+    QString m_sKeyMvt;
+    QString m_sKeyRhs;
+    QString m_sConnx;
+    QString m_sConnAdo;
+    qint16 m_iCatalogue = 0;
+    qint16 m_iMethode = 0;
+    QStringList m_sTabDiag;
+
+    std::unique_ptr<Base::Connexion> m_cx;
+    std::unique_ptr<Class3> m_class3;
+    std::unique_ptr<Class1> m_service;
+    FicheSM m_ficheSM;
+    FicheRHS m_ficheRHS;
+    ResultatGroupage m_resultat;
+    QString m_sAnnee;
+    QString m_entete;
+    const QStringList m_valeursDependance{"1", "2", "3", "4"};
+    QString m_drapeauDependance = QStringLiteral("0");
+
+    // The movement's summaries, read once at load, and the one shown.
+    std::vector<QSqlRecord> m_resumes;
+    bool m_listeOuverte = false;
+    int m_position = 0;
+
+    EcranResume m_ecran;
+    bool m_charge = false;
+};
