@@ -72,7 +72,10 @@ void ExporterSejours(FrmPrincipale& principale, int iGroupage)
     dialogue.indexFiltre = 4;
     dialogue.drapeaux = Cdlg::kCacherLectureSeule;
     dialogue.extensionDefaut = QStringLiteral("txt");
-    if (!dialogue.enregistrer(&principale))
+    const bool choisi = dialogue.enregistrer(&principale);
+    // The shared dialog's other users open files under their own names.
+    dialogue.extensionDefaut.clear();
+    if (!choisi)
         return;
     const QString chemin = dialogue.nomFichier;
     const Chemin c = decouper(chemin);
