@@ -1,5 +1,6 @@
 #include "CommandesComplements.h"
 
+#include "FrmFusion.h"
 #include "FrmPrincipale.h"
 #include "FrmRequetes.h"
 #include "Reglages.h"
@@ -12,6 +13,8 @@ void brancher(FrmPrincipale& principale)
 {
     if (auto* a = principale.findChild<QAction*>(QStringLiteral("mnuComplementsRequetes")))
         principale.brancher(a, [&principale] { requetes(principale); });
+    if (auto* a = principale.findChild<QAction*>(QStringLiteral("mnuComplementsFusion")))
+        principale.brancher(a, [&principale] { FrmFusion::afficher(principale.zoneMdi()); });
 }
 
 void requetes(FrmPrincipale& principale)

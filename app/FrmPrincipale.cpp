@@ -6,6 +6,7 @@
 #include "Commande.h"
 #include "CommandesAdministrer.h"
 #include "CommandesComplements.h"
+#include "CommandesFichiers.h"
 #include "CommandesPreferences.h"
 #include "CommandesRHS.h"
 #include "CurseurOccupe.h"
@@ -125,6 +126,7 @@ FrmPrincipale::FrmPrincipale(QWidget* parent) : QMainWindow(parent), ui(std::mak
 
     CommandesAdministrer::brancher(*this);
     CommandesComplements::brancher(*this);
+    CommandesFichiers::brancher(*this);
     CommandesPreferences::brancher(*this);
     CommandesRHS::brancher(*this);
 }

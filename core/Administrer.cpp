@@ -77,6 +77,13 @@ bool motDePasseCorrespond(const QString& ligne, const QString& tape)
         sodium_memzero(stocke.data(), static_cast<size_t>(stocke.size()));
     } else if (ligne.startsWith(QLatin1String("$argon2"))) {
         const QByteArray hash = ligne.toLatin1();
+        // Only the cost the program itself writes is worked out: a line naming another could make the login
+        // run for ever or take all the memory.
+        if (crypto_pwhash_str_needs_rehash(hash.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+            sodium_memzero(octets.data(), static_cast<size_t>(octets.size()));
+            throw Erreur(13, kIllisible);
+        }
         ok = crypto_pwhash_str_verify(hash.constData(), octets.constData(),
                                       static_cast<unsigned long long>(octets.size())) == 0;
     } else {

@@ -39,41 +39,57 @@ struct Curseur
 
     [[nodiscard]] bool auBout() const { return p >= fin; }
 
-    // The next character, case-folded; advances past it.
-    char32_t suivant()
+    // The next character as it is written; advances past it.
+    char32_t suivantBrut()
     {
         const unsigned char c = *p++;
         if (c < 0x80)
-            return (c >= 'A' && c <= 'Z') ? char32_t(c + 32) : char32_t(c);
+            return c;
         int reste = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
         char32_t u = c & (0x3F >> reste);
         while (reste-- > 0 && p < fin && (*p & 0xC0) == 0x80)
             u = (u << 6) | (*p++ & 0x3F);
-        return QChar::toCaseFolded(u);
+        return u;
+    }
+    // The next character, case-folded; advances past it.
+    char32_t suivant() { return plier(suivantBrut()); }
+
+    static char32_t plier(char32_t c)
+    {
+        if (c < 0x80)
+            return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+        return QChar::toCaseFolded(c);
     }
 };
 
+// SQLite's rules for ESCAPE: the escape character is compared as written, "%" or "_" chosen as the escape is no
+// longer a wildcard, and a pattern ending on the escape matches nothing.
 bool correspond(Curseur motif, Curseur texte, char32_t echappement)
 {
+    const char32_t tout = echappement == U'%' ? 0 : U'%';
+    const char32_t un = echappement == U'_' ? 0 : U'_';
     Curseur etoileMotif{nullptr, nullptr};
     Curseur repriseTexte{nullptr, nullptr};
     while (!texte.auBout()) {
         if (!motif.auBout()) {
             Curseur m = motif;
-            char32_t c = m.suivant();
-            if (c == U'%') {
+            const char32_t brut = m.suivantBrut();
+            if (tout && brut == tout) {
                 motif = m;
                 etoileMotif = m;
                 repriseTexte = texte;
                 continue;
             }
+            char32_t c = Curseur::plier(brut);
             bool litteral = false;
-            if (echappement && c == echappement && !m.auBout()) {
+            if (echappement && brut == echappement) {
+                if (m.auBout())
+                    return false;
                 c = m.suivant();
                 litteral = true;
             }
             Curseur t = texte;
-            if ((!litteral && c == U'_') ? (t.suivant(), true) : c == t.suivant()) {
+            if ((!litteral && un && brut == un) ? (t.suivant(), true) : c == t.suivant()) {
                 motif = m;
                 texte = t;
                 continue;
@@ -87,7 +103,7 @@ bool correspond(Curseur motif, Curseur texte, char32_t echappement)
     }
     while (!motif.auBout()) {
         Curseur m = motif;
-        if (m.suivant() != U'%')
+        if (!tout || m.suivantBrut() != tout)
             return false;
         motif = m;
     }
@@ -112,7 +128,7 @@ void like(sqlite3_context* ctx, int n, sqlite3_value** args)
     if (n == 3) {
         Curseur e = curseurDe(args[2]);
         if (!e.auBout())
-            echappement = e.suivant();
+            echappement = e.suivantBrut();
         if (!echappement || !e.auBout()) {
             sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
             return;

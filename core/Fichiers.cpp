@@ -4,9 +4,50 @@
 #include "Environnement.h"
 #include "Erreur.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// Appends to sortie the record of a line written as one quoted value, or the line itself when it is not one
+// (no quotes around it, or a quote inside that is not doubled), so that a record beginning with a quote is never
+// cut; then CR LF. Bytes, not text: in the file's one-byte code page the quote is the byte 0x22 and no other
+// byte holds it.
+void ajouterNue(QByteArrayView ligne, QByteArray& sortie)
+{
+    const qsizetype n = ligne.size();
+    if (n >= 2 && ligne.front() == '"' && ligne.back() == '"') {
+        const qsizetype debut = sortie.size();
+        qsizetype i = 1;
+        for (; i < n - 1; ++i) {
+            if (ligne[i] == '"') {
+                if (i + 1 >= n - 1 || ligne[i + 1] != '"')
+                    break;
+                ++i;
+            }
+            sortie += ligne[i];
+        }
+        if (i >= n - 1) {
+            sortie += "\r\n";
+            return;
+        }
+        sortie.truncate(debut);
+    }
+    sortie.append(ligne);
+    sortie += "\r\n";
+}
+
+std::filesystem::path cheminNatif(const QString& chemin)
+{
+    return std::filesystem::path(QFile::encodeName(chemin).toStdString());
+}
+
+} // namespace
 
 namespace Module6 {
 
@@ -67,6 +108,60 @@ void CopierFichierRef(const QString& source, const QString& cible)
 bool FichierExiste(const QString& chemin)
 {
     return !chemin.isEmpty() && QFileInfo(Environnement::trouverFichier(chemin)).isFile();
+}
+
+void RetirerGuillemets(const QString& nom, const QString& dossier, int& compteur)
+{
+    const QString chemin = Environnement::trouverFichier(QDir(dossier).filePath(nom));
+    if (!QFileInfo(chemin).isFile())
+        return;
+    const QString copie = chemin + QLatin1Char('$');
+    const QString restee = Environnement::trouverFichier(copie);
+    if (QFileInfo::exists(restee) && !QFile::remove(restee))
+        throw Erreur(75, QStringLiteral("Impossible de supprimer %1.").arg(restee));
+
+    QFile entree(chemin);
+    if (!entree.open(QIODevice::ReadOnly))
+        throw Erreur(70, QStringLiteral("Lecture impossible de %1.").arg(chemin));
+    const QByteArray lu = entree.readAll();
+    if (entree.error() != QFileDevice::NoError)
+        throw Erreur(70, QStringLiteral("Lecture impossible de %1.").arg(chemin));
+    entree.close();
+    // Lines end with CR LF or LF alone; a final line ending does not add an empty line.
+    QByteArray octets;
+    octets.reserve(lu.size() + lu.size() / 64);
+    int nombre = 0;
+    for (qsizetype debut = 0; debut < lu.size(); ++nombre) {
+        qsizetype fin = lu.indexOf('\n', debut);
+        const qsizetype suite = fin < 0 ? lu.size() : fin + 1;
+        if (fin < 0)
+            fin = lu.size();
+        const qsizetype longueur = fin - debut - (fin > debut && lu[fin - 1] == '\r' ? 1 : 0);
+        ajouterNue(QByteArrayView(lu).sliced(debut, longueur), octets);
+        debut = suite;
+    }
+
+    QFile sortie(copie);
+    const auto echec = [&](const QString& quoi) {
+        const QString raison = sortie.errorString();
+        sortie.close();
+        QFile::remove(copie);
+        throw Erreur(75, QStringLiteral("Écriture impossible de %1 : %2").arg(quoi, raison));
+    };
+    if (!sortie.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        echec(copie);
+    sortie.setPermissions(QFile::permissions(chemin));
+    if (sortie.write(octets) != octets.size() || !sortie.flush())
+        echec(copie);
+    sortie.close();
+    std::error_code e;
+    std::filesystem::rename(cheminNatif(copie), cheminNatif(chemin), e);
+    if (e) {
+        QFile::remove(copie);
+        throw Erreur(75,
+                     QStringLiteral("Écriture impossible de %1 : %2").arg(chemin, QString::fromStdString(e.message())));
+    }
+    compteur += nombre;
 }
 
 } // namespace Module6

@@ -19,4 +19,13 @@ void CopierFichierRef(const QString& source, const QString& cible);
 // True when a file (not a folder) of that path exists, whatever the case of its name.
 [[nodiscard]] bool FichierExiste(const QString& chemin);
 
+// Rewrites an exported text file of the folder so that each line holds its bare record: a line written as
+// one quoted value ("…", a quote inside written twice) loses its outer quotes and gets its doubled quotes back
+// as one; any other line (our exports write bare lines) stays as it is. Each line adds one to the counter,
+// which is never reset. The work copy, the file's name followed by "$", is deleted first when an earlier
+// run left it, written, then renamed over the file. A missing file changes nothing. Throws Erreur when the
+// file cannot be read or the copy written or put in place; the file then keeps its lines and the counter
+// its value.
+void RetirerGuillemets(const QString& nom, const QString& dossier, int& compteur);
+
 } // namespace Module6

@@ -353,26 +353,21 @@ QString cleMouvement(const Valeurs& valeurs)
 
 namespace {
 
-// The first occurrence of the two characters is at the index: they stand there and nowhere before. Only
-// the head of the line is scanned.
-bool premiereA(QStringView ligne, char16_t a, char16_t b, qsizetype indice)
+// The two characters stand at the index. A code is read at its place, never searched for: a field before it
+// (a Finess "1M0456789") may hold the same letters.
+bool codeEn(QStringView ligne, char16_t a, char16_t b, qsizetype indice)
 {
-    if (ligne.size() < indice + 2 || ligne[indice] != a || ligne[indice + 1] != b)
-        return false;
-    for (qsizetype i = 0; i < indice; ++i)
-        if (ligne[i] == a && ligne[i + 1] == b)
-            return false;
-    return true;
+    return ligne.size() >= indice + 2 && ligne[indice] == a && ligne[indice + 1] == b;
 }
 
 } // namespace
 
 bool estGroupee(QStringView ligne, Paires paires)
 {
-    const auto m1 = [&] { return premiereA(ligne, u'M', u'1', 9); };
-    const auto mb = [&] { return premiereA(ligne, u'M', u'B', 9); };
-    const auto m0 = [&] { return premiereA(ligne, u'M', u'0', 21); };
-    const auto ma = [&] { return premiereA(ligne, u'M', u'A', 21); };
+    const auto m1 = [&] { return codeEn(ligne, u'M', u'1', 9); };
+    const auto mb = [&] { return codeEn(ligne, u'M', u'B', 9); };
+    const auto m0 = [&] { return codeEn(ligne, u'M', u'0', 21); };
+    const auto ma = [&] { return codeEn(ligne, u'M', u'A', 21); };
     if (paires == Paires::Assorties)
         return (m1() && m0()) || (mb() && ma());
     return (m1() || mb()) && (m0() || ma());
@@ -466,6 +461,14 @@ std::optional<LigneLue> lire(const QString& ligne, QString* erreur)
                              .arg(ligne.size())
                              .arg(decalage + longueur)
                              .arg(n));
+    // The writer refuses control characters: a line holding one could not be written back as it was read.
+    const QStringView utile = QStringView(ligne).left(decalage + longueur);
+    if (contientControle(utile)) {
+        qsizetype i = 0;
+        while (utile[i].unicode() >= 0x20)
+            ++i;
+        return echec(QStringLiteral("Caractère de contrôle en position %1.").arg(i + 1));
+    }
     l.m_texte = ligne;
     l.m_format = *f;
     l.m_nbActes = n;

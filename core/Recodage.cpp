@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <memory>
 
 #include <vector>
 
@@ -27,13 +28,19 @@ QString cle(const QString& code)
 }
 
 // Recod pairs keyed as the recoding compares them (first row wins), or nothing when the catalogue
-// cannot be opened or has no Recod.
+// cannot be opened or has no Recod. A Recod that is there but cannot be read throws: taken as missing, it
+// would let the acts-less summaries change and the acts stay in their old codes, with nothing told.
 std::optional<QHash<QString, QString>> lireRecod(qsizetype longueurCle, qsizetype longueurValeur)
 {
-    const QString chaine = BaseCatalogue::chaineConnexion();
-    if (Module1::TableManquante(QStringLiteral("Recod"), chaine) != 0)
+    std::unique_ptr<Base::Connexion> ouverte;
+    try {
+        ouverte = std::make_unique<Base::Connexion>(BaseCatalogue::chaineConnexion());
+    } catch (const Erreur&) {
         return std::nullopt;
-    const Base::Connexion cat(chaine);
+    }
+    const Base::Connexion& cat = *ouverte;
+    if (!BaseCatalogue::tableExiste(cat, QStringLiteral("Recod")))
+        return std::nullopt;
     QHash<QString, QString> paires;
     QSqlQuery q = cat.executer(QStringLiteral("SELECT Champ1, Champ2 FROM Recod ORDER BY rowid"));
     while (q.next()) {

@@ -120,7 +120,13 @@ QString LundiDeSemaine(const QString& semaine, const QString& mode)
         throw Erreur(6, QStringLiteral("Dépassement de capacité : l'année %1 n'a pas de semaine %2.")
                             .arg(annee)
                             .arg(semaine.left(2)));
-    return (mode == QLatin1String("0") ? lundi : lundi.addDays(7)).toString(QStringLiteral("dd/MM/yyyy"));
+    const QDate resultat = mode == QLatin1String("0") ? lundi : lundi.addDays(7);
+    // Dates are written with four-digit years: a later one would be a text no date reader takes.
+    if (resultat.year() > 9999)
+        throw Erreur(6,
+                     QStringLiteral("Dépassement de capacité : le lundi suivant la semaine %1 tombe après l'an 9999.")
+                         .arg(semaine));
+    return resultat.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 QString LundiDeDate(const QString& date, const QString& format)

@@ -12,7 +12,7 @@ namespace Module6 {
 
 // Monday of ISO week WW of week-year YYYY, "dd/mm/yyyy"; with a mode other than "0", the Monday seven
 // days later. Throws Erreur 13 for a text that is not six digits, Erreur 6 for a week that the year
-// does not have (00, 54, or 53 of a 52-week year).
+// does not have (00, 54, or 53 of a 52-week year) or a Monday after the year 9999.
 [[nodiscard]] QString LundiDeSemaine(const QString& semaine, const QString& mode);
 
 // Monday on or before a "dd/mm/yyyy" date, written "dd/mm/yyyy", or with the format as a date pattern

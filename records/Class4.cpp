@@ -7,6 +7,7 @@
 #include "Reglages.h"
 #include "SauvegardeXml.h"
 #include "Semaines.h"
+#include "TransfertPatients.h"
 
 #include <QDir>
 
@@ -132,4 +133,19 @@ void Class4::Imprimer(const QString& sCle)
         ligne = q.ligne();
     }
     Module6::ImprimerPatient(ligne);
+}
+
+void Class4::Exporter(const QString& sFichier, const QString& sDir, int& iRet)
+{
+    TransfertPatients(m_sConnexion).Exporter(sFichier, sDir, iRet);
+}
+
+void Class4::Importer(const QString& sFichier, int& iRet)
+{
+    TransfertPatients(m_sConnexion).Importer(sFichier, iRet);
+}
+
+int Class4::TestTblExist(const QString& nomTable) const
+{
+    return TransfertPatients(m_sConnexion).TestTblExist(nomTable);
 }

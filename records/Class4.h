@@ -37,6 +37,15 @@ public:
     // Opens the card for a new patient.
     void Ajouter();
 
+    // The patient file (TransfertPatients): every patient to the file sFichier of the folder sDir, iRet the
+    // lines written; a failure throws Erreur naming its cause and the patient, iRet 0 and no file written.
+    void Exporter(const QString& sFichier, const QString& sDir, int& iRet);
+    // Imports the patient file at that path with its report Import_Pat.err in the work folder; iRet 0 when no
+    // line was accepted, else the patients not inserted. Other failures throw Erreur, PATIENT left as it was.
+    void Importer(const QString& sFichier, int& iRet);
+    // 0 when the main database has that table, -1 otherwise.
+    [[nodiscard]] int TestTblExist(const QString& nomTable) const;
+
 private:
     // The patient's row into the current patient.
     void LireEnregistrement(const QSqlRecord& ligne);

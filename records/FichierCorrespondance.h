@@ -1,39 +1,34 @@
 #pragma once
 
+#include "LigneFixe.h"
+
 #include <QString>
-#include <QStringList>
+#include <QStringView>
 
-#include <span>
+#include <array>
+#include <optional>
 
-// The patient/stay correspondence file: one 47-character line per stay (stay number, patient identifier,
-// administrative stay number), Windows-1252, CR LF. The small fixed-width layouts of the files sent with an
-// RHS file are written here by one writer, so a line never comes out shifted.
+// The patient/stay correspondence file: one line of 47 characters a stay (LigneCorrespondance), no header,
+// tying a stay number to its patient's identifier and its administrative stay number.
 namespace FichierCorrespondance {
 
-enum class Alignement { Gauche, Droite };
+enum Champ : int { IdSejour, IdPat, NumAdminSejour, NbChamps };
 
-// One field of a fixed-width line; positions count from 1.
-struct Champ
-{
-    const char* nom;
-    int position;
-    int largeur;
-    Alignement alignement;
-};
+inline constexpr int kLongueur = 47;
 
-// LigneCorrespondance, in its field order.
-enum Colonne : int { IdSejour, Ipp, NumAdminSejour, kNbColonnes };
-[[nodiscard]] std::span<const Champ> disposition();
+inline constexpr std::array<LigneFixe::Champ, NbChamps> kChamps = {{
+    {"IdSejour", 1, 7, LigneFixe::Alignement::Droite},
+    {"IdPat", 8, 20, LigneFixe::Alignement::Gauche},
+    {"NumAdminSejour", 28, 20, LigneFixe::Alignement::Gauche},
+}};
 
-// Places each value, trimmed, in its field (a layout lists its fields in line order, one value each).
-// Throws Erreur naming the field when a value does not fit its width or holds a control character.
-[[nodiscard]] QString ecrireLigne(std::span<const Champ> champs, const QStringList& valeurs);
+// Values indexed by Champ.
+using Valeurs = std::array<QString, NbChamps>;
 
-// A LigneCorrespondance from its three values, in Colonne order.
-[[nodiscard]] QString ecrire(const QStringList& valeurs);
+// The line of a stay. Throws Erreur naming the field that does not fit.
+[[nodiscard]] QString ecrire(const Valeurs& valeurs);
 
-// Writes the lines beside the file and renames it into place. Throws Erreur naming the file when it cannot
-// be written or a character has no place in Windows-1252; an older file is then kept.
-void ecrireFichier(const QString& chemin, const QStringList& lignes);
+// The fields of a line as they stand, padding included; empty when the line is not 47 characters long.
+[[nodiscard]] std::optional<Valeurs> lire(QStringView ligne);
 
 } // namespace FichierCorrespondance

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package needed to build, run and test the program.
+# Installs every Debian package needed to build, run and test the program; with --fuzz, also what the fuzz
+# targets need.
 set -euo pipefail
 PKGS=(
     build-essential cmake ninja-build pkg-config
@@ -7,6 +8,10 @@ PKGS=(
     libsqlite3-dev sqlite3 libgl-dev libsodium-dev libzip-dev
     xvfb xauth fonts-dejavu-core clang-format git
 )
+# The fuzz targets need clang, which brings libFuzzer and the sanitizers' run-time.
+if [ "${1:-}" = "--fuzz" ]; then
+    PKGS+=(clang)
+fi
 missing=()
 for p in "${PKGS[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

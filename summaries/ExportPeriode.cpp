@@ -1,22 +1,32 @@
 #include "ExportPeriode.h"
 
+#include "Ansi.h"
 #include "Class1.h"
 #include "Erreur.h"
 #include "FichierCorrespondance.h"
+#include "LigneFixe.h"
 #include "Semaines.h"
 
 #include <QDir>
 #include <QSqlQuery>
 
+#include <array>
+
 namespace {
 
-using FichierCorrespondance::Alignement;
-
 // LigneHospPmsi: the stay, then its administrative number or its patient's identifier.
-constexpr FichierCorrespondance::Champ kHospPmsi[] = {
-    {"IdSejour", 1, 7, Alignement::Droite},
-    {"NumAdminSejour", 8, 20, Alignement::Gauche},
-};
+namespace HospPmsi {
+
+enum Champ : int { IdSejour, Numero, NbChamps };
+
+inline constexpr int kLongueur = 27;
+
+inline constexpr std::array<LigneFixe::Champ, NbChamps> kChamps = {{
+    {"IdSejour", 1, 7, LigneFixe::Alignement::Droite},
+    {"NumAdminSejour", 8, 20, LigneFixe::Alignement::Gauche},
+}};
+
+} // namespace HospPmsi
 
 // The Table1 rows whose week, as YYYYWW, lies in the range (both bounds bound).
 const QString kDansLaPeriode =
@@ -164,13 +174,15 @@ QString ExportPeriode::ecrireCompagnon(const QString& chemin, const QString& sql
     QStringList lignes;
     {
         QSqlQuery q = m_cx->executer(sql, {nombre(semaines.premiere), nombre(semaines.derniere)});
-        const int nb = hospPmsi ? 2 : 3;
+        // Each value goes in trimmed.
+        const auto valeur = [&q](int i) { return q.value(i).toString().trimmed(); };
         while (q.next()) {
-            QStringList valeurs;
-            for (int i = 0; i < nb; ++i)
-                valeurs << q.value(i).toString();
-            lignes << (hospPmsi ? FichierCorrespondance::ecrireLigne(kHospPmsi, valeurs)
-                                : FichierCorrespondance::ecrire(valeurs));
+            if (hospPmsi) {
+                const std::array<QString, HospPmsi::NbChamps> valeurs{valeur(0), valeur(1)};
+                lignes << LigneFixe::ecrire(HospPmsi::kChamps, HospPmsi::kLongueur, valeurs);
+            } else {
+                lignes << FichierCorrespondance::ecrire({valeur(0), valeur(1), valeur(2)});
+            }
         }
     }
     // Values equal once trimmed make one line.
@@ -185,6 +197,11 @@ QString ExportPeriode::ecrireCompagnon(const QString& chemin, const QString& sql
         inserer.executer({l});
     t.valider();
 
-    FichierCorrespondance::ecrireFichier(chemin, lignes);
+    // Beside the file, then renamed into place: an older file stays whole when this one cannot be written.
+    if (!Ansi::encoderLignes(lignes))
+        throw Erreur(QStringLiteral("Le fichier %1 ne peut pas contenir un des caractères à écrire.")
+                         .arg(QDir::toNativeSeparators(chemin)));
+    if (!Ansi::ecrireLignes(chemin, lignes))
+        throw Erreur(QStringLiteral("Le fichier %1 ne peut pas être écrit.").arg(QDir::toNativeSeparators(chemin)));
     return chemin;
 }

@@ -3,8 +3,10 @@
 #include "Base.h"
 #include "Environnement.h"
 #include "Erreur.h"
+#include "ExecutionGroupage.h"
 #include "Impression.h"
 #include "Ini.h"
+#include "LigneRHS.h"
 #include "Schema.h"
 #include "Semaines.h"
 #include "Version.h"
@@ -35,6 +37,30 @@ QString texte(const QSqlRecord& ligne, const QString& colonne)
 QString avecBarres(const QString& date)
 {
     return Semaines::dateAvecBarres(date.trimmed());
+}
+
+// Why the summary service stored nothing, as the user is told.
+QString raisonNonEnregistre(RaisonImport raison)
+{
+    switch (raison) {
+    case RaisonImport::Compteurs:
+        return QStringLiteral("le groupage n'a laissé passer aucune ligne.");
+    case RaisonImport::LigneRejetee:
+        return QStringLiteral("la ligne a été rejetée (voir le rapport « $rhs.err » du dossier de travail).");
+    case RaisonImport::FinessRefuse:
+        return QStringLiteral("arrêt à la question du numéro FINESS.");
+    case RaisonImport::Patient:
+        return QStringLiteral("la date de naissance ou le sexe du patient diffèrent de ceux de la base.");
+    case RaisonImport::SemaineStockee:
+        return QStringLiteral("cette semaine est déjà enregistrée pour ce mouvement.");
+    case RaisonImport::ResumeRefuse:
+        return QStringLiteral("la base a refusé le résumé.");
+    case RaisonImport::CorrectionEchouee:
+    case RaisonImport::Echec:
+    case RaisonImport::Aucune:
+        break;
+    }
+    return QStringLiteral("aucun résumé n'a été traité.");
 }
 
 QString champ(const char* nom, int i)
@@ -934,4 +960,133 @@ QString FicheResume::pageBas(const QString& champ) const
     if (groupe == QLatin1String("chkFauteuilR"))
         return QStringLiteral("cboLundi");
     return {};
+}
+
+// Saving and commands.
+
+qint16 FicheResume::modeEnregistrement() const
+{
+    if (!m_cx || !estDate(m_ecran.DateL))
+        return 1;
+    const bool stocke = m_cx->valeur(QStringLiteral("SELECT EXISTS (SELECT 1 FROM RHS WHERE IdMvt = ? AND NumSem = ?)"),
+                                     {m_ficheSM.IdMvt, Module6::NumeroSemaine(m_ecran.DateL)})
+                            .toBool();
+    return stocke ? 2 : 1;
+}
+
+int FicheResume::EnregistrerRHS(qint16 mode)
+{
+    // A screen that could not be read would store a summary the user did not type.
+    if (!LireSaisie())
+        return 0;
+    if (m_iMethode == 0)
+        ReinitEnregistrement();
+    if (!estDate(m_ficheRHS.Lundi)) {
+        message(QStringLiteral("Veuillez indiquer une date de lundi valide"), QLatin1String(Version::kTitreProgramme),
+                Icone::Exclamation);
+        return 0;
+    }
+    m_enregistre = 1;
+    const QString t = AjusterTypeActiv(m_ficheSM.TypeActiv);
+    QString ligne;
+    try {
+        Module6::PointerTablesGroupage(m_ficheRHS.Lundi);
+        ligne = Module6::ConstruireLigneRHS(
+            m_sConnAdo, m_ficheRHS, m_ficheSM, m_sKeyPatient, t, m_sAnnee,
+            [this](const QString& texte) { message(texte, QStringLiteral("Information")); });
+    } catch (const Erreur& e) {
+        message(QStringLiteral("Le RHS n'a pas été enregistré : ") + e.description(), QStringLiteral("Information"),
+                Icone::Exclamation);
+        return 0;
+    }
+    QString grp;
+    QString fichier;
+    QString cmc;
+    QString ghj;
+    QString codeRet;
+    if (Module6::ExecuterGroupage(m_sAnnee, ligne, grp, m_interlocuteur, fichier, 1, 0, cmc, ghj, codeRet) != 0) {
+        message(QStringLiteral("Le RHS n'a pas été enregistré : le groupage a échoué."), QStringLiteral("Information"),
+                Icone::Exclamation);
+        return 0;
+    }
+    m_service->ConnAdo(m_sConnAdo);
+    const ResultatImport r = m_service->Import_Fic_Sejour(grp, mode, m_iMethode, m_sAnnee, m_ficheSM.NumAdminSejour);
+    if (r.code > 0) {
+        AfficherGroupage(cmc, ghj, codeRet);
+    } else if (r.code < 0) {
+        message(QStringLiteral("Importation annulée.\r\n") + r.erreur, QStringLiteral("Information"),
+                Icone::Exclamation);
+    } else if (r.raison != RaisonImport::CorrectionEchouee) {
+        // A failed correction has already been told by the service.
+        message(QStringLiteral("Le RHS n'a pas été enregistré : ") + raisonNonEnregistre(r.raison),
+                QStringLiteral("Information"), Icone::Exclamation);
+    }
+    return r.code;
+}
+
+void FicheResume::MajTypeActivSuivants()
+{
+    m_service->ConnAdo(m_sConnAdo);
+    if (m_sAnnee.toInt() < 2007)
+        return;
+    try {
+        m_service->ModifTypeActiv();
+    } catch (const Erreur& e) {
+        message(QStringLiteral("Le type d'activité des semaines suivantes n'a pas été modifié : ") + e.description(),
+                QStringLiteral("Information"), Icone::Exclamation);
+    }
+}
+
+void FicheResume::Enregistrer()
+{
+    const qint16 mode = modeEnregistrement();
+    m_iMethode = mode;
+    // The carry-over reads the work table of this save: after a failed one it would hold another summary.
+    if (EnregistrerRHS(mode) == 1)
+        MajTypeActivSuivants();
+}
+
+QString FicheResume::Ajouter()
+{
+    const qint16 mode = modeEnregistrement();
+    m_iMethode = mode;
+    const int r = EnregistrerRHS(mode);
+    m_iMethode = 0;
+    QString suivant;
+    if (r == 1) {
+        ReinitControles();
+        if (!m_ecran.lundis.isEmpty()) {
+            try {
+                const qsizetype choisi = m_ecran.lundis.indexOf(m_ecran.texteLundi.trimmed());
+                if (choisi >= 0)
+                    m_ecran.lundis.removeAt(choisi);
+                if (m_ecran.lundis.isEmpty()) {
+                    // No week left: a later save must not write a screen reset by the carry-over keys over the
+                    // week just stored.
+                    m_ecran.texteLundi.clear();
+                    m_ecran.DateL.clear();
+                } else {
+                    cboLundi_Click(0);
+                    suivant = cboLundi_Valider();
+                }
+                AfficherGroupage({}, {}, {});
+            } catch (const std::exception&) {
+            }
+        } else {
+            message(QStringLiteral("Construction impossible!!\r\nAucun Lundi disponible"),
+                    QStringLiteral("Information"));
+        }
+    }
+    m_enregistre = 0;
+    if (r == 1)
+        MajTypeActivSuivants();
+    return suivant;
+}
+
+void FicheResume::Imprimer()
+{
+    ChargerRHS();
+    if (!Module6::ImprimerRHS(m_ficheRHS, m_ficheSM, m_resultat, m_entete, m_ecran.titre))
+        message(QStringLiteral("Impression impossible : la page n'a pas pu être écrite dans le dossier de travail."),
+                QStringLiteral("Information"), Icone::Exclamation);
 }

@@ -118,6 +118,23 @@ public:
     void ReinitControles();
     void ReinitEnregistrement();
 
+    // Saving and commands.
+    // 2 when the movement already has a summary of the week shown (a save then corrects it), else 1.
+    [[nodiscard]] qint16 modeEnregistrement() const;
+    // Reads the screen, builds the line, groups it and hands it to the summary service as new (1) or as a
+    // correction (2). The service's result, 0 when nothing was stored; every failure is told to the user.
+    int EnregistrerRHS(qint16 mode);
+    // Offers to carry the activity type just saved over to the later weeks of the movement.
+    void MajTypeActivSuivants();
+    // "Enregistrer": saves the week shown.
+    void Enregistrer();
+    // "Ajouter": saves the week shown and, once stored, prepares the next free Monday. The field the focus
+    // goes to.
+    QString Ajouter();
+    // "Imprimer": prints the summary shown.
+    void Imprimer();
+    [[nodiscard]] int enregistre() const { return m_enregistre; }
+
     // Field entry.
     QString controlerCode(int role);
     QString controlerActe(int i);
@@ -138,6 +155,7 @@ public:
     [[nodiscard]] const QString& sAnnee() const { return m_sAnnee; }
     [[nodiscard]] const QString& entete() const { return m_entete; }
     [[nodiscard]] const QString& sKeyRhs() const { return m_sKeyRhs; }
+    [[nodiscard]] const QString& sKeyMvt() const { return m_sKeyMvt; }
     [[nodiscard]] const QString& ConnAdo() const { return m_sConnAdo; }
     [[nodiscard]] const std::vector<QSqlRecord>& resumes() const { return m_resumes; }
     [[nodiscard]] int position() const { return m_position; }
@@ -184,4 +202,6 @@ private:
 
     EcranResume m_ecran;
     bool m_charge = false;
+    // Set by a save once past the Monday check, cleared by "Ajouter".
+    int m_enregistre = 0;
 };

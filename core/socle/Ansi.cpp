@@ -87,6 +87,33 @@ std::optional<QStringList> lireLignes(const QString& chemin)
     return decouperLignes(decoder(f.readAll()));
 }
 
+QStringList decouperLignesToutesFins(const QString& texte)
+{
+    QStringList lignes;
+    const qsizetype n = texte.size();
+    qsizetype debut = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = texte[i];
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        lignes << texte.mid(debut, i - debut);
+        if (c == QLatin1Char('\r') && i + 1 < n && texte[i + 1] == QLatin1Char('\n'))
+            ++i;
+        debut = i + 1;
+    }
+    if (debut < n)
+        lignes << texte.mid(debut);
+    return lignes;
+}
+
+std::optional<QStringList> lireLignesToutesFins(const QString& chemin)
+{
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return decouperLignesToutesFins(decoder(f.readAll()));
+}
+
 std::optional<QByteArray> encoderLignes(const QStringList& lignes)
 {
     QByteArray tout;

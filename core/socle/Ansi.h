@@ -27,6 +27,11 @@ namespace Ansi {
 // Reads a whole text file; empty optional when the file cannot be read.
 [[nodiscard]] std::optional<QStringList> lireLignes(const QString& chemin);
 
+// Lines of a text from any system: a line ends at CR LF, at LF or at a CR alone; a final line ending does
+// not add an empty line. For the files the program takes in from elsewhere, line by line.
+[[nodiscard]] QStringList decouperLignesToutesFins(const QString& texte);
+[[nodiscard]] std::optional<QStringList> lireLignesToutesFins(const QString& chemin);
+
 // Joins lines, each ended by CR LF, and encodes them. Empty when a character cannot be held.
 [[nodiscard]] std::optional<QByteArray> encoderLignes(const QStringList& lignes);
 

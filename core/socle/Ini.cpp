@@ -124,7 +124,8 @@ QString LireIni(const QString& fichier, const QString& section, const QString& c
     const auto lignes = lireFichier(Environnement::trouverFichier(fichier));
     if (!lignes)
         return {};
-    const qsizetype s = trouverSection(*lignes, section);
+    // The names as the writer takes them, blanks around left out.
+    const qsizetype s = trouverSection(*lignes, section.trimmed());
     if (s < 0)
         return {};
     const size_t fin = finSection(*lignes, static_cast<size_t>(s));
@@ -141,7 +142,8 @@ bool EcrireIni(const QString& fichier, const QString& section, const QString& cl
     const QString nomSection = section.trimmed();
     const QString nomCle = cle.trimmed();
     if (nomSection.isEmpty() || nomCle.isEmpty() || contientFinDeLigne(section) || contientFinDeLigne(cle) ||
-        contientFinDeLigne(valeur) || nomSection.contains(QLatin1Char(']')) || nomCle.contains(QLatin1Char('=')))
+        contientFinDeLigne(valeur) || nomSection.contains(QLatin1Char(']')) || nomCle.contains(QLatin1Char('=')) ||
+        nomCle.startsWith(QLatin1Char('[')) || nomCle.startsWith(QLatin1Char(';')))
         return false;
     const auto ligneCle = Ansi::encoder(nomCle + QLatin1Char('=') + valeur);
     const auto ligneSection = Ansi::encoder(QLatin1Char('[') + nomSection + QLatin1Char(']'));

@@ -12,8 +12,8 @@ namespace Module6 {
 [[nodiscard]] QString LireIni(const QString& fichier, const QString& section, const QString& cle);
 
 // Writes the value, creating the file, the section and the key as needed. False when the write failed
-// or was refused (a section, key or value that would break the file's lines, a character the code page
-// cannot hold); the file is then left as it was.
+// or was refused (a section, key or value that would break the file's lines, a key the reader would take for a
+// section header or a comment, a character the code page cannot hold); the file is then left as it was.
 [[nodiscard]] bool EcrireIni(const QString& fichier, const QString& section, const QString& cle, const QString& valeur);
 
 // True when EcrireIni could write into the file now: the file, when it exists, is a regular file not marked

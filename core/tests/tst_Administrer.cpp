@@ -150,6 +150,15 @@ private Q_SLOTS:
         QTest::newRow("fichier_absent") << QByteArray() << true << -1;
         QTest::newRow("nom_illisible") << QByteArray("09a\r\n097\r\n") << false << -1;
         QTest::newRow("mot_de_passe_illisible") << QByteArray("097\r\nabc\r\n") << false << -1;
+        // Costs the program never writes: passes without end, 4 GiB of memory.
+        QTest::newRow("passes_sans_fin")
+            << QByteArray("097\r\n$argon2id$v=19$m=65536,t=4294967295,p=1$"
+                          "c2Vsc2Vsc2Vsc2Vsc2Vscw$YWJjZGVmZ2hpamtsbW5vcHFyc3R1dnd4eXo0MTIzNDU\r\n")
+            << false << -1;
+        QTest::newRow("memoire_4_gio") << QByteArray(
+                                              "097\r\n$argon2id$v=19$m=4194304,t=2,p=1$"
+                                              "c2Vsc2Vsc2Vsc2Vsc2Vscw$YWJjZGVmZ2hpamtsbW5vcHFyc3R1dnd4eXo0MTIzNDU\r\n")
+                                       << false << -1;
         QTest::newRow("illisible_apres_le_compte") << QByteArray("097\r\n098\r\n9x9\r\n098\r\n") << false << 1;
     }
 

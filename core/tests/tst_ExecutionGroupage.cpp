@@ -179,9 +179,9 @@ void TestExecutionGroupage::fichierNonGroupe_data()
         << QStringList{kGroupee, kLigne, kGroupee} << 1 << QStringList{kLigne, kLigne, kLigne} << "entree.rhs.ngp";
     QTest::newRow("entete_mb_ma") << QStringList{QStringLiteral("030101205MB4123456789MA4   12")} << 2
                                   << QStringList{QStringLiteral("123456789MA4   12")} << "Temp/$Rhs_NGrp.txt";
-    QTest::newRow("m1_avant_la_position_10")
-        << QStringList{QStringLiteral("0M1101205M14") + kLigne} << 0
-        << QStringList{QStringLiteral("0M1101205M14") + kLigne} << "Temp/$Rhs_NGrp";
+    // The codes are read at their place: "M1" elsewhere in the head does not matter.
+    QTest::newRow("m1_ailleurs_dans_l_entete")
+        << QStringList{QStringLiteral("0M1101205M14") + kLigne} << 0 << QStringList{kLigne} << "Temp/$Rhs_NGrp";
     QTest::newRow("m0_ailleurs_qu_en_22")
         << QStringList{QStringLiteral("030101205M141234567890M04")} << 0
         << QStringList{QStringLiteral("030101205M141234567890M04")} << "Temp/$Rhs_NGrp";

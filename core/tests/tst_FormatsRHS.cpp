@@ -94,11 +94,16 @@ void TstFormatsRHS::allerRetour_data()
     QTest::addColumn<Format>("format");
     QTest::addColumn<int>("nbActes");
     QTest::addColumn<bool>("groupee");
-    QTest::newRow("M01_sans_acte") << Format::M01 << 0 << false;
-    QTest::newRow("M02_deux_actes") << Format::M02 << 2 << false;
-    QTest::newRow("M03_dix_actes_groupee") << Format::M03 << 10 << true;
-    QTest::newRow("M04_un_acte") << Format::M04 << 1 << false;
-    QTest::newRow("M04_trois_actes_groupee") << Format::M04 << 3 << true;
+    QTest::addColumn<QString>("finess");
+    QTest::newRow("M01_sans_acte") << Format::M01 << 0 << false << QString();
+    QTest::newRow("M02_deux_actes") << Format::M02 << 2 << false << QString();
+    QTest::newRow("M03_dix_actes_groupee") << Format::M03 << 10 << true << QString();
+    QTest::newRow("M04_un_acte") << Format::M04 << 1 << false << QString();
+    QTest::newRow("M04_trois_actes_groupee") << Format::M04 << 3 << true << QString();
+    // Letters of a format code inside the Finess.
+    QTest::newRow("M02_finess_M0_groupee") << Format::M02 << 2 << true << "1M0456789";
+    QTest::newRow("M04_finess_MA_groupee") << Format::M04 << 1 << true << "1MA456789";
+    QTest::newRow("M03_finess_M1_non_groupee") << Format::M03 << 0 << false << "M10456789";
 }
 
 void TstFormatsRHS::allerRetour()
@@ -106,7 +111,10 @@ void TstFormatsRHS::allerRetour()
     QFETCH(Format, format);
     QFETCH(int, nbActes);
     QFETCH(bool, groupee);
-    const Valeurs v = valeursPleines(format, nbActes, nbActes);
+    QFETCH(QString, finess);
+    Valeurs v = valeursPleines(format, nbActes, nbActes);
+    if (!finess.isEmpty())
+        v[Finess] = finess;
     const QString ligne = groupee ? ecrireGroupee(format, v) : ecrire(format, v);
     const int decalage = groupee ? kLongueurEntete : 0;
     QCOMPARE(ligne.size(), decalage + disposition(format).longueur(nbActes));
@@ -152,7 +160,10 @@ void TstFormatsRHS::estGroupee_data()
     QTest::newRow("MB_MA") << "030800101MB4" + finess + "MA4" << true << true;
     QTest::newRow("M1_MA") << "030800101M14" + finess + "MA4" << true << false;
     QTest::newRow("MB_M0") << "030800101MB4" + finess + "M04" << true << false;
-    QTest::newRow("M1_ailleurs_avant") << "M10800101M12" + finess + "M02" << false << false;
+    // The codes are read at their place: the same letters in other fields change nothing.
+    QTest::newRow("M1_ailleurs_avant") << "M10800101M12" + finess + "M02" << true << true;
+    QTest::newRow("M0_dans_le_finess") << "030800101M121M0456789M02" << true << true;
+    QTest::newRow("M0_dans_le_finess_non_groupee") << "1M0456789M02     42" << false << false;
     QTest::newRow("M0_absent") << "030800101M12" + finess + "X02" << false << false;
 }
 
@@ -172,6 +183,10 @@ void TstFormatsRHS::lecture_refusee_data()
     const QString bonne = ecrire(Format::M02, valeursPleines(Format::M02, 2, 0));
     QTest::newRow("format_inconnu") << QString(bonne).replace(9, 3, "X02") << "Format de ligne inconnu";
     QTest::newRow("trop_courte") << bonne.left(150) << "Ligne trop courte";
+    // Control characters the writer would refuse.
+    QTest::newRow("tabulation") << QString(bonne).replace(30, 1, "\t") << "Caractère de contrôle en position 31";
+    QTest::newRow("nul_dans_un_acte") << QString(bonne).replace(bonne.size() - 1, 1, QChar(0))
+                                      << "Caractère de contrôle en position";
     QTest::newRow("acte_manquant") << bonne.left(bonne.size() - 4) << "Ligne trop courte";
     QTest::newRow("nb_actes_illisible") << QString(bonne).replace(218, 2, "2 ") << "Nombre d'actes illisible";
     QTest::newRow("nb_actes_onze") << QString(bonne).replace(218, 2, "11") << "Nombre d'actes illisible";

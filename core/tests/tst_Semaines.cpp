@@ -124,21 +124,25 @@ void TstSemaines::lundiDeSemaine_refusee_data()
 {
     QTest::addColumn<QString>("semaine");
     QTest::addColumn<int>("numero");
-    QTest::newRow("semaine_00") << "002004" << 6;
-    QTest::newRow("semaine_54") << "542004" << 6;
-    QTest::newRow("semaine_53_annee_de_52") << "532005" << 6;
-    QTest::newRow("annee_non_numerique") << "01abcd" << 13;
-    QTest::newRow("annee_0000") << "010000" << 13;
-    QTest::newRow("trop_court") << "01200" << 13;
-    QTest::newRow("vide") << "" << 13;
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("semaine_00") << "002004" << 6 << "0";
+    QTest::newRow("semaine_54") << "542004" << 6 << "0";
+    QTest::newRow("semaine_53_annee_de_52") << "532005" << 6 << "0";
+    QTest::newRow("annee_non_numerique") << "01abcd" << 13 << "0";
+    QTest::newRow("annee_0000") << "010000" << 13 << "0";
+    QTest::newRow("trop_court") << "01200" << 13 << "0";
+    QTest::newRow("vide") << "" << 13 << "0";
+    // The Monday after the last week of 9999 would have a five-digit year.
+    QTest::newRow("lundi_suivant_apres_9999") << "529999" << 6 << "1";
 }
 
 void TstSemaines::lundiDeSemaine_refusee()
 {
     QFETCH(QString, semaine);
     QFETCH(int, numero);
+    QFETCH(QString, mode);
     try {
-        const QString l = Module6::LundiDeSemaine(semaine, "0");
+        const QString l = Module6::LundiDeSemaine(semaine, mode);
         QFAIL(qPrintable("accepted: " + l));
     } catch (const Erreur& e) {
         QCOMPARE(e.numero(), numero);

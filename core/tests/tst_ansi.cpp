@@ -57,6 +57,32 @@ private Q_SLOTS:
         QCOMPARE(Ansi::lireLignes(f).value(), (QStringList{QString::fromUtf8("é"), ""}));
         QVERIFY(!Ansi::lireLignes(d.filePath("absent")));
     }
+
+    void lignesToutesFins_data()
+    {
+        QTest::addColumn<QByteArray>("octets");
+        QTest::addColumn<QStringList>("lignes");
+        QTest::newRow("cr_lf") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
+        QTest::newRow("lf") << QByteArray("a\nb\n") << QStringList{"a", "b"};
+        QTest::newRow("cr_seul") << QByteArray("a\rb\r") << QStringList{"a", "b"};
+        QTest::newRow("derniere_sans_fin") << QByteArray("a\r\nb") << QStringList{"a", "b"};
+        QTest::newRow("melange_et_lignes_vides") << QByteArray("a\n\rb\r\r") << QStringList{"a", "", "b", ""};
+        QTest::newRow("vide") << QByteArray() << QStringList{};
+    }
+
+    void lignesToutesFins()
+    {
+        QFETCH(QByteArray, octets);
+        QFETCH(QStringList, lignes);
+        QCOMPARE(Ansi::decouperLignesToutesFins(Ansi::decoder(octets)), lignes);
+        QTemporaryDir d;
+        QFile f(d.filePath("x.txt"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(octets);
+        f.close();
+        QCOMPARE(Ansi::lireLignesToutesFins(f.fileName()).value(), lignes);
+        QVERIFY(!Ansi::lireLignesToutesFins(d.filePath("absent")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAnsi)

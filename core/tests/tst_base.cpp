@@ -60,6 +60,40 @@ private Q_SLOTS:
             QCOMPARE(c.valeur("SELECT ? LIKE ?", {texte, motif}).toInt(), attendu);
     }
 
+    // ESCAPE as SQLite's own LIKE takes it.
+    void likeEchappement_data()
+    {
+        QTest::addColumn<QString>("motif");
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("echappement");
+        QTest::addColumn<int>("attendu");
+        QTest::newRow("echappement_compare_tel_quel") << "a%"
+                                                      << "abc"
+                                                      << "A" << 1;
+        QTest::newRow("pourcent_echappement_litteral") << "a%%"
+                                                       << "a%"
+                                                       << "%" << 1;
+        QTest::newRow("pourcent_echappement_pas_joker") << "a%%"
+                                                        << "abc"
+                                                        << "%" << 0;
+        QTest::newRow("souligne_echappement") << "a__"
+                                              << "ab"
+                                              << "_" << 0;
+        QTest::newRow("echappement_en_fin") << "a\\"
+                                            << "a\\"
+                                            << "\\" << 0;
+    }
+
+    void likeEchappement()
+    {
+        QFETCH(QString, motif);
+        QFETCH(QString, texte);
+        QFETCH(QString, echappement);
+        QFETCH(int, attendu);
+        const Base::Connexion c(m_chemin);
+        QCOMPARE(c.valeur("SELECT ? LIKE ? ESCAPE ?", {texte, motif, echappement}).toInt(), attendu);
+    }
+
     void likeNull()
     {
         const Base::Connexion c(m_chemin);

@@ -156,6 +156,63 @@ private Q_SLOTS:
         QVERIFY(OutilsTest::ecrireOctets(m_dir->path() + "/Cfg_Mvt.ini", "[TypeActivite]\r\n"));
         QCOMPARE(Module6::FichierExiste(nom == "-" ? QString() : m_dir->path() + nom), existe);
     }
+
+    // Each case: the file as written, what it holds after, and how much the counter (starting at 5) rose.
+    void retirerGuillemets_data()
+    {
+        QTest::addColumn<QByteArray>("avant");
+        QTest::addColumn<QByteArray>("apres");
+        QTest::addColumn<int>("ajout");
+        QTest::newRow("vide") << QByteArray() << QByteArray() << 0;
+        QTest::newRow("trois_lignes") << QByteArray("\"A1\"\r\n\"B 2\"\r\n\"\"\r\n") << QByteArray("A1\r\nB 2\r\n\r\n")
+                                      << 3;
+        QTest::newRow("guillemet_double")
+            << QByteArray("\"O\"\"Brien; \xe9t\xe9\"\n") << QByteArray("O\"Brien; \xe9t\xe9\r\n") << 1;
+        QTest::newRow("lignes_nues") << QByteArray("DUPONT  1\r\n\"DE\" LA  0\r\n\"A\"B\"\r\n")
+                                     << QByteArray("DUPONT  1\r\n\"DE\" LA  0\r\n\"A\"B\"\r\n") << 3;
+        QTest::newRow("derniere_sans_fin") << QByteArray("\"x\"\r\n\"y\"") << QByteArray("x\r\ny\r\n") << 2;
+    }
+
+    void retirerGuillemets()
+    {
+        QFETCH(QByteArray, avant);
+        QFETCH(QByteArray, apres);
+        QFETCH(int, ajout);
+        const QString f = m_dir->filePath("Export.txt");
+        QVERIFY(OutilsTest::ecrireOctets(f, avant));
+        // A work copy left by an interrupted run does not end up in the file.
+        QVERIFY(OutilsTest::ecrireOctets(f + "$", "\"reste\"\r\n"));
+        int compteur = 5;
+        Module6::RetirerGuillemets("Export.txt", m_dir->path(), compteur);
+        QCOMPARE(OutilsTest::lireOctets(f), apres);
+        QCOMPARE(compteur, 5 + ajout);
+        QVERIFY(!QFile::exists(f + "$"));
+    }
+
+    void retirerGuillemetsFichierAbsent()
+    {
+        int compteur = 7;
+        Module6::RetirerGuillemets("absent.txt", m_dir->path(), compteur);
+        QCOMPARE(compteur, 7);
+        QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
+    }
+
+    // The work copy's place is held by a folder: the file keeps its lines, the counter its value.
+    void retirerGuillemetsEchec()
+    {
+        const QString f = m_dir->filePath("Export.txt");
+        QVERIFY(OutilsTest::ecrireOctets(f, "\"a\"\r\n"));
+        QVERIFY(QDir().mkdir(f + "$"));
+        int compteur = 2;
+        try {
+            Module6::RetirerGuillemets("Export.txt", m_dir->path(), compteur);
+            QFAIL("no error");
+        } catch (const Erreur& e) {
+            QVERIFY2(e.description().contains("Export.txt$"), qPrintable(e.description()));
+        }
+        QCOMPARE(compteur, 2);
+        QCOMPARE(OutilsTest::lireOctets(f), QByteArray("\"a\"\r\n"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFichiers)

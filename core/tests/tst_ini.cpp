@@ -34,6 +34,10 @@ private Q_SLOTS:
         QTest::newRow("casse_section_et_cle") << base << "FICHIERS"
                                               << "cim"
                                               << "/p/Bd/Cim.mde";
+        // As the writer takes it.
+        QTest::newRow("blancs_autour_de_la_section") << base << " Fichiers "
+                                                     << "Base"
+                                                     << "/p/Bd/Bdio.mdb";
         QTest::newRow("guillemets_simples") << base << "fichiers"
                                             << "quote"
                                             << "x y";
@@ -114,6 +118,13 @@ private Q_SLOTS:
         QTest::newRow("lf_refuse") << avant << "Fichiers"
                                    << "Base"
                                    << "a\nInjecte=1" << false << avant;
+        // Read back as a section header or a comment, such a key would hide the section after it.
+        QTest::newRow("cle_en_tete_de_section_refusee") << QByteArray("[A]\r\n[B]\r\nK=1\r\n") << "A"
+                                                        << "[B]"
+                                                        << "x" << false << QByteArray("[A]\r\n[B]\r\nK=1\r\n");
+        QTest::newRow("cle_en_commentaire_refusee") << avant << "Fichiers"
+                                                    << " ;Base"
+                                                    << "x" << false << avant;
         QTest::newRow("caractere_hors_page_refuse") << avant << "Fichiers"
                                                     << "Base" << QString::fromUtf8("Œuvre ✓") << false << avant;
     }

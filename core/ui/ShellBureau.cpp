@@ -14,6 +14,8 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include <memory>
+
 namespace {
 
 // How long the desktop's opener is given to say that it found no application. An opener still running then
@@ -28,19 +30,18 @@ bool ouvrir(const QString& chemin)
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty())
         return QDesktopServices::openUrl(QUrl::fromLocalFile(chemin));
-    auto* p = new QProcess;
+    auto p = std::make_unique<QProcess>();
     p->setWorkingDirectory(Environnement::dossierProgramme());
     p->setProcessChannelMode(QProcess::ForwardedChannels);
-    QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
-    QObject::connect(p, &QProcess::errorOccurred, p, [p](QProcess::ProcessError e) {
-        if (e == QProcess::FailedToStart)
-            p->deleteLater();
-    });
     p->start(opener, {chemin});
     if (!p->waitForStarted())
         return false;
-    if (!p->waitForFinished(kVerdictOuvreur))
-        return true; // still showing the file: left to run, it is deleted when it ends
+    if (!p->waitForFinished(kVerdictOuvreur)) {
+        // Still showing the file: left to run, it is deleted when it ends.
+        QProcess* enCours = p.release();
+        QObject::connect(enCours, &QProcess::finished, enCours, &QObject::deleteLater);
+        return true;
+    }
     return p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
 }
 

@@ -9,6 +9,7 @@
 #include "Environnement.h"
 #include "FauxGroupeur.h"
 
+#include <QDir>
 #include <QFile>
 
 // The diagnosis dialog as the form sees it.
@@ -44,6 +45,20 @@ struct FixtureResume : DossierProgramme
                         QStringLiteral("1"), QStringLiteral("25012007"), QStringLiteral("8"), QStringLiteral("1"));
     }
     ~FixtureResume() { Environnement::definirHorloge({}); }
+
+    // For saves: the stand-in grouping program in the grouping folder of 2007, the work folder, and the
+    // establishment's FINESS number in the settings and in the database.
+    void installerGroupeur() const
+    {
+        const QDir construit(QStringLiteral(VANTOR_PROGRAM_DIR "/Groupage/Kz34"));
+        QVERIFY(QDir().mkpath(fonction(QStringLiteral("Kz34"))));
+        QVERIFY(QDir().mkpath(temp()));
+        for (const QString& f : construit.entryList(QDir::Files))
+            QVERIFY(QFile::copy(construit.filePath(f), fonction(QStringLiteral("Kz34")) + QLatin1Char('/') + f));
+        ecrire("Etablissement", "Finess", QStringLiteral("123456789"));
+        cx->executer(QStringLiteral("DELETE FROM ETABLISSEMENT"));
+        cx->executer(QStringLiteral("INSERT INTO ETABLISSEMENT VALUES ('Centre', '123456789')"));
+    }
 
     // A stored summary of the movement; acts run together as stored.
     void resumeComplet(const QString& numSem, int catalogue, int nbActes, const QString& actes,

@@ -170,10 +170,11 @@ private Q_SLOTS:
                  QByteArray());
     }
 
-    // The layout's writer refuses a value longer than its field rather than shift the line.
+    // The layout's writer refuses a value longer than its field rather than shift the line (the export hands
+    // it trimmed values).
     void valeurTropLongue()
     {
-        QCOMPARE(FichierCorrespondance::ecrire({QStringLiteral(" 12"), QStringLiteral("P1"), QStringLiteral("  A")}),
+        QCOMPARE(FichierCorrespondance::ecrire({QStringLiteral("12"), QStringLiteral("P1"), QStringLiteral("A")}),
                  QStringLiteral("     12P1                  A                   "));
         QVERIFY_THROWS_EXCEPTION(Erreur, (void)FichierCorrespondance::ecrire(
                                              {QStringLiteral("12345678"), QStringLiteral("P1"), QStringLiteral("A")}));

@@ -120,7 +120,8 @@ private Q_SLOTS:
         croise.replace(21, 3, QStringLiteral("MA4"));
         QTest::newRow("M1_MA") << croise << 77;
         QTest::newRow("non_groupee") << plate << 77;
-        QTest::newRow("M1_avant_10") << QStringLiteral("04M112300M14") + plate << 77;
+        // The head is read at its fixed places: an "M1" inside the FINESS does not hide the code at 10.
+        QTest::newRow("M1_aussi_avant_10") << QStringLiteral("04M112300M14") + plate << 89;
     }
     void typeFichier()
     {

@@ -3,7 +3,10 @@
 
 #include "Ansi.h"
 #include "Class5.h"
+#include "Commande.h"
 #include "ControleChamps.h"
+#include "CurseurOccupe.h"
+#include "Dialogues.h"
 #include "Ecran.h"
 #include "Environnement.h"
 #include "FiltreEntree.h"
@@ -128,6 +131,9 @@ Form4::Form4(QWidget* parent)
     connect(ui->Command1_1, &QPushButton::clicked, this, [this] { appliquer([this] { m_fiche->Command1_Click(1); }); });
     connect(ui->BtnDiag, &QPushButton::clicked, this, [this] { appliquer([this] { m_fiche->BtnDiag_Click(); }); });
     connect(ui->Command2, &QToolButton::clicked, this, &Form4::Command2_Click);
+    QPushButton* commandes[] = {ui->Command_0, ui->Command_1, ui->Command_2, ui->Command_3};
+    for (int i = 0; i < 4; ++i)
+        connect(commandes[i], &QPushButton::clicked, this, [this, i] { Command_Click(i); });
 }
 
 Form4::~Form4() = default;
@@ -334,6 +340,51 @@ void Form4::Command2_Click()
     auto* fenetre = new FrmInfoDemar;
     fenetre->setTexte(texte);
     fenetre->show();
+}
+
+void Form4::Command_Click(int index)
+{
+    if (index == 2) {
+        Commande::executer(this, [this] { Quitter(); });
+        return;
+    }
+    Commande::executer(this, [this, index] {
+        const CurseurOccupe occupe;
+        if (index == 3) {
+            appliquer([this] { m_fiche->Imprimer(); });
+            return;
+        }
+        // No leaving the form while its summary is being grouped and stored.
+        ui->Command_2->setEnabled(false);
+        struct Reactiver
+        {
+            QPushButton* bouton;
+            ~Reactiver() { bouton->setEnabled(true); }
+        } reactiver{ui->Command_2};
+        if (index == 0)
+            appliquer([this] { m_fiche->Enregistrer(); });
+        else
+            allerA(appliquer([this] { return m_fiche->Ajouter(); }));
+    });
+}
+
+void Form4::Quitter()
+{
+    if (Dialogues::message(this, QStringLiteral("Quitter cette feuille?"), QStringLiteral("Information"),
+                           QMessageBox::Information, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+        return;
+    const QString cle = QStringLiteral("m$") + m_fiche->sKeyMvt();
+    close();
+    // After the browser's refresh the close has queued: the browser shows the movement's summaries again; a
+    // movement it does not show is left alone.
+    QTimer::singleShot(0, qApp, [cle] {
+        try {
+            Form6* navigateur = Form6::partage();
+            if (QTreeWidgetItem* noeud = navigateur->noeud(cle))
+                navigateur->TreeView1_Expand(noeud);
+        } catch (const std::exception&) {
+        }
+    });
 }
 
 void Form4::closeEvent(QCloseEvent* evenement)

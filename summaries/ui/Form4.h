@@ -69,6 +69,9 @@ private:
     [[nodiscard]] static int indice(const QObject* objet);
     void entree(QWidget* champ);
     void Command2_Click();
+    // The four command buttons, by index.
+    void Command_Click(int index);
+    void Quitter();
 
     std::unique_ptr<Ui::Form4> ui;
     InterlocuteurFenetre m_interlocuteur;

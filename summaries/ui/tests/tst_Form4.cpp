@@ -9,6 +9,7 @@
 #include "Form6.h"
 #include "FrmInfoDemar.h"
 #include "GardeDialogues.h"
+#include "GardeShell.h"
 #include "OutilsTest.h"
 
 #include <QApplication>
@@ -112,6 +113,44 @@ private Q_SLOTS:
         QVERIFY(!dialogue->isVisible());
         QCoreApplication::processEvents();
         QVERIFY(Form6::ouvert() != nullptr);
+    }
+
+    // The buttons: "Enregistrer" stores the week typed with its classification in the status bar and "Quitter"
+    // usable again; "Imprimer" hands the page over; "Quitter" asks, Cancel keeps the form, OK closes it.
+    void commandes()
+    {
+        m_f->installerGroupeur();
+        GardeShell shell;
+        Form4* f = ouvrir(QString(), 1);
+        QPointer<Form4> fiche = f;
+        boite(*f, QStringLiteral("CodeP"))->setText(QStringLiteral("Z501"));
+        boite(*f, QStringLiteral("CodeM"))->setText(QStringLiteral("I639"));
+        boite(*f, QStringLiteral("Tmp_0"))->setText(QStringLiteral("30"));
+        auto* quitter = trouver<QPushButton>(*f, QStringLiteral("Command_2"));
+        trouver<QPushButton>(*f, QStringLiteral("Command_0"))->click();
+        QCOMPARE(m_f->cx->valeur(QStringLiteral("SELECT count(*) FROM RHS WHERE NumSem = '022007' AND TmpMeca = 30"))
+                     .toLongLong(),
+                 qint64(1));
+        const QString cmc = m_f->cx->valeur(QStringLiteral("SELECT Cmc FROM RHS")).toString();
+        QCOMPARE(trouver<QLabel>(*f, QStringLiteral("StatusBar1_1"))->text(), QStringLiteral("CMC ") + cmc);
+        QVERIFY(quitter->isEnabled());
+
+        // The grouping may have opened its listing; the print hands over one page more.
+        const qsizetype avant = shell.appels.size();
+        trouver<QPushButton>(*f, QStringLiteral("Command_3"))->click();
+        QCOMPARE(shell.appels.size(), avant + 1);
+
+        Dialogues::Test::effacer();
+        Dialogues::Test::repondre(QMessageBox::Cancel);
+        quitter->click();
+        QCOMPARE(Dialogues::Test::vus().back().texte, QStringLiteral("Quitter cette feuille?"));
+        QCOMPARE(Dialogues::Test::vus().back().boutons, QMessageBox::Ok | QMessageBox::Cancel);
+        QVERIFY(f->isVisible());
+        Dialogues::Test::repondre(QMessageBox::Ok);
+        quitter->click();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(fiche.isNull());
     }
 
     // From the browser's modify command: the summary shown, no Monday chosen; stepping wraps with its message.

@@ -1,0 +1,102 @@
+#include "FrmFusion.h"
+#include "ui_FrmFusion.h"
+
+#include "Cdlg.h"
+#include "Ecran.h"
+#include "Fusion.h"
+#include "Images.h"
+#include "InterlocuteurFenetre.h"
+
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+QPointer<FrmFusion> FrmFusion::s_instance;
+
+namespace {
+
+// Between the runs the window is repainted but takes no click or key: a merge is never interrupted halfway.
+class InterlocuteurFusion : public InterlocuteurFenetre
+{
+public:
+    using InterlocuteurFenetre::InterlocuteurFenetre;
+    void traiterEvenements() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+};
+
+QStringList entrees(const QListWidget& liste)
+{
+    QStringList e;
+    for (int i = 0; i < liste.count(); ++i)
+        e << liste.item(i)->text();
+    return e;
+}
+
+} // namespace
+
+FrmFusion* FrmFusion::afficher(QMdiArea* zone)
+{
+    if (s_instance) {
+        if (auto* sous = qobject_cast<QMdiSubWindow*>(s_instance->parentWidget())) {
+            sous->showNormal();
+            sous->mdiArea()->setActiveSubWindow(sous);
+        } else {
+            s_instance->raise();
+            s_instance->activateWindow();
+        }
+        return s_instance;
+    }
+    auto* f = new FrmFusion;
+    s_instance = f;
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    if (QMdiSubWindow* sous = Ecran::montrerDansZone(*f, zone))
+        sous->setWindowIcon(Images::iconeProgramme());
+    return f;
+}
+
+FrmFusion* FrmFusion::ouvert()
+{
+    return s_instance;
+}
+
+FrmFusion::FrmFusion(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::FrmFusion>())
+{
+    ui->setupUi(this);
+    for (QAbstractButton* b : {ui->cmdFicPat_0, ui->cmdFicPat_2})
+        b->setIcon(Images::ImageList2(1));
+    for (QAbstractButton* b : {ui->cmdFicPat_1, ui->cmdFicPat_3})
+        b->setIcon(Images::ImageList2(3));
+    connect(ui->cmdFicPat_0, &QAbstractButton::clicked, this, [this] { ajouter(*ui->lstFichier_0); });
+    connect(ui->cmdFicPat_1, &QAbstractButton::clicked, this, [this] { retirer(*ui->lstFichier_0); });
+    connect(ui->cmdFicPat_2, &QAbstractButton::clicked, this, [this] { ajouter(*ui->lstFichier_1); });
+    connect(ui->cmdFicPat_3, &QAbstractButton::clicked, this, [this] { retirer(*ui->lstFichier_1); });
+    connect(ui->cmdFusion, &QAbstractButton::clicked, this, &FrmFusion::fusionner);
+}
+
+FrmFusion::~FrmFusion() = default;
+
+void FrmFusion::ajouter(QListWidget& liste)
+{
+    if (liste.count() >= Fusion::kMaxFichiers)
+        return;
+    // Filter, folder and name stay as the dialog's last user left them.
+    Cdlg& d = CDLG();
+    d.titre = QStringLiteral("Fusion");
+    if (!d.ouvrir(this))
+        return;
+    liste.addItem(d.nomFichier);
+}
+
+void FrmFusion::retirer(QListWidget& liste)
+{
+    if (liste.count() == 0)
+        return;
+    if (liste.currentRow() < 0)
+        liste.setCurrentRow(0);
+    delete liste.takeItem(liste.currentRow());
+}
+
+void FrmFusion::fusionner()
+{
+    InterlocuteurFusion interlocuteur(this);
+    Fusion(interlocuteur).fusionner(entrees(*ui->lstFichier_0), entrees(*ui->lstFichier_1));
+}

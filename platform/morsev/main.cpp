@@ -1,0 +1,10 @@
+#include "Chargeur.h"
+
+#include <QCoreApplication>
+
+// Loads the patient/stay correspondence file given into the main database of Vantor.ini beside the program.
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    return Chargeur::executer(Chargeur::Sorte::Sejours, QCoreApplication::arguments().mid(1));
+}

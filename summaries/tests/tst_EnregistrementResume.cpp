@@ -1,0 +1,207 @@
+#include "Class1.h"
+#include "FenetreResume.h"
+#include "FicheResume.h"
+#include "FixtureResume.h"
+
+#include "OutilsTest.h"
+
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// The entry form without its window, as the summary service opens it.
+struct FeuilleLogique : FenetreResume
+{
+    DiagnosticsTest diagnostics;
+    FicheResume fiche;
+    explicit FeuilleLogique(InterlocuteurTest& i) : fiche(i, diagnostics) {}
+
+    void sKeyPatient(const QString& c) override { fiche.sKeyPatient(c); }
+    void sKeyMvt(const QString& c) override { fiche.sKeyMvt(c); }
+    void sKeyRhs(const QString& c) override { fiche.sKeyRhs(c); }
+    void Connx(const QString& c) override { fiche.Connx(c); }
+    void ConnAdo(const QString& c) override { fiche.ConnAdo(c); }
+    void iMethode(qint16 m) override { fiche.iMethode(m); }
+    void DeclarSM(const TableauSM& t) override { fiche.DeclarSM(t); }
+    void OuvrirConn() override { fiche.OuvrirConn(); }
+    void RemplirInfosSM() override { fiche.RemplirInfosSM(); }
+    void RemplirInfos(const QString& c, int r) override { fiche.RemplirInfos(c, r); }
+    void RemplirCboLundi(int v) override { (void)fiche.RemplirCboLundi(v); }
+    void montrer() override {}
+    void abandonner() override {}
+};
+
+// The entry form's program folder, ready to group and store.
+struct AvecGroupeur : FixtureResume
+{
+    AvecGroupeur() { installerGroupeur(); }
+
+    // The rows of a query, their columns joined by "|".
+    [[nodiscard]] QStringList lignes(const QString& sql) const
+    {
+        QStringList r;
+        QSqlQuery q = cx->executer(sql);
+        while (q.next()) {
+            QStringList valeurs;
+            for (int i = 0; i < q.record().count(); ++i)
+                valeurs << q.value(i).toString();
+            r << valeurs.join(u'|');
+        }
+        return r;
+    }
+};
+
+// A week typed as a user would: codes, minutes, dependence scores.
+void saisir(EcranResume& e, const QString& minutes = QStringLiteral("30"))
+{
+    e.Code = {QStringLiteral("Z501"), QStringLiteral("I639"), QStringLiteral("I10")};
+    e.Tmp[0] = minutes;
+    e.Dependance = {"2", "2", "3", "3", "2", "2"};
+}
+
+} // namespace
+
+class TestEnregistrementResume : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AvecGroupeur> m_f;
+    InterlocuteurTest m_i;
+    std::vector<std::unique_ptr<FeuilleLogique>> m_feuilles;
+
+    // A form on the fixture's movement, on its first free Monday (1) or on a stored week (2).
+    FicheResume& ouvrir(const QString& cleRhs = {}, int methode = 1)
+    {
+        Class1 service(m_i);
+        service.Connx(m_f->chaine());
+        service.ConnAdo(m_f->chaine());
+        service.Ajouter(QStringLiteral("P1"), m_f->mvt, cleRhs, 0, methode);
+        return m_feuilles.back()->fiche;
+    }
+
+    [[nodiscard]] QStringList resumes() const
+    {
+        return m_f->lignes(QStringLiteral("SELECT NumSem, TmpMeca, TypeActiv, Cmc || Ghj || CodeRet FROM RHS "
+                                          "ORDER BY NumSem"));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_f = std::make_unique<AvecGroupeur>();
+        m_i = InterlocuteurTest();
+        Fabrique<FenetreResume>::installer([this] {
+            m_feuilles.push_back(std::make_unique<FeuilleLogique>(m_i));
+            return m_feuilles.back().get();
+        });
+    }
+    void cleanup()
+    {
+        Fabrique<FenetreResume>::installer({});
+        m_feuilles.clear();
+        m_f.reset();
+    }
+
+    // A new week is grouped by the stand-in and stored with its classification, shown in the status bar; the
+    // second save of the same week corrects it. Rehabilitation asked for in 2007 turns type 1 into 5.
+    void enregistrer()
+    {
+        FicheResume& f = ouvrir();
+        QCOMPARE(f.ecran().DateL, QStringLiteral("08/01/2007"));
+        saisir(f.ecran());
+        f.ecran().ORF = true;
+        f.Enregistrer();
+        QCOMPARE(f.enregistre(), 1);
+        const QStringList r = resumes();
+        QCOMPARE(r.size(), qsizetype(1));
+        const QStringList champs = r.first().split(u'|');
+        QCOMPARE(champs.mid(0, 3), QStringList({"022007", "30", "5"}));
+        const QString cmc = champs[3].left(2);
+        const QString ghj = champs[3].mid(2, 3);
+        const QString codeRet = champs[3].mid(5);
+        QCOMPARE(codeRet.size(), qsizetype(2));
+        QCOMPARE(f.ecran().panneaux[0], QStringLiteral("CMC ") + cmc);
+        QCOMPARE(f.ecran().panneaux[2], QStringLiteral("GHJ ") + ghj);
+        QVERIFY(f.ecran().bulleStatut.contains(QStringLiteral("|CODE RETOUR: ") + codeRet + QStringLiteral(" (")));
+        QCOMPARE(m_f->lignes(QStringLiteral("SELECT TypeActiv FROM SEJOUR")), QStringList{"1"});
+
+        saisir(f.ecran(), QStringLiteral("45"));
+        f.Enregistrer();
+        QCOMPARE(f.iMethode(), qint16(2));
+        QCOMPARE(resumes().size(), qsizetype(1));
+        QVERIFY(resumes().first().startsWith(QStringLiteral("022007|45|5|")));
+    }
+
+    // Nothing to group: a Monday that is no date, a line that cannot be built, a grouping that fails. Nothing is
+    // stored, the status bar is kept, and the user is told why.
+    void nonEnregistre_data()
+    {
+        QTest::addColumn<int>("cas");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("drapeau");
+        QTest::newRow("lundi") << 0 << "Veuillez indiquer une date de lundi valide" << 0;
+        QTest::newRow("ligne") << 1 << "Le RHS n'a pas été enregistré : " << 1;
+        QTest::newRow("groupage") << 2 << "Le RHS n'a pas été enregistré : le groupage a échoué." << 1;
+    }
+    void nonEnregistre()
+    {
+        QFETCH(int, cas);
+        QFETCH(QString, message);
+        QFETCH(int, drapeau);
+        FicheResume& f = ouvrir();
+        saisir(f.ecran());
+        f.ecran().panneaux = {"CMC 01", "a", "GHJ 101", "b"};
+        if (cas == 0)
+            f.ecran().DateL.clear();
+        else if (cas == 1)
+            m_f->cx->executer(QStringLiteral("DELETE FROM PATIENT"));
+        else
+            QVERIFY(QFile::remove(m_f->fonction(QStringLiteral("Kz34")) + QStringLiteral("/telbun.exe")));
+        m_i.messages.clear();
+        f.Enregistrer();
+        QVERIFY(resumes().isEmpty());
+        QCOMPARE(f.enregistre(), drapeau);
+        QCOMPARE(f.ecran().panneaux[0], QStringLiteral("CMC 01"));
+        QVERIFY(!m_i.messages.empty());
+        QVERIFY2(m_i.messages.back().texte.startsWith(message), qPrintable(m_i.messages.back().texte));
+        // A failed save offers no carry-over of the activity type.
+        QVERIFY(m_i.questions.empty());
+    }
+
+    // "Ajouter" stores the week and moves to the next free Monday with the carry-over resets; after the last
+    // one no Monday is shown, and a later save stores nothing.
+    void ajouter()
+    {
+        FicheResume& f = ouvrir();
+        saisir(f.ecran());
+        f.ecran().panneaux = {"CMC 01", "a", "GHJ 101", "b"};
+        QCOMPARE(f.Ajouter(), QStringLiteral("CodeP"));
+        QCOMPARE(f.enregistre(), 0);
+        QCOMPARE(f.iMethode(), qint16(0));
+        QCOMPARE(f.ecran().lundis, QStringList({"15/01/2007", "22/01/2007"}));
+        QCOMPARE(f.ecran().DateL, QStringLiteral("15/01/2007"));
+        QCOMPARE(f.ecran().panneaux[0], QStringLiteral("CMC "));
+        // The carry-over keys at "1" reset the codes.
+        QCOMPARE(f.ecran().Code[0], QString());
+
+        saisir(f.ecran());
+        f.Ajouter();
+        saisir(f.ecran());
+        f.Ajouter();
+        QVERIFY(f.ecran().lundis.isEmpty());
+        QCOMPARE(f.ecran().DateL, QString());
+        QCOMPARE(m_f->lignes(QStringLiteral("SELECT NumSem FROM RHS ORDER BY NumSem")),
+                 QStringList({"022007", "032007", "042007"}));
+
+        m_i.messages.clear();
+        saisir(f.ecran());
+        f.Ajouter();
+        QCOMPARE(m_i.messages.back().texte, QStringLiteral("Veuillez indiquer une date de lundi valide"));
+        QCOMPARE(resumes().size(), qsizetype(3));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEnregistrementResume)
+#include "tst_EnregistrementResume.moc"
