@@ -8,6 +8,7 @@
 #include "CommandesComplements.h"
 #include "CommandesFichiers.h"
 #include "CommandesPreferences.h"
+#include "CommandesRHS.h"
 #include "CurseurOccupe.h"
 #include "Dialogues.h"
 #include "Environnement.h"
@@ -127,6 +128,7 @@ FrmPrincipale::FrmPrincipale(QWidget* parent) : QMainWindow(parent), ui(std::mak
     CommandesComplements::brancher(*this);
     CommandesFichiers::brancher(*this);
     CommandesPreferences::brancher(*this);
+    CommandesRHS::brancher(*this);
 }
 
 FrmPrincipale::~FrmPrincipale() = default;

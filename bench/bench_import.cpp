@@ -5,10 +5,13 @@
 // their patients and stays; as the reference, measured in the same run, the sqlite3 command-line tool's ".import"
 // of the same summaries (CSV of the RHS columns, one transaction) into the same copy. Then the saving of one
 // summary (the entry form's mode) on the generated database against the same on a database of that one patient.
+// Last, the export over a period of the year that holds the most summaries, with its HOSP-PMSI and correspondence
+// files, against a plain dump of the same summary rows and of the two distinct stay listings.
 #include "Ansi.h"
 #include "Base.h"
 #include "Environnement.h"
 #include "Erreur.h"
+#include "ExportPeriode.h"
 #include "FormatsRHS.h"
 #include "Generateur.h"
 #include "ImportRHS.h"
@@ -23,6 +26,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTextStream>
 
 #include <algorithm>
 #include <cstdio>
@@ -316,6 +320,54 @@ int main(int argc, char* argv[])
     std::printf("  base de %lld résumés         : %10.2f ms\n", static_cast<long long>(b.rhs), surGrande);
     std::printf("  base d'un patient            : %10.2f ms\n", surPetite);
     std::printf("  rapport                      : %10.2f (objectif <= 2)\n", surGrande / surPetite);
+
+    // The export over a period: the year with the most summaries, every one of its weeks.
+    const int annee = Base::Connexion(source, Base::Acces::Lecture)
+                          .valeur(QStringLiteral("SELECT substr(NumSem, 3, 4) FROM RHS GROUP BY 1 "
+                                                 "ORDER BY count(*) DESC LIMIT 1"))
+                          .toInt();
+    const ExportPeriode::Semaines ss = ExportPeriode::SemainesDesDates(QDate(annee, 1, 4), QDate(annee, 12, 28));
+    const ExportPeriode::Semaines periode{ExportPeriode::enAAAASS(ss.premiere), ExportPeriode::enAAAASS(ss.derniere)};
+    qint32 exportes = 0;
+    const double parPeriode = mesurer([&] {
+        const ExportPeriode e(Base::chaineConnexion(source));
+        exportes = e.ExporterPeriode(QStringLiteral("periode.txt"), temp, periode, 0, interlocuteur);
+        (void)e.CreerFichierHospPmsi(QStringLiteral("periode.txt"), temp, periode,
+                                     ExportPeriode::ColonneHospPmsi::NumAdminSejour);
+        (void)e.CreerFichierPatSej(QStringLiteral("periode.txt"), temp, periode);
+    });
+    qint64 videes = 0;
+    const double vidage = mesurer([&] {
+        const Base::Connexion cx(source, Base::Acces::Lecture);
+        const QString semaine = QStringLiteral("CAST(substr(R.NumSem, 3, 4) || substr(R.NumSem, 1, 2) AS INTEGER) "
+                                               "BETWEEN ? AND ?");
+        const QString depuis = QStringLiteral(" FROM RHS AS R JOIN MVT AS M ON M.IdMvt = R.IdMvt "
+                                              "JOIN SEJOUR AS S ON S.IdSejour = M.IdSejour WHERE ") +
+                               semaine;
+        const QStringList requetes = {QStringLiteral("SELECT R.*") + depuis,
+                                      QStringLiteral("SELECT DISTINCT S.IdSejour, S.NumAdminSejour") + depuis,
+                                      QStringLiteral("SELECT DISTINCT S.IdSejour, S.NumAdmin, S.NumAdminSejour") +
+                                          depuis};
+        for (int k = 0; k < requetes.size(); ++k) {
+            QFile f(temp + QStringLiteral("/vidage%1.txt").arg(k));
+            if (!f.open(QIODevice::WriteOnly))
+                throw Erreur(QStringLiteral("écriture impossible : %1").arg(f.fileName()));
+            QTextStream sortie(&f);
+            QSqlQuery r = cx.executer(requetes[k], {periode.premiere.toInt(), periode.derniere.toInt()});
+            const int colonnes = r.record().count();
+            while (r.next()) {
+                for (int i = 0; i < colonnes; ++i)
+                    sortie << r.value(i).toString() << ';';
+                sortie << "\r\n";
+                videes += k == 0 ? 1 : 0;
+            }
+        }
+    });
+    std::printf("\nexport de l'année %d avec ses deux fichiers associés\n", annee);
+    std::printf("  export sur une période         : %10.1f ms (%lld résumés)\n", parPeriode,
+                static_cast<long long>(exportes));
+    std::printf("  référence (SELECT et listes)   : %10.1f ms (%lld lignes)\n", vidage, static_cast<long long>(videes));
+    std::printf("  rapport                        : %10.2f (objectif <= 2)\n", parPeriode / vidage);
 }
 catch (const Erreur& e)
 {

@@ -60,6 +60,9 @@ bool Cdlg::afficher(QWidget* parent, bool enregistrement)
         const QString f = entrees.join(QStringLiteral(";;"));
         choisi = enregistrement ? Dialogues::fichierEnregistrer(parent, titre, nomFichier, f)
                                 : Dialogues::fichierOuvrir(parent, titre, nomFichier, f);
+        const int entree = Dialogues::Test::filtreChoisi(filtre, indexFiltre);
+        if (!choisi.isEmpty())
+            indexFiltre = entree;
     } else {
         const auto d = Dialogues::dialogueFichier(parent, titre, QString(), QString(),
                                                   enregistrement ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

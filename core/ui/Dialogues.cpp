@@ -13,6 +13,7 @@ struct Etat
     bool actif = false;
     std::deque<QMessageBox::StandardButton> boutons;
     std::deque<QString> textes;
+    std::deque<int> filtres;
     std::vector<Dialogues::Vu> vus;
 };
 
@@ -187,6 +188,25 @@ void repondreTexte(const QString& t)
     etat().textes.push_back(t);
 }
 
+void repondreFiltre(int entree)
+{
+    etat().filtres.push_back(entree);
+}
+
+int filtreChoisi(const QString& filtre, int preset)
+{
+    Etat& e = etat();
+    if (!e.vus.empty()) {
+        e.vus.back().filtre = filtre;
+        e.vus.back().indexFiltre = preset;
+    }
+    if (e.filtres.empty())
+        return preset;
+    const int entree = e.filtres.front();
+    e.filtres.pop_front();
+    return entree;
+}
+
 const std::vector<Vu>& vus()
 {
     return etat().vus;
@@ -204,6 +224,7 @@ void effacer()
 {
     etat().boutons.clear();
     etat().textes.clear();
+    etat().filtres.clear();
     etat().vus.clear();
 }
 

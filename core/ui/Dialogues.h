@@ -53,6 +53,9 @@ struct Vu
     // A message box's buttons and default button.
     QMessageBox::StandardButtons boutons = QMessageBox::NoButton;
     QMessageBox::StandardButton defaut = QMessageBox::NoButton;
+    // The common file dialog's filter and the entry preset when it opened (from 1).
+    QString filtre = QString();
+    int indexFiltre = 0;
 };
 
 namespace Test {
@@ -63,6 +66,10 @@ void desactiver();
 void repondre(QMessageBox::StandardButton b);
 // The next input box or file dialog answers this text ("" is a cancel).
 void repondreTexte(const QString& t);
+// The next common file dialog (Cdlg) closes on this filter entry (from 1); without one, on its preset entry.
+void repondreFiltre(int entree);
+// For Cdlg: notes the filter and the preset entry of the file dialog just recorded and gives the entry chosen.
+[[nodiscard]] int filtreChoisi(const QString& filtre, int preset);
 [[nodiscard]] const std::vector<Vu>& vus();
 [[nodiscard]] QStringList textesVus();
 void effacer();

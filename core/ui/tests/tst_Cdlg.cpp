@@ -94,6 +94,28 @@ private Q_SLOTS:
         QCOMPARE(c.nomFichier, nom);
     }
 
+    // The filter and its preset entry are seen; the entry chosen comes back, a cancel keeps the preset.
+    void entree_du_filtre()
+    {
+        Cdlg c;
+        c.filtre = QStringLiteral("A (*.txt)|*.txt|B (*.txt)|*.txt|C (*.txt)|*.txt");
+        c.indexFiltre = 2;
+        Dialogues::Test::repondreTexte(QStringLiteral("/tmp/r/a.txt"));
+        Dialogues::Test::repondreFiltre(3);
+        QVERIFY(c.enregistrer(nullptr));
+        QCOMPARE(c.indexFiltre, 3);
+        QCOMPARE(Dialogues::Test::vus().back().filtre, c.filtre);
+        QCOMPARE(Dialogues::Test::vus().back().indexFiltre, 2);
+
+        Dialogues::Test::repondreTexte(QStringLiteral("/tmp/r/b.txt"));
+        QVERIFY(c.enregistrer(nullptr));
+        QCOMPARE(c.indexFiltre, 3);
+        Dialogues::Test::repondreTexte(QString());
+        Dialogues::Test::repondreFiltre(1);
+        QVERIFY(!c.ouvrir(nullptr));
+        QCOMPARE(c.indexFiltre, 3);
+    }
+
     void un_seul_dialogue_partage()
     {
         CDLG().nomFichier = QStringLiteral("x.txt");

@@ -1,0 +1,240 @@
+#include "Ansi.h"
+#include "CommandesRHS.h"
+#include "Dialogues.h"
+#include "FrmExportations.h"
+#include "FrmPrincipale.h"
+#include "GardeDialogues.h"
+#include "GardeShell.h"
+#include "OutilsTest.h"
+#include "Programme.h"
+
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QtTest>
+
+namespace {
+
+// A started program on the fixture's summaries: stay 10 has a CdAM summary of week 52/2006 and a CCAM one of week
+// 01/2007.
+struct Lance : Programme
+{
+    std::unique_ptr<FrmPrincipale> frame;
+
+    Lance()
+    {
+        ouvrirBase();
+        cx->executer(QStringLiteral("INSERT INTO ETABLISSEMENT VALUES ('Clinique', '123456789')"));
+        remplir();
+        cx->executer(QStringLiteral("UPDATE RHS SET Catalogue = 1 WHERE NumSem = '012007'"));
+        frame = std::make_unique<FrmPrincipale>();
+        frame->Charger();
+    }
+
+    [[nodiscard]] QStringList lignes(const QString& fichier) const
+    {
+        return Ansi::decouperLignes(Ansi::decoder(OutilsTest::lireOctets(fichier)));
+    }
+    [[nodiscard]] qint64 nombre(const char* sql) const { return cx->valeur(QLatin1String(sql)).toLongLong(); }
+};
+
+const Dialogues::Vu* dernierFichier()
+{
+    const Dialogues::Vu* f = nullptr;
+    for (const auto& v : Dialogues::Test::vus())
+        if (v.genre == Dialogues::Vu::Genre::Fichier)
+            f = &v;
+    return f;
+}
+
+} // namespace
+
+class TestCommandesRHS : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The dialog opens on "Fichier Tous formats (*.txt)" of its filter; the entry chosen is the format choice. The
+    // count is told, and the database compacted after.
+    void exporter_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("entree");
+        QTest::addColumn<QString>("titre");
+        QTest::addColumn<QString>("filtre");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("groupe_tous") << "mnuFichierExporterSejours" << 0 << "Exporter les séjours groupés"
+                                     << CommandesRHS::kFiltreGroupe << QStringList{"M12", "M14"};
+        QTest::newRow("groupe_M14") << "mnuFichierExporterSejours" << 5 << "Exporter les séjours groupés"
+                                    << CommandesRHS::kFiltreGroupe << QStringList{"M14"};
+        QTest::newRow("non_groupe_tous") << "mnuFichierExporterSejoursNGRP" << 0 << "Exporter les séjours non-groupés"
+                                         << CommandesRHS::kFiltreNonGroupe << QStringList{"M02", "M04"};
+        QTest::newRow("non_groupe_M04") << "mnuFichierExporterSejoursNGRP" << 5 << "Exporter les séjours non-groupés"
+                                        << CommandesRHS::kFiltreNonGroupe << QStringList{"M04"};
+    }
+    void exporter()
+    {
+        QFETCH(QString, item);
+        QFETCH(int, entree);
+        QFETCH(QString, titre);
+        QFETCH(QString, filtre);
+        QFETCH(QStringList, codes);
+        Lance p;
+        const GardeDialogues dialogues;
+        // Free pages that only a compaction gives back.
+        p.cx->executer(QStringLiteral("CREATE TABLE Vide AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                      "FROM n WHERE i < 2000) SELECT randomblob(500) FROM n"));
+        p.cx->executer(QStringLiteral("DROP TABLE Vide"));
+        QVERIFY(p.nombre("PRAGMA freelist_count") > 0);
+
+        const QString fichier = p.chemin(QStringLiteral("envoi"));
+        Dialogues::Test::repondreTexte(fichier);
+        if (entree)
+            Dialogues::Test::repondreFiltre(entree);
+        declencher(*p.frame, item);
+
+        const Dialogues::Vu* vu = dernierFichier();
+        QVERIFY(vu);
+        QCOMPARE(vu->titre, titre);
+        QCOMPARE(vu->filtre, filtre);
+        QCOMPARE(vu->indexFiltre, 4);
+        // Grouped or not, a line's format code stands at 10.
+        QStringList vus;
+        for (const QString& l : p.lignes(fichier + QStringLiteral(".txt")))
+            vus << l.mid(9, 3);
+        vus.sort();
+        QCOMPARE(vus, codes);
+        QCOMPARE(Dialogues::Test::vus().back().texte,
+                 QStringLiteral("%1 RHS écrit dans\r\n\r\n%2.txt").arg(codes.size()).arg(fichier));
+        QCOMPARE(Dialogues::Test::vus().back().titre, QStringLiteral("Information"));
+        QCOMPARE(p.nombre("PRAGMA freelist_count"), qint64(0));
+    }
+
+    // Nothing to export is told too; a cancel touches nothing and tells nothing.
+    void rienAExporter()
+    {
+        Lance p;
+        const GardeDialogues dialogues;
+        p.cx->executer(QStringLiteral("DELETE FROM RHS"));
+        const QString fichier = p.chemin(QStringLiteral("vide.txt"));
+        Dialogues::Test::repondreTexte(fichier);
+        declencher(*p.frame, QStringLiteral("mnuFichierExporterSejours"));
+        QCOMPARE(Dialogues::Test::vus().back().texte, QStringLiteral("0 RHS écrit dans\r\n\r\n") + fichier);
+        QVERIFY(!QFile::exists(fichier));
+
+        Dialogues::Test::effacer();
+        Dialogues::Test::repondreTexte(QString());
+        declencher(*p.frame, QStringLiteral("mnuFichierExporterSejoursNGRP"));
+        QCOMPARE(Dialogues::Test::vus().size(), size_t(1));
+    }
+
+    // A summary that cannot be written stops the export with a message; the older file stays as it was.
+    void exportEnEchec()
+    {
+        Lance p;
+        const GardeDialogues dialogues;
+        p.cx->executer(QStringLiteral("UPDATE RHS SET Ghj = '1A' WHERE NumSem = '012007'"));
+        const QString fichier = p.chemin(QStringLiteral("ancien.txt"));
+        QVERIFY(OutilsTest::ecrireOctets(fichier, "ancien\r\n"));
+        Dialogues::Test::repondreTexte(fichier);
+        declencher(*p.frame, QStringLiteral("mnuFichierExporterSejours"));
+        QVERIFY(Dialogues::Test::vus().back().texte.contains(QStringLiteral("semaine 012007")));
+        QVERIFY(Dialogues::Test::textesVus().filter(QStringLiteral("RHS écrit dans")).isEmpty());
+        QCOMPARE(OutilsTest::lireOctets(fichier), QByteArray("ancien\r\n"));
+    }
+
+    // The file chosen goes to the summary service, which asks whether to regroup it.
+    void importer()
+    {
+        Lance p;
+        const GardeDialogues dialogues;
+        const GardeShell shell;
+        p.creerDossiersGroupage();
+        const QString fichier = p.chemin(QStringLiteral("envoi.txt"));
+        Dialogues::Test::repondreTexte(fichier);
+        declencher(*p.frame, QStringLiteral("mnuFichierExporterSejours"));
+        p.cx->executer(QStringLiteral("DELETE FROM RHS"));
+
+        Dialogues::Test::effacer();
+        Dialogues::Test::repondreTexte(fichier);
+        Dialogues::Test::repondre(QMessageBox::No);
+        declencher(*p.frame, QStringLiteral("mnuFichierImporterSejours"));
+        const Dialogues::Vu* vu = dernierFichier();
+        QCOMPARE(vu->titre, QStringLiteral("Importer des séjours"));
+        QCOMPARE(vu->filtre, CommandesRHS::kFiltreTexte);
+        // The service asks, tells and opens its report; the command adds nothing.
+        QVERIFY(Dialogues::Test::vus()[1].texte.startsWith(QStringLiteral("Re-grouper le fichier ?")));
+        QCOMPARE(Dialogues::Test::vus().back().texte, QStringLiteral("Importation terminée."));
+        QCOMPARE(Dialogues::Test::vus().size(), size_t(3));
+        QCOMPARE(shell.appels, QStringList{QStringLiteral("open|") + p.temp() + QStringLiteral("/$Rhs.err.txt")});
+    }
+
+    // The stand-in groups the file chosen; the journal is named after the copy it was handed ("rhs.txt.ngp" gives
+    // "rhs.txt.err", a name without extension in a folder with a dot gets ".err") and its ".txt" copy is opened
+    // once.
+    void grouperFichierExterne_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("groupe");
+        QTest::addColumn<QString>("journal");
+        QTest::newRow("extension_txt") << "lot/rhs.txt"
+                                       << "lot/rhs.txt.grp"
+                                       << "lot/rhs.txt.err";
+        QTest::newRow("dossier_a_point") << "lot.1/rhs"
+                                         << "lot.1/rhs.grp"
+                                         << "lot.1/rhs.err";
+    }
+    void grouperFichierExterne()
+    {
+        QFETCH(QString, nom);
+        QFETCH(QString, groupe);
+        QFETCH(QString, journal);
+        Lance p;
+        const GardeDialogues dialogues;
+        const GardeShell shell;
+        p.creerDossiersGroupage();
+        for (const char* f : {"Kz12", "Kz23", "Kz24", "Kz34"}) {
+            const QDir construit(QStringLiteral(VANTOR_PROGRAM_DIR "/Groupage/") + QLatin1String(f));
+            for (const QString& n : construit.entryList(QDir::Files))
+                QVERIFY(QFile::copy(construit.filePath(n), p.fonction(QLatin1String(f)) + u'/' + n));
+        }
+        p.reglage("Tables", p.fonction(QStringLiteral("Kz12")));
+        QDir().mkpath(p.chemin(nom.section(u'/', 0, 0)));
+        const QString fichier = p.chemin(nom);
+        Dialogues::Test::repondreTexte(p.chemin(QStringLiteral("envoi.txt")));
+        declencher(*p.frame, QStringLiteral("mnuFichierExporterSejoursNGRP"));
+        QVERIFY(QFile::rename(p.chemin(QStringLiteral("envoi.txt")), fichier));
+
+        Dialogues::Test::effacer();
+        Dialogues::Test::repondreTexte(fichier);
+        declencher(*p.frame, QStringLiteral("mnuComplementGrpFicExt"));
+        QCOMPARE(dernierFichier()->titre, QStringLiteral("Grouper un fichier"));
+        QCOMPARE(QDir(p.lire("Fichiers", "Tables")), QDir(p.fonction(QStringLiteral("Kz34"))));
+        QCOMPARE(Dialogues::Test::vus().back().titre, QStringLiteral("Groupage d'un fichier externe"));
+        QCOMPARE(Dialogues::Test::vus().back().texte,
+                 QStringLiteral("* Fonction Groupage : Kz34\r\n") + QString(49, u'-') +
+                     QStringLiteral("\r\n* Fichier Groupé : ") + p.chemin(groupe) +
+                     QStringLiteral("\r\n* Fichier Journal : ") + p.chemin(journal));
+        QVERIFY(QFile::exists(p.chemin(groupe)));
+        QVERIFY(QFile::exists(p.chemin(journal)));
+        QCOMPARE(shell.appels.filter(p.chemin(journal) + QStringLiteral(".txt")).size(), 1);
+    }
+
+    // The export over a period opens inside the frame on the main database; asked again, the same window.
+    void exporterPeriode()
+    {
+        Lance p;
+        declencher(*p.frame, QStringLiteral("mnuExportationSpecif"));
+        FrmExportations* fenetre = FrmExportations::ouvert();
+        QVERIFY(fenetre);
+        QCOMPARE(p.frame->zoneMdi()->subWindowList().size(), 1);
+        QCOMPARE(p.frame->zoneMdi()->subWindowList().first()->widget(), fenetre);
+        QVERIFY(trouver<QComboBox>(*fenetre, QStringLiteral("cboSemPred_1"))->count() > 0);
+        declencher(*p.frame, QStringLiteral("mnuExportationSpecif"));
+        QCOMPARE(FrmExportations::ouvert(), fenetre);
+        QCOMPARE(p.frame->zoneMdi()->subWindowList().size(), 1);
+    }
+};
+
+QTEST_MAIN(TestCommandesRHS)
+#include "tst_CommandesRHS.moc"

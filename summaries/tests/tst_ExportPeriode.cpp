@@ -1,0 +1,185 @@
+#include "Erreur.h"
+#include "ExportPeriode.h"
+#include "FichierCorrespondance.h"
+#include "FixturePeriode.h"
+#include "OutilsTest.h"
+
+#include <QTest>
+
+using Semaines = ExportPeriode::Semaines;
+
+class TestExportPeriode : public QObject
+{
+    Q_OBJECT
+
+    static Semaines enAAAASS(const Semaines& s)
+    {
+        return {ExportPeriode::enAAAASS(s.premiere), ExportPeriode::enAAAASS(s.derniere)};
+    }
+
+private Q_SLOTS:
+    // Semesters before 2007 (the second one cumulative from 2004), cumulative quarters from 2007; a year's last
+    // week may be its 53rd.
+    void semainesDeLaPeriode_data()
+    {
+        QTest::addColumn<int>("annee");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("premiere");
+        QTest::addColumn<QString>("derniere");
+        QTest::newRow("2006_semestre2_cumule") << 2006 << 2 << "200601"
+                                               << "200652";
+        QTest::newRow("2003_semestre2") << 2003 << 2 << "200327"
+                                        << "200352";
+        QTest::newRow("2001_semestre1") << 2001 << 1 << "200101"
+                                        << "200126";
+        QTest::newRow("2008_trimestre3") << 2008 << 3 << "200801"
+                                         << "200839";
+        QTest::newRow("2008_trimestre4") << 2008 << 4 << "200801"
+                                         << "200852";
+        QTest::newRow("2004_semaine53") << 2004 << 2 << "200401"
+                                        << "200453";
+        QTest::newRow("2009_semaine53") << 2009 << 4 << "200901"
+                                        << "200953";
+        QTest::newRow("2007_trimestre1") << 2007 << 1 << "200701"
+                                         << "200713";
+    }
+    void semainesDeLaPeriode()
+    {
+        QFETCH(int, annee);
+        QFETCH(int, code);
+        QFETCH(QString, premiere);
+        QFETCH(QString, derniere);
+        const auto s = ExportPeriode::SemainesDeLaPeriode(code, annee);
+        QVERIFY(s);
+        const Semaines a = enAAAASS(*s);
+        QCOMPARE(a.premiere, premiere);
+        QCOMPARE(a.derniere, derniere);
+    }
+
+    void periodeInconnue()
+    {
+        QVERIFY(!ExportPeriode::SemainesDeLaPeriode(3, 2005));
+        QVERIFY(!ExportPeriode::SemainesDeLaPeriode(0, 2008));
+        QVERIFY(!ExportPeriode::SemainesDeLaPeriode(5, 2008));
+    }
+
+    void periodes()
+    {
+        QCOMPARE(ExportPeriode::RemplirPeriodes(QStringLiteral("2005")).size(), size_t(2));
+        QCOMPARE(ExportPeriode::RemplirPeriodes(QStringLiteral("2005"))[1].first, QStringLiteral("2ème Semsetre"));
+        const auto t = ExportPeriode::RemplirPeriodes(QStringLiteral("2007"));
+        QCOMPARE(t.size(), size_t(4));
+        QCOMPARE(t[3], std::make_pair(QStringLiteral("4ème Trimestre"), 4));
+        const auto a = ExportPeriode::RemplirAnnees(QDate(2008, 3, 15));
+        QCOMPARE(a.front(), 1998);
+        QCOMPARE(a.back(), 2008);
+    }
+
+    void semainesDesDates()
+    {
+        // Sunday 06/01/2008 belongs to the week of Monday 31/12/2007, week 01 of 2008.
+        const Semaines s = ExportPeriode::SemainesDesDates(QDate(2008, 1, 6), QDate(2007, 12, 30));
+        QCOMPARE(s.premiere, QStringLiteral("012008"));
+        QCOMPARE(s.derniere, QStringLiteral("522007"));
+        QCOMPARE(ExportPeriode::LundiPrecedent(QStringLiteral("06/01/2008")), QStringLiteral("31/12/2007"));
+        QCOMPARE(ExportPeriode::LundiPrecedent(QStringLiteral("07/01/2008")), QStringLiteral("07/01/2008"));
+        QCOMPARE(ExportPeriode::LundiPrecedent(QStringLiteral("31/02/2008")), QString());
+        QVERIFY_THROWS_EXCEPTION(Erreur, (void)ExportPeriode::SemainesDesDates(QDate(), QDate(2008, 1, 1)));
+    }
+
+    void choixFormat_data()
+    {
+        QTest::addColumn<QString>("premiere");
+        QTest::addColumn<QString>("derniere");
+        QTest::addColumn<int>("format");
+        QTest::newRow("avant_2002") << "200101"
+                                    << "200126" << 1;
+        QTest::newRow("depuis_2007") << "200801"
+                                     << "200839" << 5;
+        QTest::newRow("a_cheval_2002") << "200150"
+                                       << "200210" << 4;
+        QTest::newRow("a_cheval_2007") << "200650"
+                                       << "200710" << 4;
+        QTest::newRow("2007_gagne") << "200701"
+                                    << "200101" << 5;
+    }
+    void choixFormat()
+    {
+        QFETCH(QString, premiere);
+        QFETCH(QString, derniere);
+        QFETCH(int, format);
+        QCOMPARE(ExportPeriode::choixFormat(premiere, derniere), format);
+    }
+
+    void nomCompagnon_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("attendu");
+        QTest::newRow("txt") << "Export.txt"
+                             << "Export_HospPmsi.txt";
+        QTest::newRow("txt_au_milieu") << "a.txt.bak"
+                                       << "a_HospPmsi.bak";
+        QTest::newRow("majuscules") << "Export.TXT"
+                                    << "Export_HospPmsi.TXT";
+        QTest::newRow("sans_extension") << "Export"
+                                        << "Export_HospPmsi.txt";
+    }
+    void nomCompagnon()
+    {
+        QFETCH(QString, nom);
+        QFETCH(QString, attendu);
+        QCOMPARE(ExportPeriode::nomCompagnon(nom, QStringLiteral("_HospPmsi")), attendu);
+    }
+
+    // A stay with several exported weeks gives one line; a stay out of the range none; without its SEJOUR row a
+    // stay has no patient identifier, so no line where one is needed. Values come out trimmed, left-aligned.
+    void compagnons()
+    {
+        FixturePeriode f;
+        ExportPeriode e(f.p.chaine());
+        Groupage::Interlocuteur interlocuteur;
+        const Semaines s{QStringLiteral("200801"), QStringLiteral("200810")};
+        QCOMPARE(e.ExporterPeriode(QStringLiteral("Export.txt"), f.p.racine(), s, 0, interlocuteur), 3);
+        f.p.cx->executer(QStringLiteral("DELETE FROM SEJOUR WHERE IdSejour = ?"), {DossierProgramme::sejour(2)});
+
+        const QString h = e.CreerFichierHospPmsi(QStringLiteral("Export.txt"), f.p.racine(), s,
+                                                 ExportPeriode::ColonneHospPmsi::NumAdminSejour);
+        QCOMPARE(h, f.p.chemin(QStringLiteral("Export_HospPmsi.txt")));
+        QCOMPARE(OutilsTest::lireOctets(h), QByteArray("      1ADM1                \r\n"
+                                                       "      2ADM2                \r\n"));
+        (void)e.CreerFichierHospPmsi(QStringLiteral("Export.txt"), f.p.racine(), s,
+                                     ExportPeriode::ColonneHospPmsi::Ipp);
+        QCOMPARE(OutilsTest::lireOctets(h), QByteArray("      1P0001               \r\n"));
+        const QString c = e.CreerFichierPatSej(QStringLiteral("Export.txt"), f.p.racine(), s);
+        QCOMPARE(c, f.p.chemin(QStringLiteral("Export_PatSej.txt")));
+        QCOMPARE(OutilsTest::lireOctets(c), QByteArray("      1P0001               ADM1                \r\n"));
+        QCOMPARE(f.p.cx->valeur(QStringLiteral("SELECT group_concat(Ligne, '|') FROM Table2")).toString(),
+                 QStringLiteral("      1P0001               ADM1                "));
+    }
+
+    // Dates in the wrong order select nothing: no summary, empty companion files.
+    void periodeVide()
+    {
+        FixturePeriode f;
+        ExportPeriode e(f.p.chaine());
+        Groupage::Interlocuteur interlocuteur;
+        const Semaines s{ExportPeriode::enAAAASS(QStringLiteral("102008")),
+                         ExportPeriode::enAAAASS(QStringLiteral("012008"))};
+        QCOMPARE(e.ExporterPeriode(QStringLiteral("Export.txt"), f.p.racine(), s, 1, interlocuteur), 0);
+        QCOMPARE(OutilsTest::lireOctets(e.CreerFichierPatSej(QStringLiteral("Export.txt"), f.p.racine(), s)),
+                 QByteArray());
+    }
+
+    // The layout's writer refuses a value longer than its field rather than shift the line (the export hands
+    // it trimmed values).
+    void valeurTropLongue()
+    {
+        QCOMPARE(FichierCorrespondance::ecrire({QStringLiteral("12"), QStringLiteral("P1"), QStringLiteral("A")}),
+                 QStringLiteral("     12P1                  A                   "));
+        QVERIFY_THROWS_EXCEPTION(Erreur, (void)FichierCorrespondance::ecrire(
+                                             {QStringLiteral("12345678"), QStringLiteral("P1"), QStringLiteral("A")}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExportPeriode)
+#include "tst_ExportPeriode.moc"
