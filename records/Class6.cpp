@@ -53,8 +53,12 @@ void Class6::Importer(const QString& sFichier, int& iRet)
     iRet = static_cast<int>(acceptees.size());
     if (acceptees.isEmpty())
         return;
+    // The work table and the stays together: a failure leaves both as they were.
+    Base::Transaction t(*m_cx);
     TraiterFichierCorrespondance(acceptees);
     iRet = InsererSejours(rapport);
+    t.valider();
+    RapportImport::ecrire(RapportImport::fichierTravail(kRapport), rapport);
 }
 
 QStringList Class6::ControlerFichierCorrespondance(const QString& sFichier, QStringList& rapport) const
@@ -71,12 +75,10 @@ QStringList Class6::ControlerFichierCorrespondance(const QString& sFichier, QStr
 
 void Class6::TraiterFichierCorrespondance(const QStringList& lignes)
 {
-    Base::Transaction t(*m_cx);
-    if (TestTblExist(QStringLiteral("Table2")) == 0)
-        m_cx->executer(QStringLiteral("DROP TABLE Table2"));
+    // No separate look for the table: a failure to read whether it is there would let the import go on.
+    m_cx->executer(QStringLiteral("DROP TABLE IF EXISTS Table2"));
     EcrireSchema();
     ChargerTableSejours(lignes);
-    t.valider();
 }
 
 void Class6::EcrireSchema() const
@@ -105,7 +107,6 @@ void Class6::ChargerTableSejours(const QStringList& lignes)
 
 int Class6::InsererSejours(QStringList& rapport)
 {
-    Base::Transaction t(*m_cx);
     QStringList multiples;
     {
         Base::Requete q(*m_cx, QStringLiteral("SELECT NumAdminSejour FROM Table2 GROUP BY NumAdminSejour "
@@ -152,10 +153,8 @@ int Class6::InsererSejours(QStringList& rapport)
         rapport << QStringLiteral(">N°RSS: ") + l.idSejour + QStringLiteral("; N° IPP: ") + l.idPat +
                        QStringLiteral("; N° administratif de séjour: ") + l.numAdminSejour;
     }
-    t.valider();
     rapport << RapportImport::kTiretsInsertion
             << QStringLiteral("Séjours_Ajoutés=") + QString::number(static_cast<qsizetype>(lignes.size()) - echecs)
             << QStringLiteral("Séjours_Existant= ") + QString::number(echecs);
-    RapportImport::ecrire(RapportImport::fichierTravail(kRapport), rapport);
     return echecs;
 }

@@ -23,11 +23,12 @@ public:
     void Connexion(const QString& sConnexion) { m_connexion = sConnexion; }
 
     // Imports the file at that path. Accepted lines are also written to $Cor1.txt of the work folder and fill
-    // the work table Table2, which stays in the database; the stays go into SEJOUR in one transaction.
+    // the work table Table2, which stays in the database; Table2 and the stays go in in one transaction.
     // Stored as the rest of the program keeps them: IdSejour right-aligned in 7, NumAdmin the identifier in 20,
     // NumAdminSejour right-aligned in 20. A stay whose number is there already, or is not a whole number of at
     // most 7 digits, is reported and not inserted. iRet: 0 when no line was accepted, else the stays not
-    // inserted. Throws Erreur (file unreadable, work folder missing, database failure), SEJOUR then as it was.
+    // inserted. Throws Erreur (file unreadable, work folder missing, database failure), SEJOUR and Table2 then
+    // as they were.
     void Importer(const QString& sFichier, int& iRet);
 
     // 0 when the main database has that table, -1 when it has not or cannot be opened.

@@ -198,6 +198,20 @@ private Q_SLOTS:
         QCOMPARE(lignesDe(*f->cx, "SELECT count(*) FROM SEJOUR"), QStringList{"3"});
     }
 
+    // A stay the database refuses ends the import with the work table as the previous import left it.
+    void insertionRefusee()
+    {
+        QVERIFY(OutilsTest::ecrireOctets(f->chemin("cor.txt"), ligne("123", "A0001", "ADM123") + "\r\n"));
+        QCOMPARE(importer(f->chemin("cor.txt")), 0);
+        const QString table2 = "SELECT IdSejour, IdPat, NumAdminSejour FROM Table2 ORDER BY rowid";
+        QCOMPARE(lignesDe(*f->cx, table2), QStringList{"123|A0001|ADM123"});
+        f->cx->executer("CREATE TRIGGER refus BEFORE INSERT ON SEJOUR BEGIN SELECT RAISE(ABORT, 'refus'); END");
+        QVERIFY(OutilsTest::ecrireOctets(f->chemin("cor.txt"), ligne("124", "A0003", "ADM124") + "\r\n"));
+        QVERIFY_THROWS_EXCEPTION(Erreur, (void)importer(f->chemin("cor.txt")));
+        QCOMPARE(lignesDe(*f->cx, table2), QStringList{"123|A0001|ADM123"});
+        QCOMPARE(lignesDe(*f->cx, "SELECT count(*) FROM SEJOUR WHERE IdSejour = '    124'"), QStringList{"0"});
+    }
+
     void importerImpossible()
     {
         QVERIFY_THROWS_EXCEPTION(Erreur, (void)importer(f->chemin("absent.txt")));

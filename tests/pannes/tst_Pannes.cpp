@@ -1,14 +1,21 @@
 #include "Administrer.h"
 #include "CatalogueUM.h"
+#include "Class2.h"
+#include "Class4.h"
+#include "Class6.h"
 #include "DossierProgramme.h"
 #include "EditeurPreferences.h"
 #include "FauxGroupeur.h"
+#include "FichePatient.h"
+#include "FichierCorrespondance.h"
+#include "FichierPatients.h"
 #include "ListeUtilisateurs.h"
 #include "MaintenanceBase.h"
 #include "MiseAjour.h"
 #include "OutilsTest.h"
 #include "Pannes.h"
 #include "Recodage.h"
+#include "ResumesStockes.h"
 
 #include <QDir>
 #include <QTest>
@@ -23,8 +30,9 @@ namespace {
 enum class Depart {
     // The oldest layout, with a few summaries.
     Ancienne,
-    // The current layout, filled, with acts to recode and units; the catalogue holds recoding pairs and the
-    // update files are in the program folder.
+    // The current layout, filled, with acts to recode and units, and a patient stored by the card (identifier
+    // padded to 20) with one stay; the catalogue holds recoding pairs and the update files are in the program
+    // folder; the work and backup folders exist.
     Courante,
     // The same without the indexes of the current layout.
     SansIndex,
@@ -65,6 +73,17 @@ InterlocuteurTest& confirme()
     return i;
 }
 
+const QString kPatientFiche = QStringLiteral("P0006").leftJustified(20, u' ');
+
+// A file of the program folder holding those lines, each closed by CR LF; its path, empty when it could not be
+// written.
+QString fichierDe(const DossierProgramme& p, const char* nom, const QStringList& lignes)
+{
+    const QString chemin = p.chemin(QLatin1String(nom));
+    const QString texte = lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    return OutilsTest::ecrireOctets(chemin, texte.toLatin1()) ? chemin : QString();
+}
+
 void preparer(DossierProgramme& p, Depart depart)
 {
     p.creerReglages();
@@ -99,6 +118,13 @@ void preparer(DossierProgramme& p, Depart depart)
                  QStringLiteral("123"), QStringLiteral("00"));
         p.cx->executer(QStringLiteral("INSERT INTO UM VALUES ('U01 ', 'Un'), ('U02 ', 'Deux')"));
         p.cx->executer(QStringLiteral("INSERT INTO ETABLISSEMENT VALUES ('Centre', '123456789')"));
+        p.patient(kPatientFiche, QStringLiteral("MOREAU"), QStringLiteral("Eve"), QStringLiteral("02022002"), 2,
+                  QStringLiteral("44000"), 0);
+        p.sejourDe(kPatientFiche, 7, 1, QStringLiteral("ADM7"));
+        QVERIFY(QDir().mkpath(p.temp()));
+        p.reglage("Temp", p.temp());
+        QVERIFY(QDir().mkpath(p.chemin(QStringLiteral("Sauver"))));
+        p.reglage("Sauver", p.chemin(QStringLiteral("Sauver")));
         if (depart == Depart::SansIndex) {
             for (const char* index : {"RHS_Mvt_Sem", "MVT_Sejour", "PATIENT_Nom", "PATIENT_DateN"})
                 p.cx->executer(QStringLiteral("DROP INDEX ") + QLatin1String(index));
@@ -166,6 +192,79 @@ private Q_SLOTS:
                                                                                  QStringLiteral("987654321"));
                                                   });
                                               }};
+        QTest::newRow("suppression_patient")
+            << Cas{Depart::Courante, [](P& p) {
+                       Class4 service(confirme());
+                       service.Connexion(p.chaine());
+                       int iRet = 0;
+                       const bool ok = reussit([&] { service.Supprimer(QStringLiteral("A0001"), iRet); });
+                       return ok && iRet == 1;
+                   }};
+        QTest::newRow("modification_patient") << Cas{Depart::Courante, [](P& p) {
+                                                         FichePatient fiche;
+                                                         TableauPatient t;
+                                                         t[IndexPatient::IdPat] = kPatientFiche;
+                                                         fiche.DeclarPAT(t);
+                                                         fiche.Mode(2);
+                                                         fiche.Connexion(p.chaine());
+                                                         EnrPatient e = fiche.charge();
+                                                         e.IdPat = QStringLiteral("P0009");
+                                                         e.Nom = QStringLiteral("MOREAU-PETIT");
+                                                         e.DateN = QStringLiteral("02022002");
+                                                         e.Sexe = QStringLiteral("2");
+                                                         e.Archiver = QStringLiteral("0");
+                                                         return reussit([&] { fiche.ModifierPatient(e); });
+                                                     }};
+        // The whole stay, then one movement of a stay that keeps another.
+        for (const bool sejour : {true, false}) {
+            QTest::newRow(sejour ? "suppression_sejour" : "suppression_mouvement")
+                << Cas{Depart::Courante, [sejour](P& p) {
+                           InterlocuteurTest i;
+                           Class2 service(i);
+                           service.ConnxADO(p.chaine());
+                           service.Connx(p.chaine());
+                           int iRet = 0;
+                           return reussit([&] {
+                               service.Supprimer(QStringLiteral("A0001"), DossierProgramme::sejour(10),
+                                                 sejour ? QString() : p.mvtC, iRet);
+                           });
+                       }};
+        }
+        QTest::newRow("suppression_resume")
+            << Cas{Depart::Courante, [](P& p) {
+                       InterlocuteurTest i;
+                       int iOK = 0;
+                       ResumesStockes(p.chaine(), i)
+                           .Supprimer(QStringLiteral("A0001"), p.mvtD, QStringLiteral("0420071111111"), iOK);
+                       return iOK == 1;
+                   }};
+        // Two new patients and one already there.
+        QTest::newRow("import_patients") << Cas{
+            Depart::Courante, [](P& p) {
+                using namespace FichierPatients;
+                QStringList lignes;
+                for (const char* id : {"N1", "P0006", "N2"})
+                    lignes << ecrire({QStringLiteral("NOM"), QStringLiteral("Un"), QLatin1String(id),
+                                      QStringLiteral("01012001"), QStringLiteral("1"), QStringLiteral("75001"),
+                                      QStringLiteral("0")});
+                InterlocuteurTest i;
+                Class4 service(i);
+                service.Connexion(p.chaine());
+                int iRet = 0;
+                return reussit([&] { service.Importer(fichierDe(p, "pat.txt", lignes), iRet); }) && iRet == 1;
+            }};
+        // Two new stays, one already there.
+        QTest::newRow("import_correspondance")
+            << Cas{Depart::Courante, [](P& p) {
+                       QStringList lignes;
+                       for (const char* sejour : {"123", "5", "124"})
+                           lignes << FichierCorrespondance::ecrire({QLatin1String(sejour), QStringLiteral("A0001"),
+                                                                    QStringLiteral("ADM") + QLatin1String(sejour)});
+                       Class6 service;
+                       service.Connexion(p.chaine());
+                       int iRet = 0;
+                       return reussit([&] { service.Importer(fichierDe(p, "cor.txt", lignes), iRet); }) && iRet == 1;
+                   }};
     }
     void operation()
     {
