@@ -2,6 +2,7 @@
 
 #include "Cdlg.h"
 #include "Class1.h"
+#include "CommandesFichiers.h"
 #include "CurseurOccupe.h"
 #include "Dialogues.h"
 #include "ExecutionGroupage.h"
@@ -20,18 +21,8 @@ namespace CommandesRHS {
 
 namespace {
 
-// The chosen path cut at its last "/": the name after it, the folder before it.
-struct Chemin
-{
-    QString nom;
-    QString dossier;
-};
-
-Chemin decouper(const QString& chemin)
-{
-    const auto i = chemin.lastIndexOf(QLatin1Char('/'));
-    return {chemin.mid(i + 1), i < 0 ? QString() : chemin.left(i)};
-}
+using CommandesFichiers::Chemin;
+using CommandesFichiers::decouper;
 
 // The window's interlocutor, noting the files it opened, so a listing already shown is not opened twice.
 class InterlocuteurNotant : public InterlocuteurFenetre
