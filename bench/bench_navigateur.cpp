@@ -13,6 +13,7 @@
 #include "Form6.h"
 #include "Generateur.h"
 #include "ListePatients.h"
+#include "Mesures.h"
 #include "Reglages.h"
 #include "Schema.h"
 
@@ -71,9 +72,7 @@ int main(int argc, char** argv)
         fichier = QFileInfo(args.at(i + 1)).absoluteFilePath();
         args.remove(i, 2);
     }
-    Generateur::Options o;
-    o.patients = args.size() > 1 ? args.at(1).toInt() : 100000;
-    o.graine = args.size() > 2 ? args.at(2).toUInt() : 1;
+    const Generateur::Options o = Mesures::options(args, Mesures::Compte::Patients);
 
     QTemporaryDir dossier;
     Environnement::definirDossierProgramme(dossier.path());
