@@ -50,6 +50,19 @@ Generateur::Options options(const QStringList& arguments, Compte compte)
     return o;
 }
 
+Generateur::Bilan generer(const QString& chemin, const Generateur::Options& options)
+{
+    QElapsedTimer chrono;
+    chrono.start();
+    Schema::creerBaseCourante(chemin);
+    const Generateur::Bilan b = Generateur::remplir(Base::chaineConnexion(chemin), options);
+    std::printf("generated %lld patients, %lld stays, %lld movements, %lld summaries in %.1f s\n",
+                static_cast<long long>(b.patients), static_cast<long long>(b.sejours),
+                static_cast<long long>(b.mouvements), static_cast<long long>(b.rhs),
+                static_cast<double>(chrono.nsecsElapsed()) / 1e9);
+    return b;
+}
+
 double mesurer(const std::function<void()>& f)
 {
     QElapsedTimer chrono;

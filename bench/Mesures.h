@@ -18,6 +18,9 @@ enum class Compte { Patients, Resumes };
 // patients, or of summaries with patients enough to hold them.
 [[nodiscard]] Generateur::Options options(const QStringList& arguments, Compte compte);
 
+// A database at the current layout at that path, filled with the generated data; what it holds is printed.
+Generateur::Bilan generer(const QString& chemin, const Generateur::Options& options);
+
 // The milliseconds one run of f takes.
 [[nodiscard]] double mesurer(const std::function<void()>& f);
 // The best of n runs, in milliseconds; avant runs untimed before each.

@@ -55,9 +55,7 @@ int main(int argc, char** argv)
         if (!Reglages::definirBase(base) ||
             !Module6::EcrireIni(Environnement::fichierIni(), Reglages::Section::kFichiers, Reglages::Cle::kTemp, temp))
             throw Erreur(QStringLiteral("réglages non écrits dans %1").arg(Environnement::fichierIni()));
-        Schema::creerBaseCourante(base);
-        const Generateur::Bilan bilan = Generateur::remplir(Base::chaineConnexion(base), o);
-        std::printf("%lld patients\n", bilan.patients);
+        Mesures::generer(base, o);
 
         const QString fichier = QStringLiteral("Patients.txt");
         int ecrits = 0;

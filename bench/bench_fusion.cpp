@@ -55,9 +55,7 @@ int main(int argc, char** argv)
     try {
         if (!QFile::copy(QStringLiteral(VANTOR_PROGRAM_DIR "/morpel.exe"), chargeur))
             throw Erreur(QStringLiteral("morpel.exe introuvable dans %1").arg(QStringLiteral(VANTOR_PROGRAM_DIR)));
-        Schema::creerBaseCourante(source);
-        const Generateur::Bilan bilan = Generateur::remplir(Base::chaineConnexion(source), o);
-        std::printf("%lld patients\n", bilan.patients);
+        Mesures::generer(source, o);
         const QString fichier = QStringLiteral("Patients.txt");
         int ecrits = 0;
         TransfertPatients(Base::chaineConnexion(source)).Exporter(fichier, dossier.path(), ecrits);

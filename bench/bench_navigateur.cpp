@@ -89,10 +89,7 @@ int main(int argc, char** argv)
             std::printf("database %s kept; missing indexes added in %.1f s\n", qPrintable(chemin),
                         chrono.nsecsElapsed() / 1e9);
         } else {
-            Schema::creerBaseCourante(chemin);
-            const Generateur::Bilan bilan = Generateur::remplir(chaine, o);
-            std::printf("generated %lld patients, %lld stays, %lld movements, %lld summaries in %.1f s\n",
-                        bilan.patients, bilan.sejours, bilan.mouvements, bilan.rhs, chrono.nsecsElapsed() / 1e9);
+            Mesures::generer(chemin, o);
         }
     } catch (const Erreur& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -30,9 +30,7 @@ int main(int argc, char** argv)
     Environnement::definirDossierProgramme(dossier.path());
     const QString chemin = dossier.filePath(QStringLiteral("Bdio.mdb"));
     try {
-        Schema::creerBaseCourante(chemin);
-        const Generateur::Bilan bilan = Generateur::remplir(Base::chaineConnexion(chemin), o);
-        std::printf("generated %lld patients\n", bilan.patients);
+        Mesures::generer(chemin, o);
 
         const Base::Connexion connexion(chemin);
         QString propose;

@@ -99,12 +99,7 @@ int main(int argc, char** argv)
     try {
         if (!Reglages::definirBase(base))
             throw Erreur(QStringLiteral("réglages non écrits dans %1").arg(Environnement::fichierIni()));
-        QElapsedTimer chrono;
-        chrono.start();
-        Schema::creerBaseCourante(base);
-        const Generateur::Bilan b = Generateur::remplir(Base::chaineConnexion(base), o);
-        std::printf("generated %lld patients, %lld stays, %lld movements, %lld summaries in %.1f s\n", b.patients,
-                    b.sejours, b.mouvements, b.rhs, chrono.nsecsElapsed() / 1e9);
+        Mesures::generer(base, o);
 
         comparer("every column of the summaries", base, QStringLiteral("select * from rhs"), dossier.path());
         comparer("a join in the old dialect", base,
