@@ -17,14 +17,6 @@ QStringList arbre(const QList<Module6::SectionIni>& sections)
     return l;
 }
 
-QStringList textes(const InterlocuteurTest& i)
-{
-    QStringList l;
-    for (const auto& m : i.messages)
-        l << m.texte;
-    return l;
-}
-
 } // namespace
 
 class TestPreferences : public QObject
@@ -256,7 +248,7 @@ private Q_SLOTS:
         e.Charger();
         const QString nom = QString::fromUtf8("L'Hôpital \"Saint-Éloi\"");
         QVERIFY(e.Enregistrer(QStringLiteral("Etablissement"), QStringLiteral("Etab_Nom"), nom));
-        QCOMPARE(textes(i), QStringList{EditeurPreferences::kSauvegardeReussie});
+        QCOMPARE(i.textes(), QStringList{EditeurPreferences::kSauvegardeReussie});
         QCOMPARE(i.messages[0].icone, Icone::Information);
         QCOMPARE(m_p->lire("Etablissement", "Etab_Nom"), nom);
         // Finess as the file holds it (the load copied the first row when there was one).
@@ -279,7 +271,7 @@ private Q_SLOTS:
         QVERIFY(!e.Enregistrer(QStringLiteral("Etablissement"), QStringLiteral("Finess"), QStringLiteral("111111111")));
         QCOMPARE(i.messages.size(), size_t(1));
         QVERIFY(i.messages[0].texte.startsWith(EditeurPreferences::kNonEnregistree + u'\n'));
-        QVERIFY(!textes(i).contains(EditeurPreferences::kSauvegardeReussie));
+        QVERIFY(!i.textes().contains(EditeurPreferences::kSauvegardeReussie));
         QCOMPARE(etablissements(m_p->base), (QStringList{"A|1", "B|2"}));
     }
 
@@ -325,7 +317,7 @@ private Q_SLOTS:
         QCOMPARE(e.ecrireOption(section, QStringLiteral("Tables2007"), 1), ecrit);
         if (ecrit) {
             QCOMPARE(Module6::LireIni(m_p->ini, section, QStringLiteral("Tables")), QStringLiteral("/tmp/ailleurs"));
-            QCOMPARE(textes(i), QStringList{EditeurPreferences::kSauvegardeReussie});
+            QCOMPARE(i.textes(), QStringList{EditeurPreferences::kSauvegardeReussie});
         } else {
             QCOMPARE(OutilsTest::lireOctets(m_p->ini), avant);
             QCOMPARE(i.messages.size(), size_t(2));
@@ -377,7 +369,7 @@ private Q_SLOTS:
         QCOMPARE(e.base(), autre);
         QCOMPARE(m_p->lire("Etablissement", "Etab_Nom"), QString::fromUtf8("Clinique des Pins"));
         QCOMPARE(m_p->lire("Etablissement", "Finess"), QStringLiteral("330000001"));
-        QCOMPARE(textes(i), QStringList{EditeurPreferences::kSauvegardeReussie});
+        QCOMPARE(i.textes(), QStringList{EditeurPreferences::kSauvegardeReussie});
     }
 
     // The database in use named again: nothing is closed, the key takes the new spelling.
@@ -396,7 +388,7 @@ private Q_SLOTS:
         QVERIFY(e.Enregistrer(QStringLiteral("Fichiers"), QStringLiteral("Base"), autreEcriture));
         QVERIFY(!demande);
         QCOMPARE(Reglages::cheminBase(), autreEcriture);
-        QCOMPARE(textes(i), QStringList{EditeurPreferences::kSauvegardeReussie});
+        QCOMPARE(i.textes(), QStringList{EditeurPreferences::kSauvegardeReussie});
     }
 
     void changement_de_base_refuse_data()

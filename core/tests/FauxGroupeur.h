@@ -43,6 +43,14 @@ struct InterlocuteurTest : Groupage::Interlocuteur
         messages.push_back({texte, titre, icone});
     }
     void ouvrir(const QString& fichier) override { ouvertures << fichier; }
+    // The texts of the messages, in order.
+    [[nodiscard]] QStringList textes() const
+    {
+        QStringList l;
+        for (const Message& m : messages)
+            l << m.texte;
+        return l;
+    }
 
     struct Question
     {

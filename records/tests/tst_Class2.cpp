@@ -42,14 +42,6 @@ struct CarteTest : CarteSejour, Enregistreur
     }
 };
 
-QStringList textes(const InterlocuteurTest& i)
-{
-    QStringList r;
-    for (const auto& m : i.messages)
-        r << m.texte;
-    return r;
-}
-
 } // namespace
 
 class TestClass2 : public QObject
@@ -144,7 +136,7 @@ private Q_SLOTS:
         for (const QString& id : numeros)
             sejour(id, QString::number(++n));
         service()->Ajouter("P1", QString(), QString());
-        QCOMPARE(textes(i), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(i.textes(), message.isEmpty() ? QStringList() : QStringList{message});
         if (attendu.isEmpty()) {
             QVERIFY(m_cartes.empty());
             return;
@@ -182,7 +174,7 @@ private Q_SLOTS:
         for (const QVariant& v : numeros)
             sejour(DossierProgramme::sejour(++n), v);
         service()->Ajouter("P1", QString(), QString());
-        QCOMPARE(textes(i), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(i.textes(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(m_cartes.size(), size_t(1));
         QCOMPARE(m_cartes[0]->recu("CleAdmSejour"), attendu);
         QCOMPARE(m_cartes[0]->recu("CleSejour"), QString::number(n + 1));
@@ -222,7 +214,7 @@ private Q_SLOTS:
         service()->Ajouter("P1", suivant ? DossierProgramme::sejour(7) : QString(), "70", suivant ? "M7" : QString());
         if (reprise < 0) {
             QVERIFY(m_cartes.empty());
-            QCOMPARE(textes(i),
+            QCOMPARE(i.textes(),
                      QStringList{suivant ? "Le Mouvement n'est pas clotûré / ne correspond pas à une Mutation SSR"
                                          : "Le Séjour N°(      7) dispose d'un mouvement\r\nnon terminé à l'Unité "
                                            "médicale (U7  )"});
@@ -230,7 +222,7 @@ private Q_SLOTS:
             QCOMPARE(i.messages[0].icone, Icone::Information);
             return;
         }
-        QCOMPARE(textes(i), QStringList());
+        QCOMPARE(i.textes(), QStringList());
         QCOMPARE(m_cartes.size(), size_t(1));
         QCOMPARE(m_cartes[0]->recu("RemplirInfos"), QStringLiteral("1 %1").arg(reprise));
         // A following movement keeps the stay's numbers as given.
