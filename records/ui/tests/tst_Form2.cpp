@@ -26,6 +26,8 @@ struct FeuilleTest : FenetreResume
 {
     QStringList appels;
     TableauSM recu;
+    // Whether the browser was up to date when the form showed.
+    bool navigateurAvant = false;
 
     void sKeyPatient(const QString& c) override { appels << QStringLiteral("sKeyPatient ") + c; }
     void sKeyMvt(const QString& c) override { appels << QStringLiteral("sKeyMvt ") + c; }
@@ -38,7 +40,11 @@ struct FeuilleTest : FenetreResume
     void RemplirInfosSM() override {}
     void RemplirInfos(const QString&, int) override {}
     void RemplirCboLundi(int) override {}
-    void montrer() override { appels << QStringLiteral("montrer"); }
+    void montrer() override
+    {
+        appels << QStringLiteral("montrer");
+        navigateurAvant = Form6::ouvert() != nullptr;
+    }
     void abandonner() override {}
 };
 
@@ -445,6 +451,7 @@ private Q_SLOTS:
         QCOMPARE(feuilles[0]->recu[IndexSM::IdMvt], cle);
         QCOMPARE(feuilles[0]->recu[IndexSM::NumAdminSejour], QString(17, u' ') + "124");
         QCOMPARE(feuilles[0]->recu[IndexSM::DateEnt], QStringLiteral("05012004"));
+        QVERIFY(feuilles[0]->navigateurAvant);
     }
 
     // "Suivant" refused by the checks: the card stays, and no entry form is made.
@@ -463,7 +470,8 @@ private Q_SLOTS:
         QCOMPARE(fabriquees, 0);
     }
 
-    // "Quitter" asks; Cancel keeps the card, OK closes it and brings the browser up to date.
+    // "Quitter" asks; Cancel keeps the card, OK closes it and brings the browser up to date. The close box asks
+    // nothing.
     void quitterCarte()
     {
         ouvrir("P1", 7, idMvt1, QString(), 0, 0);
@@ -478,6 +486,13 @@ private Q_SLOTS:
         Dialogues::Test::repondre(QMessageBox::Ok);
         cliquer("Command1_2");
         QVERIFY(fermee());
+        fermerFenetres();
+
+        Dialogues::Test::effacer();
+        ouvrir("P1", 7, idMvt1, QString(), 0, 0);
+        QVERIFY(carte->close());
+        QVERIFY(fermee());
+        QCOMPARE(Dialogues::Test::textesVus(), QStringList());
     }
 
     // "Enregistrer" on a stored stay with nothing changed does nothing and keeps the card; on a new card it closes
