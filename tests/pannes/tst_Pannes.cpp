@@ -3,6 +3,7 @@
 #include "Class2.h"
 #include "Class4.h"
 #include "Class6.h"
+#include "CorrectionSejour.h"
 #include "DossierProgramme.h"
 #include "EditeurPreferences.h"
 #include "FauxGroupeur.h"
@@ -237,6 +238,29 @@ private Q_SLOTS:
                        ResumesStockes(p.chaine(), i)
                            .Supprimer(QStringLiteral("A0001"), p.mvtD, QStringLiteral("0420071111111"), iOK);
                        return iOK == 1;
+                   }};
+        // A stay's number and a movement's unit corrected, its summaries re-keyed, its exit week narrowed.
+        QTest::newRow("correction_sejour")
+            << Cas{Depart::Courante, [](P& p) {
+                       FicheSM ancienne;
+                       ancienne.IdSejour = DossierProgramme::sejour(10);
+                       ancienne.NumAdminSejour = QStringLiteral("ADM10").rightJustified(20, u' ');
+                       FicheSM nouvelle = ancienne;
+                       nouvelle.NumAdminSejour = QStringLiteral("ADM11").rightJustified(20, u' ');
+                       nouvelle.TypeActiv = QStringLiteral("6");
+                       nouvelle.Um = QStringLiteral("U05 ");
+                       nouvelle.DateEnt = QStringLiteral("20122006");
+                       nouvelle.ModeEnt = QStringLiteral("6");
+                       nouvelle.Provenance = QStringLiteral("2");
+                       nouvelle.DateSor = QStringLiteral("03012007");
+                       nouvelle.ModeSor = QStringLiteral("8");
+                       nouvelle.Destination = QStringLiteral("1");
+                       nouvelle.IdMvt = DossierProgramme::idMvt(10, nouvelle.Um, nouvelle.DateEnt, nouvelle.ModeEnt,
+                                                                nouvelle.Provenance, nouvelle.DateSor, nouvelle.ModeSor,
+                                                                nouvelle.Destination);
+                       InterlocuteurTest i;
+                       return CorrectionSejour(i, p.chaine()).ModifierSejourMvt(nouvelle, ancienne, p.mvtC, {}) ==
+                              CorrectionSejour::Issue::Reussie;
                    }};
         // Two new patients and one already there.
         QTest::newRow("import_patients") << Cas{
