@@ -1,4 +1,5 @@
 #include "Class2.h"
+#include "Enregistreur.h"
 #include "FabriquesRecords.h"
 #include "FauxGroupeur.h"
 #include "FenetreResume.h"
@@ -21,20 +22,20 @@
 
 namespace {
 
-// The entry form as the summary service drives it: what it was given.
-struct FeuilleTest : FenetreResume
+// The entry form as the summary service drives it: the keys, connections and week it was given, the stay and
+// movement handed over.
+struct FeuilleTest : FenetreResume, Enregistreur
 {
-    QStringList appels;
     TableauSM recu;
     // Whether the browser was up to date when the form showed.
     bool navigateurAvant = false;
 
-    void sKeyPatient(const QString& c) override { appels << QStringLiteral("sKeyPatient ") + c; }
-    void sKeyMvt(const QString& c) override { appels << QStringLiteral("sKeyMvt ") + c; }
-    void sKeyRhs(const QString& c) override { appels << QStringLiteral("sKeyRhs ") + c; }
-    void Connx(const QString& c) override { appels << QStringLiteral("Connx ") + c; }
-    void ConnAdo(const QString& c) override { appels << QStringLiteral("ConnAdo ") + c; }
-    void iMethode(qint16 m) override { appels << QStringLiteral("iMethode %1").arg(m); }
+    void sKeyPatient(const QString& c) override { noter(QStringLiteral("sKeyPatient ") + c); }
+    void sKeyMvt(const QString& c) override { noter(QStringLiteral("sKeyMvt ") + c); }
+    void sKeyRhs(const QString& c) override { noter(QStringLiteral("sKeyRhs ") + c); }
+    void Connx(const QString& c) override { noter(QStringLiteral("Connx ") + c); }
+    void ConnAdo(const QString& c) override { noter(QStringLiteral("ConnAdo ") + c); }
+    void iMethode(qint16 m) override { noter(QStringLiteral("iMethode %1").arg(m)); }
     void DeclarSM(const TableauSM& t) override { recu = t; }
     void OuvrirConn() override {}
     void RemplirInfosSM() override {}
@@ -42,10 +43,10 @@ struct FeuilleTest : FenetreResume
     void RemplirCboLundi(int) override {}
     void montrer() override
     {
-        appels << QStringLiteral("montrer");
+        noterMontree();
         navigateurAvant = Form6::ouvert() != nullptr;
     }
-    void abandonner() override {}
+    void abandonner() override { abandonnee = true; }
 };
 
 } // namespace
