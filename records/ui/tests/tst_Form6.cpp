@@ -586,15 +586,17 @@ private Q_SLOTS:
         QTest::addColumn<bool>("touche");
         QTest::addColumn<bool>("supprime");
         QTest::addColumn<QString>("premier");
+        QTest::addColumn<QString>("second");
         const QString indice = "Marquer entièrement la ligne en cliquant sur le sélecteur d'enregistrement.\n"
                                "(Triangle dans la bordure gauche de la grille)";
         const QString question = "Attention !!! vous allez également détruire les données liées au patient.\r\n"
                                  "Continuer ??";
-        QTest::newRow("sans_marque") << false << true << int(QMessageBox::Ok) << false << false << indice;
-        QTest::newRow("marque_annule") << true << true << int(QMessageBox::Cancel) << false << false << question;
-        QTest::newRow("marque_supprime") << true << true << int(QMessageBox::Ok) << false << true << question;
-        QTest::newRow("touche_suppr") << true << true << int(QMessageBox::Ok) << true << true << question;
-        QTest::newRow("sauvegarde_impossible") << true << false << int(QMessageBox::Ok) << false << false << question;
+        QTest::newRow("sans_marque") << false << true << int(QMessageBox::Ok) << false << false << indice << "";
+        QTest::newRow("marque_annule") << true << true << int(QMessageBox::Cancel) << false << false << question << "";
+        QTest::newRow("marque_supprime") << true << true << int(QMessageBox::Ok) << false << true << question << "";
+        QTest::newRow("touche_suppr") << true << true << int(QMessageBox::Ok) << true << true << question << "";
+        QTest::newRow("sauvegarde_impossible") << true << false << int(QMessageBox::Ok) << false << false << question
+                                               << "Erreur (75)\nLe dossier des sauvegardes n'est pas indiqué.";
     }
     void suppressionPatient()
     {
@@ -604,6 +606,7 @@ private Q_SLOTS:
         QFETCH(bool, touche);
         QFETCH(bool, supprime);
         QFETCH(QString, premier);
+        QFETCH(QString, second);
         if (sauver) {
             QDir(f->racine()).mkdir(QStringLiteral("Sauver"));
             f->reglage("Sauver", f->chemin(QStringLiteral("Sauver")));
@@ -620,6 +623,7 @@ private Q_SLOTS:
         else
             commande("PatS")->trigger();
         QCOMPARE(Dialogues::Test::textesVus().value(0), premier);
+        QCOMPARE(Dialogues::Test::textesVus().value(1), second);
         const bool reste = f->cx->valeur(QStringLiteral("SELECT 1 FROM PATIENT WHERE IdPat = 'A0001'")).isValid();
         QCOMPARE(reste, !supprime);
         QCOMPARE(ligneDe(QStringLiteral("A0001")) >= 0, !supprime);
@@ -706,19 +710,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("idPat");
         QTest::addColumn<QString>("cle");
         QTest::addColumn<QString>("text3");
+        // The node the key Down leaves, "" for a click.
+        QTest::addColumn<QString>("depart");
         const QString mvtA = Fixture::idMvt(2, "U01 ", "02012006", "8", "1", "15012006", "6", "2");
         QTest::newRow("mouvement_cle_du_sejour") << "A0001"
-                                                 << "m$" + mvtA << "s$      2";
+                                                 << "m$" + mvtA << "s$      2"
+                                                 << "";
+        QTest::newRow("clavier_vers_mouvement") << "A0001"
+                                                << "m$" + mvtA << "s$      2"
+                                                << "s$      2";
         QTest::newRow("sejour_un_mouvement") << "A0003"
                                              << "s$      5"
+                                             << ""
                                              << "";
         QTest::newRow("sejour_deux_mouvements_racine") << "A0001"
                                                        << "s$      2"
+                                                       << ""
                                                        << "";
         QTest::newRow("entree_sans_enfant") << "A0001"
-                                            << "1m0$" + mvtA << "";
+                                            << "1m0$" + mvtA << ""
+                                            << "";
         QTest::newRow("sans_entree") << "A0001"
                                      << "3m1"
+                                     << ""
                                      << "";
     }
     void clicNoeud()
@@ -726,11 +740,18 @@ private Q_SLOTS:
         QFETCH(QString, idPat);
         QFETCH(QString, cle);
         QFETCH(QString, text3);
+        QFETCH(QString, depart);
         choisirPatient(idPat);
         QTreeWidgetItem* n = b->noeud(cle);
         QVERIFY(n);
         w<QLineEdit>("Text3")->setText(QStringLiteral("reste"));
-        b->TreeView1_NodeClick(n);
+        if (depart.isEmpty()) {
+            b->TreeView1_NodeClick(n);
+        } else {
+            arbre()->setCurrentItem(b->noeud(depart));
+            b->noeud(depart)->setExpanded(true);
+            QTest::keyClick(arbre(), Qt::Key_Down);
+        }
         QCOMPARE(texte("Text2"), cle);
         QCOMPARE(texte("Text3"), text3);
         // A rebuild forgets the click.
