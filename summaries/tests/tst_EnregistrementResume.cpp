@@ -77,7 +77,7 @@ class TestEnregistrementResume : public QObject
         Class1 service(m_i);
         service.Connx(m_f->chaine());
         service.ConnAdo(m_f->chaine());
-        service.Ajouter(QStringLiteral("P1"), m_f->mvt, cleRhs, 0, methode);
+        service.Ajouter(DossierProgramme::idPat(QStringLiteral("P1")), m_f->mvt, cleRhs, 0, methode);
         return m_feuilles.back()->fiche;
     }
 

@@ -72,7 +72,7 @@ class TestFicheResume : public QObject
 
     // The form as the service leaves it after opening.
     FicheResume& ouvrir(const QString& cleRhs, int methode, const TableauSM* carte = nullptr,
-                        const QString& patient = QStringLiteral("P1"))
+                        const QString& patient = DossierProgramme::idPat(QStringLiteral("P1")))
     {
         Class1 service(m_interlocuteur);
         service.Connx(m_f->chaine());
