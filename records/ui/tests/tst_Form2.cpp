@@ -58,6 +58,8 @@ class TestForm2 : public QObject
     std::unique_ptr<Fixture> f;
     QPointer<Form2> carte;
     const GardeDialogues m_dialogues;
+    // The patient's key as the browser hands it over.
+    const QString p1 = DossierProgramme::idPat(QStringLiteral("P1"));
 
     template <typename T> T* w(const char* nom) const { return trouver<T>(*carte, QLatin1String(nom)); }
     QString texte(const char* nom) const { return w<QLineEdit>(nom)->text(); }
@@ -165,7 +167,7 @@ private Q_SLOTS:
     // The controls as the user finds them at opening.
     void controles()
     {
-        ouvrir("P1", 99, QString(), "124", 1, 0);
+        ouvrir(p1, 99, QString(), "124", 1, 0);
         QCOMPARE(carte->windowTitle(), QStringLiteral("Séjour / Mouvement"));
         QCOMPARE(w<QLineEdit>("txtIdSejour")->maxLength(), 20);
         QCOMPARE(w<QLineEdit>("Text2_3")->maxLength(), 1);
@@ -187,7 +189,7 @@ private Q_SLOTS:
     // stay whose entry date is no date, the exit side of one whose exit date is none.
     void validation()
     {
-        ouvrir("P1", 7, idMvt1, QString(), 0, 0);
+        ouvrir(p1, 7, idMvt1, QString(), 0, 0);
         QCOMPARE(carte->ValiderSaisie(), 0);
         QCOMPARE(Dialogues::Test::textesVus(), QStringList());
         w<QLineEdit>("MaskEdBox1_1")->setText(QStringLiteral("31/02/2005"));
@@ -205,9 +207,9 @@ private Q_SLOTS:
     // A type 2 stay shows its unit and never the movement area; type 5 shows type 1's label and the area.
     void typesDeSejour()
     {
-        ouvrir("P1", 8, idMvt2, QString(), 0, 0);
+        ouvrir(p1, 8, idMvt2, QString(), 0, 0);
         QCOMPARE(texte("Text1_0"), QStringLiteral("MARTIN Paul"));
-        QCOMPARE(texte("Text1_1"), QStringLiteral("P1"));
+        QCOMPARE(texte("Text1_1"), p1);
         QCOMPARE(liste("cboUM"), QStringLiteral("U8  "));
         QCOMPARE(liste("cboTypeActivite"), libelle("TypeActivite", "2"));
         QCOMPARE(texte("txtIdSejour"), QString(18, u' ') + "80");
@@ -220,7 +222,7 @@ private Q_SLOTS:
         delete carte;
 
         f->cx->executer("UPDATE SEJOUR SET TypeActiv = 5 WHERE IdSejour = ?", {f->sejour(7)});
-        ouvrir("P1", 7, idMvt1, QString(), 0, 0);
+        ouvrir(p1, 7, idMvt1, QString(), 0, 0);
         QCOMPARE(liste("cboTypeActivite"), libelle("TypeActivite", "1"));
         QCOMPARE(texte("Text3"), QStringLiteral("5"));
         QVERIFY(visible("Frame3_0"));
@@ -234,7 +236,7 @@ private Q_SLOTS:
     void typeAffichePasChoisi()
     {
         f->cx->executer("UPDATE SEJOUR SET TypeActiv = 6 WHERE IdSejour = ?", {f->sejour(8)});
-        ouvrir("P1", 8, idMvt2, QString(), 0, 0);
+        ouvrir(p1, 8, idMvt2, QString(), 0, 0);
         QCOMPARE(liste("cboTypeActivite"), libelle("TypeActivite", "2"));
         quitter("cboTypeActivite", "txtIdSejour");
         QCOMPARE(texte("Text3"), QStringLiteral("6"));
@@ -252,7 +254,7 @@ private Q_SLOTS:
     // The next movement after an exit on 12/03/2005 with 6 and 2 starts from it.
     void mouvementSuivant()
     {
-        ouvrir("P1", 7, idMvt1, QString(), 1, 1);
+        ouvrir(p1, 7, idMvt1, QString(), 1, 1);
         QCOMPARE(texte("MaskEdBox1_0"), QStringLiteral("12/03/2005"));
         QCOMPARE(texte("Text2_1"), QStringLiteral("6"));
         QCOMPARE(texte("Text2_2"), QStringLiteral("2"));
@@ -267,7 +269,7 @@ private Q_SLOTS:
     void nouveauSejour()
     {
         f->cx->executer("DELETE FROM UM WHERE Um <> 'U7  '");
-        ouvrir("P1", 99, QString(), "124", 1, 0);
+        ouvrir(p1, 99, QString(), "124", 1, 0);
         QCOMPARE(texte("txtIdSejour"), QStringLiteral("124"));
         QCOMPARE(liste("cboUM"), QStringLiteral("U7  "));
         QCOMPARE(liste("cboTypeActivite"), QString());
@@ -275,7 +277,7 @@ private Q_SLOTS:
         delete carte;
 
         f->cx->executer("INSERT INTO UM VALUES ('B2  ', 'Bé'), ('a1  ', 'Petit')");
-        ouvrir("P1", 99, QString(), "124", 1, 0);
+        ouvrir(p1, 99, QString(), "124", 1, 0);
         auto* um = w<QComboBox>("cboUM");
         QCOMPARE(um->currentText(), QString());
         QCOMPARE(um->count(), 3);
@@ -291,7 +293,7 @@ private Q_SLOTS:
     // list writes the code, nothing more.
     void codesEtListes()
     {
-        ouvrir("P1", 7, idMvt1, QString(), 0, 0);
+        ouvrir(p1, 7, idMvt1, QString(), 0, 0);
         w<QLineEdit>("Text2_1")->setText(QStringLiteral("8"));
         w<QLineEdit>("Text2_2")->setText(QStringLiteral("1"));
         entree("Text2_1");
@@ -313,7 +315,7 @@ private Q_SLOTS:
     // A key "01" comes back as 1; a section holding a key that is no number leaves its list empty.
     void listesDuFichier()
     {
-        ouvrir("P1", 7, idMvt1, QString(), 0, 0);
+        ouvrir(p1, 7, idMvt1, QString(), 0, 0);
         QStringList cles;
         QStringList valeurs;
         const QString cfg = f->chemin("Petit.ini");
@@ -338,7 +340,7 @@ private Q_SLOTS:
     // A date that is no date clears its side and says so; an emptied box clears it silently.
     void dates()
     {
-        ouvrir("P1", 7, idMvt1, QString(), 0, 0);
+        ouvrir(p1, 7, idMvt1, QString(), 0, 0);
         auto* sortie = w<QLineEdit>("MaskEdBox1_1");
         sortie->setText(QStringLiteral("31/02/2005"));
         entree("MaskEdBox1_1");
@@ -359,7 +361,7 @@ private Q_SLOTS:
     // Leaving the unit list completes the code; leaving the stay number aligns it.
     void sorties()
     {
-        ouvrir("P1", 99, QString(), "124", 1, 0);
+        ouvrir(p1, 99, QString(), "124", 1, 0);
         w<QComboBox>("cboUM")->setEditText(QStringLiteral("AB"));
         quitter("cboUM", "txtIdSejour");
         QCOMPARE(liste("cboUM"), QStringLiteral("AB  "));
@@ -390,7 +392,7 @@ private Q_SLOTS:
                     r = c;
             return r;
         };
-        service()->Visualiser("P1", f->sejour(7), idMvt1, QString(), 1);
+        service()->Visualiser(p1, f->sejour(7), idMvt1, QString(), 1);
         carte = ouverte();
         QVERIFY(carte);
         QCOMPARE(texte("MaskEdBox1_1"), QStringLiteral("12/03/2005"));
@@ -398,7 +400,7 @@ private Q_SLOTS:
         QCOMPARE(carte->fiche().ancienne().NumAdminSejour, QString(18, u' ') + "70");
         delete carte;
 
-        service()->Ajouter("P1", QString(), QString());
+        service()->Ajouter(p1, QString(), QString());
         carte = ouverte();
         QVERIFY(carte);
         QCOMPARE(carte->fiche().cleSejour(), QStringLiteral("9"));
@@ -406,7 +408,7 @@ private Q_SLOTS:
         QCOMPARE(liste("cboTypeActivite"), QString());
         delete carte;
 
-        service()->Ajouter("P1", f->sejour(7), "70", idMvt1);
+        service()->Ajouter(p1, f->sejour(7), "70", idMvt1);
         carte = ouverte();
         QVERIFY(carte);
         QCOMPARE(texte("MaskEdBox1_0"), QStringLiteral("12/03/2005"));
@@ -415,7 +417,7 @@ private Q_SLOTS:
         delete carte;
 
         f->cx->executer("UPDATE MVT SET DateSor = NULL WHERE IdMvt = ?", {idMvt1});
-        service()->Ajouter("P1", QString(), QString());
+        service()->Ajouter(p1, QString(), QString());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!ouverte());
         QCOMPARE(i.messages.size(), size_t(1));
