@@ -95,9 +95,9 @@ private Q_SLOTS:
                             "Col2=IdPat Text Width 20\r\nCol3=NumAdminSejour Text Width 20\r\n"));
         QCOMPARE(lignesDe(*f->cx, "SELECT '[' || IdSejour || ']', '[' || NumAdmin || ']', '[' || NumAdminSejour || "
                                   "']', TypeActiv, Opt1 FROM SEJOUR ORDER BY IdSejour"),
-                 (QStringList{"[      2]|[A0001]|[              ADM002]|1|NULL",
-                              "[      5]|[A0003]|[                ADM5]|2|NULL",
-                              "[     10]|[A0001]|[               ADM10]|6|NULL",
+                 (QStringList{"[      2]|[A0001               ]|[              ADM002]|1|NULL",
+                              "[      5]|[A0003               ]|[                ADM5]|2|NULL",
+                              "[     10]|[A0001               ]|[               ADM10]|6|NULL",
                               "[     12]|[P3                  ]|[                    ]|NULL|NULL",
                               "[    123]|[A0001               ]|[              ADM123]|NULL|NULL",
                               "[    300]|[                    ]|[                SOLO]|NULL|NULL"}));

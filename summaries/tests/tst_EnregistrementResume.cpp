@@ -42,7 +42,8 @@ class TestEnregistrementResume : public QObject
     // A form on the fixture's movement, on its first free Monday (1) or on a stored week (2).
     FicheResume& ouvrir(const QString& cleRhs = {}, int methode = 1)
     {
-        return m_feuilles->ouvrir(m_f->chaine(), QStringLiteral("P1"), m_f->mvt, cleRhs, methode);
+        return m_feuilles->ouvrir(m_f->chaine(), DossierProgramme::idPat(QStringLiteral("P1")), m_f->mvt, cleRhs,
+                                  methode);
     }
 
     [[nodiscard]] QStringList resumes() const

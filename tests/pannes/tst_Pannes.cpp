@@ -6,6 +6,7 @@
 #include "Class2.h"
 #include "Class4.h"
 #include "Class6.h"
+#include "CorrectionSejour.h"
 #include "DossierProgramme.h"
 #include "EditeurPreferences.h"
 #include "FauxGroupeur.h"
@@ -286,7 +287,8 @@ private Q_SLOTS:
                        Class4 service(confirme());
                        service.Connexion(p.chaine());
                        int iRet = 0;
-                       const bool ok = reussit([&] { service.Supprimer(QStringLiteral("A0001"), iRet); });
+                       const bool ok =
+                           reussit([&] { service.Supprimer(DossierProgramme::idPat(QStringLiteral("A0001")), iRet); });
                        return ok && iRet == 1;
                    }};
         QTest::newRow("modification_patient") << Cas{Depart::Courante, [](P& p) {
@@ -314,18 +316,41 @@ private Q_SLOTS:
                            service.Connx(p.chaine());
                            int iRet = 0;
                            return reussit([&] {
-                               service.Supprimer(QStringLiteral("A0001"), DossierProgramme::sejour(10),
-                                                 sejour ? QString() : p.mvtC, iRet);
+                               service.Supprimer(DossierProgramme::idPat(QStringLiteral("A0001")),
+                                                 DossierProgramme::sejour(10), sejour ? QString() : p.mvtC, iRet);
                            });
                        }};
         }
-        QTest::newRow("suppression_resume")
+        QTest::newRow("suppression_resume") << Cas{Depart::Courante, [](P& p) {
+                                                       InterlocuteurTest i;
+                                                       int iOK = 0;
+                                                       ResumesStockes(p.chaine(), i)
+                                                           .Supprimer(DossierProgramme::idPat(QStringLiteral("A0001")),
+                                                                      p.mvtD, QStringLiteral("0420071111111"), iOK);
+                                                       return iOK == 1;
+                                                   }};
+        // A stay's number and a movement's unit corrected, its summaries re-keyed, its exit week narrowed.
+        QTest::newRow("correction_sejour")
             << Cas{Depart::Courante, [](P& p) {
+                       FicheSM ancienne;
+                       ancienne.IdSejour = DossierProgramme::sejour(10);
+                       ancienne.NumAdminSejour = QStringLiteral("ADM10").rightJustified(20, u' ');
+                       FicheSM nouvelle = ancienne;
+                       nouvelle.NumAdminSejour = QStringLiteral("ADM11").rightJustified(20, u' ');
+                       nouvelle.TypeActiv = QStringLiteral("6");
+                       nouvelle.Um = QStringLiteral("U05 ");
+                       nouvelle.DateEnt = QStringLiteral("20122006");
+                       nouvelle.ModeEnt = QStringLiteral("6");
+                       nouvelle.Provenance = QStringLiteral("2");
+                       nouvelle.DateSor = QStringLiteral("03012007");
+                       nouvelle.ModeSor = QStringLiteral("8");
+                       nouvelle.Destination = QStringLiteral("1");
+                       nouvelle.IdMvt = DossierProgramme::idMvt(10, nouvelle.Um, nouvelle.DateEnt, nouvelle.ModeEnt,
+                                                                nouvelle.Provenance, nouvelle.DateSor, nouvelle.ModeSor,
+                                                                nouvelle.Destination);
                        InterlocuteurTest i;
-                       int iOK = 0;
-                       ResumesStockes(p.chaine(), i)
-                           .Supprimer(QStringLiteral("A0001"), p.mvtD, QStringLiteral("0420071111111"), iOK);
-                       return iOK == 1;
+                       return CorrectionSejour(i, p.chaine()).ModifierSejourMvt(nouvelle, ancienne, p.mvtC, {}) ==
+                              CorrectionSejour::Issue::Reussie;
                    }};
         QTest::newRow("import_patients") << Cas{
             Depart::Courante, [](P& p) {
