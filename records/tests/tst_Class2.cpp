@@ -42,6 +42,12 @@ struct CarteTest : CarteSejour, Enregistreur
     }
 };
 
+// Patient keys as the browser holds them.
+QString cle(const char* id)
+{
+    return DossierProgramme::idPat(QLatin1String(id));
+}
+
 QStringList textes(const InterlocuteurTest& i)
 {
     QStringList r;
@@ -84,10 +90,10 @@ class TestClass2 : public QObject
         return r;
     }
 
-    void sejour(const QString& id, const QVariant& numAdmin, int type = 1, const QString& patient = "P9")
+    void sejour(const QString& id, const QVariant& numAdmin, int type = 1, const char* patient = "P9")
     {
         f->cx->executer("INSERT INTO SEJOUR (IdSejour, NumAdmin, TypeActiv, NumAdminSejour) VALUES (?, ?, ?, ?)",
-                        {id, patient, type, numAdmin});
+                        {id, cle(patient), type, numAdmin});
     }
 
     void mouvement(int sej, const QVariant& dateEnt, const QVariant& dateSor, const QString& modeSor,
@@ -143,7 +149,7 @@ private Q_SLOTS:
         int n = 0;
         for (const QString& id : numeros)
             sejour(id, QString::number(++n));
-        service()->Ajouter("P1", QString(), QString());
+        service()->Ajouter(cle("P1"), QString(), QString());
         QCOMPARE(textes(i), message.isEmpty() ? QStringList() : QStringList{message});
         if (attendu.isEmpty()) {
             QVERIFY(m_cartes.empty());
@@ -181,7 +187,7 @@ private Q_SLOTS:
         int n = 0;
         for (const QVariant& v : numeros)
             sejour(DossierProgramme::sejour(++n), v);
-        service()->Ajouter("P1", QString(), QString());
+        service()->Ajouter(cle("P1"), QString(), QString());
         QCOMPARE(textes(i), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(m_cartes.size(), size_t(1));
         QCOMPARE(m_cartes[0]->recu("CleAdmSejour"), attendu);
@@ -219,7 +225,8 @@ private Q_SLOTS:
         QFETCH(int, reprise);
         sejour(DossierProgramme::sejour(7), "70", type, "P1");
         mouvement(7, dateEnt, dateSor, paire.left(1), paire.mid(1), "M7");
-        service()->Ajouter("P1", suivant ? DossierProgramme::sejour(7) : QString(), "70", suivant ? "M7" : QString());
+        service()->Ajouter(cle("P1"), suivant ? DossierProgramme::sejour(7) : QString(), "70",
+                           suivant ? "M7" : QString());
         if (reprise < 0) {
             QVERIFY(m_cartes.empty());
             QCOMPARE(textes(i),
@@ -253,16 +260,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, echec);
         m_echec = echec;
-        service()->Ajouter("P1", QString(), QString());
+        service()->Ajouter(cle("P1"), QString(), QString());
         QCOMPARE(m_cartes.size(), size_t(1));
-        QStringList attendu = {"ClePatient P1",
-                               "CleSejour 1",
-                               "CleAdmSejour 1",
-                               "CleMvt ",
-                               "ConnectionADO " + f->chaine(),
-                               "Connection " + f->chaine(),
-                               "iView 0",
-                               "RemplirUm"};
+        QStringList attendu = {
+            "ClePatient " + cle("P1"),   "CleSejour 1", "CleAdmSejour 1", "CleMvt ", "ConnectionADO " + f->chaine(),
+            "Connection " + f->chaine(), "iView 0",     "RemplirUm"};
         attendu << (echec == QLatin1String("RemplirCombo") ? combos().mid(0, 1) : combos());
         attendu << "RemplirInfos 1 0"
                 << "montrer";
@@ -274,8 +276,8 @@ private Q_SLOTS:
     // fails ends the operation: the card is dropped unseen and the failure reaches the caller.
     void visualiser()
     {
-        service()->Visualiser("P1", DossierProgramme::sejour(7), "M7", QString(), 1);
-        QStringList attendu = {"ClePatient P1",
+        service()->Visualiser(cle("P1"), DossierProgramme::sejour(7), "M7", QString(), 1);
+        QStringList attendu = {"ClePatient " + cle("P1"),
                                "CleSejour " + DossierProgramme::sejour(7),
                                "CleMvt M7",
                                "CleAdmSejour ",
@@ -289,7 +291,7 @@ private Q_SLOTS:
         QCOMPARE(m_cartes[0]->appels, attendu);
 
         m_echec = QStringLiteral("RemplirInfos");
-        QVERIFY_THROWS_EXCEPTION(Erreur, service()->Visualiser("P1", DossierProgramme::sejour(7), "M7"));
+        QVERIFY_THROWS_EXCEPTION(Erreur, service()->Visualiser(cle("P1"), DossierProgramme::sejour(7), "M7"));
         QCOMPARE(m_cartes.size(), size_t(2));
         QVERIFY(m_cartes[1]->abandonnee);
         QVERIFY(!m_cartes[1]->montree);
@@ -302,7 +304,7 @@ private Q_SLOTS:
         const QString absente = f->chemin("absente.mdb");
         QVERIFY_THROWS_EXCEPTION(Erreur, s.Connx(Base::chaineConnexion(absente)));
         QVERIFY(!QFile::exists(absente));
-        QVERIFY_THROWS_EXCEPTION(Erreur, s.Ajouter("P1", QString(), QString()));
+        QVERIFY_THROWS_EXCEPTION(Erreur, s.Ajouter(cle("P1"), QString(), QString()));
         QVERIFY(m_cartes.empty());
     }
 
@@ -335,9 +337,9 @@ private Q_SLOTS:
             f->cx->executer("CREATE TRIGGER refus BEFORE DELETE ON SEJOUR BEGIN SELECT RAISE(ABORT, 'refus'); END");
         int iRet = 0;
         if (panne)
-            QVERIFY_THROWS_EXCEPTION(Erreur, service()->Supprimer("P1", DossierProgramme::sejour(3), mvt, iRet));
+            QVERIFY_THROWS_EXCEPTION(Erreur, service()->Supprimer(cle("P1"), DossierProgramme::sejour(3), mvt, iRet));
         else
-            service()->Supprimer("P1", DossierProgramme::sejour(3), mvt, iRet);
+            service()->Supprimer(cle("P1"), DossierProgramme::sejour(3), mvt, iRet);
         QCOMPARE(iRet, ret);
         QStringList reste;
         QSqlQuery q =
@@ -359,7 +361,7 @@ private Q_SLOTS:
         sejour(DossierProgramme::sejour(3), "30", 1, "P1");
         mouvement(3, "01032005", "12032005", "6", "2", "M1");
         int iRet = 0;
-        service()->Supprimer("P1", DossierProgramme::sejour(3), "M1", iRet);
+        service()->Supprimer(cle("P1"), DossierProgramme::sejour(3), "M1", iRet);
         QCOMPARE(iRet, 0);
         QCOMPARE(f->cx->valeur("SELECT count(*) FROM SEJOUR").toInt(), 0);
     }

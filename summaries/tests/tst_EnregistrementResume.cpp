@@ -2,6 +2,7 @@
 #include "FenetreResume.h"
 #include "FicheResume.h"
 #include "FixtureResume.h"
+#include "LignesBase.h"
 
 #include "OutilsTest.h"
 
@@ -17,18 +18,7 @@ struct AvecGroupeur : FixtureResume
     AvecGroupeur() { installerGroupeur(); }
 
     // The rows of a query, their columns joined by "|".
-    [[nodiscard]] QStringList lignes(const QString& sql) const
-    {
-        QStringList r;
-        QSqlQuery q = cx->executer(sql);
-        while (q.next()) {
-            QStringList valeurs;
-            for (int i = 0; i < q.record().count(); ++i)
-                valeurs << q.value(i).toString();
-            r << valeurs.join(u'|');
-        }
-        return r;
-    }
+    [[nodiscard]] QStringList lignes(const QString& sql) const { return OutilsTest::lignes(*cx, sql); }
 };
 
 // A week typed as a user would: codes, minutes, dependence scores.
@@ -52,7 +42,8 @@ class TestEnregistrementResume : public QObject
     // A form on the fixture's movement, on its first free Monday (1) or on a stored week (2).
     FicheResume& ouvrir(const QString& cleRhs = {}, int methode = 1)
     {
-        return m_feuilles->ouvrir(m_f->chaine(), QStringLiteral("P1"), m_f->mvt, cleRhs, methode);
+        return m_feuilles->ouvrir(m_f->chaine(), DossierProgramme::idPat(QStringLiteral("P1")), m_f->mvt, cleRhs,
+                                  methode);
     }
 
     [[nodiscard]] QStringList resumes() const

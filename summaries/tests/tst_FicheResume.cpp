@@ -49,7 +49,7 @@ class TestFicheResume : public QObject
 
     // The form as the service leaves it after opening.
     FicheResume& ouvrir(const QString& cleRhs, int methode, const TableauSM* carte = nullptr,
-                        const QString& patient = QStringLiteral("P1"))
+                        const QString& patient = DossierProgramme::idPat(QStringLiteral("P1")))
     {
         return m_feuilles->ouvrir(m_f->chaine(), patient, m_f->mvt, cleRhs, methode, carte);
     }

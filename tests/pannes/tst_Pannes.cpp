@@ -287,7 +287,8 @@ private Q_SLOTS:
                        Class4 service(confirme());
                        service.Connexion(p.chaine());
                        int iRet = 0;
-                       const bool ok = reussit([&] { service.Supprimer(QStringLiteral("A0001"), iRet); });
+                       const bool ok =
+                           reussit([&] { service.Supprimer(DossierProgramme::idPat(QStringLiteral("A0001")), iRet); });
                        return ok && iRet == 1;
                    }};
         QTest::newRow("modification_patient") << Cas{Depart::Courante, [](P& p) {
@@ -315,19 +316,19 @@ private Q_SLOTS:
                            service.Connx(p.chaine());
                            int iRet = 0;
                            return reussit([&] {
-                               service.Supprimer(QStringLiteral("A0001"), DossierProgramme::sejour(10),
-                                                 sejour ? QString() : p.mvtC, iRet);
+                               service.Supprimer(DossierProgramme::idPat(QStringLiteral("A0001")),
+                                                 DossierProgramme::sejour(10), sejour ? QString() : p.mvtC, iRet);
                            });
                        }};
         }
-        QTest::newRow("suppression_resume")
-            << Cas{Depart::Courante, [](P& p) {
-                       InterlocuteurTest i;
-                       int iOK = 0;
-                       ResumesStockes(p.chaine(), i)
-                           .Supprimer(QStringLiteral("A0001"), p.mvtD, QStringLiteral("0420071111111"), iOK);
-                       return iOK == 1;
-                   }};
+        QTest::newRow("suppression_resume") << Cas{Depart::Courante, [](P& p) {
+                                                       InterlocuteurTest i;
+                                                       int iOK = 0;
+                                                       ResumesStockes(p.chaine(), i)
+                                                           .Supprimer(DossierProgramme::idPat(QStringLiteral("A0001")),
+                                                                      p.mvtD, QStringLiteral("0420071111111"), iOK);
+                                                       return iOK == 1;
+                                                   }};
         // A stay's number and a movement's unit corrected, its summaries re-keyed, its exit week narrowed.
         QTest::newRow("correction_sejour")
             << Cas{Depart::Courante, [](P& p) {

@@ -198,7 +198,7 @@ class TestForm6 : public QObject
     {
         auto* grille = w<QTableView>("DataGrid1");
         for (int i = 0; i < b->liste()->rowCount(); ++i) {
-            if (b->liste()->idPat(i) == idPat) {
+            if (b->liste()->idPat(i) == Fixture::idPat(idPat)) {
                 grille->setCurrentIndex(b->liste()->index(i, 0));
                 return;
             }
@@ -241,7 +241,7 @@ private Q_SLOTS:
     {
         QCOMPARE(b->windowTitle(), QStringLiteral("Liste de Patients /Séjours"));
         QCOMPARE(b->liste()->rowCount(), 4);
-        QCOMPARE(texte("Text1"), QStringLiteral("A0003"));
+        QCOMPARE(texte("Text1"), Fixture::idPat(QStringLiteral("A0003")));
         QCOMPARE(arbre()->topLevelItemCount(), 1);
         QTreeWidgetItem* sejour = arbre()->topLevelItem(0);
         QCOMPARE(Form6::cleDe(sejour), QStringLiteral("s$      5"));
@@ -714,7 +714,7 @@ private Q_SLOTS:
     void expansion()
     {
         choisirPatient(QStringLiteral("A0001"));
-        QCOMPARE(texte("Text1"), QStringLiteral("A0001"));
+        QCOMPARE(texte("Text1"), Fixture::idPat(QStringLiteral("A0001")));
         QCOMPARE(arbre()->topLevelItemCount(), 2);
         QTreeWidgetItem* mvt = b->noeud(QStringLiteral("m$") + f->mvtC);
         QVERIFY(mvt);
@@ -800,7 +800,7 @@ private Q_SLOTS:
         text1->setText(QStringLiteral("mari"));
         QTest::keyClick(text1, Qt::Key_Return);
         QCOMPARE(b->liste()->rowCount(), 1);
-        QCOMPARE(texte("Text1"), QStringLiteral("A0002"));
+        QCOMPARE(texte("Text1"), Fixture::idPat(QStringLiteral("A0002")));
     }
 
     // The first letter lists archived patients too and rebuilds the tree for the first of them.
@@ -810,12 +810,12 @@ private Q_SLOTS:
         combo->lineEdit()->clear();
         QTest::keyClicks(combo->lineEdit(), QStringLiteral("D"));
         QCOMPARE(b->liste()->rowCount(), 3);
-        QCOMPARE(texte("Text1"), QStringLiteral("A0004"));
+        QCOMPARE(texte("Text1"), Fixture::idPat(QStringLiteral("A0004")));
         QCOMPARE(arbre()->topLevelItemCount(), 0);
 
         QTest::mouseClick(w<QCheckBox>("Check1"), Qt::LeftButton);
         QCOMPARE(b->liste()->rowCount(), 1);
-        QCOMPARE(texte("Text1"), QStringLiteral("A0002"));
+        QCOMPARE(texte("Text1"), Fixture::idPat(QStringLiteral("A0002")));
     }
 
     // Ctrl+End reaches the last patient of a list longer than what the grid has read, at the first press;
@@ -836,7 +836,7 @@ private Q_SLOTS:
         QTest::keyClick(grille, Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(b->liste()->rowCount(), 1004);
         QCOMPARE(grille->currentIndex().row(), 1003);
-        QCOMPARE(texte("Text1"), QStringLiteral("Z0999"));
+        QCOMPARE(texte("Text1"), Fixture::idPat(QStringLiteral("Z0999")));
     }
 
     // A failed search is told and the previous list stays.
@@ -848,7 +848,7 @@ private Q_SLOTS:
         QCOMPARE(Dialogues::Test::vus().size(), size_t(1));
         QCOMPARE(Dialogues::Test::vus().front().titre, QStringLiteral("Erreur"));
         QCOMPARE(b->liste()->rowCount(), 4);
-        QCOMPARE(b->liste()->idPat(0), QStringLiteral("A0003"));
+        QCOMPARE(b->liste()->idPat(0), Fixture::idPat(QStringLiteral("A0003")));
     }
 
     void rafraichirFerme()
@@ -935,7 +935,7 @@ private Q_SLOTS:
         QTest::keyClick(text1, Qt::Key_Return);
         QVERIFY(Dialogues::Test::vus().empty());
         QCOMPARE(b->liste()->rowCount(), 1);
-        QCOMPARE(b->liste()->idPat(0), QStringLiteral("A0006"));
+        QCOMPARE(b->liste()->idPat(0), Fixture::idPat(QStringLiteral("A0006")));
     }
 };
 
