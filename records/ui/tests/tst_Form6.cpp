@@ -78,7 +78,7 @@ struct CarteSejourTest : CarteSejour, Enregistreur
     {
         noterMontree();
         ouvertes() << QStringLiteral("Form2 %1 %2 %3|%4|%5")
-                          .arg(recu(*this, "iView"), recu(*this, "RemplirInfos"), recu(*this, "ClePatient"),
+                          .arg(recu(*this, "iView"), recu(*this, "RemplirInfos"), recu(*this, "ClePatient").trimmed(),
                                recu(*this, "CleSejour"), recu(*this, "CleMvt"));
     }
     void abandonner() override { abandonnee = true; }
@@ -102,7 +102,7 @@ struct FeuilleTest : FenetreResume, Enregistreur
     {
         noterMontree();
         ouvertes() << QStringLiteral("Form4 %1 %2|%3|%4")
-                          .arg(recu(*this, "iMethode"), recu(*this, "sKeyPatient"), recu(*this, "sKeyMvt"),
+                          .arg(recu(*this, "iMethode"), recu(*this, "sKeyPatient").trimmed(), recu(*this, "sKeyMvt"),
                                recu(*this, "sKeyRhs"));
     }
     void abandonner() override { abandonnee = true; }
@@ -182,16 +182,18 @@ class TestForm6 : public QObject
     int ligneDe(const QString& idPat) const
     {
         for (int i = 0; i < b->liste()->rowCount(); ++i)
-            if (b->liste()->idPat(i) == idPat)
+            if (b->liste()->idPat(i) == Fixture::idPat(idPat))
                 return i;
         return -1;
     }
 
+    // The patient a stay is filed under, without the blanks that complete stored identifiers.
     QString proprietaire(int sejour) const
     {
         return f->cx
             ->valeur(QStringLiteral("SELECT NumAdmin FROM SEJOUR WHERE IdSejour = ?"), {Fixture::sejour(sejour)})
-            .toString();
+            .toString()
+            .trimmed();
     }
 
     void choisirPatient(const QString& idPat)
@@ -477,7 +479,7 @@ private Q_SLOTS:
         QCOMPARE(proprietaire(10), QStringLiteral("A0004"));
         QCOMPARE(f->cx
                      ->valeur(QStringLiteral("SELECT count(*) FROM RHS JOIN MVT ON RHS.IdMvt = MVT.IdMvt JOIN SEJOUR "
-                                             "ON MVT.IdSejour = SEJOUR.IdSejour WHERE NumAdmin = 'A0004'"))
+                                             "ON MVT.IdSejour = SEJOUR.IdSejour WHERE trim(NumAdmin) = 'A0004'"))
                      .toInt(),
                  2);
         QVERIFY(b->noeud(QStringLiteral("m$") + f->mvtD));
@@ -522,7 +524,7 @@ private Q_SLOTS:
             choisirPatient(QStringLiteral("A0004"));
             if (cas == QLatin1String("origine")) {
                 QTest::keyClick(arbre(), Qt::Key_V, Qt::ControlModifier);
-                f->cx->executer(QStringLiteral("DELETE FROM PATIENT WHERE IdPat = 'A0001'"));
+                f->cx->executer(QStringLiteral("DELETE FROM PATIENT WHERE trim(IdPat) = 'A0001'"));
                 QTest::keyClick(arbre(), Qt::Key_Escape);
                 QCOMPARE(proprietaire(10), QStringLiteral("A0004"));
                 QVERIFY(b->noeud(QStringLiteral("s$     10")));
@@ -561,7 +563,8 @@ private Q_SLOTS:
         QTest::newRow("seul_mouvement") << "A0003"
                                         << "m$" + mvtBernard << true << false
                                         << QStringList{"s$      5", "m$" + mvtBernard, "1m0$" + mvtBernard}
-                                        << QStringList{} << "SELECT count(*) FROM SEJOUR WHERE NumAdmin = 'A0003'" << 0;
+                                        << QStringList{} << "SELECT count(*) FROM SEJOUR WHERE trim(NumAdmin) = 'A0003'"
+                                        << 0;
         QTest::newRow("un_de_deux") << "A0001"
                                     << "m$" + mvtA << true << false << QStringList{"m$" + mvtA}
                                     << QStringList{"s$      2", "m$" + mvtB} << mvts << 4;
@@ -642,7 +645,7 @@ private Q_SLOTS:
             marquerLigne(ligneDe(QStringLiteral("A0001")));
         else
             choisirPatient(QStringLiteral("A0001"));
-        QCOMPARE(texte("Text1"), QStringLiteral("A0001"));
+        QCOMPARE(texte("Text1"), Fixture::idPat(QStringLiteral("A0001")));
         Dialogues::Test::repondre(QMessageBox::StandardButton(reponse));
         if (touche)
             QTest::keyClick(w<QTableView>("DataGrid1"), Qt::Key_Delete);
@@ -650,10 +653,10 @@ private Q_SLOTS:
             commande("PatS")->trigger();
         QCOMPARE(Dialogues::Test::textesVus().value(0), premier);
         QCOMPARE(Dialogues::Test::textesVus().value(1), second);
-        const bool reste = f->cx->valeur(QStringLiteral("SELECT 1 FROM PATIENT WHERE IdPat = 'A0001'")).isValid();
+        const bool reste = f->cx->valeur(QStringLiteral("SELECT 1 FROM PATIENT WHERE trim(IdPat) = 'A0001'")).isValid();
         QCOMPARE(reste, !supprime);
         QCOMPARE(ligneDe(QStringLiteral("A0001")) >= 0, !supprime);
-        QCOMPARE(f->cx->valeur(QStringLiteral("SELECT count(*) FROM SEJOUR WHERE NumAdmin = 'A0001'")).toInt(),
+        QCOMPARE(f->cx->valeur(QStringLiteral("SELECT count(*) FROM SEJOUR WHERE trim(NumAdmin) = 'A0001'")).toInt(),
                  supprime ? 0 : 2);
         // The browser goes on.
         ouvertes().clear();
