@@ -1,5 +1,6 @@
 #include "CarteSejour.h"
 #include "Class2.h"
+#include "Enregistreur.h"
 #include "FauxGroupeur.h"
 #include "Fixture.h"
 #include "GardeShell.h"
@@ -12,19 +13,8 @@
 namespace {
 
 // The card as the service sees it: records each call, and fails the step it is told to.
-struct CarteTest : CarteSejour
+struct CarteTest : CarteSejour, Enregistreur
 {
-    QStringList appels;
-    QString echec;
-    bool montree = false;
-    bool abandonnee = false;
-
-    void noter(const QString& appel)
-    {
-        appels << appel;
-        if (appel.section(u' ', 0, 0) == echec)
-            throw Erreur(QStringLiteral("échec de ") + echec);
-    }
     void Connection(const QString& c) override { noter(QStringLiteral("Connection ") + c); }
     void ConnectionADO(const QString& c) override { noter(QStringLiteral("ConnectionADO ") + c); }
     void ClePatient(const QString& c) override { noter(QStringLiteral("ClePatient ") + c); }
@@ -39,11 +29,7 @@ struct CarteTest : CarteSejour
         noter(QStringLiteral("RemplirCombo %1 %2 %3").arg(nom).arg(cles.size()).arg(valeurs.size()));
     }
     void RemplirUm() override { noter(QStringLiteral("RemplirUm")); }
-    void montrer() override
-    {
-        noter(QStringLiteral("montrer"));
-        montree = true;
-    }
+    void montrer() override { noterMontree(); }
     void abandonner() override { abandonnee = true; }
 
     // The value a member received, "" when it was not called.

@@ -46,11 +46,22 @@ public:
     // negative when refused.
     int ValiderSaisie();
 
+    // The command of a button of Command1 (0 "Suivant", 1 "Enregistrer", 2 "Quitter"); any other index does nothing.
+    void Command1_Click(int index);
+
     [[nodiscard]] const FicheSejour& fiche() const { return m_fiche; }
     // What the boxes hold.
     [[nodiscard]] FicheSejour::Saisie saisie() const;
 
+protected:
+    void closeEvent(QCloseEvent* evenement) override;
+
 private:
+    void Suivant();
+    void Enregistrer();
+    void Quitter();
+    // The administrative stay number right-aligned in its box and kept as the card's.
+    void alignerIdSejour();
     void AfficherPatient();
     // True when the stay exists.
     bool AfficherSejour();

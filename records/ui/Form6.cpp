@@ -4,13 +4,17 @@
 #include "Ansi.h"
 #include "ArbreSejours.h"
 #include "Base.h"
+#include "Class1.h"
+#include "Class2.h"
 #include "Class3.h"
+#include "Commande.h"
 #include "CurseurOccupe.h"
 #include "Dialogues.h"
 #include "Ecran.h"
 #include "Environnement.h"
 #include "FiltreGuillemets.h"
 #include "FrmInfoDemar.h"
+#include "InterlocuteurFenetre.h"
 #include "ListePatients.h"
 #include "Reglages.h"
 
@@ -168,6 +172,13 @@ void Form6::creerBarres()
     };
     Toolbar1 = creer("Toolbar1", kPatients);
     Toolbar2 = creer("Toolbar2", kSejours);
+    for (const char* cle : {"SejA"}) {
+        auto* a = Toolbar2->findChild<QAction*>(QLatin1String(cle));
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this, [this, c = QString::fromLatin1(cle)] {
+            (void)Commande::executer(this, [&] { Toolbar2_ButtonClick(c); });
+        });
+    }
     ui->grille->addWidget(Toolbar1, 0, 0, Qt::AlignTop);
     ui->grille->addWidget(Toolbar2, 1, 0, Qt::AlignTop);
 }
@@ -389,4 +400,31 @@ void Form6::TreeView1_NodeClick(QTreeWidgetItem* node)
     Text3->clear();
     if (node->childCount() > 1 && node->parent())
         Text3->setText(cleDe(node->parent()));
+}
+
+ContexteNavigateur Form6::contexte() const
+{
+    return ContexteNavigateur::lire(ui->Text1->text(), Text2->text(), Text3->text());
+}
+
+bool Form6::patientConnu(const QString& idPat) const
+{
+    return m_propre && ActionsNavigateur::patientExiste(*m_propre, idPat);
+}
+
+void Form6::Toolbar2_ButtonClick(const QString& cle)
+{
+    const ContexteNavigateur c = contexte();
+    if (!patientConnu(c.patient))
+        return;
+    InterlocuteurFenetre pourSejours(this);
+    InterlocuteurFenetre pourResumes(this);
+    Class2 sejours(pourSejours);
+    Class1 resumes(pourResumes);
+    sejours.ConnxADO(m_connexion);
+    sejours.Connx(m_connexion);
+    resumes.ConnAdo(m_connexion);
+    resumes.Connx(m_connexion);
+    if (cle == QLatin1String("SejA") && c.type == QLatin1String("s"))
+        sejours.Ajouter(c.patient, c.sejour, QString(), QString(), 0);
 }

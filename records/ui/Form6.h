@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ArbreSejours.h"
+#include "ContexteNavigateur.h"
 
 #include <QHash>
 #include <QMessageBox>
@@ -57,6 +58,9 @@ public:
     void TreeView1_Expand(QTreeWidgetItem* node);
     void TreeView1_NodeClick(QTreeWidgetItem* node);
 
+    // The stay toolbar's commands, by the button's key; each reads the context afresh.
+    void Toolbar2_ButtonClick(const QString& cle);
+
     // The node of a key, or nullptr.
     [[nodiscard]] QTreeWidgetItem* noeud(const QString& cle) const;
     [[nodiscard]] static QString cleDe(const QTreeWidgetItem* node);
@@ -86,6 +90,10 @@ private:
                   QMessageBox::Icon icone = QMessageBox::Warning);
     // The same led by the source of the error (a failed tree rebuild).
     void signalerSource(const Erreur& e, const QString& titre);
+    // The command context of the current patient and node.
+    [[nodiscard]] ContexteNavigateur contexte() const;
+    // Whether the patient key names a stored patient.
+    [[nodiscard]] bool patientConnu(const QString& idPat) const;
     // Nodes whose key is already in the tree are skipped.
     void ajouterNoeuds(const std::vector<ArbreSejours::Noeud>& noeuds);
 

@@ -11,28 +11,6 @@
 
 namespace {
 
-// The entry form without its window, as the summary service opens it.
-struct FeuilleLogique : FenetreResume
-{
-    DiagnosticsTest diagnostics;
-    FicheResume fiche;
-    explicit FeuilleLogique(InterlocuteurTest& i) : fiche(i, diagnostics) {}
-
-    void sKeyPatient(const QString& c) override { fiche.sKeyPatient(c); }
-    void sKeyMvt(const QString& c) override { fiche.sKeyMvt(c); }
-    void sKeyRhs(const QString& c) override { fiche.sKeyRhs(c); }
-    void Connx(const QString& c) override { fiche.Connx(c); }
-    void ConnAdo(const QString& c) override { fiche.ConnAdo(c); }
-    void iMethode(qint16 m) override { fiche.iMethode(m); }
-    void DeclarSM(const TableauSM& t) override { fiche.DeclarSM(t); }
-    void OuvrirConn() override { fiche.OuvrirConn(); }
-    void RemplirInfosSM() override { fiche.RemplirInfosSM(); }
-    void RemplirInfos(const QString& c, int r) override { fiche.RemplirInfos(c, r); }
-    void RemplirCboLundi(int v) override { (void)fiche.RemplirCboLundi(v); }
-    void montrer() override {}
-    void abandonner() override {}
-};
-
 // The entry form's program folder, ready to group and store.
 struct AvecGroupeur : FixtureResume
 {
@@ -69,16 +47,13 @@ class TestEnregistrementResume : public QObject
 
     std::unique_ptr<AvecGroupeur> m_f;
     InterlocuteurTest m_i;
-    std::vector<std::unique_ptr<FeuilleLogique>> m_feuilles;
+    std::unique_ptr<FeuillesResume> m_feuilles;
 
     // A form on the fixture's movement, on its first free Monday (1) or on a stored week (2).
     FicheResume& ouvrir(const QString& cleRhs = {}, int methode = 1)
     {
-        Class1 service(m_i);
-        service.Connx(m_f->chaine());
-        service.ConnAdo(m_f->chaine());
-        service.Ajouter(DossierProgramme::idPat(QStringLiteral("P1")), m_f->mvt, cleRhs, 0, methode);
-        return m_feuilles.back()->fiche;
+        return m_feuilles->ouvrir(m_f->chaine(), DossierProgramme::idPat(QStringLiteral("P1")), m_f->mvt, cleRhs,
+                                  methode);
     }
 
     [[nodiscard]] QStringList resumes() const
@@ -92,15 +67,11 @@ private Q_SLOTS:
     {
         m_f = std::make_unique<AvecGroupeur>();
         m_i = InterlocuteurTest();
-        Fabrique<FenetreResume>::installer([this] {
-            m_feuilles.push_back(std::make_unique<FeuilleLogique>(m_i));
-            return m_feuilles.back().get();
-        });
+        m_feuilles = std::make_unique<FeuillesResume>(m_i);
     }
     void cleanup()
     {
-        Fabrique<FenetreResume>::installer({});
-        m_feuilles.clear();
+        m_feuilles.reset();
         m_f.reset();
     }
 

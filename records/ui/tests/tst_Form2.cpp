@@ -1,18 +1,48 @@
 #include "Class2.h"
 #include "FabriquesRecords.h"
 #include "FauxGroupeur.h"
+#include "FenetreResume.h"
 #include "Fenetres.h"
 #include "Fixture.h"
 #include "Form2.h"
+#include "Form6.h"
 #include "GardeDialogues.h"
 
 #include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
 #include <QTabBar>
 #include <QTest>
 
 #include <memory>
+#include <vector>
+
+namespace {
+
+// The entry form as the summary service drives it: what it was given.
+struct FeuilleTest : FenetreResume
+{
+    QStringList appels;
+    TableauSM recu;
+
+    void sKeyPatient(const QString& c) override { appels << QStringLiteral("sKeyPatient ") + c; }
+    void sKeyMvt(const QString& c) override { appels << QStringLiteral("sKeyMvt ") + c; }
+    void sKeyRhs(const QString& c) override { appels << QStringLiteral("sKeyRhs ") + c; }
+    void Connx(const QString& c) override { appels << QStringLiteral("Connx ") + c; }
+    void ConnAdo(const QString& c) override { appels << QStringLiteral("ConnAdo ") + c; }
+    void iMethode(qint16 m) override { appels << QStringLiteral("iMethode %1").arg(m); }
+    void DeclarSM(const TableauSM& t) override { recu = t; }
+    void OuvrirConn() override {}
+    void RemplirInfosSM() override {}
+    void RemplirInfos(const QString&, int) override {}
+    void RemplirCboLundi(int) override {}
+    void montrer() override { appels << QStringLiteral("montrer"); }
+    void abandonner() override {}
+};
+
+} // namespace
 
 class TestForm2 : public QObject
 {
@@ -74,6 +104,36 @@ class TestForm2 : public QObject
 
     QString idMvt1, idMvt2;
 
+    // The rows of the stays, movements and summaries, to tell that a command wrote nothing.
+    QStringList contenu() const
+    {
+        QStringList r;
+        for (const char* sql : {"SELECT IdSejour || '|' || NumAdmin || '|' || TypeActiv || '|' || "
+                                "coalesce(NumAdminSejour, '') || '|' || coalesce(Opt1, '') FROM SEJOUR",
+                                "SELECT IdMvt || '|' || coalesce(Um, '') || '|' || coalesce(DateSor, '') FROM MVT",
+                                "SELECT IdMvt || '|' || NumSem || '|' || coalesce(Jours, '') FROM RHS"}) {
+            QSqlQuery q = f->cx->executer(QLatin1String(sql));
+            while (q.next())
+                r << q.value(0).toString();
+        }
+        r.sort();
+        return r;
+    }
+
+    // The card closed and gone, and the browser brought up to date (opened, since none was).
+    bool fermee()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return carte.isNull() && Form6::ouvert() != nullptr;
+    }
+
+    void cliquer(const char* bouton)
+    {
+        w<QPushButton>(bouton)->click();
+        QCoreApplication::processEvents();
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -92,6 +152,8 @@ private Q_SLOTS:
     void cleanup()
     {
         delete carte;
+        fermerFenetres();
+        Fabrique<FenetreResume>::installer({});
         f.reset();
     }
 
@@ -353,6 +415,115 @@ private Q_SLOTS:
         QVERIFY(!ouverte());
         QCOMPARE(i.messages.size(), size_t(1));
         Fabrique<CarteSejour>::installer({});
+    }
+
+    // "Suivant" on a new stay: the card goes, writing nothing, and the entry form gets the patient, the movement
+    // typed (its key, the administrative number aligned), no summary, a new week.
+    void suivant()
+    {
+        std::vector<std::unique_ptr<FeuilleTest>> feuilles;
+        Fabrique<FenetreResume>::installer([&feuilles] {
+            feuilles.push_back(std::make_unique<FeuilleTest>());
+            return feuilles.back().get();
+        });
+        ouvrir("P1", 99, QString(), "124", 1, 0);
+        carte->ConnectionADO(f->chaine());
+        w<QLineEdit>("Text3")->setText(QStringLiteral("1"));
+        w<QComboBox>("cboUM")->setEditText(QStringLiteral("U7  "));
+        w<QLineEdit>("MaskEdBox1_0")->setText(QStringLiteral("05/01/2004"));
+        w<QLineEdit>("Text2_1")->setText(QStringLiteral("6"));
+        w<QLineEdit>("Text2_2")->setText(QStringLiteral("1"));
+        const QStringList avant = contenu();
+        cliquer("Command1_0");
+        QVERIFY(fermee());
+        QCOMPARE(contenu(), avant);
+        QCOMPARE(Dialogues::Test::textesVus(), QStringList());
+        const QString cle = DossierProgramme::idMvt(99, "U7  ", "05012004", "6", "1", "", "", "");
+        QCOMPARE(cle.size(), 31);
+        QCOMPARE(feuilles.size(), size_t(1));
+        QCOMPARE(feuilles[0]->appels,
+                 (QStringList{"sKeyPatient P1", "sKeyMvt " + cle, "sKeyRhs ", "Connx " + f->chaine(),
+                              "ConnAdo " + f->chaine(), "iMethode 1", "montrer"}));
+        QCOMPARE(feuilles[0]->recu[IndexSM::IdMvt], cle);
+        QCOMPARE(feuilles[0]->recu[IndexSM::NumAdminSejour], QString(17, u' ') + "124");
+        QCOMPARE(feuilles[0]->recu[IndexSM::DateEnt], QStringLiteral("05012004"));
+    }
+
+    // "Suivant" refused by the checks: the card stays, and no entry form is made.
+    void suivantRefuse()
+    {
+        int fabriquees = 0;
+        Fabrique<FenetreResume>::installer([&fabriquees]() -> FenetreResume* {
+            ++fabriquees;
+            return nullptr;
+        });
+        ouvrir("P1", 99, QString(), "124", 1, 0);
+        w<QLineEdit>("Text3")->setText(QStringLiteral("1"));
+        cliquer("Command1_0");
+        QVERIFY(!carte.isNull());
+        QVERIFY(Dialogues::Test::textesVus().contains(QStringLiteral("Saisir une date valide")));
+        QCOMPARE(fabriquees, 0);
+    }
+
+    // "Quitter" asks; Cancel keeps the card, OK closes it and brings the browser up to date.
+    void quitterCarte()
+    {
+        ouvrir("P1", 7, idMvt1, QString(), 0, 0);
+        Dialogues::Test::repondre(QMessageBox::Cancel);
+        cliquer("Command1_2");
+        QCOMPARE(Dialogues::Test::textesVus(), QStringList{"Quitter cette feuille ?"});
+        const auto& q = Dialogues::Test::vus().back();
+        QCOMPARE(q.titre, QStringLiteral("Information"));
+        QCOMPARE(q.icone, QMessageBox::Information);
+        QCOMPARE(q.boutons, QMessageBox::Ok | QMessageBox::Cancel);
+        QVERIFY(!carte.isNull() && carte->isVisible());
+        Dialogues::Test::repondre(QMessageBox::Ok);
+        cliquer("Command1_2");
+        QVERIFY(fermee());
+    }
+
+    // "Enregistrer" on a stored stay with nothing changed does nothing and keeps the card; on a new card it closes
+    // the card and writes nothing.
+    void enregistrerSansEcriture()
+    {
+        ouvrir("P1", 7, idMvt1, QString(), 0, 0);
+        carte->ConnectionADO(f->chaine());
+        carte->Definir_Struct();
+        const QStringList avant = contenu();
+        cliquer("Command1_1");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!carte.isNull() && carte->isVisible());
+        QCOMPARE(Dialogues::Test::textesVus(), QStringList());
+        QCOMPARE(contenu(), avant);
+        QCOMPARE(texte("txtIdSejour"), QString(18, u' ') + "70");
+        QVERIFY(Form6::ouvert() == nullptr);
+        delete carte;
+
+        ouvrir("P1", 99, QString(), "124", 1, 0);
+        carte->ConnectionADO(f->chaine());
+        w<QComboBox>("cboUM")->setEditText(QStringLiteral("U7  "));
+        w<QLineEdit>("Text3")->setText(QStringLiteral("2"));
+        cliquer("Command1_1");
+        QVERIFY(fermee());
+        QCOMPARE(contenu(), avant);
+        QCOMPARE(Dialogues::Test::textesVus(), QStringList());
+    }
+
+    // "Enregistrer" on a stored movement whose unit changed: the movement takes the new unit and key, and the card
+    // closes.
+    void enregistrerCorrection()
+    {
+        const QString idMvt1b = DossierProgramme::idMvt(7, "U8  ", "01032005", "8", " ", "12032005", "6", "2");
+        f->resume(idMvt1, "092005", "1111111", "01", "001", "00");
+        ouvrir("P1", 7, idMvt1, QString(), 0, 0);
+        carte->ConnectionADO(f->chaine());
+        carte->Definir_Struct();
+        w<QComboBox>("cboUM")->setEditText(QStringLiteral("U8  "));
+        cliquer("Command1_1");
+        QVERIFY(fermee());
+        QCOMPARE(Dialogues::Test::textesVus(), QStringList());
+        QCOMPARE(f->cx->valeur("SELECT Um FROM MVT WHERE IdMvt = ?", {idMvt1b}).toString(), QStringLiteral("U8  "));
+        QCOMPARE(f->cx->valeur("SELECT count(*) FROM RHS WHERE IdMvt = ?", {idMvt1b}).toInt(), 1);
     }
 };
 

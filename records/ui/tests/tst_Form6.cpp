@@ -1,4 +1,7 @@
 #include "Base.h"
+#include "CartePatient.h"
+#include "CarteSejour.h"
+#include "FenetreResume.h"
 #include "Fenetres.h"
 #include "Fixture.h"
 #include "Form6.h"
@@ -16,6 +19,89 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The windows the services open, one line each as it is shown: the window, then what it was opened on.
+QStringList& ouvertes()
+{
+    static QStringList l;
+    return l;
+}
+
+std::vector<std::unique_ptr<FenetreFabriquee>>& faites()
+{
+    static std::vector<std::unique_ptr<FenetreFabriquee>> v;
+    return v;
+}
+
+template <typename T> T* fabriquer()
+{
+    auto* f = new T;
+    faites().emplace_back(f);
+    return f;
+}
+
+// "Form2 <view> <infos> <patient>|<stay>|<movement>".
+struct CarteSejourTest : CarteSejour
+{
+    QString patient, sejour, mvt, vue, infos;
+    void Connection(const QString&) override {}
+    void ConnectionADO(const QString&) override {}
+    void ClePatient(const QString& c) override { patient = c; }
+    void CleAdmSejour(const QString&) override {}
+    void CleSejour(const QString& c) override { sejour = c; }
+    void CleMvt(const QString& c) override { mvt = c; }
+    void iView(qint16 v) override { vue = QString::number(v); }
+    void Definir_Struct() override {}
+    void RemplirInfos(int n, int r) override { infos = QStringLiteral("%1,%2").arg(n).arg(r); }
+    void RemplirCombo(const QStringList&, const QStringList&, const QString&) override {}
+    void RemplirUm() override {}
+    void montrer() override
+    {
+        ouvertes() << QStringLiteral("Form2 %1 %2 %3|%4|%5").arg(vue, infos, patient, sejour, mvt);
+    }
+    void abandonner() override {}
+};
+
+// "Form4 <method> <patient>|<movement>|<summary>".
+struct FeuilleTest : FenetreResume
+{
+    QString patient, mvt, rhs, methode;
+    void sKeyPatient(const QString& c) override { patient = c; }
+    void sKeyMvt(const QString& c) override { mvt = c; }
+    void sKeyRhs(const QString& c) override { rhs = c; }
+    void Connx(const QString&) override {}
+    void ConnAdo(const QString&) override {}
+    void iMethode(qint16 m) override { methode = QString::number(m); }
+    void DeclarSM(const TableauSM&) override {}
+    void OuvrirConn() override {}
+    void RemplirInfosSM() override {}
+    void RemplirInfos(const QString&, int) override {}
+    void RemplirCboLundi(int) override {}
+    void montrer() override { ouvertes() << QStringLiteral("Form4 %1 %2|%3|%4").arg(methode, patient, mvt, rhs); }
+    void abandonner() override {}
+};
+
+// "Form5 <mode> <patient>".
+struct CartePatientTest : CartePatient
+{
+    QString mode, patient;
+    void Mode(int m) override { mode = QString::number(m); }
+    void Connexion(const QString&) override {}
+    void DeclarPAT(const TableauPatient& t) override { patient = t[IndexPatient::IdPat].trimmed(); }
+    void Ajouter() override {}
+    void Charger() override {}
+    void effacerEnregistre() override {}
+    void interdireEnregistrer() override {}
+    void montrer() override { ouvertes() << QStringLiteral("Form5 %1 %2").arg(mode, patient); }
+    void abandonner() override {}
+};
+
+} // namespace
 
 class TestForm6 : public QObject
 {
@@ -54,6 +140,10 @@ private Q_SLOTS:
         f = std::make_unique<Fixture>();
         f->remplir();
         Dialogues::Test::effacer();
+        ouvertes().clear();
+        Fabrique<CarteSejour>::installer(fabriquer<CarteSejourTest>);
+        Fabrique<FenetreResume>::installer(fabriquer<FeuilleTest>);
+        Fabrique<CartePatient>::installer(fabriquer<CartePatientTest>);
         b = Form6::partage();
     }
     void cleanup()
@@ -62,11 +152,11 @@ private Q_SLOTS:
             fermer(Form6::ouvert());
         for (QWidget* t : QApplication::topLevelWidgets())
             delete qobject_cast<FrmInfoDemar*>(t);
+        faites().clear();
         f.reset();
     }
 
-    // At load: current patients by name, the tree of the first one, nothing clicked, commands laid out
-    // but not wired yet.
+    // At load: current patients by name, the tree of the first one, nothing clicked.
     void chargement()
     {
         QCOMPARE(b->windowTitle(), QStringLiteral("Liste de Patients /Séjours"));
@@ -84,7 +174,48 @@ private Q_SLOTS:
         QCOMPARE(w<QComboBox>("Combo1")->count(), 26);
         const QAction* a = action(*w<QToolBar>("Toolbar2"), QStringLiteral("SejColler"));
         QCOMPARE(a->toolTip(), QStringLiteral("Coller un Séjour"));
-        QVERIFY(!a->isEnabled());
+        QStringList actives;
+        for (const char* barre : {"Toolbar1", "Toolbar2"})
+            for (const QAction* x : w<QToolBar>(barre)->actions())
+                if (x->isEnabled())
+                    actives << x->objectName();
+        QCOMPARE(actives, QStringList{"SejA"});
+    }
+
+    // A new stay for the patient shown, with no node or a stay node current; nothing for a key that names no
+    // patient.
+    void nouveauSejour_data()
+    {
+        QTest::addColumn<QString>("idPat");
+        QTest::addColumn<QString>("cle");
+        QTest::addColumn<QString>("tape");
+        QTest::addColumn<QStringList>("attendu");
+        QTest::newRow("sans_noeud") << "A0003"
+                                    << ""
+                                    << "" << QStringList{"Form2 0 1,0 " + Fixture::idPat("A0003") + "|11|"};
+        QTest::newRow("noeud_sejour") << "A0003"
+                                      << "s$      5"
+                                      << "" << QStringList{"Form2 0 1,0 " + Fixture::idPat("A0003") + "|11|"};
+        QTest::newRow("cle_tapee_sans_patient") << "A0003"
+                                                << ""
+                                                << "ZZZ" << QStringList{};
+        QTest::newRow("cle_vide") << "A0003"
+                                  << ""
+                                  << " " << QStringList{};
+    }
+    void nouveauSejour()
+    {
+        QFETCH(QString, idPat);
+        QFETCH(QString, cle);
+        QFETCH(QString, tape);
+        QFETCH(QStringList, attendu);
+        choisirPatient(idPat);
+        if (!cle.isEmpty())
+            b->TreeView1_NodeClick(b->noeud(cle));
+        if (!tape.isEmpty())
+            w<QLineEdit>("Text1")->setText(tape.trimmed());
+        declencher(*w<QToolBar>("Toolbar2"), QStringLiteral("SejA"));
+        QCOMPARE(ouvertes(), attendu);
     }
 
     // Summaries appear under a movement on expansion, each once however often it is expanded.
