@@ -13,7 +13,6 @@
 #include "RapportImport.h"
 #include "Schema.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -150,10 +149,7 @@ void verifier(Dossier& d, Chargeur::Sorte sorte, const QStringList& lignes)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille)
 {
-    static int argc = 1;
-    static char nom[] = "fuzz_chargeur";
-    static char* argv[] = {nom, nullptr};
-    static QCoreApplication app(argc, argv);
+    Cible::application();
     static Dossier d;
     EXIGER(Ansi::ecrireOctets(d.donnees, Cible::octets(donnees, taille)));
     const QStringList lignes = RapportImport::lire(d.donnees);

@@ -4,6 +4,7 @@
 #include "Erreur.h"
 #include "FichierCorrespondance.h"
 #include "Fixture.h"
+#include "LignesBase.h"
 #include "OutilsTest.h"
 
 #include <QDir>
@@ -21,15 +22,7 @@ QByteArray ligne(const QByteArray& sejour, const QByteArray& idPat, const QByteA
 
 QStringList lignesDe(const Base::Connexion& c, const QString& sql)
 {
-    QStringList l;
-    QSqlQuery q = c.executer(sql);
-    while (q.next()) {
-        QStringList champs;
-        for (int i = 0; i < q.record().count(); ++i)
-            champs << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
-        l << champs.join(u'|');
-    }
-    return l;
+    return OutilsTest::lignes(c, sql, QStringLiteral("NULL"));
 }
 
 const QByteArray kDoublons = "\r\n------------------------\r\n Importation dans Table\r\n------------------------\r\n"

@@ -454,8 +454,7 @@ void Form2::Suivant()
     TableauSM tableau;
     Module6::FicheSMVersTableau(nouvelle, tableau);
     const QString patient = m_fiche.clePatient();
-    // The card goes before the entry form comes: the browser's refresh is queued behind it.
-    close();
+    fermer();
     service.DeclarSM(tableau);
     service.Ajouter(patient, nouvelle.IdMvt, QString(), 1, 1);
 }
@@ -466,14 +465,20 @@ void Form2::Enregistrer()
         return;
     alignerIdSejour();
     if (m_fiche.Enregistrer(saisie()))
-        close();
+        fermer();
 }
 
 void Form2::Quitter()
 {
     if (Dialogues::message(this, QStringLiteral("Quitter cette feuille ?"), QStringLiteral("Information"),
                            QMessageBox::Information, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
-        close();
+        fermer();
+}
+
+void Form2::fermer()
+{
+    m_parCommande = true;
+    close();
 }
 
 void Form2::closeEvent(QCloseEvent* evenement)
@@ -481,18 +486,26 @@ void Form2::closeEvent(QCloseEvent* evenement)
     for (int i = 0; i < ui->cboUM->count(); ++i)
         ui->cboUM->setItemData(i, QVariant());
     m_fiche.fermer();
-    // After the close, not during it: when the main window closes every child window, it is hidden by then and
-    // no browser is opened again behind it.
-    const QPointer<QMdiArea> zone = Ecran::zoneMdi();
-    const bool dansZone = zone != nullptr;
-    QTimer::singleShot(0, qApp, [zone, dansZone] {
-        if (dansZone && (!zone || !zone->window()->isVisible()))
-            return;
+    const auto rafraichir = [] {
         try {
             Form6::partage()->Rafraichir();
         } catch (const std::exception&) {
         }
-    });
+    };
+    if (m_parCommande) {
+        // Now, before the entry form that "Suivant" opens next: the browser must not take the focus from it.
+        rafraichir();
+    } else {
+        // After the close, not during it: when the main window closes every child window, it is hidden by then and
+        // no browser is opened again behind it.
+        const QPointer<QMdiArea> zone = Ecran::zoneMdi();
+        const bool dansZone = zone != nullptr;
+        QTimer::singleShot(0, qApp, [zone, dansZone, rafraichir] {
+            if (dansZone && (!zone || !zone->window()->isVisible()))
+                return;
+            rafraichir();
+        });
+    }
     evenement->accept();
 }
 

@@ -60,6 +60,8 @@ private:
     void Suivant();
     void Enregistrer();
     void Quitter();
+    // Closes the card at the end of one of its commands.
+    void fermer();
     // The administrative stay number right-aligned in its box and kept as the card's.
     void alignerIdSejour();
     void AfficherPatient();
@@ -94,4 +96,6 @@ private:
     QWidget* m_focusInitial = nullptr;
     // The entry of the activity list the user picked, -1 while none.
     int m_choixType = -1;
+    // The card closes by one of its commands, not by its close box nor with the main window.
+    bool m_parCommande = false;
 };

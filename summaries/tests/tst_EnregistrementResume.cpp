@@ -2,6 +2,7 @@
 #include "FenetreResume.h"
 #include "FicheResume.h"
 #include "FixtureResume.h"
+#include "LignesBase.h"
 
 #include "OutilsTest.h"
 
@@ -17,18 +18,7 @@ struct AvecGroupeur : FixtureResume
     AvecGroupeur() { installerGroupeur(); }
 
     // The rows of a query, their columns joined by "|".
-    [[nodiscard]] QStringList lignes(const QString& sql) const
-    {
-        QStringList r;
-        QSqlQuery q = cx->executer(sql);
-        while (q.next()) {
-            QStringList valeurs;
-            for (int i = 0; i < q.record().count(); ++i)
-                valeurs << q.value(i).toString();
-            r << valeurs.join(u'|');
-        }
-        return r;
-    }
+    [[nodiscard]] QStringList lignes(const QString& sql) const { return OutilsTest::lignes(*cx, sql); }
 };
 
 // A week typed as a user would: codes, minutes, dependence scores.

@@ -1,4 +1,5 @@
 #include "Class2.h"
+#include "Enregistreur.h"
 #include "FabriquesRecords.h"
 #include "FauxGroupeur.h"
 #include "FenetreResume.h"
@@ -21,25 +22,31 @@
 
 namespace {
 
-// The entry form as the summary service drives it: what it was given.
-struct FeuilleTest : FenetreResume
+// The entry form as the summary service drives it: the keys, connections and week it was given, the stay and
+// movement handed over.
+struct FeuilleTest : FenetreResume, Enregistreur
 {
-    QStringList appels;
     TableauSM recu;
+    // Whether the browser was up to date when the form showed.
+    bool navigateurAvant = false;
 
-    void sKeyPatient(const QString& c) override { appels << QStringLiteral("sKeyPatient ") + c; }
-    void sKeyMvt(const QString& c) override { appels << QStringLiteral("sKeyMvt ") + c; }
-    void sKeyRhs(const QString& c) override { appels << QStringLiteral("sKeyRhs ") + c; }
-    void Connx(const QString& c) override { appels << QStringLiteral("Connx ") + c; }
-    void ConnAdo(const QString& c) override { appels << QStringLiteral("ConnAdo ") + c; }
-    void iMethode(qint16 m) override { appels << QStringLiteral("iMethode %1").arg(m); }
+    void sKeyPatient(const QString& c) override { noter(QStringLiteral("sKeyPatient ") + c); }
+    void sKeyMvt(const QString& c) override { noter(QStringLiteral("sKeyMvt ") + c); }
+    void sKeyRhs(const QString& c) override { noter(QStringLiteral("sKeyRhs ") + c); }
+    void Connx(const QString& c) override { noter(QStringLiteral("Connx ") + c); }
+    void ConnAdo(const QString& c) override { noter(QStringLiteral("ConnAdo ") + c); }
+    void iMethode(qint16 m) override { noter(QStringLiteral("iMethode %1").arg(m)); }
     void DeclarSM(const TableauSM& t) override { recu = t; }
     void OuvrirConn() override {}
     void RemplirInfosSM() override {}
     void RemplirInfos(const QString&, int) override {}
     void RemplirCboLundi(int) override {}
-    void montrer() override { appels << QStringLiteral("montrer"); }
-    void abandonner() override {}
+    void montrer() override
+    {
+        noterMontree();
+        navigateurAvant = Form6::ouvert() != nullptr;
+    }
+    void abandonner() override { abandonnee = true; }
 };
 
 } // namespace
@@ -447,6 +454,7 @@ private Q_SLOTS:
         QCOMPARE(feuilles[0]->recu[IndexSM::IdMvt], cle);
         QCOMPARE(feuilles[0]->recu[IndexSM::NumAdminSejour], QString(17, u' ') + "124");
         QCOMPARE(feuilles[0]->recu[IndexSM::DateEnt], QStringLiteral("05012004"));
+        QVERIFY(feuilles[0]->navigateurAvant);
     }
 
     // "Suivant" refused by the checks: the card stays, and no entry form is made.
@@ -465,7 +473,8 @@ private Q_SLOTS:
         QCOMPARE(fabriquees, 0);
     }
 
-    // "Quitter" asks; Cancel keeps the card, OK closes it and brings the browser up to date.
+    // "Quitter" asks; Cancel keeps the card, OK closes it and brings the browser up to date. The close box asks
+    // nothing.
     void quitterCarte()
     {
         ouvrir("P1", 7, idMvt1, QString(), 0, 0);
@@ -480,6 +489,13 @@ private Q_SLOTS:
         Dialogues::Test::repondre(QMessageBox::Ok);
         cliquer("Command1_2");
         QVERIFY(fermee());
+        fermerFenetres();
+
+        Dialogues::Test::effacer();
+        ouvrir("P1", 7, idMvt1, QString(), 0, 0);
+        QVERIFY(carte->close());
+        QVERIFY(fermee());
+        QCOMPARE(Dialogues::Test::textesVus(), QStringList());
     }
 
     // "Enregistrer" on a stored stay with nothing changed does nothing and keeps the card; on a new card it closes
