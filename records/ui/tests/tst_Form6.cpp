@@ -156,7 +156,7 @@ class TestForm6 : public QObject
     int ligneDe(const QString& idPat) const
     {
         for (int i = 0; i < b->liste()->rowCount(); ++i)
-            if (b->liste()->idPat(i) == idPat)
+            if (b->liste()->idPat(i) == Fixture::idPat(idPat))
                 return i;
         return -1;
     }
@@ -299,17 +299,22 @@ private Q_SLOTS:
                                          << "PatI" << QStringList{} << 1;
         QTest::newRow("mouvement_suivant")
             << "A0001"
-            << "m$" + mvtA << "SejA" << QStringList{"Form2 0 1,1 A0001|      2|" + mvtA} << 0;
+            << "m$" + mvtA << "SejA" << QStringList{"Form2 0 1,1 " + Fixture::idPat("A0001") + "|      2|" + mvtA} << 0;
         QTest::newRow("resume_nouveau") << "A0001" << resume << "SejA"
-                                        << QStringList{"Form4 1 A0001|" + mvtC + "|5220060011111"} << 0;
+                                        << QStringList{"Form4 1 " + Fixture::idPat("A0001") + "|" + mvtC +
+                                                       "|5220060011111"}
+                                        << 0;
         QTest::newRow("sejour_modifie") << "A0001"
                                         << "s$      2"
-                                        << "SejM" << QStringList{"Form2 1 0,0 A0001|      2|"} << 0;
+                                        << "SejM" << QStringList{"Form2 1 0,0 " + Fixture::idPat("A0001") + "|      2|"}
+                                        << 0;
         QTest::newRow("mouvement_modifie")
             << "A0001"
-            << "m$" + mvtA << "SejM" << QStringList{"Form2 1 0,0 A0001|      2|" + mvtA} << 0;
+            << "m$" + mvtA << "SejM" << QStringList{"Form2 1 0,0 " + Fixture::idPat("A0001") + "|      2|" + mvtA} << 0;
         QTest::newRow("resume_corrige") << "A0001" << resume << "SejM"
-                                        << QStringList{"Form4 2 A0001|" + mvtC + "|5220060011111"} << 0;
+                                        << QStringList{"Form4 2 " + Fixture::idPat("A0001") + "|" + mvtC +
+                                                       "|5220060011111"}
+                                        << 0;
         QTest::newRow("entree_sans_ajout") << "A0001"
                                            << "1m0$" + mvtA << "SejA" << QStringList{} << 0;
         QTest::newRow("entree_sans_modif") << "A0001"
@@ -349,8 +354,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         const QString mvtC = Fixture::idMvt(10, "U03 ", "20122006", "6", "2", "", "", "");
         const QString resume = "r$" + mvtC + "#0120071111111";
-        const QString nouveau = "Form4 1 A0001|" + mvtC + "|0120071111111";
-        const QString corrige = "Form4 2 A0001|" + mvtC + "|0120071111111";
+        const QString nouveau = "Form4 1 " + Fixture::idPat("A0001") + "|" + mvtC + "|0120071111111";
+        const QString corrige = "Form4 2 " + Fixture::idPat("A0001") + "|" + mvtC + "|0120071111111";
         const QString suppression = "Continuer la suppression ?";
         const int ctrl = Qt::ControlModifier;
         const int maj = Qt::ShiftModifier;
@@ -434,7 +439,7 @@ private Q_SLOTS:
     {
         QTest::keyClick(arbre(), Qt::Key_V, Qt::ControlModifier);
         QTest::keyClick(arbre(), Qt::Key_Escape);
-        QCOMPARE(proprietaire(10), QStringLiteral("A0001"));
+        QCOMPARE(proprietaire(10), Fixture::idPat(QStringLiteral("A0001")));
 
         choisirNoeud(QStringLiteral("A0001"), QStringLiteral("s$     10"));
         b->noeud(QStringLiteral("m$") + f->mvtC)->setExpanded(true);
@@ -444,14 +449,14 @@ private Q_SLOTS:
             QVERIFY2(!b->noeud(cle), qPrintable(cle));
         QVERIFY(b->noeud(QStringLiteral("s$      2")));
         QVERIFY(commande("SejColler")->isEnabled());
-        QCOMPARE(proprietaire(10), QStringLiteral("A0001"));
+        QCOMPARE(proprietaire(10), Fixture::idPat(QStringLiteral("A0001")));
 
         choisirPatient(QStringLiteral("A0004"));
         QTest::keyClick(arbre(), Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(proprietaire(10), QStringLiteral("A0004"));
+        QCOMPARE(proprietaire(10), Fixture::idPat(QStringLiteral("A0004")));
         QCOMPARE(f->cx
                      ->valeur(QStringLiteral("SELECT count(*) FROM RHS JOIN MVT ON RHS.IdMvt = MVT.IdMvt JOIN SEJOUR "
-                                             "ON MVT.IdSejour = SEJOUR.IdSejour WHERE NumAdmin = 'A0004'"))
+                                             "ON MVT.IdSejour = SEJOUR.IdSejour WHERE rtrim(NumAdmin) = 'A0004'"))
                      .toInt(),
                  2);
         QVERIFY(b->noeud(QStringLiteral("m$") + f->mvtD));
@@ -459,13 +464,13 @@ private Q_SLOTS:
         QVERIFY(!commande("SejColler")->isEnabled());
 
         QTest::keyClick(arbre(), Qt::Key_Escape);
-        QCOMPARE(proprietaire(10), QStringLiteral("A0001"));
+        QCOMPARE(proprietaire(10), Fixture::idPat(QStringLiteral("A0001")));
         QVERIFY(!b->noeud(QStringLiteral("s$     10")));
         QVERIFY(!commande("SejAnnuler")->isEnabled());
 
         // The key acts though its button is disabled.
         QTest::keyClick(arbre(), Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(proprietaire(10), QStringLiteral("A0004"));
+        QCOMPARE(proprietaire(10), Fixture::idPat(QStringLiteral("A0004")));
         QVERIFY(Dialogues::Test::vus().empty());
     }
 
@@ -496,9 +501,9 @@ private Q_SLOTS:
             choisirPatient(QStringLiteral("A0004"));
             if (cas == QLatin1String("origine")) {
                 QTest::keyClick(arbre(), Qt::Key_V, Qt::ControlModifier);
-                f->cx->executer(QStringLiteral("DELETE FROM PATIENT WHERE IdPat = 'A0001'"));
+                f->cx->executer(QStringLiteral("DELETE FROM PATIENT WHERE rtrim(IdPat) = 'A0001'"));
                 QTest::keyClick(arbre(), Qt::Key_Escape);
-                QCOMPARE(proprietaire(10), QStringLiteral("A0004"));
+                QCOMPARE(proprietaire(10), Fixture::idPat(QStringLiteral("A0004")));
                 QVERIFY(b->noeud(QStringLiteral("s$     10")));
             } else {
                 f->cx->executer(QStringLiteral("DELETE FROM SEJOUR WHERE IdSejour = ?"), {Fixture::sejour(10)});
@@ -535,7 +540,8 @@ private Q_SLOTS:
         QTest::newRow("seul_mouvement") << "A0003"
                                         << "m$" + mvtBernard << true << false
                                         << QStringList{"s$      5", "m$" + mvtBernard, "1m0$" + mvtBernard}
-                                        << QStringList{} << "SELECT count(*) FROM SEJOUR WHERE NumAdmin = 'A0003'" << 0;
+                                        << QStringList{}
+                                        << "SELECT count(*) FROM SEJOUR WHERE rtrim(NumAdmin) = 'A0003'" << 0;
         QTest::newRow("un_de_deux") << "A0001"
                                     << "m$" + mvtA << true << false << QStringList{"m$" + mvtA}
                                     << QStringList{"s$      2", "m$" + mvtB} << mvts << 4;
@@ -616,7 +622,7 @@ private Q_SLOTS:
             marquerLigne(ligneDe(QStringLiteral("A0001")));
         else
             choisirPatient(QStringLiteral("A0001"));
-        QCOMPARE(texte("Text1"), QStringLiteral("A0001"));
+        QCOMPARE(texte("Text1"), Fixture::idPat(QStringLiteral("A0001")));
         Dialogues::Test::repondre(QMessageBox::StandardButton(reponse));
         if (touche)
             QTest::keyClick(w<QTableView>("DataGrid1"), Qt::Key_Delete);
@@ -624,10 +630,11 @@ private Q_SLOTS:
             commande("PatS")->trigger();
         QCOMPARE(Dialogues::Test::textesVus().value(0), premier);
         QCOMPARE(Dialogues::Test::textesVus().value(1), second);
-        const bool reste = f->cx->valeur(QStringLiteral("SELECT 1 FROM PATIENT WHERE IdPat = 'A0001'")).isValid();
+        const bool reste =
+            f->cx->valeur(QStringLiteral("SELECT 1 FROM PATIENT WHERE rtrim(IdPat) = 'A0001'")).isValid();
         QCOMPARE(reste, !supprime);
         QCOMPARE(ligneDe(QStringLiteral("A0001")) >= 0, !supprime);
-        QCOMPARE(f->cx->valeur(QStringLiteral("SELECT count(*) FROM SEJOUR WHERE NumAdmin = 'A0001'")).toInt(),
+        QCOMPARE(f->cx->valeur(QStringLiteral("SELECT count(*) FROM SEJOUR WHERE rtrim(NumAdmin) = 'A0001'")).toInt(),
                  supprime ? 0 : 2);
         // The browser goes on.
         ouvertes().clear();
@@ -680,7 +687,7 @@ private Q_SLOTS:
         QCOMPARE(ouvertes(), ouverte);
         QVERIFY(Dialogues::Test::vus().empty());
         QVERIFY(m_shell->appels.isEmpty());
-        QCOMPARE(proprietaire(10), QStringLiteral("A0001"));
+        QCOMPARE(proprietaire(10), Fixture::idPat(QStringLiteral("A0001")));
         QCOMPARE(f->cx->valeur(QStringLiteral("SELECT count(*) FROM PATIENT")).toInt(), 5);
     }
 
