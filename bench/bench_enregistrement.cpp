@@ -1,10 +1,10 @@
 // The saving of one weekly summary as the entry form's "Enregistrer" runs it (line built, grouped by the stand-in,
 // stored by the summary service), on a generated main database (default 100,000 summaries):
-//   bench_enregistrement [summaries] [graine] [saves]
+//   bench_enregistrement [summaries] [seed] [saves]
 // The first patient gets a new stay whose movement the stay card hands over, and each save stores its next free
-// week; as the reference, measured in the same run, the same saves on a database the generator fills with that
-// patient alone (the same seed draws him first, with the same stays). Vantor.ini names the database (Base) and the
-// establishment's FINESS number.
+// week (the best of 15 saves by default); as the reference, measured in the same run, the same saves on a database
+// the generator fills with that patient alone (the same seed draws him first, with the same stays). Vantor.ini names
+// the database (Base) and the establishment's FINESS number.
 #include "Base.h"
 #include "Class1.h"
 #include "DialogueDiagnostics.h"
@@ -16,15 +16,13 @@
 #include "Generateur.h"
 #include "Groupage.h"
 #include "Ini.h"
-#include "Schema.h"
+#include "Mesures.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -68,12 +66,6 @@ void ecrireIni(const char* section, const char* cle, const QString& valeur)
         throw Erreur(QStringLiteral("Vantor.ini ne peut pas être écrit."));
 }
 
-double mediane(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // A new full-time stay of the patient, its movement from Monday 4 January 2010 to Sunday 25 April 2010 (16 weeks),
 // as the stay card hands it over.
 TableauSM nouveauSejour(const QString& idSejour)
@@ -105,7 +97,7 @@ TableauSM nouveauSejour(const QString& idSejour)
 }
 
 // Opens the entry form on the new stay's movement, then saves `fois` of its free weeks one after the other, each
-// typed as a user would; the median time of one save.
+// typed as a user would; the best time of one save.
 double enregistrer(const QString& base, const QString& patient, const QString& idSejour, int fois)
 {
     ecrireIni("Fichiers", "Base", base);
@@ -133,23 +125,29 @@ double enregistrer(const QString& base, const QString& patient, const QString& i
         throw Erreur(QStringLiteral("%1 lundis libres seulement").arg(lundis.size()));
 
     const Base::Connexion c(base, Base::Acces::Lecture);
-    std::vector<double> temps;
-    for (int k = 0; k < fois; ++k) {
-        f.ecran().texteLundi = lundis[k];
-        (void)f.cboLundi_Valider();
-        f.ecran().Code = {QStringLiteral("Z501"), QStringLiteral("I639"), QStringLiteral("I10")};
-        f.ecran().Dependance = {"2", "2", "3", "3", "2", "2"};
-        f.ecran().Tmp[0] = QStringLiteral("30");
-        QElapsedTimer chrono;
-        chrono.start();
-        f.Enregistrer();
-        temps.push_back(chrono.nsecsElapsed() / 1e6);
+    // Each save must have stored its week.
+    const auto verifier = [&](int k) {
         const qint64 stockes =
             c.valeur(QStringLiteral("SELECT count(*) FROM RHS WHERE IdMvt = ?"), {t[IndexSM::IdMvt]}).toLongLong();
         if (f.enregistre() != 1 || stockes != k + 1)
             throw Erreur(QStringLiteral("semaine du %1 non enregistrée").arg(lundis[k]));
-    }
-    return mediane(temps);
+    };
+    int k = -1;
+    const double temps = Mesures::meilleur(
+        fois,
+        [&] {
+            if (k >= 0)
+                verifier(k);
+            ++k;
+            f.ecran().texteLundi = lundis[k];
+            (void)f.cboLundi_Valider();
+            f.ecran().Code = {QStringLiteral("Z501"), QStringLiteral("I639"), QStringLiteral("I10")};
+            f.ecran().Dependance = {"2", "2", "3", "3", "2", "2"};
+            f.ecran().Tmp[0] = QStringLiteral("30");
+        },
+        [&] { f.Enregistrer(); });
+    verifier(k);
+    return temps;
 }
 
 } // namespace
@@ -157,10 +155,10 @@ double enregistrer(const QString& base, const QString& patient, const QString& i
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const int n = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
-    const quint32 graine = argc > 2 ? QString::fromLocal8Bit(argv[2]).toUInt() : 1;
-    const int fois = argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 15;
+    const QStringList arguments = app.arguments();
+    const int fois = arguments.size() > 3 ? arguments.at(3).toInt() : 15;
     try {
+        Generateur::Options o = Mesures::options(arguments, Mesures::Compte::Resumes);
         QTemporaryDir dossier;
         Environnement::definirDossierProgramme(dossier.path());
         const QDir d(dossier.path());
@@ -185,17 +183,11 @@ int main(int argc, char* argv[])
         ecrireIni("Fichiers", "Cim", cim);
 
         const QString grande = d.filePath(QStringLiteral("Bd/Grande.mdb"));
-        Schema::creerBaseCourante(grande);
-        Generateur::Options o;
-        o.patients = n;
-        o.graine = graine;
-        o.rhsMax = n;
-        const Generateur::Bilan b = Generateur::remplir(Base::chaineConnexion(grande), o);
+        const Generateur::Bilan b = Mesures::generer(grande, o);
         const QString petite = d.filePath(QStringLiteral("Bd/Petite.mdb"));
-        Schema::creerBaseCourante(petite);
         o.patients = 1;
         o.rhsMax = -1;
-        const Generateur::Bilan seul = Generateur::remplir(Base::chaineConnexion(petite), o);
+        (void)Mesures::generer(petite, o);
 
         QString patient;
         QString finess;
@@ -216,19 +208,14 @@ int main(int argc, char* argv[])
                 throw Erreur(QStringLiteral("la base du seul patient tient d'autres patients"));
         }
         ecrireIni("Etablissement", "Finess", finess);
-        std::printf("base générée : %lld patients, %lld séjours, %lld mouvements, %lld résumés\n",
-                    static_cast<long long>(b.patients), static_cast<long long>(b.sejours),
-                    static_cast<long long>(b.mouvements), static_cast<long long>(b.rhs));
-        std::printf("base du seul patient « %s » : %lld séjours, %lld résumés\n", qPrintable(patient.trimmed()),
-                    static_cast<long long>(seul.sejours), static_cast<long long>(seul.rhs));
 
         const QString idSejour = QString::number(sejour).rightJustified(7, u' ');
         const double surGrande = enregistrer(grande, patient, idSejour, fois);
         const double surPetite = enregistrer(petite, patient, idSejour, fois);
-        std::printf("\nenregistrement d'un résumé (construit, groupé, stocké ; médiane de %d)\n", fois);
-        std::printf("  base de %lld résumés : %10.2f ms\n", static_cast<long long>(b.rhs), surGrande);
-        std::printf("  base d'un patient     : %10.2f ms\n", surPetite);
-        std::printf("  rapport               : %10.2f (objectif <= 2)\n", surGrande / surPetite);
+        std::printf("\none summary saved (built, grouped, stored), best of %d\n", fois);
+        Mesures::ligne("database of the patient alone (reference)", surPetite, surPetite);
+        Mesures::ligne(qPrintable(QStringLiteral("database of %1 summaries (goal <= 2)").arg(b.rhs)), surGrande,
+                       surPetite);
     } catch (const Erreur& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
         return 1;

@@ -9,6 +9,7 @@
 #include "GardeDialogues.h"
 #include "GardeShell.h"
 #include "Ini.h"
+#include "LignesBase.h"
 #include "ListePatients.h"
 
 #include <QAction>
@@ -18,8 +19,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QtTest>
@@ -55,20 +54,6 @@ struct Installation : DossierProgramme
         Environnement::definirHorloge([] { return QDate(2007, 3, 14); });
     }
     ~Installation() { Environnement::definirHorloge({}); }
-
-    // The rows of a query, their columns joined by "|".
-    [[nodiscard]] QStringList rangees(const QString& sql) const
-    {
-        QStringList r;
-        QSqlQuery q = cx->executer(sql);
-        while (q.next()) {
-            QStringList valeurs;
-            for (int i = 0; i < q.record().count(); ++i)
-                valeurs << q.value(i).toString();
-            r << valeurs.join(u'|');
-        }
-        return r;
-    }
 };
 
 // The one child window of that kind in the frame.
@@ -162,13 +147,15 @@ private Q_SLOTS:
         const QString mvt = DossierProgramme::idMvt(1, QStringLiteral("U01 "), QStringLiteral("10012007"),
                                                     QStringLiteral("8"), QStringLiteral(" "), {}, {}, {});
         QCOMPARE(mvt.size(), 31);
-        QCOMPARE(p.rangees(QStringLiteral("SELECT IdSejour, NumAdmin, TypeActiv, NumAdminSejour FROM SEJOUR")),
+        QCOMPARE(OutilsTest::lignes(*p.cx,
+                                    QStringLiteral("SELECT IdSejour, NumAdmin, TypeActiv, NumAdminSejour FROM SEJOUR")),
                  QStringList{DossierProgramme::sejour(1) + u'|' + cle + QStringLiteral("|1|") +
                              QStringLiteral("1").rightJustified(20)});
-        QCOMPARE(p.rangees(QStringLiteral("SELECT IdMvt, IdSejour, Um, DateEnt, ModeEnt FROM MVT")),
+        QCOMPARE(OutilsTest::lignes(*p.cx, QStringLiteral("SELECT IdMvt, IdSejour, Um, DateEnt, ModeEnt FROM MVT")),
                  QStringList{mvt + u'|' + DossierProgramme::sejour(1) + QStringLiteral("|U01 |10012007|8")});
-        const QStringList rhs = p.rangees(QStringLiteral("SELECT IdMvt, NumSem, Jours, TmpMeca, Dependance, Cmc, Ghj, "
-                                                         "CodeRet FROM RHS"));
+        const QStringList rhs =
+            OutilsTest::lignes(*p.cx, QStringLiteral("SELECT IdMvt, NumSem, Jours, TmpMeca, Dependance, Cmc, Ghj, "
+                                                     "CodeRet FROM RHS"));
         QCOMPARE(rhs.size(), qsizetype(1));
         const QStringList r = rhs.first().split(u'|');
         QCOMPARE(r.mid(0, 5), (QStringList{mvt, "022007", "0011111", "30", "222222"}));
