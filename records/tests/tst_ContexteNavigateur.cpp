@@ -72,17 +72,17 @@ private Q_SLOTS:
     {
         Fixture f;
         f.remplir();
-        const QString a0001 = Fixture::idPat(QStringLiteral("A0001"));
-        const QString a0004 = Fixture::idPat(QStringLiteral("A0004"));
-        QVERIFY(ActionsNavigateur::patientExiste(*f.cx, a0004));
+        QVERIFY(ActionsNavigateur::patientExiste(*f.cx, Fixture::idPat(QStringLiteral("A0004"))));
         QVERIFY(!ActionsNavigateur::patientExiste(*f.cx, QStringLiteral("DUPONT")));
         QVERIFY(!ActionsNavigateur::patientExiste(*f.cx, QString()));
-        QCOMPARE(ActionsNavigateur::deplacerSejour(*f.cx, Fixture::sejour(10), a0004), 1);
+        QCOMPARE(ActionsNavigateur::deplacerSejour(*f.cx, Fixture::sejour(10), Fixture::idPat(QStringLiteral("A0004"))),
+                 1);
         QCOMPARE(f.cx->valeur(QStringLiteral("SELECT NumAdmin FROM SEJOUR WHERE IdSejour = ?"), {Fixture::sejour(10)})
                      .toString(),
-                 a0004);
-        QCOMPARE(f.cx->valeur(QStringLiteral("SELECT count(*) FROM SEJOUR WHERE NumAdmin = ?"), {a0001}).toInt(), 1);
-        QCOMPARE(ActionsNavigateur::deplacerSejour(*f.cx, Fixture::sejour(99), a0004), 0);
+                 Fixture::idPat(QStringLiteral("A0004")));
+        QCOMPARE(f.cx->valeur(QStringLiteral("SELECT count(*) FROM SEJOUR WHERE trim(NumAdmin) = 'A0001'")).toInt(), 1);
+        QCOMPARE(ActionsNavigateur::deplacerSejour(*f.cx, Fixture::sejour(99), Fixture::idPat(QStringLiteral("A0004"))),
+                 0);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "Base.h"
 #include "CartePatient.h"
 #include "CarteSejour.h"
+#include "Enregistreur.h"
 #include "FenetreResume.h"
 #include "Fenetres.h"
 #include "Fixture.h"
@@ -47,60 +48,85 @@ template <typename T> T* fabriquer()
     return f;
 }
 
-// "Form2 <view> <infos> <patient>|<stay>|<movement>".
-struct CarteSejourTest : CarteSejour
+// The value a member received, "" when it was not called.
+QString recu(const Enregistreur& e, const QString& membre)
 {
-    QString patient, sejour, mvt, vue, infos;
-    void Connection(const QString&) override {}
-    void ConnectionADO(const QString&) override {}
-    void ClePatient(const QString& c) override { patient = c; }
-    void CleAdmSejour(const QString&) override {}
-    void CleSejour(const QString& c) override { sejour = c; }
-    void CleMvt(const QString& c) override { mvt = c; }
-    void iView(qint16 v) override { vue = QString::number(v); }
-    void Definir_Struct() override {}
-    void RemplirInfos(int n, int r) override { infos = QStringLiteral("%1,%2").arg(n).arg(r); }
-    void RemplirCombo(const QStringList&, const QStringList&, const QString&) override {}
-    void RemplirUm() override {}
+    for (const QString& a : e.appels)
+        if (a.startsWith(membre + u' '))
+            return a.mid(membre.size() + 1);
+    return {};
+}
+
+// "Form2 <view> <infos> <patient>|<stay>|<movement>".
+struct CarteSejourTest : CarteSejour, Enregistreur
+{
+    void Connection(const QString& c) override { noter(QStringLiteral("Connection ") + c); }
+    void ConnectionADO(const QString& c) override { noter(QStringLiteral("ConnectionADO ") + c); }
+    void ClePatient(const QString& c) override { noter(QStringLiteral("ClePatient ") + c); }
+    void CleAdmSejour(const QString& c) override { noter(QStringLiteral("CleAdmSejour ") + c); }
+    void CleSejour(const QString& c) override { noter(QStringLiteral("CleSejour ") + c); }
+    void CleMvt(const QString& c) override { noter(QStringLiteral("CleMvt ") + c); }
+    void iView(qint16 v) override { noter(QStringLiteral("iView %1").arg(v)); }
+    void Definir_Struct() override { noter(QStringLiteral("Definir_Struct")); }
+    void RemplirInfos(int n, int r) override { noter(QStringLiteral("RemplirInfos %1,%2").arg(n).arg(r)); }
+    void RemplirCombo(const QStringList&, const QStringList&, const QString& nom) override
+    {
+        noter(QStringLiteral("RemplirCombo ") + nom);
+    }
+    void RemplirUm() override { noter(QStringLiteral("RemplirUm")); }
     void montrer() override
     {
-        ouvertes() << QStringLiteral("Form2 %1 %2 %3|%4|%5").arg(vue, infos, patient, sejour, mvt);
+        noterMontree();
+        ouvertes() << QStringLiteral("Form2 %1 %2 %3|%4|%5")
+                          .arg(recu(*this, "iView"), recu(*this, "RemplirInfos"), recu(*this, "ClePatient").trimmed(),
+                               recu(*this, "CleSejour"), recu(*this, "CleMvt"));
     }
-    void abandonner() override {}
+    void abandonner() override { abandonnee = true; }
 };
 
 // "Form4 <method> <patient>|<movement>|<summary>".
-struct FeuilleTest : FenetreResume
+struct FeuilleTest : FenetreResume, Enregistreur
 {
-    QString patient, mvt, rhs, methode;
-    void sKeyPatient(const QString& c) override { patient = c; }
-    void sKeyMvt(const QString& c) override { mvt = c; }
-    void sKeyRhs(const QString& c) override { rhs = c; }
-    void Connx(const QString&) override {}
-    void ConnAdo(const QString&) override {}
-    void iMethode(qint16 m) override { methode = QString::number(m); }
-    void DeclarSM(const TableauSM&) override {}
-    void OuvrirConn() override {}
-    void RemplirInfosSM() override {}
-    void RemplirInfos(const QString&, int) override {}
-    void RemplirCboLundi(int) override {}
-    void montrer() override { ouvertes() << QStringLiteral("Form4 %1 %2|%3|%4").arg(methode, patient, mvt, rhs); }
-    void abandonner() override {}
+    void sKeyPatient(const QString& c) override { noter(QStringLiteral("sKeyPatient ") + c); }
+    void sKeyMvt(const QString& c) override { noter(QStringLiteral("sKeyMvt ") + c); }
+    void sKeyRhs(const QString& c) override { noter(QStringLiteral("sKeyRhs ") + c); }
+    void Connx(const QString& c) override { noter(QStringLiteral("Connx ") + c); }
+    void ConnAdo(const QString& c) override { noter(QStringLiteral("ConnAdo ") + c); }
+    void iMethode(qint16 m) override { noter(QStringLiteral("iMethode %1").arg(m)); }
+    void DeclarSM(const TableauSM&) override { noter(QStringLiteral("DeclarSM")); }
+    void OuvrirConn() override { noter(QStringLiteral("OuvrirConn")); }
+    void RemplirInfosSM() override { noter(QStringLiteral("RemplirInfosSM")); }
+    void RemplirInfos(const QString& c, int r) override { noter(QStringLiteral("RemplirInfos %1 %2").arg(c).arg(r)); }
+    void RemplirCboLundi(int v) override { noter(QStringLiteral("RemplirCboLundi %1").arg(v)); }
+    void montrer() override
+    {
+        noterMontree();
+        ouvertes() << QStringLiteral("Form4 %1 %2|%3|%4")
+                          .arg(recu(*this, "iMethode"), recu(*this, "sKeyPatient").trimmed(), recu(*this, "sKeyMvt"),
+                               recu(*this, "sKeyRhs"));
+    }
+    void abandonner() override { abandonnee = true; }
 };
 
 // "Form5 <mode> <patient>".
-struct CartePatientTest : CartePatient
+struct CartePatientTest : CartePatient, Enregistreur
 {
-    QString mode, patient;
-    void Mode(int m) override { mode = QString::number(m); }
-    void Connexion(const QString&) override {}
-    void DeclarPAT(const TableauPatient& t) override { patient = t[IndexPatient::IdPat].trimmed(); }
-    void Ajouter() override {}
-    void Charger() override {}
-    void effacerEnregistre() override {}
-    void interdireEnregistrer() override {}
-    void montrer() override { ouvertes() << QStringLiteral("Form5 %1 %2").arg(mode, patient); }
-    void abandonner() override {}
+    void Mode(int m) override { noter(QStringLiteral("Mode %1").arg(m)); }
+    void Connexion(const QString& c) override { noter(QStringLiteral("Connexion ") + c); }
+    void DeclarPAT(const TableauPatient& t) override
+    {
+        noter(QStringLiteral("DeclarPAT ") + t[IndexPatient::IdPat].trimmed());
+    }
+    void Ajouter() override { noter(QStringLiteral("Ajouter")); }
+    void Charger() override { noter(QStringLiteral("Charger")); }
+    void effacerEnregistre() override { noter(QStringLiteral("effacerEnregistre")); }
+    void interdireEnregistrer() override { noter(QStringLiteral("interdireEnregistrer")); }
+    void montrer() override
+    {
+        noterMontree();
+        ouvertes() << QStringLiteral("Form5 %1 %2").arg(recu(*this, "Mode"), recu(*this, "DeclarPAT"));
+    }
+    void abandonner() override { abandonnee = true; }
 };
 
 } // namespace
@@ -161,11 +187,13 @@ class TestForm6 : public QObject
         return -1;
     }
 
+    // The patient a stay is filed under, without the blanks that complete stored identifiers.
     QString proprietaire(int sejour) const
     {
         return f->cx
             ->valeur(QStringLiteral("SELECT NumAdmin FROM SEJOUR WHERE IdSejour = ?"), {Fixture::sejour(sejour)})
-            .toString();
+            .toString()
+            .trimmed();
     }
 
     void choisirPatient(const QString& idPat)
@@ -247,10 +275,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("attendu");
         QTest::newRow("sans_noeud") << "A0003"
                                     << ""
-                                    << "" << QStringList{"Form2 0 1,0 " + Fixture::idPat("A0003") + "|11|"};
+                                    << "" << QStringList{"Form2 0 1,0 A0003|11|"};
         QTest::newRow("noeud_sejour") << "A0003"
                                       << "s$      5"
-                                      << "" << QStringList{"Form2 0 1,0 " + Fixture::idPat("A0003") + "|11|"};
+                                      << "" << QStringList{"Form2 0 1,0 A0003|11|"};
         QTest::newRow("cle_tapee_sans_patient") << "A0003"
                                                 << ""
                                                 << "ZZZ" << QStringList{};
@@ -299,22 +327,17 @@ private Q_SLOTS:
                                          << "PatI" << QStringList{} << 1;
         QTest::newRow("mouvement_suivant")
             << "A0001"
-            << "m$" + mvtA << "SejA" << QStringList{"Form2 0 1,1 " + Fixture::idPat("A0001") + "|      2|" + mvtA} << 0;
+            << "m$" + mvtA << "SejA" << QStringList{"Form2 0 1,1 A0001|      2|" + mvtA} << 0;
         QTest::newRow("resume_nouveau") << "A0001" << resume << "SejA"
-                                        << QStringList{"Form4 1 " + Fixture::idPat("A0001") + "|" + mvtC +
-                                                       "|5220060011111"}
-                                        << 0;
+                                        << QStringList{"Form4 1 A0001|" + mvtC + "|5220060011111"} << 0;
         QTest::newRow("sejour_modifie") << "A0001"
                                         << "s$      2"
-                                        << "SejM" << QStringList{"Form2 1 0,0 " + Fixture::idPat("A0001") + "|      2|"}
-                                        << 0;
+                                        << "SejM" << QStringList{"Form2 1 0,0 A0001|      2|"} << 0;
         QTest::newRow("mouvement_modifie")
             << "A0001"
-            << "m$" + mvtA << "SejM" << QStringList{"Form2 1 0,0 " + Fixture::idPat("A0001") + "|      2|" + mvtA} << 0;
+            << "m$" + mvtA << "SejM" << QStringList{"Form2 1 0,0 A0001|      2|" + mvtA} << 0;
         QTest::newRow("resume_corrige") << "A0001" << resume << "SejM"
-                                        << QStringList{"Form4 2 " + Fixture::idPat("A0001") + "|" + mvtC +
-                                                       "|5220060011111"}
-                                        << 0;
+                                        << QStringList{"Form4 2 A0001|" + mvtC + "|5220060011111"} << 0;
         QTest::newRow("entree_sans_ajout") << "A0001"
                                            << "1m0$" + mvtA << "SejA" << QStringList{} << 0;
         QTest::newRow("entree_sans_modif") << "A0001"
@@ -354,8 +377,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         const QString mvtC = Fixture::idMvt(10, "U03 ", "20122006", "6", "2", "", "", "");
         const QString resume = "r$" + mvtC + "#0120071111111";
-        const QString nouveau = "Form4 1 " + Fixture::idPat("A0001") + "|" + mvtC + "|0120071111111";
-        const QString corrige = "Form4 2 " + Fixture::idPat("A0001") + "|" + mvtC + "|0120071111111";
+        const QString nouveau = "Form4 1 A0001|" + mvtC + "|0120071111111";
+        const QString corrige = "Form4 2 A0001|" + mvtC + "|0120071111111";
         const QString suppression = "Continuer la suppression ?";
         const int ctrl = Qt::ControlModifier;
         const int maj = Qt::ShiftModifier;
@@ -439,7 +462,7 @@ private Q_SLOTS:
     {
         QTest::keyClick(arbre(), Qt::Key_V, Qt::ControlModifier);
         QTest::keyClick(arbre(), Qt::Key_Escape);
-        QCOMPARE(proprietaire(10), Fixture::idPat(QStringLiteral("A0001")));
+        QCOMPARE(proprietaire(10), QStringLiteral("A0001"));
 
         choisirNoeud(QStringLiteral("A0001"), QStringLiteral("s$     10"));
         b->noeud(QStringLiteral("m$") + f->mvtC)->setExpanded(true);
@@ -449,14 +472,14 @@ private Q_SLOTS:
             QVERIFY2(!b->noeud(cle), qPrintable(cle));
         QVERIFY(b->noeud(QStringLiteral("s$      2")));
         QVERIFY(commande("SejColler")->isEnabled());
-        QCOMPARE(proprietaire(10), Fixture::idPat(QStringLiteral("A0001")));
+        QCOMPARE(proprietaire(10), QStringLiteral("A0001"));
 
         choisirPatient(QStringLiteral("A0004"));
         QTest::keyClick(arbre(), Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(proprietaire(10), Fixture::idPat(QStringLiteral("A0004")));
+        QCOMPARE(proprietaire(10), QStringLiteral("A0004"));
         QCOMPARE(f->cx
                      ->valeur(QStringLiteral("SELECT count(*) FROM RHS JOIN MVT ON RHS.IdMvt = MVT.IdMvt JOIN SEJOUR "
-                                             "ON MVT.IdSejour = SEJOUR.IdSejour WHERE rtrim(NumAdmin) = 'A0004'"))
+                                             "ON MVT.IdSejour = SEJOUR.IdSejour WHERE trim(NumAdmin) = 'A0004'"))
                      .toInt(),
                  2);
         QVERIFY(b->noeud(QStringLiteral("m$") + f->mvtD));
@@ -464,13 +487,13 @@ private Q_SLOTS:
         QVERIFY(!commande("SejColler")->isEnabled());
 
         QTest::keyClick(arbre(), Qt::Key_Escape);
-        QCOMPARE(proprietaire(10), Fixture::idPat(QStringLiteral("A0001")));
+        QCOMPARE(proprietaire(10), QStringLiteral("A0001"));
         QVERIFY(!b->noeud(QStringLiteral("s$     10")));
         QVERIFY(!commande("SejAnnuler")->isEnabled());
 
         // The key acts though its button is disabled.
         QTest::keyClick(arbre(), Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(proprietaire(10), Fixture::idPat(QStringLiteral("A0004")));
+        QCOMPARE(proprietaire(10), QStringLiteral("A0004"));
         QVERIFY(Dialogues::Test::vus().empty());
     }
 
@@ -501,9 +524,9 @@ private Q_SLOTS:
             choisirPatient(QStringLiteral("A0004"));
             if (cas == QLatin1String("origine")) {
                 QTest::keyClick(arbre(), Qt::Key_V, Qt::ControlModifier);
-                f->cx->executer(QStringLiteral("DELETE FROM PATIENT WHERE rtrim(IdPat) = 'A0001'"));
+                f->cx->executer(QStringLiteral("DELETE FROM PATIENT WHERE trim(IdPat) = 'A0001'"));
                 QTest::keyClick(arbre(), Qt::Key_Escape);
-                QCOMPARE(proprietaire(10), Fixture::idPat(QStringLiteral("A0004")));
+                QCOMPARE(proprietaire(10), QStringLiteral("A0004"));
                 QVERIFY(b->noeud(QStringLiteral("s$     10")));
             } else {
                 f->cx->executer(QStringLiteral("DELETE FROM SEJOUR WHERE IdSejour = ?"), {Fixture::sejour(10)});
@@ -540,8 +563,8 @@ private Q_SLOTS:
         QTest::newRow("seul_mouvement") << "A0003"
                                         << "m$" + mvtBernard << true << false
                                         << QStringList{"s$      5", "m$" + mvtBernard, "1m0$" + mvtBernard}
-                                        << QStringList{}
-                                        << "SELECT count(*) FROM SEJOUR WHERE rtrim(NumAdmin) = 'A0003'" << 0;
+                                        << QStringList{} << "SELECT count(*) FROM SEJOUR WHERE trim(NumAdmin) = 'A0003'"
+                                        << 0;
         QTest::newRow("un_de_deux") << "A0001"
                                     << "m$" + mvtA << true << false << QStringList{"m$" + mvtA}
                                     << QStringList{"s$      2", "m$" + mvtB} << mvts << 4;
@@ -630,11 +653,10 @@ private Q_SLOTS:
             commande("PatS")->trigger();
         QCOMPARE(Dialogues::Test::textesVus().value(0), premier);
         QCOMPARE(Dialogues::Test::textesVus().value(1), second);
-        const bool reste =
-            f->cx->valeur(QStringLiteral("SELECT 1 FROM PATIENT WHERE rtrim(IdPat) = 'A0001'")).isValid();
+        const bool reste = f->cx->valeur(QStringLiteral("SELECT 1 FROM PATIENT WHERE trim(IdPat) = 'A0001'")).isValid();
         QCOMPARE(reste, !supprime);
         QCOMPARE(ligneDe(QStringLiteral("A0001")) >= 0, !supprime);
-        QCOMPARE(f->cx->valeur(QStringLiteral("SELECT count(*) FROM SEJOUR WHERE rtrim(NumAdmin) = 'A0001'")).toInt(),
+        QCOMPARE(f->cx->valeur(QStringLiteral("SELECT count(*) FROM SEJOUR WHERE trim(NumAdmin) = 'A0001'")).toInt(),
                  supprime ? 0 : 2);
         // The browser goes on.
         ouvertes().clear();
@@ -687,7 +709,7 @@ private Q_SLOTS:
         QCOMPARE(ouvertes(), ouverte);
         QVERIFY(Dialogues::Test::vus().empty());
         QVERIFY(m_shell->appels.isEmpty());
-        QCOMPARE(proprietaire(10), Fixture::idPat(QStringLiteral("A0001")));
+        QCOMPARE(proprietaire(10), QStringLiteral("A0001"));
         QCOMPARE(f->cx->valeur(QStringLiteral("SELECT count(*) FROM PATIENT")).toInt(), 5);
     }
 
