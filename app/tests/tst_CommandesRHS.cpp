@@ -5,14 +5,13 @@
 #include "FrmPrincipale.h"
 #include "GardeDialogues.h"
 #include "GardeShell.h"
+#include "LignesBase.h"
 #include "OutilsTest.h"
 #include "Programme.h"
 
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QtTest>
 
 namespace {
@@ -38,19 +37,6 @@ struct Lance : Programme
         return Ansi::decouperLignes(Ansi::decoder(OutilsTest::lireOctets(fichier)));
     }
     [[nodiscard]] qint64 nombre(const char* sql) const { return cx->valeur(QLatin1String(sql)).toLongLong(); }
-    // The rows of a query, their columns joined by "|".
-    [[nodiscard]] QStringList rangees(const QString& sql) const
-    {
-        QStringList r;
-        QSqlQuery q = cx->executer(sql);
-        while (q.next()) {
-            QStringList valeurs;
-            for (int i = 0; i < q.record().count(); ++i)
-                valeurs << q.value(i).toString();
-            r << valeurs.join(u'|');
-        }
-        return r;
-    }
 };
 
 const Dialogues::Vu* dernierFichier()
@@ -201,7 +187,7 @@ private Q_SLOTS:
         const QString colonnes = QStringLiteral("SELECT IdMvt, NumSem, Jours, CodeP, Dependance, FauteuilR, "
                                                 "TmpMeca, TmpBalneo, NbActes, Cmc, Ghj, CodeRet FROM RHS "
                                                 "ORDER BY IdMvt, NumSem");
-        const QStringList stockes = p.rangees(colonnes);
+        const QStringList stockes = OutilsTest::lignes(*p.cx, colonnes);
         QCOMPARE(stockes.size(), qsizetype(2));
         const QString fichier = p.chemin(QStringLiteral("envoi.txt"));
         Dialogues::Test::repondreTexte(fichier);
@@ -213,7 +199,7 @@ private Q_SLOTS:
         Dialogues::Test::repondre(QMessageBox::No);
         declencher(*p.frame, QStringLiteral("mnuFichierImporterSejours"));
         QCOMPARE(Dialogues::Test::vus().back().texte, QStringLiteral("Importation terminée."));
-        QCOMPARE(p.rangees(colonnes), stockes);
+        QCOMPARE(OutilsTest::lignes(*p.cx, colonnes), stockes);
     }
 
     // The stand-in groups the file chosen; the journal is named after the copy it was handed ("rhs.txt.ngp" gives
