@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <map>
@@ -125,18 +126,44 @@ bool memesValeurs(const std::optional<QSqlRecord>& a, const std::optional<QSqlRe
     return true;
 }
 
+// A key as the engine's NOCASE compares it: ASCII letters only fold.
+QString cleSansCasse(const QString& texte)
+{
+    QString cle = texte;
+    for (QChar& c : cle)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    return cle;
+}
+
 // cle_mouvement(IdSejour, Um, movement part) in SQL: the key of the summary lines, from the one function that
 // builds it everywhere, for the statement that finishes every row at once.
 void cleMouvementSql(sqlite3_context* contexte, int, sqlite3_value** valeurs)
 {
-    const auto lire = [](sqlite3_value* v) {
-        const void* p = sqlite3_value_text16(v);
-        const int n = sqlite3_value_bytes16(v) / 2;
-        return p ? QStringView(static_cast<const char16_t*>(p), n) : QStringView();
-    };
+    // Run on every row of Table2: the engine's UTF-8 is read and written here, ASCII without a copy through Qt.
+    QVarLengthArray<char16_t, 32> textes[3];
+    QStringView vues[3];
+    for (int i = 0; i < 3; ++i) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(valeurs[i]));
+        if (!p)
+            continue;
+        const int n = sqlite3_value_bytes(valeurs[i]);
+        bool ascii = true;
+        textes[i].resize(n);
+        for (int k = 0; k < n && ascii; ++k) {
+            ascii = static_cast<unsigned char>(p[k]) < 0x80;
+            textes[i][k] = static_cast<char16_t>(p[k]);
+        }
+        if (!ascii) {
+            const QString t = QString::fromUtf8(p, n);
+            textes[i].clear();
+            textes[i].append(reinterpret_cast<const char16_t*>(t.utf16()), t.size());
+        }
+        vues[i] = QStringView(textes[i].constData(), textes[i].size());
+    }
     try {
-        const QString cle = FormatsRHS::cleMouvement(lire(valeurs[0]), lire(valeurs[1]), lire(valeurs[2]));
-        sqlite3_result_text16(contexte, cle.utf16(), static_cast<int>(cle.size() * 2), SQLITE_TRANSIENT);
+        const QByteArray cle = FormatsRHS::cleMouvement(vues[0], vues[1], vues[2]).toUtf8();
+        sqlite3_result_text(contexte, cle.constData(), static_cast<int>(cle.size()), SQLITE_TRANSIENT);
     } catch (const Erreur& e) {
         sqlite3_result_error16(contexte, e.description().utf16(), static_cast<int>(e.description().size() * 2));
     }
@@ -331,7 +358,7 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
 
     // Finishing: the act catalogue, the movement key, the recoded acts, a blank for no act.
     Base::Transaction t(c);
-    if (sqlite3_create_function_v2(RequeteDirecte::poignee(c), "cle_mouvement", 3, SQLITE_UTF16 | SQLITE_DETERMINISTIC,
+    if (sqlite3_create_function_v2(RequeteDirecte::poignee(c), "cle_mouvement", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                    nullptr, cleMouvementSql, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw Erreur(QStringLiteral("La fonction de la clé des mouvements ne peut pas être déclarée."));
     c.executer(QStringLiteral(
@@ -432,47 +459,55 @@ ImportRHS::Bilan ImportRHS::stocker(QStringList& rapport, Appariement appariemen
             toutes << nom(k);
         RequeteDirecte lire(c, QStringLiteral("SELECT %1 FROM Table1 ORDER BY rowid").arg(toutes.join(u',')));
         static const QString kHuitBlancs(8, QLatin1Char(' '));
-        Rangee r;
+        // Movements already sent: their insert would do nothing, as the key compares them without regard to case.
+        QSet<QString> mouvements;
         std::array<qint64, NbColonnes> nombres{};
         while (lire.suivant()) {
-            for (int k = 0; k < NbColonnes; ++k)
-                r[k] = lire.vue(k);
-            bool lisible = lireNombre(r[TypeActiv]).has_value();
+            const QStringView type = lire.vue(TypeActiv);
+            bool lisible = lireNombre(type).has_value();
             for (const int k : kNombres) {
-                const std::optional<qint64> n = lireNombre(r[k]);
+                const std::optional<qint64> n = lireNombre(lire.vue(k));
                 lisible = lisible && n.has_value();
                 nombres[k] = n.value_or(0);
             }
             // The same week twice: the first one is stored, the second refused as the stored key would refuse it.
-            const QString semaine =
-                r[IdMvt].toString().toCaseFolded() + QChar(0x1F) + r[NumSem].toString().toCaseFolded();
+            const QString idMvt = lire.vue(IdMvt).toString();
+            const QString semaine = idMvt.toCaseFolded() + QChar(0x1F) + lire.vue(NumSem).toString().toCaseFolded();
             if (!lisible || semaines.contains(semaine)) {
                 ++b.refuses;
                 continue;
             }
             semaines.insert(semaine);
 
-            const QString cle = r[IdPatient].toString() + QChar(0x1F) + r[IdSejour].toString();
+            const QStringView idPatient = lire.vue(IdPatient);
+            const QStringView idSejour = lire.vue(IdSejour);
+            QString cle = idPatient.toString();
+            cle.append(QChar(0x1F)).append(idSejour);
             const auto it = sejours.find(cle);
             if (it == sejours.end())
-                sejours.emplace(cle, Sejour{r[IdPatient].toString(), r[IdSejour].toString(), r[TypeActiv].toString()});
-            else if (parSejour ? r[TypeActiv] > it->second.type : r[TypeActiv] < it->second.type)
-                it->second.type = r[TypeActiv].toString();
+                sejours.emplace(cle, Sejour{idPatient.toString(), idSejour.toString(), type.toString()});
+            else if (parSejour ? type > it->second.type : type < it->second.type)
+                it->second.type = type.toString();
 
+            const QString cleMouvement = cleSansCasse(idMvt);
+            if (!mouvements.contains(cleMouvement)) {
+                mouvements.insert(cleMouvement);
+                int position = 0;
+                for (const int k :
+                     {static_cast<int>(IdMvt), static_cast<int>(IdSejour), static_cast<int>(Um),
+                      static_cast<int>(DateEnt), static_cast<int>(ModeEnt), static_cast<int>(Provenance),
+                      static_cast<int>(DateSor), static_cast<int>(ModeSor), static_cast<int>(Destination)})
+                    mouvement.copier(position++, lire, k);
+                mouvement.executer();
+            }
             int position = 0;
-            for (const int k : {static_cast<int>(IdMvt), static_cast<int>(IdSejour), static_cast<int>(Um),
-                                static_cast<int>(DateEnt), static_cast<int>(ModeEnt), static_cast<int>(Provenance),
-                                static_cast<int>(DateSor), static_cast<int>(ModeSor), static_cast<int>(Destination)})
-                mouvement.texte(position++, r[k]);
-            mouvement.executer();
-            position = 0;
             for (const int k : colonnes) {
                 if (estNombre(k))
                     resume.entier(position++, nombres[k]);
-                else if (k > Diag1 + 4 && k < ZoneReservee && r[k].isEmpty())
+                else if (k > Diag1 + 4 && k < ZoneReservee && lire.vide(k))
                     resume.texte(position++, kHuitBlancs);
                 else
-                    resume.texte(position++, r[k]);
+                    resume.copier(position++, lire, k);
             }
             resume.executer();
             ++b.stockes;
