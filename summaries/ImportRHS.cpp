@@ -275,10 +275,19 @@ ResultatImport ImportRHS::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMe
 qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& fichier, int& arret)
 {
     rapport << QStringLiteral("[Import Fichier vers Table]");
-    const std::optional<QStringList> lignes = Ansi::lireLignes(fichier);
-    if (!lignes)
+    // A file of a hundred thousand lines is kept as its bytes; each pass decodes a line into one reused text.
+    const std::optional<QByteArray> octets = Ansi::lireOctets(fichier);
+    if (!octets)
         throw Erreur(QStringLiteral("Le fichier « %1 » ne peut pas être lu.").arg(QDir::toNativeSeparators(fichier)));
+    const std::vector<QByteArrayView> lignes = Ansi::decouperOctets(*octets);
     const Base::Connexion& c = *m_c;
+    constexpr Bloc kBlocs[] = {Bloc::M11, Bloc::M12M13, Bloc::M14MB4};
+    // What the blocks count and take of each line, read in the first pass.
+    enum : quint8 { kPas2007 = 1 << 6 };
+    const auto compteBit = [](Bloc bloc) { return quint8(1 << static_cast<int>(bloc)); };
+    const auto prendBit = [](Bloc bloc) { return quint8(1 << (3 + static_cast<int>(bloc))); };
+    std::vector<quint8> drapeaux(lignes.size(), 0);
+    QString l;
 
     // The work tables are committed before the FINESS question: no write stays open while the user reads it.
     qint64 correctes = 0;
@@ -289,16 +298,25 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
         c.executer(QStringLiteral("CREATE TABLE Table1 (F1 TEXT)"));
         {
             RequeteDirecte inserer(c, QStringLiteral("INSERT INTO Table1 (F1) VALUES (?)"));
-            for (const QString& l : *lignes) {
+            for (std::size_t i = 0; i < lignes.size(); ++i) {
+                Ansi::decoder(lignes[i], l);
                 inserer.texte(0, l);
                 inserer.executer();
+                for (const Bloc bloc : kBlocs) {
+                    if (compte(bloc, l))
+                        drapeaux[i] |= compteBit(bloc);
+                    if (prend(bloc, l))
+                        drapeaux[i] |= prendBit(bloc);
+                }
+                if (compte(Bloc::M14MB4, l) && anneeSemaine(l) != QLatin1String("2007"))
+                    drapeaux[i] |= kPas2007;
             }
         }
         c.executer(creation(QStringLiteral("Table2")));
         bool premier = true;
-        for (const Bloc bloc : {Bloc::M11, Bloc::M12M13, Bloc::M14MB4}) {
+        for (const Bloc bloc : kBlocs) {
             const qint64 n =
-                std::count_if(lignes->cbegin(), lignes->cend(), [bloc](const QString& l) { return compte(bloc, l); });
+                std::count_if(drapeaux.cbegin(), drapeaux.cend(), [&](quint8 m) { return (m & compteBit(bloc)) != 0; });
             if (n == 0)
                 continue;
             rapport << enteteBloc(bloc) + nombre(n);
@@ -311,9 +329,10 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
             {
                 RequeteDirecte inserer(
                     c, QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(Base::identifiant(cible), marques(NbColonnes)));
-                for (const QString& l : *lignes) {
-                    if (!prend(bloc, l))
+                for (std::size_t i = 0; i < lignes.size(); ++i) {
+                    if ((drapeaux[i] & prendBit(bloc)) == 0)
                         continue;
+                    Ansi::decoder(lignes[i], l);
                     const Rangee r = decouper(l, bloc);
                     if (rejetee(r)) {
                         rapport << ligneRejet(r, bloc);
@@ -331,9 +350,8 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
         correctes = compter(c, QStringLiteral("SELECT count(*) FROM Table2"));
         t.valider();
     }
-    const qint64 pas2007 = std::count_if(lignes->cbegin(), lignes->cend(), [](const QString& l) {
-        return compte(Bloc::M14MB4, l) && anneeSemaine(l) != QLatin1String("2007");
-    });
+    const qint64 pas2007 =
+        std::count_if(drapeaux.cbegin(), drapeaux.cend(), [](quint8 m) { return (m & kPas2007) != 0; });
     rapport << QString() << QStringLiteral("Total_RHS_Correct=") + nombre(correctes);
     rapport << QString() << QStringLiteral("Total_RHS_M14 mais pas 2007=") + nombre(pas2007);
 
@@ -400,29 +418,29 @@ ImportRHS::Bilan ImportRHS::stocker(QStringList& rapport, Appariement appariemen
     supprimerTable(c, "Table1");
     supprimerTable(c, "Table3");
     c.executer(creation(QStringLiteral("Table1")));
-    if (parSejour) {
-        // Our exports write the administrative stay number left-aligned, other files may hold it right-aligned.
-        c.executer(QStringLiteral("INSERT INTO Table1 SELECT t.* FROM Table2 t WHERE EXISTS (SELECT 1 FROM SEJOUR s "
-                                  "WHERE s.IdSejour = t.IdSejour AND trim(s.NumAdminSejour) = trim(t.IdPatient) "
-                                  "COLLATE NOCASE) ORDER BY t.rowid"));
-        rapport << QStringLiteral("Patient_Concerne=") +
-                       nombre(compter(
-                           c, QStringLiteral("SELECT count(DISTINCT p.IdPat) FROM (SELECT DISTINCT IdSejour, "
-                                             "trim(IdPatient) AS Adm FROM Table1) t JOIN SEJOUR s ON s.IdSejour = "
-                                             "t.IdSejour AND trim(s.NumAdminSejour) = t.Adm COLLATE NOCASE "
-                                             "JOIN PATIENT p ON p.IdPat = s.NumAdmin")));
-    } else {
-        // Identifiers are stored completed to 20 with blanks, or without them.
-        c.executer(QStringLiteral("INSERT INTO Table1 SELECT t.* FROM Table2 t WHERE EXISTS (SELECT 1 FROM PATIENT p "
-                                  "WHERE p.IdPat IN (t.IdPatient, rtrim(t.IdPatient)) AND CAST(p.Sexe AS TEXT) = "
-                                  "t.Sexe AND p.DateN = t.DateN) ORDER BY t.rowid"));
-        rapport << QStringLiteral("Patient_Concerne=") +
-                       nombre(compter(c, QStringLiteral("SELECT count(DISTINCT IdPatient) FROM Table1")));
-    }
-    b.trouves = compter(c, QStringLiteral("SELECT count(*) FROM Table1"));
-    c.executer(QStringLiteral("DELETE FROM Table1 WHERE EXISTS (SELECT 1 FROM RHS r WHERE r.IdMvt = Table1.IdMvt "
-                              "AND r.NumSem = Table1.NumSem)"));
-    b.nouveaux = compter(c, QStringLiteral("SELECT count(*) FROM Table1"));
+    // Every row copied as it stands (the engine moves the records whole), then the rows that match nothing taken
+    // out: the matching rows in their order, for a fraction of what a filtered copy costs.
+    const qint64 copies = c.executer(QStringLiteral("INSERT INTO Table1 SELECT * FROM Table2")).numRowsAffected();
+    const QString correspond =
+        parSejour
+            // Our exports write the administrative stay number left-aligned, other files may hold it right-aligned.
+            ? QStringLiteral("EXISTS (SELECT 1 FROM SEJOUR s WHERE s.IdSejour = t.IdSejour AND "
+                             "trim(s.NumAdminSejour) = trim(t.IdPatient) COLLATE NOCASE)")
+            // Identifiers are stored completed to 20 with blanks, or without them.
+            : QStringLiteral("EXISTS (SELECT 1 FROM PATIENT p WHERE p.IdPat IN (t.IdPatient, rtrim(t.IdPatient)) "
+                             "AND CAST(p.Sexe AS TEXT) = t.Sexe AND p.DateN = t.DateN)");
+    b.trouves =
+        copies - c.executer(QStringLiteral("DELETE FROM Table1 AS t WHERE NOT ") + correspond).numRowsAffected();
+    rapport << QStringLiteral("Patient_Concerne=") +
+                   nombre(compter(c, parSejour ? QStringLiteral("SELECT count(DISTINCT p.IdPat) FROM (SELECT DISTINCT "
+                                                                "IdSejour, trim(IdPatient) AS Adm FROM Table1) t JOIN "
+                                                                "SEJOUR s ON s.IdSejour = t.IdSejour AND "
+                                                                "trim(s.NumAdminSejour) = t.Adm COLLATE NOCASE JOIN "
+                                                                "PATIENT p ON p.IdPat = s.NumAdmin")
+                                               : QStringLiteral("SELECT count(DISTINCT IdPatient) FROM Table1")));
+    b.nouveaux = b.trouves - c.executer(QStringLiteral("DELETE FROM Table1 WHERE EXISTS (SELECT 1 FROM RHS r WHERE "
+                                                       "r.IdMvt = Table1.IdMvt AND r.NumSem = Table1.NumSem)"))
+                                 .numRowsAffected();
 
     rapport << QStringLiteral("Sejour_Trouve=") +
                    nombre(compter(c, parSejour ? QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT IdPatient, "
@@ -444,7 +462,6 @@ ImportRHS::Bilan ImportRHS::stocker(QStringList& rapport, Appariement appariemen
         QString type;
     };
     std::map<QString, Sejour> sejours;
-    QSet<QString> semaines;
     {
         const std::vector<int>& colonnes = colonnesRhs();
         RequeteDirecte mouvement(c,
@@ -460,7 +477,10 @@ ImportRHS::Bilan ImportRHS::stocker(QStringList& rapport, Appariement appariemen
         RequeteDirecte lire(c, QStringLiteral("SELECT %1 FROM Table1 ORDER BY rowid").arg(toutes.join(u',')));
         static const QString kHuitBlancs(8, QLatin1Char(' '));
         // Movements already sent: their insert would do nothing, as the key compares them without regard to case.
+        // The rows of one movement follow each other: the last one sent is checked first.
         QSet<QString> mouvements;
+        QString dernierMouvement;
+        std::map<QString, Sejour>::iterator dernierSejour = sejours.end();
         std::array<qint64, NbColonnes> nombres{};
         while (lire.suivant()) {
             const QStringView type = lire.vue(TypeActiv);
@@ -470,35 +490,9 @@ ImportRHS::Bilan ImportRHS::stocker(QStringList& rapport, Appariement appariemen
                 lisible = lisible && n.has_value();
                 nombres[k] = n.value_or(0);
             }
-            // The same week twice: the first one is stored, the second refused as the stored key would refuse it.
-            const QString idMvt = lire.vue(IdMvt).toString();
-            const QString semaine = idMvt.toCaseFolded() + QChar(0x1F) + lire.vue(NumSem).toString().toCaseFolded();
-            if (!lisible || semaines.contains(semaine)) {
+            if (!lisible) {
                 ++b.refuses;
                 continue;
-            }
-            semaines.insert(semaine);
-
-            const QStringView idPatient = lire.vue(IdPatient);
-            const QStringView idSejour = lire.vue(IdSejour);
-            QString cle = idPatient.toString();
-            cle.append(QChar(0x1F)).append(idSejour);
-            const auto it = sejours.find(cle);
-            if (it == sejours.end())
-                sejours.emplace(cle, Sejour{idPatient.toString(), idSejour.toString(), type.toString()});
-            else if (parSejour ? type > it->second.type : type < it->second.type)
-                it->second.type = type.toString();
-
-            const QString cleMouvement = cleSansCasse(idMvt);
-            if (!mouvements.contains(cleMouvement)) {
-                mouvements.insert(cleMouvement);
-                int position = 0;
-                for (const int k :
-                     {static_cast<int>(IdMvt), static_cast<int>(IdSejour), static_cast<int>(Um),
-                      static_cast<int>(DateEnt), static_cast<int>(ModeEnt), static_cast<int>(Provenance),
-                      static_cast<int>(DateSor), static_cast<int>(ModeSor), static_cast<int>(Destination)})
-                    mouvement.copier(position++, lire, k);
-                mouvement.executer();
             }
             int position = 0;
             for (const int k : colonnes) {
@@ -509,8 +503,41 @@ ImportRHS::Bilan ImportRHS::stocker(QStringList& rapport, Appariement appariemen
                 else
                     resume.copier(position++, lire, k);
             }
-            resume.executer();
+            // The same week twice: the first one is stored, the second refused by the stored key itself.
+            if (!resume.inserer()) {
+                ++b.refuses;
+                continue;
+            }
             ++b.stockes;
+
+            const QStringView idPatient = lire.vue(IdPatient);
+            const QStringView idSejour = lire.vue(IdSejour);
+            if (dernierSejour == sejours.end() || dernierSejour->second.idPatient != idPatient ||
+                dernierSejour->second.idSejour != idSejour) {
+                QString cle = idPatient.toString();
+                cle.append(QChar(0x1F)).append(idSejour);
+                dernierSejour = sejours.find(cle);
+                if (dernierSejour == sejours.end())
+                    dernierSejour =
+                        sejours.emplace(cle, Sejour{idPatient.toString(), idSejour.toString(), type.toString()}).first;
+            }
+            if (parSejour ? type > dernierSejour->second.type : type < dernierSejour->second.type)
+                dernierSejour->second.type = type.toString();
+
+            const QStringView idMvt = lire.vue(IdMvt);
+            if (idMvt == dernierMouvement)
+                continue;
+            dernierMouvement = idMvt.toString();
+            const QString cleMouvement = cleSansCasse(dernierMouvement);
+            if (mouvements.contains(cleMouvement))
+                continue;
+            mouvements.insert(cleMouvement);
+            position = 0;
+            for (const int k : {static_cast<int>(IdMvt), static_cast<int>(IdSejour), static_cast<int>(Um),
+                                static_cast<int>(DateEnt), static_cast<int>(ModeEnt), static_cast<int>(Provenance),
+                                static_cast<int>(DateSor), static_cast<int>(ModeSor), static_cast<int>(Destination)})
+                mouvement.copier(position++, lire, k);
+            mouvement.executer();
         }
     }
     if (parSejour) {

@@ -105,6 +105,19 @@ void RequeteDirecte::executer()
         echec();
 }
 
+bool RequeteDirecte::inserer()
+{
+    const int rc = sqlite3_step(m_st);
+    // The connection may give extended codes or not.
+    const bool doublon = (rc & 0xFF) == SQLITE_CONSTRAINT && sqlite3_extended_errcode(m_db) == SQLITE_CONSTRAINT_UNIQUE;
+    sqlite3_reset(m_st);
+    if (doublon)
+        return false;
+    if (rc != SQLITE_DONE)
+        echec();
+    return true;
+}
+
 bool RequeteDirecte::suivant()
 {
     const int rc = sqlite3_step(m_st);

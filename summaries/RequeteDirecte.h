@@ -32,6 +32,8 @@ public:
     void copier(int position, const RequeteDirecte& source, int colonne);
     // Runs a statement that returns no row, then readies it for the next values.
     void executer();
+    // The same for an insert; false, nothing written, when the row breaks a unique key.
+    [[nodiscard]] bool inserer();
 
     // The next row of a query; false after the last one, the statement then being ready to run again.
     [[nodiscard]] bool suivant();
