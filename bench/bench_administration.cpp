@@ -14,6 +14,7 @@
 #include "Generateur.h"
 #include "Groupage.h"
 #include "MaintenanceBase.h"
+#include "Mesures.h"
 #include "Reglages.h"
 #include "Schema.h"
 
@@ -27,26 +28,11 @@
 #include <cstdio>
 #include <functional>
 
+using Mesures::ligne;
+using Mesures::meilleur;
+using Mesures::mesurer;
+
 namespace {
-
-double mesurer(const std::function<void()>& f)
-{
-    QElapsedTimer chrono;
-    chrono.start();
-    f();
-    return chrono.nsecsElapsed() / 1e6;
-}
-
-double meilleur(int essais, const std::function<void()>& avant, const std::function<void()>& f)
-{
-    double m = 1e300;
-    for (int i = 0; i < essais; ++i) {
-        if (avant)
-            avant();
-        m = std::min(m, mesurer(f));
-    }
-    return m;
-}
 
 // The analysis window's four reads, every column of every row, without building any node.
 const char* const kLectures[] = {
@@ -107,21 +93,13 @@ struct Confirmation : Groupage::Interlocuteur
     void message(const QString&, const QString&, Icone) override {}
 };
 
-void ligne(const char* etape, double ms, double reference)
-{
-    std::printf("  %-44s %10.1f ms   %5.2fx\n", etape, ms, ms / reference);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    Generateur::Options o;
-    o.patients = args.size() > 1 ? args.at(1).toInt() : 100000;
-    o.graine = args.size() > 2 ? args.at(2).toUInt() : 1;
+    const Generateur::Options o = Mesures::options(app.arguments(), Mesures::Compte::Patients);
 
     QTemporaryDir dossier;
     Environnement::definirDossierProgramme(dossier.path());

@@ -8,6 +8,7 @@
 #include "Erreur.h"
 #include "Generateur.h"
 #include "Ini.h"
+#include "Mesures.h"
 #include "Reglages.h"
 #include "Schema.h"
 #include "TransfertPatients.h"
@@ -25,61 +26,17 @@
 #include <cstdio>
 #include <functional>
 
+using Mesures::ligne;
+using Mesures::meilleur;
+using Mesures::nouvelleBase;
+using Mesures::vidageSimple;
+
 namespace {
 
-// The best of n runs, in milliseconds; avant runs untimed before each.
-double meilleur(int n, const std::function<void()>& avant, const std::function<void()>& f)
+// The patients in the order of the columns of PATIENT.
+QString patients(const QString& ordre)
 {
-    double m = 1e300;
-    for (int i = 0; i < n; ++i) {
-        if (avant)
-            avant();
-        QElapsedTimer chrono;
-        chrono.start();
-        f();
-        m = std::min(m, chrono.nsecsElapsed() / 1e6);
-    }
-    return m;
-}
-
-// The patients in the order of the columns of PATIENT, each value's text joined by "|", straight to a file.
-qint64 vider(const QString& base, const QString& fichier, const QString& ordre)
-{
-    const Base::Connexion cx(base, Base::Acces::Lecture);
-    QSqlQuery q(cx.db());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT IdPat, Nom, Prenom, DateN, Sexe, CodeGeo, Archiver FROM PATIENT ORDER BY ") +
-                ordre))
-        throw Erreur(q.lastError().text());
-    QFile f(fichier);
-    if (!f.open(QIODevice::WriteOnly))
-        throw Erreur(QStringLiteral("écriture impossible : %1").arg(fichier));
-    qint64 lignes = 0;
-    QString ligne;
-    while (q.next()) {
-        ligne.clear();
-        for (int i = 0; i < 7; ++i) {
-            if (i > 0)
-                ligne += QLatin1Char('|');
-            ligne += q.value(i).toString();
-        }
-        ligne += QLatin1String("\r\n");
-        f.write(ligne.toLatin1());
-        ++lignes;
-    }
-    return lignes;
-}
-
-void nouvelleBase(const QString& chemin)
-{
-    for (const QString& s : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-        QFile::remove(chemin + s);
-    Schema::creerBaseCourante(chemin);
-}
-
-void ligne(const char* quoi, double ms, double reference)
-{
-    std::printf("  %-52s %10.1f ms   ratio %.2f\n", quoi, ms, ms / reference);
+    return QStringLiteral("SELECT IdPat, Nom, Prenom, DateN, Sexe, CodeGeo, Archiver FROM PATIENT ORDER BY ") + ordre;
 }
 
 } // namespace
@@ -87,10 +44,7 @@ void ligne(const char* quoi, double ms, double reference)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    Generateur::Options o;
-    o.patients = args.size() > 1 ? args.at(1).toInt() : 100000;
-    o.graine = args.size() > 2 ? args.at(2).toUInt() : 1;
+    const Generateur::Options o = Mesures::options(app.arguments(), Mesures::Compte::Patients);
 
     QTemporaryDir dossier;
     Environnement::definirDossierProgramme(dossier.path());
@@ -101,9 +55,7 @@ int main(int argc, char** argv)
         if (!Reglages::definirBase(base) ||
             !Module6::EcrireIni(Environnement::fichierIni(), Reglages::Section::kFichiers, Reglages::Cle::kTemp, temp))
             throw Erreur(QStringLiteral("réglages non écrits dans %1").arg(Environnement::fichierIni()));
-        Schema::creerBaseCourante(base);
-        const Generateur::Bilan bilan = Generateur::remplir(Base::chaineConnexion(base), o);
-        std::printf("%lld patients\n", bilan.patients);
+        Mesures::generer(base, o);
 
         const QString fichier = QStringLiteral("Patients.txt");
         int ecrits = 0;
@@ -111,7 +63,8 @@ int main(int argc, char** argv)
             5, {}, [&] { TransfertPatients(Base::chaineConnexion(base)).Exporter(fichier, dossier.path(), ecrits); });
         const QString vidage = dossier.filePath(QStringLiteral("vidage.txt"));
         qint64 vides = 0;
-        const double reference = meilleur(5, {}, [&] { vides = vider(base, vidage, QStringLiteral("Nom, Prenom")); });
+        const double reference =
+            meilleur(5, {}, [&] { vides = vidageSimple(base, patients(QStringLiteral("Nom, Prenom")), vidage, u'|'); });
         std::printf("export: %d lines (dump: %lld)\n", ecrits, vides);
         std::printf("  %-52s %10.1f ms\n", "reference: plain dump of the rows to a file", reference);
         ligne("Exporter", export_, reference);
@@ -123,7 +76,7 @@ int main(int argc, char** argv)
             3, [&] { nouvelleBase(vide); },
             [&] { TransfertPatients(Base::chaineConnexion(vide)).Importer(dossier.filePath(fichier), echecs); });
         const QString cli = dossier.filePath(QStringLiteral("Cli.mdb"));
-        vider(base, vidage, QStringLiteral("IdPat"));
+        vidageSimple(base, patients(QStringLiteral("IdPat")), vidage, u'|');
         int sortie = -1;
         const double referenceImport = meilleur(
             3, [&] { nouvelleBase(cli); },

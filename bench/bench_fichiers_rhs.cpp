@@ -9,6 +9,7 @@
 #include "Environnement.h"
 #include "Erreur.h"
 #include "Generateur.h"
+#include "Mesures.h"
 #include "Reglages.h"
 #include "Schema.h"
 
@@ -26,67 +27,17 @@
 #include <cstdio>
 #include <functional>
 
+using Mesures::ecrireCsv;
+using Mesures::mesurer;
+using Mesures::vidageSimple;
+
 namespace {
 
-double mesurer(const std::function<void()>& f)
-{
-    QElapsedTimer chrono;
-    chrono.start();
-    f();
-    return chrono.nsecsElapsed() / 1e6;
-}
-
-// The rows the export selects, every value's text joined by ";", straight to a file.
-qint64 vidageSimple(const QString& base, const QString& fichier)
-{
-    const Base::Connexion cx(base, Base::Acces::Lecture);
-    QSqlQuery q(cx.db());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT E.Finess, S.IdSejour, S.NumAdminSejour, P.DateN, P.Sexe, P.CodeGeo, M.*, R.* "
-                               "FROM RHS AS R JOIN MVT AS M ON M.IdMvt = R.IdMvt JOIN SEJOUR AS S ON S.IdSejour = "
-                               "M.IdSejour JOIN PATIENT AS P ON P.IdPat = S.NumAdmin JOIN (SELECT Finess FROM "
-                               "ETABLISSEMENT ORDER BY rowid LIMIT 1) AS E ORDER BY S.IdSejour, M.Um, R.NumSem")))
-        throw Erreur(q.lastError().text());
-    QFile f(fichier);
-    if (!f.open(QIODevice::WriteOnly))
-        throw Erreur(QStringLiteral("écriture impossible : %1").arg(fichier));
-    const int n = q.record().count();
-    qint64 lignes = 0;
-    QString ligne;
-    while (q.next()) {
-        ligne.clear();
-        for (int i = 0; i < n; ++i) {
-            if (i > 0)
-                ligne += QLatin1Char(';');
-            ligne += q.value(i).toString();
-        }
-        ligne += QLatin1String("\r\n");
-        f.write(ligne.toLatin1());
-        ++lignes;
-    }
-    return lignes;
-}
-
-// The summary columns of the source as CSV, for the command-line tool.
-void ecrireCsv(const QString& base, const QString& fichier)
-{
-    const Base::Connexion cx(base, Base::Acces::Lecture);
-    QSqlQuery q(cx.db());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT * FROM RHS")))
-        throw Erreur(q.lastError().text());
-    QFile f(fichier);
-    if (!f.open(QIODevice::WriteOnly))
-        throw Erreur(QStringLiteral("écriture impossible : %1").arg(fichier));
-    const int n = q.record().count();
-    while (q.next()) {
-        QStringList valeurs;
-        for (int i = 1; i < n; ++i)
-            valeurs << QLatin1Char('"') + q.value(i).toString().replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-                           QLatin1Char('"');
-        f.write((valeurs.join(QLatin1Char(',')) + QLatin1String("\n")).toLatin1());
-    }
-}
+// The rows the export selects, for the plain dump.
+const QString kVidage = QStringLiteral(
+    "SELECT E.Finess, S.IdSejour, S.NumAdminSejour, P.DateN, P.Sexe, P.CodeGeo, M.*, R.* FROM RHS AS R JOIN MVT AS "
+    "M ON M.IdMvt = R.IdMvt JOIN SEJOUR AS S ON S.IdSejour = M.IdSejour JOIN PATIENT AS P ON P.IdPat = S.NumAdmin "
+    "JOIN (SELECT Finess FROM ETABLISSEMENT ORDER BY rowid LIMIT 1) AS E ORDER BY S.IdSejour, M.Um, R.NumSem");
 
 // Answers No: the file is imported with its own grouping.
 struct SansRegroupement : Groupage::Interlocuteur
@@ -101,11 +52,7 @@ struct SansRegroupement : Groupage::Interlocuteur
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    Generateur::Options o;
-    o.rhsMax = args.size() > 1 ? args.at(1).toLongLong() : 100000;
-    o.patients = static_cast<int>(o.rhsMax / 4 + 100);
-    o.graine = args.size() > 2 ? args.at(2).toUInt() : 1;
+    const Generateur::Options o = Mesures::options(app.arguments(), Mesures::Compte::Resumes);
 
     QTemporaryDir dossier;
     Environnement::definirDossierProgramme(dossier.path());
@@ -115,12 +62,7 @@ int main(int argc, char** argv)
         QDir().mkpath(dossier.filePath(QStringLiteral("Temp")));
         if (!Reglages::CreerIniDefaut(Environnement::fichierIni()) || !Reglages::definirBase(base))
             throw Erreur(QStringLiteral("réglages non écrits dans %1").arg(Environnement::fichierIni()));
-        QElapsedTimer chrono;
-        chrono.start();
-        Schema::creerBaseCourante(base);
-        const Generateur::Bilan b = Generateur::remplir(Base::chaineConnexion(base), o);
-        std::printf("generated %lld patients, %lld stays, %lld movements, %lld summaries in %.1f s\n", b.patients,
-                    b.sejours, b.mouvements, b.rhs, chrono.nsecsElapsed() / 1e9);
+        Mesures::generer(base, o);
         if (!QFile::copy(base, copie))
             throw Erreur(QStringLiteral("copie impossible : %1").arg(copie));
         {
@@ -140,7 +82,7 @@ int main(int argc, char** argv)
         });
         const QString brut = dossier.filePath(QStringLiteral("vidage.txt"));
         qint64 lignes = 0;
-        const double vidage = mesurer([&] { lignes = vidageSimple(base, brut); });
+        const double vidage = mesurer([&] { lignes = vidageSimple(base, kVidage, brut); });
         std::printf("\n(a) grouped export, every summary   %9.1f ms   %d lines, %lld bytes\n", export_, ecrites,
                     QFileInfo(dossier.filePath(QStringLiteral("rhs.txt"))).size());
         std::printf("    reference: plain dump           %9.1f ms   %lld rows, %lld bytes\n", vidage, lignes,
@@ -157,7 +99,7 @@ int main(int argc, char** argv)
         const qint64 stockes = Base::Connexion(copie).valeur(QStringLiteral("SELECT count(*) FROM RHS")).toLongLong();
 
         const QString csv = dossier.filePath(QStringLiteral("rhs.csv"));
-        ecrireCsv(base, csv);
+        ecrireCsv(base, QStringLiteral("SELECT * FROM RHS"), csv, 1);
         const QString cible = dossier.filePath(QStringLiteral("Outil.db"));
         Schema::creerBaseCourante(cible);
         {

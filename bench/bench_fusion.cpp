@@ -7,6 +7,7 @@
 #include "Environnement.h"
 #include "Erreur.h"
 #include "Generateur.h"
+#include "Mesures.h"
 #include "Reglages.h"
 #include "Schema.h"
 #include "TransfertPatients.h"
@@ -23,28 +24,10 @@
 #include <cstdio>
 #include <functional>
 
+using Mesures::meilleur;
+using Mesures::nouvelleBase;
+
 namespace {
-
-// The best of n runs, in milliseconds; avant runs untimed before each.
-double meilleur(int n, const std::function<void()>& avant, const std::function<void()>& f)
-{
-    double m = 1e300;
-    for (int i = 0; i < n; ++i) {
-        avant();
-        QElapsedTimer chrono;
-        chrono.start();
-        f();
-        m = std::min(m, chrono.nsecsElapsed() / 1e6);
-    }
-    return m;
-}
-
-void nouvelleBase(const QString& chemin)
-{
-    for (const QString& s : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-        QFile::remove(chemin + s);
-    Schema::creerBaseCourante(chemin);
-}
 
 // Runs a program to its end; its exit code.
 int lancer(const QString& programme, const QStringList& arguments, const QByteArray& entree = {})
@@ -62,10 +45,7 @@ int lancer(const QString& programme, const QStringList& arguments, const QByteAr
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    Generateur::Options o;
-    o.patients = args.size() > 1 ? args.at(1).toInt() : 100000;
-    o.graine = args.size() > 2 ? args.at(2).toUInt() : 1;
+    const Generateur::Options o = Mesures::options(app.arguments(), Mesures::Compte::Patients);
 
     QTemporaryDir dossier;
     Environnement::definirDossierProgramme(dossier.path());
@@ -75,9 +55,7 @@ int main(int argc, char** argv)
     try {
         if (!QFile::copy(QStringLiteral(VANTOR_PROGRAM_DIR "/morpel.exe"), chargeur))
             throw Erreur(QStringLiteral("morpel.exe introuvable dans %1").arg(QStringLiteral(VANTOR_PROGRAM_DIR)));
-        Schema::creerBaseCourante(source);
-        const Generateur::Bilan bilan = Generateur::remplir(Base::chaineConnexion(source), o);
-        std::printf("%lld patients\n", bilan.patients);
+        Mesures::generer(source, o);
         const QString fichier = QStringLiteral("Patients.txt");
         int ecrits = 0;
         TransfertPatients(Base::chaineConnexion(source)).Exporter(fichier, dossier.path(), ecrits);

@@ -16,6 +16,7 @@
 #include "Generateur.h"
 #include "ImportRHS.h"
 #include "Ini.h"
+#include "Mesures.h"
 #include "Schema.h"
 
 #include <QCoreApplication>
@@ -33,15 +34,10 @@
 #include <functional>
 #include <vector>
 
-namespace {
+using Mesures::ecrireCsv;
+using Mesures::mesurer;
 
-double mesurer(const std::function<void()>& f)
-{
-    QElapsedTimer chrono;
-    chrono.start();
-    f();
-    return chrono.nsecsElapsed() / 1e6;
-}
+namespace {
 
 void reglage(const QString& cle, const QString& valeur)
 {
@@ -118,37 +114,6 @@ QStringList lignesExport(const QString& base)
         lignes << ligneGroupee(q, q.value(QStringLiteral("NumAdminSejour")).toString().trimmed(),
                                q.value(QStringLiteral("NumSem")).toString());
     return lignes;
-}
-
-QString champCsv(const QVariant& v)
-{
-    QString t = v.toString();
-    t.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + t + QLatin1Char('"');
-}
-
-// The same summaries as CSV of the RHS columns, no header.
-void ecrireCsv(const QString& base, const QString& fichier)
-{
-    const Base::Connexion c(base, Base::Acces::Lecture);
-    QSqlQuery q(c.db());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT * FROM RHS ORDER BY IdRhs")))
-        throw Erreur(QStringLiteral("lecture des résumés impossible"));
-    QFile f(fichier);
-    if (!f.open(QIODevice::WriteOnly))
-        throw Erreur(QStringLiteral("écriture impossible : %1").arg(fichier));
-    QString ligne;
-    while (q.next()) {
-        ligne.clear();
-        for (int i = 0; i < q.record().count(); ++i) {
-            if (i > 0)
-                ligne += QLatin1Char(',');
-            ligne += champCsv(q.value(i));
-        }
-        ligne += QLatin1Char('\n');
-        f.write(ligne.toUtf8());
-    }
 }
 
 // A new database holding the patients (all, or that one) and their stays, movements and summaries as asked.
@@ -258,7 +223,7 @@ int main(int argc, char* argv[])
         if (!Ansi::ecrireLignes(fichier, lignes))
             throw Erreur(QStringLiteral("écriture impossible : %1").arg(fichier));
         const QString csv = temp + QStringLiteral("/rhs.csv");
-        ecrireCsv(source, csv);
+        ecrireCsv(source, QStringLiteral("SELECT * FROM RHS ORDER BY IdRhs"), csv);
 
         const QStringList sejours = {QStringLiteral("PATIENT"), QStringLiteral("SEJOUR")};
         const QString cible = d.filePath(QStringLiteral("Bd/Cible.mdb"));

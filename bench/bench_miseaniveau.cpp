@@ -4,6 +4,7 @@
 #include "Base.h"
 #include "Erreur.h"
 #include "Generateur.h"
+#include "Mesures.h"
 #include "Schema.h"
 
 #include <QCoreApplication>
@@ -48,12 +49,7 @@ double demarrer(const QString& chemin)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    Generateur::Options o;
-    o.rhsMax = args.size() > 1 ? args.at(1).toLongLong() : 100000;
-    o.graine = args.size() > 2 ? args.at(2).toUInt() : 1;
-    // More patients than needed (each has about ten summaries): the generator stops at the count asked.
-    o.patients = static_cast<int>(o.rhsMax / 4 + 100);
+    const Generateur::Options o = Mesures::options(app.arguments(), Mesures::Compte::Resumes);
     QTemporaryDir dossier;
     const QString chemin = dossier.path() + QStringLiteral("/Bdio.mdb");
     try {

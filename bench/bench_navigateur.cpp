@@ -13,6 +13,7 @@
 #include "Form6.h"
 #include "Generateur.h"
 #include "ListePatients.h"
+#include "Mesures.h"
 #include "Reglages.h"
 #include "Schema.h"
 
@@ -71,9 +72,7 @@ int main(int argc, char** argv)
         fichier = QFileInfo(args.at(i + 1)).absoluteFilePath();
         args.remove(i, 2);
     }
-    Generateur::Options o;
-    o.patients = args.size() > 1 ? args.at(1).toInt() : 100000;
-    o.graine = args.size() > 2 ? args.at(2).toUInt() : 1;
+    const Generateur::Options o = Mesures::options(args, Mesures::Compte::Patients);
 
     QTemporaryDir dossier;
     Environnement::definirDossierProgramme(dossier.path());
@@ -90,10 +89,7 @@ int main(int argc, char** argv)
             std::printf("database %s kept; missing indexes added in %.1f s\n", qPrintable(chemin),
                         chrono.nsecsElapsed() / 1e9);
         } else {
-            Schema::creerBaseCourante(chemin);
-            const Generateur::Bilan bilan = Generateur::remplir(chaine, o);
-            std::printf("generated %lld patients, %lld stays, %lld movements, %lld summaries in %.1f s\n",
-                        bilan.patients, bilan.sejours, bilan.mouvements, bilan.rhs, chrono.nsecsElapsed() / 1e9);
+            Mesures::generer(chemin, o);
         }
     } catch (const Erreur& e) {
         std::fprintf(stderr, "%s\n", e.what());

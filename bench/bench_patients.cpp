@@ -7,6 +7,7 @@
 #include "Erreur.h"
 #include "FichePatient.h"
 #include "Generateur.h"
+#include "Mesures.h"
 #include "Schema.h"
 
 #include <QCoreApplication>
@@ -18,44 +19,25 @@
 #include <functional>
 #include <limits>
 
-namespace {
-
-double meilleurDeCinq(const std::function<void()>& f)
-{
-    double meilleur = std::numeric_limits<double>::max();
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer chrono;
-        chrono.start();
-        f();
-        meilleur = std::min(meilleur, chrono.nsecsElapsed() / 1e6);
-    }
-    return meilleur;
-}
-
-} // namespace
+using Mesures::meilleur;
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    Generateur::Options o;
-    o.patients = args.size() > 1 ? args.at(1).toInt() : 100000;
-    o.graine = args.size() > 2 ? args.at(2).toUInt() : 1;
+    const Generateur::Options o = Mesures::options(app.arguments(), Mesures::Compte::Patients);
 
     QTemporaryDir dossier;
     Environnement::definirDossierProgramme(dossier.path());
     const QString chemin = dossier.filePath(QStringLiteral("Bdio.mdb"));
     try {
-        Schema::creerBaseCourante(chemin);
-        const Generateur::Bilan bilan = Generateur::remplir(Base::chaineConnexion(chemin), o);
-        std::printf("generated %lld patients\n", bilan.patients);
+        Mesures::generer(chemin, o);
 
         const Base::Connexion connexion(chemin);
         QString propose;
         const double proposition =
-            meilleurDeCinq([&] { propose = FichePatient::ProposerIdPat(connexion).value_or(QString()); });
+            meilleur(5, {}, [&] { propose = FichePatient::ProposerIdPat(connexion).value_or(QString()); });
         qint64 lus = 0;
-        const double lecture = meilleurDeCinq([&] {
+        const double lecture = meilleur(5, {}, [&] {
             Base::Requete q(connexion, QStringLiteral("SELECT IdPat FROM PATIENT"));
             q.executer();
             lus = 0;

@@ -12,6 +12,7 @@
 #include "FrmRequetes.h"
 #include "Generateur.h"
 #include "Ini.h"
+#include "Mesures.h"
 #include "Reglages.h"
 #include "Requetes.h"
 #include "Schema.h"
@@ -32,43 +33,10 @@
 #include <cstdio>
 #include <functional>
 
+using Mesures::mesurer;
+using Mesures::vidageSimple;
+
 namespace {
-
-double mesurer(const std::function<void()>& f)
-{
-    QElapsedTimer chrono;
-    chrono.start();
-    f();
-    return chrono.nsecsElapsed() / 1e6;
-}
-
-// The reference: the rows of the statement, each value's text joined by ";", straight to a file.
-qint64 vidageSimple(const QString& base, const QString& sql, const QString& fichier)
-{
-    const Base::Connexion cx(base, Base::Acces::Lecture);
-    QSqlQuery q(cx.db());
-    q.setForwardOnly(true);
-    if (!q.exec(sql))
-        throw Erreur(q.lastError().text());
-    QFile f(fichier);
-    if (!f.open(QIODevice::WriteOnly))
-        throw Erreur(QStringLiteral("écriture impossible : %1").arg(fichier));
-    const int n = q.record().count();
-    qint64 lignes = 0;
-    QString ligne;
-    while (q.next()) {
-        ligne.clear();
-        for (int i = 0; i < n; ++i) {
-            if (i > 0)
-                ligne += QLatin1Char(';');
-            ligne += q.value(i).toString();
-        }
-        ligne += QLatin1String("\r\n");
-        f.write(ligne.toUtf8());
-        ++lignes;
-    }
-    return lignes;
-}
 
 void comparer(const char* nom, const QString& base, const QString& tape, const QString& dossier)
 {
@@ -107,7 +75,7 @@ void comparer(const char* nom, const QString& base, const QString& tape, const Q
     });
     const QString brut = dossier + QStringLiteral("/vidage.txt");
     qint64 lignes = 0;
-    const double reference = mesurer([&] { lignes = vidageSimple(base, sql, brut); });
+    const double reference = mesurer([&] { lignes = vidageSimple(base, sql, brut, u';', Mesures::Codage::Utf8); });
     std::printf("  CSV file of the tool          %9.1f ms   %lld records, %lld bytes\n", tempsCsv, ecrites,
                 QFileInfo(csv).size());
     std::printf("  reference: plain dump         %9.1f ms   %lld records, %lld bytes\n", reference, lignes,
@@ -123,11 +91,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    Generateur::Options o;
-    o.rhsMax = args.size() > 1 ? args.at(1).toLongLong() : 100000;
-    o.patients = static_cast<int>(o.rhsMax / 4 + 100);
-    o.graine = args.size() > 2 ? args.at(2).toUInt() : 1;
+    const Generateur::Options o = Mesures::options(app.arguments(), Mesures::Compte::Resumes);
 
     QTemporaryDir dossier;
     Environnement::definirDossierProgramme(dossier.path());
@@ -135,12 +99,7 @@ int main(int argc, char** argv)
     try {
         if (!Reglages::definirBase(base))
             throw Erreur(QStringLiteral("réglages non écrits dans %1").arg(Environnement::fichierIni()));
-        QElapsedTimer chrono;
-        chrono.start();
-        Schema::creerBaseCourante(base);
-        const Generateur::Bilan b = Generateur::remplir(Base::chaineConnexion(base), o);
-        std::printf("generated %lld patients, %lld stays, %lld movements, %lld summaries in %.1f s\n", b.patients,
-                    b.sejours, b.mouvements, b.rhs, chrono.nsecsElapsed() / 1e9);
+        Mesures::generer(base, o);
 
         comparer("every column of the summaries", base, QStringLiteral("select * from rhs"), dossier.path());
         comparer("a join in the old dialect", base,

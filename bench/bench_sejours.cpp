@@ -12,6 +12,7 @@
 #include "FicheSejour.h"
 #include "Generateur.h"
 #include "Groupage.h"
+#include "Mesures.h"
 #include "Schema.h"
 
 #include <QCoreApplication>
@@ -22,19 +23,9 @@
 #include <cstdio>
 #include <functional>
 
-namespace {
+using Mesures::meilleur;
 
-double meilleur(const std::function<void()>& f)
-{
-    double m = 1e300;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer chrono;
-        chrono.start();
-        f();
-        m = std::min(m, chrono.nsecsElapsed() / 1e6);
-    }
-    return m;
-}
+namespace {
 
 // A card that takes everything and shows nothing: only the service's own work is timed.
 struct CarteMuette : CarteSejour
@@ -95,11 +86,11 @@ int main(int argc, char** argv)
         FicheSejour fiche(silencieux);
         fiche.Connection(chaine);
         fiche.ClePatient(idPat);
-        const double controle = meilleur([&] {
+        const double controle = meilleur(5, {}, [&] {
             for (int i = 0; i < kFois; ++i)
                 (void)fiche.quitterIdSejour(numAdmin);
         });
-        const double lecture = meilleur([&] {
+        const double lecture = meilleur(5, {}, [&] {
             for (int i = 0; i < kFois; ++i)
                 (void)c.valeur(QStringLiteral("SELECT NumAdminSejour FROM SEJOUR WHERE IdSejour = ?"), {idSejour});
         });
@@ -107,13 +98,13 @@ int main(int argc, char** argv)
                     kFois, controle, kFois, lecture, controle / lecture);
 
         Fabrique<CarteSejour>::installer([]() -> CarteSejour* { return new CarteMuette; });
-        const double ajout = meilleur([&] {
+        const double ajout = meilleur(5, {}, [&] {
             Class2 service(silencieux);
             service.ConnxADO(chaine);
             service.Connx(chaine);
             service.Ajouter(idPat, QString(), QString());
         });
-        const double releve = meilleur([&] {
+        const double releve = meilleur(5, {}, [&] {
             Base::Requete q(c, QStringLiteral("SELECT IdSejour, NumAdminSejour FROM SEJOUR"));
             q.executer();
             while (q.suivant()) {

@@ -343,6 +343,14 @@ void Transaction::valider()
     m_ouverte = false;
 }
 
+bool Transaction::annuler()
+{
+    if (!m_ouverte)
+        return true;
+    m_ouverte = false;
+    return m_db.rollback();
+}
+
 void echec(const QSqlQuery& q)
 {
     const QSqlError e = q.lastError();

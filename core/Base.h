@@ -74,6 +74,8 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     void valider();
+    // Rolls back at once; false when the engine could not, and the changes may then stay.
+    [[nodiscard]] bool annuler();
 
 private:
     QSqlDatabase m_db;

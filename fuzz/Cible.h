@@ -4,6 +4,7 @@
 // hold for every input (a failure aborts, so the fuzzer keeps the input as a crash).
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QList>
 
 #include <cstdint>
@@ -24,6 +25,15 @@ inline QList<QByteArray> parties(const QByteArray& o, qsizetype n)
     while (p.size() < n)
         p << QByteArray();
     return p;
+}
+
+// The application object, made at the first call, for the targets whose code needs one (the database driver).
+inline void application()
+{
+    static int argc = 1;
+    static char nom[] = "fuzz";
+    static char* argv[] = {nom, nullptr};
+    static QCoreApplication app(argc, argv);
 }
 
 [[noreturn]] inline void echec(const char* propriete, const char* fichier, int ligne)

@@ -4,7 +4,6 @@
 #include "Cible.h"
 #include "Erreur.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -64,10 +63,7 @@ int reference(sqlite3_stmt* q, const QList<QByteArray>& p, int n)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille)
 {
-    static int argc = 1;
-    static char nom[] = "fuzz_like";
-    static char* argv[] = {nom, nullptr};
-    static QCoreApplication app(argc, argv);
+    Cible::application();
     static Bases b;
     const QList<QByteArray> p = Cible::parties(Cible::octets(donnees, taille), 3);
     const QString texte = texteDe(p[0]);

@@ -1,5 +1,6 @@
 #include "FicheSejour.h"
 
+#include "CorrectionSejour.h"
 #include "Environnement.h"
 #include "FormatsRHS.h"
 #include "Ini.h"
@@ -291,6 +292,35 @@ FicheSejour::ResultatDate FicheSejour::MaskEdBox1_KeyDown(int index, const Saisi
     if (texte.compare(kDateVide, Qt::CaseInsensitive) != 0)
         informer(QStringLiteral("Saisir une date valide"), QStringLiteral("Champ Date"));
     return {true, boite};
+}
+
+QString FicheSejour::alignerIdSejour(const QString& texte)
+{
+    m_cleAdmSejour = texte.rightJustified(20, QLatin1Char(' '));
+    return m_cleAdmSejour;
+}
+
+bool FicheSejour::Enregistrer(const Saisie& s)
+{
+    const FicheSM nouvelle = LireSaisie(s);
+    if (!m_ancienne.IdSejour.isEmpty() && CompterDifferences(nouvelle, m_ancienne) == 0)
+        return false;
+    // A new stay reaches the database with its first summary, never from here.
+    if (m_iView != 1)
+        return true;
+    CorrectionSejour correction(m_interlocuteur, m_connectionADO);
+    const CorrectionSejour::Issue issue = correction.ModifierSejourMvt(nouvelle, m_ancienne, m_cleMvt, s.Text6);
+    if (issue == CorrectionSejour::Issue::Reussie)
+        return true;
+    m_interlocuteur.message(QStringLiteral("Problème lors de la modification"), QStringLiteral("Echec de modification"),
+                            Icone::Information);
+    if (issue == CorrectionSejour::Issue::EchecNonAnnulee)
+        m_interlocuteur.message(QStringLiteral("Problème lors du rétablissement des anciennes valeurs"),
+                                QStringLiteral("Echec Rétablissement"), Icone::Information);
+    else
+        m_interlocuteur.message(QStringLiteral("Anciennes valeurs remises"), QStringLiteral("Information"),
+                                Icone::Information);
+    return true;
 }
 
 QString FicheSejour::quitterIdSejour(const QString& texte)

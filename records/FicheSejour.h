@@ -50,6 +50,7 @@ public:
         QString Text2_3;
         QString Text2_4;
         QString Text4;
+        QString Text6;
     };
 
     // A stay row as the card reads it; a null column is empty.
@@ -190,6 +191,8 @@ public:
     // Leaving the administrative stay number box: the text right-aligned on 20, which becomes CleAdmSejour unless
     // blank; another patient's stay holding it is told, and refuses nothing.
     [[nodiscard]] QString quitterIdSejour(const QString& texte);
+    // The administrative stay number before a command: right-aligned on 20, and the card's from now on.
+    [[nodiscard]] QString alignerIdSejour(const QString& texte);
 
     // True when the mode and its partner make a refused pair.
     [[nodiscard]] static bool CombinaisonInterdite(const QString& mode, const QString& partenaire,
@@ -201,6 +204,14 @@ public:
     // The boxes as the stored values.
     void Definir_Struct(const Saisie& s) { m_ancienne = LireSaisie(s); }
     [[nodiscard]] const FicheSM& ancienne() const { return m_ancienne; }
+
+    // "Enregistrer" once the checks have passed: on a stored stay and movement that the boxes change, the correction;
+    // a failed correction is told and leaves the database as it was. True when the card closes, false when
+    // nothing differs from the stored values.
+    [[nodiscard]] bool Enregistrer(const Saisie& s);
+
+    // Closes the reading connection.
+    void fermer() { m_connexion.reset(); }
 
     // A date box's date, invalid for any other text.
     [[nodiscard]] static QDate date(const QString& texte);

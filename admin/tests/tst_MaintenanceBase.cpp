@@ -104,7 +104,9 @@ void TstMaintenanceBase::dupliquer()
             QCOMPARE(c.valeur(QStringLiteral("SELECT count(*) FROM ") + Base::identifiant(t)).toLongLong(),
                      p.lignes(t));
         }
-        QCOMPARE(c.valeur(QStringLiteral("SELECT Nom FROM PATIENT WHERE IdPat = 'P2'")).toString(),
+        QCOMPARE(c.valeur(QStringLiteral("SELECT Nom FROM PATIENT WHERE IdPat = ?"),
+                          {DossierProgramme::idPat(QStringLiteral("P2"))})
+                     .toString(),
                  QStringLiteral("RECENT"));
         QCOMPARE(c.valeur(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     }

@@ -116,7 +116,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("tape");
         QTest::addColumn<QString>("attendu");
-        const QString ou = QStringLiteral(" from patient where idpat = 'A0001'");
+        const QString ou = QStringLiteral(" from patient where trim(idpat) = 'A0001'");
         QTest::newRow("left") << "select left(nom, 3)" + ou << "DUP\r\n";
         QTest::newRow("right") << "select right(nom, 2)" + ou << "NT\r\n";
         QTest::newRow("mid") << "select mid(nom, 2, 3)" + ou << "UPO\r\n";
@@ -128,12 +128,12 @@ private Q_SLOTS:
         QTest::newRow("esperluette") << "select nom & ' ' & prenom" + ou << "DUPONT Jean\r\n";
         QTest::newRow("left_dans_un_texte") << "select 'LEFT(' & nom" + ou << "LEFT(DUPONT\r\n";
         QTest::newRow("left_join") << "select p.nom, s.idsejour from patient p left join sejour s "
-                                      "on s.numadmin = p.idpat where p.idpat = 'A0002'"
+                                      "on s.numadmin = p.idpat where trim(p.idpat) = 'A0002'"
                                    << "durand;\r\n";
         // A quoted value is compared as stored: upper-cased, it would miss the accented row and the mixed-case
         // label, which NOCASE (ASCII only) and a plain column would not find.
         QTest::newRow("texte_accentue") << "select idpat from patient where prenom = 'Hélène'"
-                                        << "A0006\r\n";
+                                        << QStringLiteral("A0006").leftJustified(20) + QStringLiteral("\r\n");
         QTest::newRow("libelle_casse_mixte") << "select um from um where libelleum = 'Rééducation Neuro'"
                                              << "U01 \r\n";
     }

@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
 
 namespace {
@@ -36,6 +38,19 @@ struct Lance : Programme
         return Ansi::decouperLignes(Ansi::decoder(OutilsTest::lireOctets(fichier)));
     }
     [[nodiscard]] qint64 nombre(const char* sql) const { return cx->valeur(QLatin1String(sql)).toLongLong(); }
+    // The rows of a query, their columns joined by "|".
+    [[nodiscard]] QStringList rangees(const QString& sql) const
+    {
+        QStringList r;
+        QSqlQuery q = cx->executer(sql);
+        while (q.next()) {
+            QStringList valeurs;
+            for (int i = 0; i < q.record().count(); ++i)
+                valeurs << q.value(i).toString();
+            r << valeurs.join(u'|');
+        }
+        return r;
+    }
 };
 
 const Dialogues::Vu* dernierFichier()
@@ -167,6 +182,38 @@ private Q_SLOTS:
         QCOMPARE(Dialogues::Test::vus().back().texte, QStringLiteral("Importation terminée."));
         QCOMPARE(Dialogues::Test::vus().size(), size_t(3));
         QCOMPARE(shell.appels, QStringList{QStringLiteral("open|") + p.temp() + QStringLiteral("/$Rhs.err.txt")});
+    }
+
+    // The grouped export of the stored summaries, imported back as it is, stores them again under their stay,
+    // movement and week, with their classification.
+    void allerRetour()
+    {
+        Lance p;
+        const GardeDialogues dialogues;
+        const GardeShell shell;
+        p.creerDossiersGroupage();
+        // Summaries as the entry form stores them: a main code in its field of 8, dependences, wheelchair, minutes,
+        // no act.
+        p.cx->executer(QStringLiteral("UPDATE RHS SET CodeP = 'Z501    ', Dependance = 223322, FauteuilR = 2, "
+                                      "TmpMeca = 30, TmpSenso = 0, TmpNeuro = 0, TmpCardio = 0, TmpNutri = 0, "
+                                      "TmpUro = 0, TmpRein = 0, TmpAdap = 0, TmpCollect = 0, TmpBilan = 0, "
+                                      "TmpPhysio = 0, TmpBalneo = 15, NbActes = 0"));
+        const QString colonnes = QStringLiteral("SELECT IdMvt, NumSem, Jours, CodeP, Dependance, FauteuilR, "
+                                                "TmpMeca, TmpBalneo, NbActes, Cmc, Ghj, CodeRet FROM RHS "
+                                                "ORDER BY IdMvt, NumSem");
+        const QStringList stockes = p.rangees(colonnes);
+        QCOMPARE(stockes.size(), qsizetype(2));
+        const QString fichier = p.chemin(QStringLiteral("envoi.txt"));
+        Dialogues::Test::repondreTexte(fichier);
+        declencher(*p.frame, QStringLiteral("mnuFichierExporterSejours"));
+        p.cx->executer(QStringLiteral("DELETE FROM RHS"));
+
+        Dialogues::Test::effacer();
+        Dialogues::Test::repondreTexte(fichier);
+        Dialogues::Test::repondre(QMessageBox::No);
+        declencher(*p.frame, QStringLiteral("mnuFichierImporterSejours"));
+        QCOMPARE(Dialogues::Test::vus().back().texte, QStringLiteral("Importation terminée."));
+        QCOMPARE(p.rangees(colonnes), stockes);
     }
 
     // The stand-in groups the file chosen; the journal is named after the copy it was handed ("rhs.txt.ngp" gives

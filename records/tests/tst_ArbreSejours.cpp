@@ -26,7 +26,7 @@ private Q_SLOTS:
     void sejoursEtMouvements()
     {
         const ArbreSejours a = arbre();
-        const auto sejours = a.sejours(QStringLiteral("A0001"));
+        const auto sejours = a.sejours(Fixture::idPat(QStringLiteral("A0001")));
         const ArbreSejours::Resultat r = a.RemplirSejours(sejours);
         QVERIFY(!r.erreur);
         const QString s2 = QStringLiteral("s$      2"), s10 = QStringLiteral("s$     10");
@@ -60,7 +60,7 @@ private Q_SLOTS:
             QCOMPARE(r.noeuds[i].image, attendus[i].image);
             QVERIFY(r.noeuds[i].genre == attendus[i].genre);
         }
-        QVERIFY(a.sejours(QStringLiteral("A0004")).empty());
+        QVERIFY(a.sejours(Fixture::idPat(QStringLiteral("A0004"))).empty());
     }
 
     void resumes_data()

@@ -1,5 +1,6 @@
 #include "CarteSejour.h"
 #include "Class2.h"
+#include "Enregistreur.h"
 #include "FauxGroupeur.h"
 #include "Fixture.h"
 #include "GardeShell.h"
@@ -12,19 +13,8 @@
 namespace {
 
 // The card as the service sees it: records each call, and fails the step it is told to.
-struct CarteTest : CarteSejour
+struct CarteTest : CarteSejour, Enregistreur
 {
-    QStringList appels;
-    QString echec;
-    bool montree = false;
-    bool abandonnee = false;
-
-    void noter(const QString& appel)
-    {
-        appels << appel;
-        if (appel.section(u' ', 0, 0) == echec)
-            throw Erreur(QStringLiteral("échec de ") + echec);
-    }
     void Connection(const QString& c) override { noter(QStringLiteral("Connection ") + c); }
     void ConnectionADO(const QString& c) override { noter(QStringLiteral("ConnectionADO ") + c); }
     void ClePatient(const QString& c) override { noter(QStringLiteral("ClePatient ") + c); }
@@ -39,11 +29,7 @@ struct CarteTest : CarteSejour
         noter(QStringLiteral("RemplirCombo %1 %2 %3").arg(nom).arg(cles.size()).arg(valeurs.size()));
     }
     void RemplirUm() override { noter(QStringLiteral("RemplirUm")); }
-    void montrer() override
-    {
-        noter(QStringLiteral("montrer"));
-        montree = true;
-    }
+    void montrer() override { noterMontree(); }
     void abandonner() override { abandonnee = true; }
 
     // The value a member received, "" when it was not called.
@@ -55,6 +41,12 @@ struct CarteTest : CarteSejour
         return {};
     }
 };
+
+// Patient keys as the browser holds them.
+QString cle(const char* id)
+{
+    return DossierProgramme::idPat(QLatin1String(id));
+}
 
 QStringList textes(const InterlocuteurTest& i)
 {
@@ -98,10 +90,10 @@ class TestClass2 : public QObject
         return r;
     }
 
-    void sejour(const QString& id, const QVariant& numAdmin, int type = 1, const QString& patient = "P9")
+    void sejour(const QString& id, const QVariant& numAdmin, int type = 1, const char* patient = "P9")
     {
         f->cx->executer("INSERT INTO SEJOUR (IdSejour, NumAdmin, TypeActiv, NumAdminSejour) VALUES (?, ?, ?, ?)",
-                        {id, patient, type, numAdmin});
+                        {id, cle(patient), type, numAdmin});
     }
 
     void mouvement(int sej, const QVariant& dateEnt, const QVariant& dateSor, const QString& modeSor,
@@ -157,7 +149,7 @@ private Q_SLOTS:
         int n = 0;
         for (const QString& id : numeros)
             sejour(id, QString::number(++n));
-        service()->Ajouter("P1", QString(), QString());
+        service()->Ajouter(cle("P1"), QString(), QString());
         QCOMPARE(textes(i), message.isEmpty() ? QStringList() : QStringList{message});
         if (attendu.isEmpty()) {
             QVERIFY(m_cartes.empty());
@@ -195,7 +187,7 @@ private Q_SLOTS:
         int n = 0;
         for (const QVariant& v : numeros)
             sejour(DossierProgramme::sejour(++n), v);
-        service()->Ajouter("P1", QString(), QString());
+        service()->Ajouter(cle("P1"), QString(), QString());
         QCOMPARE(textes(i), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(m_cartes.size(), size_t(1));
         QCOMPARE(m_cartes[0]->recu("CleAdmSejour"), attendu);
@@ -233,7 +225,8 @@ private Q_SLOTS:
         QFETCH(int, reprise);
         sejour(DossierProgramme::sejour(7), "70", type, "P1");
         mouvement(7, dateEnt, dateSor, paire.left(1), paire.mid(1), "M7");
-        service()->Ajouter("P1", suivant ? DossierProgramme::sejour(7) : QString(), "70", suivant ? "M7" : QString());
+        service()->Ajouter(cle("P1"), suivant ? DossierProgramme::sejour(7) : QString(), "70",
+                           suivant ? "M7" : QString());
         if (reprise < 0) {
             QVERIFY(m_cartes.empty());
             QCOMPARE(textes(i),
@@ -267,16 +260,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, echec);
         m_echec = echec;
-        service()->Ajouter("P1", QString(), QString());
+        service()->Ajouter(cle("P1"), QString(), QString());
         QCOMPARE(m_cartes.size(), size_t(1));
-        QStringList attendu = {"ClePatient P1",
-                               "CleSejour 1",
-                               "CleAdmSejour 1",
-                               "CleMvt ",
-                               "ConnectionADO " + f->chaine(),
-                               "Connection " + f->chaine(),
-                               "iView 0",
-                               "RemplirUm"};
+        QStringList attendu = {
+            "ClePatient " + cle("P1"),   "CleSejour 1", "CleAdmSejour 1", "CleMvt ", "ConnectionADO " + f->chaine(),
+            "Connection " + f->chaine(), "iView 0",     "RemplirUm"};
         attendu << (echec == QLatin1String("RemplirCombo") ? combos().mid(0, 1) : combos());
         attendu << "RemplirInfos 1 0"
                 << "montrer";
@@ -288,8 +276,8 @@ private Q_SLOTS:
     // fails ends the operation: the card is dropped unseen and the failure reaches the caller.
     void visualiser()
     {
-        service()->Visualiser("P1", DossierProgramme::sejour(7), "M7", QString(), 1);
-        QStringList attendu = {"ClePatient P1",
+        service()->Visualiser(cle("P1"), DossierProgramme::sejour(7), "M7", QString(), 1);
+        QStringList attendu = {"ClePatient " + cle("P1"),
                                "CleSejour " + DossierProgramme::sejour(7),
                                "CleMvt M7",
                                "CleAdmSejour ",
@@ -303,7 +291,7 @@ private Q_SLOTS:
         QCOMPARE(m_cartes[0]->appels, attendu);
 
         m_echec = QStringLiteral("RemplirInfos");
-        QVERIFY_THROWS_EXCEPTION(Erreur, service()->Visualiser("P1", DossierProgramme::sejour(7), "M7"));
+        QVERIFY_THROWS_EXCEPTION(Erreur, service()->Visualiser(cle("P1"), DossierProgramme::sejour(7), "M7"));
         QCOMPARE(m_cartes.size(), size_t(2));
         QVERIFY(m_cartes[1]->abandonnee);
         QVERIFY(!m_cartes[1]->montree);
@@ -316,7 +304,7 @@ private Q_SLOTS:
         const QString absente = f->chemin("absente.mdb");
         QVERIFY_THROWS_EXCEPTION(Erreur, s.Connx(Base::chaineConnexion(absente)));
         QVERIFY(!QFile::exists(absente));
-        QVERIFY_THROWS_EXCEPTION(Erreur, s.Ajouter("P1", QString(), QString()));
+        QVERIFY_THROWS_EXCEPTION(Erreur, s.Ajouter(cle("P1"), QString(), QString()));
         QVERIFY(m_cartes.empty());
     }
 
@@ -349,9 +337,9 @@ private Q_SLOTS:
             f->cx->executer("CREATE TRIGGER refus BEFORE DELETE ON SEJOUR BEGIN SELECT RAISE(ABORT, 'refus'); END");
         int iRet = 0;
         if (panne)
-            QVERIFY_THROWS_EXCEPTION(Erreur, service()->Supprimer("P1", DossierProgramme::sejour(3), mvt, iRet));
+            QVERIFY_THROWS_EXCEPTION(Erreur, service()->Supprimer(cle("P1"), DossierProgramme::sejour(3), mvt, iRet));
         else
-            service()->Supprimer("P1", DossierProgramme::sejour(3), mvt, iRet);
+            service()->Supprimer(cle("P1"), DossierProgramme::sejour(3), mvt, iRet);
         QCOMPARE(iRet, ret);
         QStringList reste;
         QSqlQuery q =
@@ -373,7 +361,7 @@ private Q_SLOTS:
         sejour(DossierProgramme::sejour(3), "30", 1, "P1");
         mouvement(3, "01032005", "12032005", "6", "2", "M1");
         int iRet = 0;
-        service()->Supprimer("P1", DossierProgramme::sejour(3), "M1", iRet);
+        service()->Supprimer(cle("P1"), DossierProgramme::sejour(3), "M1", iRet);
         QCOMPARE(iRet, 0);
         QCOMPARE(f->cx->valeur("SELECT count(*) FROM SEJOUR").toInt(), 0);
     }

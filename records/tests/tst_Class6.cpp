@@ -4,6 +4,7 @@
 #include "Erreur.h"
 #include "FichierCorrespondance.h"
 #include "Fixture.h"
+#include "LignesBase.h"
 #include "OutilsTest.h"
 
 #include <QDir>
@@ -21,15 +22,7 @@ QByteArray ligne(const QByteArray& sejour, const QByteArray& idPat, const QByteA
 
 QStringList lignesDe(const Base::Connexion& c, const QString& sql)
 {
-    QStringList l;
-    QSqlQuery q = c.executer(sql);
-    while (q.next()) {
-        QStringList champs;
-        for (int i = 0; i < q.record().count(); ++i)
-            champs << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
-        l << champs.join(u'|');
-    }
-    return l;
+    return OutilsTest::lignes(c, sql, QStringLiteral("NULL"));
 }
 
 const QByteArray kDoublons = "\r\n------------------------\r\n Importation dans Table\r\n------------------------\r\n"
@@ -102,9 +95,9 @@ private Q_SLOTS:
                             "Col2=IdPat Text Width 20\r\nCol3=NumAdminSejour Text Width 20\r\n"));
         QCOMPARE(lignesDe(*f->cx, "SELECT '[' || IdSejour || ']', '[' || NumAdmin || ']', '[' || NumAdminSejour || "
                                   "']', TypeActiv, Opt1 FROM SEJOUR ORDER BY IdSejour"),
-                 (QStringList{"[      2]|[A0001]|[              ADM002]|1|NULL",
-                              "[      5]|[A0003]|[                ADM5]|2|NULL",
-                              "[     10]|[A0001]|[               ADM10]|6|NULL",
+                 (QStringList{"[      2]|[A0001               ]|[              ADM002]|1|NULL",
+                              "[      5]|[A0003               ]|[                ADM5]|2|NULL",
+                              "[     10]|[A0001               ]|[               ADM10]|6|NULL",
                               "[     12]|[P3                  ]|[                    ]|NULL|NULL",
                               "[    123]|[A0001               ]|[              ADM123]|NULL|NULL",
                               "[    300]|[                    ]|[                SOLO]|NULL|NULL"}));

@@ -1,6 +1,7 @@
 #include "FauxGroupeur.h"
 #include "FichePatient.h"
 #include "Fixture.h"
+#include "LignesBase.h"
 
 #include <QTest>
 
@@ -37,16 +38,8 @@ class TestFichePatient : public QObject
 
     [[nodiscard]] QStringList patients() const
     {
-        QStringList r;
-        QSqlQuery q = f->cx->executer(
-            QStringLiteral("SELECT IdPat, Nom, DateN, Sexe, CodeGeo, Archiver FROM PATIENT ORDER BY IdPat"));
-        while (q.next()) {
-            QStringList l;
-            for (int i = 0; i < 6; ++i)
-                l << q.value(i).toString();
-            r << l.join(u'|');
-        }
-        return r;
+        return OutilsTest::lignes(
+            *f->cx, QStringLiteral("SELECT IdPat, Nom, DateN, Sexe, CodeGeo, Archiver FROM PATIENT ORDER BY IdPat"));
     }
     [[nodiscard]] QStringList numAdmins() const
     {

@@ -264,7 +264,7 @@ private Q_SLOTS:
         QFETCH(QString, cle);
         f->remplir();
         auto c = fiche();
-        c->ClePatient(patient);
+        c->ClePatient(Fixture::idPat(patient));
         c->CleAdmSejour(QStringLiteral("avant"));
         const QString r = c->quitterIdSejour(texte);
         QCOMPARE(r.size(), 20);
@@ -294,7 +294,7 @@ private Q_SLOTS:
         const QString id = f->mouvement(7, "U7  ", "01032005", "8", " ", "12032005", "6", "2");
         f->cx->executer("UPDATE MVT SET Opt2 = 'note' WHERE IdMvt = ?", {id});
         auto c = fiche();
-        c->ClePatient("P1");
+        c->ClePatient(Fixture::idPat("P1"));
         c->CleSejour(DossierProgramme::sejour(7));
         c->CleMvt(id);
         QCOMPARE(c->nomPatient(), QStringLiteral("MARTIN Paul"));

@@ -18,6 +18,13 @@ class TestListePatients : public QObject
             r << l.idPat(i);
         return r;
     }
+    // The identifiers as the database holds them.
+    static QStringList cles(QStringList ids)
+    {
+        for (QString& id : ids)
+            id = Fixture::idPat(id);
+        return ids;
+    }
 
 private Q_SLOTS:
     void init()
@@ -100,7 +107,7 @@ private Q_SLOTS:
             obtenus.sort();
             attendus.sort();
         }
-        QCOMPARE(obtenus, attendus);
+        QCOMPARE(obtenus, cles(attendus));
     }
 
     // Within one year the months, then the days, decide; the sort reads the index of the dates rather than
@@ -117,7 +124,7 @@ private Q_SLOTS:
         ListePatients l(f->chaine());
         l.filtrerInitiale(QStringLiteral("NOM"));
         l.trier(ListePatients::DateN);
-        QCOMPARE(ids(l), (QStringList{"C4", "C3", "C1", "C2", "C5"}));
+        QCOMPARE(ids(l), cles({"C4", "C3", "C1", "C2", "C5"}));
 
         const ListePatients::Requete r =
             ListePatients::construire({ListePatients::Condition::Genre::Archiver, "0"}, ListePatients::DateN);
@@ -168,7 +175,7 @@ private Q_SLOTS:
             c.executer(QStringLiteral("ALTER TABLE PATIENT_X RENAME TO PATIENT"));
         }
         l.trier(ListePatients::Prenom);
-        QCOMPARE(ids(l), (QStringList{"A0004", "A0001", "A0002"}));
+        QCOMPARE(ids(l), cles({"A0004", "A0001", "A0002"}));
     }
 
     // Rows come as the view asks; a new list sees rows written meanwhile by another connection even
@@ -190,7 +197,7 @@ private Q_SLOTS:
         f->patient(QStringLiteral("A0000"), QStringLiteral("AAA"), QStringLiteral("Nouveau"),
                    QStringLiteral("00000000"), 1, QString(), 0);
         l.ChargerPatients();
-        QCOMPARE(l.idPat(0), QStringLiteral("A0000"));
+        QCOMPARE(l.idPat(0), Fixture::idPat(QStringLiteral("A0000")));
     }
 };
 

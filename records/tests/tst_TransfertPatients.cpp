@@ -2,6 +2,7 @@
 #include "Erreur.h"
 #include "FauxGroupeur.h"
 #include "Fixture.h"
+#include "LignesBase.h"
 #include "OutilsTest.h"
 #include "TransfertPatients.h"
 
@@ -22,15 +23,7 @@ const QByteArray kCrLf = "\r\n";
 
 QStringList lignesDe(const Base::Connexion& c, const QString& sql)
 {
-    QStringList l;
-    QSqlQuery q = c.executer(sql);
-    while (q.next()) {
-        QStringList champs;
-        for (int i = 0; i < q.record().count(); ++i)
-            champs << q.value(i).toString();
-        l << champs.join(u'|');
-    }
-    return l;
+    return OutilsTest::lignes(c, sql);
 }
 
 } // namespace

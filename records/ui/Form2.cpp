@@ -1,13 +1,24 @@
 #include "Form2.h"
 #include "ui_Form2.h"
 
+#include "Class1.h"
+#include "Commande.h"
 #include "ControleChamps.h"
+#include "Dialogues.h"
 #include "Ecran.h"
+#include "Form6.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
 #include <QTabBar>
+#include <QTimer>
+
+#include <exception>
 
 #include <iterator>
 #include <utility>
@@ -38,6 +49,10 @@ Form2::Form2(QWidget* parent)
     for (const auto& [l, b] : {std::pair{ui->cboModeEntree, ui->Text2_1}, std::pair{ui->cboProvenance, ui->Text2_2},
                                std::pair{ui->cboModeSortie, ui->Text2_3}, std::pair{ui->cboDestination, ui->Text2_4}})
         connect(l, &QComboBox::activated, this, [this, l, b](int i) { modeChoisi(l, b, i); });
+
+    QPushButton* commandes[] = {ui->Command1_0, ui->Command1_1, ui->Command1_2};
+    for (int k = 0; k < 3; ++k)
+        connect(commandes[k], &QPushButton::clicked, this, [this, k] { Command1_Click(k); });
 
     m_controle = new ControleChamps(this);
     m_controle->surveiller(ui->cboUM, [this] { return cboUM_Sortie(); });
@@ -124,6 +139,7 @@ FicheSejour::Saisie Form2::saisie() const
     s.Text2_3 = ui->Text2_3->text();
     s.Text2_4 = ui->Text2_4->text();
     s.Text4 = ui->Text4->text();
+    s.Text6 = ui->Text6->text();
     return s;
 }
 
@@ -402,6 +418,95 @@ QWidget* Form2::txtIdSejour_Sortie()
         return nullptr;
     ui->txtIdSejour->setText(m_fiche.quitterIdSejour(ui->txtIdSejour->text()));
     return nullptr;
+}
+
+void Form2::Command1_Click(int index)
+{
+    switch (index) {
+    case 0:
+        Commande::executer(this, [this] { Suivant(); });
+        break;
+    case 1:
+        Commande::executer(this, [this] { Enregistrer(); });
+        break;
+    case 2:
+        Commande::executer(this, [this] { Quitter(); });
+        break;
+    default:
+        break;
+    }
+}
+
+void Form2::alignerIdSejour()
+{
+    ui->txtIdSejour->setText(m_fiche.alignerIdSejour(ui->txtIdSejour->text()));
+}
+
+void Form2::Suivant()
+{
+    if (ValiderSaisie() < 0)
+        return;
+    alignerIdSejour();
+    const FicheSM nouvelle = m_fiche.LireSaisie(saisie());
+    Class1 service(m_interlocuteur);
+    service.Connx(m_fiche.connection());
+    service.ConnAdo(m_fiche.connectionADO());
+    TableauSM tableau;
+    Module6::FicheSMVersTableau(nouvelle, tableau);
+    const QString patient = m_fiche.clePatient();
+    fermer();
+    service.DeclarSM(tableau);
+    service.Ajouter(patient, nouvelle.IdMvt, QString(), 1, 1);
+}
+
+void Form2::Enregistrer()
+{
+    if (ValiderSaisie() < 0)
+        return;
+    alignerIdSejour();
+    if (m_fiche.Enregistrer(saisie()))
+        fermer();
+}
+
+void Form2::Quitter()
+{
+    if (Dialogues::message(this, QStringLiteral("Quitter cette feuille ?"), QStringLiteral("Information"),
+                           QMessageBox::Information, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
+        fermer();
+}
+
+void Form2::fermer()
+{
+    m_parCommande = true;
+    close();
+}
+
+void Form2::closeEvent(QCloseEvent* evenement)
+{
+    for (int i = 0; i < ui->cboUM->count(); ++i)
+        ui->cboUM->setItemData(i, QVariant());
+    m_fiche.fermer();
+    const auto rafraichir = [] {
+        try {
+            Form6::partage()->Rafraichir();
+        } catch (const std::exception&) {
+        }
+    };
+    if (m_parCommande) {
+        // Now, before the entry form that "Suivant" opens next: the browser must not take the focus from it.
+        rafraichir();
+    } else {
+        // After the close, not during it: when the main window closes every child window, it is hidden by then and
+        // no browser is opened again behind it.
+        const QPointer<QMdiArea> zone = Ecran::zoneMdi();
+        const bool dansZone = zone != nullptr;
+        QTimer::singleShot(0, qApp, [zone, dansZone, rafraichir] {
+            if (dansZone && (!zone || !zone->window()->isVisible()))
+                return;
+            rafraichir();
+        });
+    }
+    evenement->accept();
 }
 
 void Form2::montrer()

@@ -46,11 +46,24 @@ public:
     // negative when refused.
     int ValiderSaisie();
 
+    // The command of a button of Command1 (0 "Suivant", 1 "Enregistrer", 2 "Quitter"); any other index does nothing.
+    void Command1_Click(int index);
+
     [[nodiscard]] const FicheSejour& fiche() const { return m_fiche; }
     // What the boxes hold.
     [[nodiscard]] FicheSejour::Saisie saisie() const;
 
+protected:
+    void closeEvent(QCloseEvent* evenement) override;
+
 private:
+    void Suivant();
+    void Enregistrer();
+    void Quitter();
+    // Closes the card at the end of one of its commands.
+    void fermer();
+    // The administrative stay number right-aligned in its box and kept as the card's.
+    void alignerIdSejour();
     void AfficherPatient();
     // True when the stay exists.
     bool AfficherSejour();
@@ -83,4 +96,6 @@ private:
     QWidget* m_focusInitial = nullptr;
     // The entry of the activity list the user picked, -1 while none.
     int m_choixType = -1;
+    // The card closes by one of its commands, not by its close box nor with the main window.
+    bool m_parCommande = false;
 };

@@ -4,15 +4,21 @@
 #include "Ansi.h"
 #include "ArbreSejours.h"
 #include "Base.h"
+#include "Class1.h"
+#include "Class2.h"
 #include "Class3.h"
+#include "Class4.h"
+#include "Commande.h"
 #include "CurseurOccupe.h"
 #include "Dialogues.h"
 #include "Ecran.h"
 #include "Environnement.h"
 #include "FiltreGuillemets.h"
 #include "FrmInfoDemar.h"
+#include "InterlocuteurFenetre.h"
 #include "ListePatients.h"
 #include "Reglages.h"
+#include "Semaines.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -38,6 +44,48 @@ QIcon image(const QString& cle)
     return QIcon(QStringLiteral(":/form6/%1.png").arg(cle));
 }
 
+// Ctrl without Shift, Alt or Meta: the letter shortcuts of the list and the tree.
+bool ctrlSeul(Qt::KeyboardModifiers etat)
+{
+    return (etat & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier)) ==
+           Qt::ControlModifier;
+}
+
+bool entree(int touche)
+{
+    return touche == Qt::Key_Return || touche == Qt::Key_Enter;
+}
+
+// The button a key of the list stands for ("" for none); "Suppr" is the grid's own delete request.
+QString boutonGrille(int touche, Qt::KeyboardModifiers etat)
+{
+    if (touche == Qt::Key_Insert)
+        return QStringLiteral("PatA");
+    if (entree(touche) || (touche == Qt::Key_M && ctrlSeul(etat)))
+        return QStringLiteral("PatM");
+    if (touche == Qt::Key_Delete)
+        return QStringLiteral("Suppr");
+    return {};
+}
+
+QString boutonArbre(int touche, Qt::KeyboardModifiers etat)
+{
+    const bool ctrl = ctrlSeul(etat);
+    if (touche == Qt::Key_Insert || (touche == Qt::Key_A && ctrl))
+        return QStringLiteral("SejA");
+    if (touche == Qt::Key_Delete || (touche == Qt::Key_S && ctrl))
+        return QStringLiteral("SejS");
+    if (entree(touche) || (touche == Qt::Key_M && ctrl))
+        return QStringLiteral("SejM");
+    if (touche == Qt::Key_X && ctrl)
+        return QStringLiteral("SejCouper");
+    if (touche == Qt::Key_V && ctrl)
+        return QStringLiteral("SejColler");
+    if (touche == Qt::Key_Escape)
+        return QStringLiteral("SejAnnuler");
+    return {};
+}
+
 struct Bouton
 {
     const char* cle;
@@ -45,7 +93,6 @@ struct Bouton
     const char* image;
 };
 
-// Laid out here; each command is wired, and enabled, with the work that builds it.
 const Bouton kPatients[] = {{"PatA", "Créer un patient", "ajout"},
                             {"PatM", "Modifier un patient", "modif"},
                             {"PatS", "Supprimer un patient", "suppr"},
@@ -130,6 +177,7 @@ Form6::Form6(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form6>(
 
     ui->Text1->installEventFilter(this);
     ui->DataGrid1->installEventFilter(this);
+    ui->TreeView1->installEventFilter(this);
     auto* guillemets = new FiltreGuillemets(this);
     guillemets->surveiller(ui->Text1);
     guillemets->surveiller(ui->Combo1->lineEdit());
@@ -142,6 +190,13 @@ Form6::Form6(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form6>(
     connect(ui->DataGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &Form6::DataGrid1_HeadClick);
     connect(ui->TreeView1, &QTreeWidget::itemExpanded, this, &Form6::TreeView1_Expand);
     connect(ui->TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); });
+    // The context follows the current node however it became current, so that a command acts on the node shown.
+    connect(ui->TreeView1, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); });
+    connect(ui->TreeView1, &QTreeWidget::itemDoubleClicked, this, &Form6::TreeView1_DblClick);
+    connect(ui->DataGrid1, &QTableView::doubleClicked, this, &Form6::DataGrid1_DblClick);
+    connect(ui->DataGrid1->verticalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int ligne) { m_ligneMarquee = ligne; });
 }
 
 Form6::~Form6()
@@ -149,6 +204,8 @@ Form6::~Form6()
     // The view lets go of the list first: the list's last reset must not reach the tree of a window whose
     // members are already going.
     ui->DataGrid1->setModel(nullptr);
+    // Nor may the tree, emptied as it goes, set the context of a window that is going.
+    disconnect(ui->TreeView1, nullptr, this, nullptr);
 }
 
 void Form6::creerBarres()
@@ -168,6 +225,20 @@ void Form6::creerBarres()
     };
     Toolbar1 = creer("Toolbar1", kPatients);
     Toolbar2 = creer("Toolbar2", kSejours);
+    for (const Bouton& b : kPatients) {
+        auto* a = Toolbar1->findChild<QAction*>(QLatin1String(b.cle));
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this, [this, c = QString::fromLatin1(b.cle)] { lancer1(c); });
+    }
+    for (const Bouton& b : kSejours) {
+        const QString cle = QString::fromLatin1(b.cle);
+        auto* a = Toolbar2->findChild<QAction*>(cle);
+        // Paste and undo wait for a cut.
+        a->setEnabled(cle != QLatin1String("SejColler") && cle != QLatin1String("SejAnnuler"));
+        // Shown, as the toolbar always had it, but it acts on no node.
+        if (cle != QLatin1String("SejV"))
+            connect(a, &QAction::triggered, this, [this, cle] { lancer2(cle); });
+    }
     ui->grille->addWidget(Toolbar1, 0, 0, Qt::AlignTop);
     ui->grille->addWidget(Toolbar2, 1, 0, Qt::AlignTop);
 }
@@ -180,7 +251,12 @@ void Form6::Form_Load()
         m_propre = std::make_unique<Base::Connexion>(m_connexion);
         m_liste = std::make_unique<ListePatients>(m_connexion);
         ui->DataGrid1->setModel(m_liste.get());
-        connect(ui->DataGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &Form6::RemplirArbre);
+        connect(ui->DataGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex& courant) {
+                    if (courant.row() != m_ligneMarquee)
+                        m_ligneMarquee = -1;
+                    RemplirArbre();
+                });
         m_arbre = std::make_unique<ArbreSejours>(m_connexion);
     } catch (const Erreur& e) {
         signaler(e);
@@ -205,8 +281,9 @@ void Form6::signalerSource(const Erreur& e, const QString& titre)
 
 void Form6::apresListe()
 {
+    m_ligneMarquee = -1;
     if (m_liste->rowCount() > 0)
-        ui->DataGrid1->setCurrentIndex(m_liste->index(0, 0));
+        ui->DataGrid1->selectionModel()->setCurrentIndex(m_liste->index(0, 0), QItemSelectionModel::NoUpdate);
     else
         RemplirArbre();
 }
@@ -275,6 +352,24 @@ void Form6::DataGrid1_HeadClick(int colonne)
 
 bool Form6::eventFilter(QObject* objet, QEvent* evenement)
 {
+    // The browser's keys act before the views take Ctrl+A, Enter or Esc for themselves, and before a shortcut
+    // of the main window does.
+    if ((objet == ui->DataGrid1 || objet == ui->TreeView1) &&
+        (evenement->type() == QEvent::KeyPress || evenement->type() == QEvent::ShortcutOverride)) {
+        auto* k = static_cast<QKeyEvent*>(evenement);
+        const bool grille = objet == ui->DataGrid1;
+        const QString bouton = grille ? boutonGrille(k->key(), k->modifiers()) : boutonArbre(k->key(), k->modifiers());
+        if (!bouton.isEmpty()) {
+            k->accept();
+            if (evenement->type() == QEvent::KeyPress) {
+                if (grille)
+                    DataGrid1_KeyDown(k->key(), k->modifiers());
+                else
+                    TreeView1_KeyDown(k->key(), k->modifiers());
+            }
+            return true;
+        }
+    }
     // The grid reads its rows as it scrolls: Ctrl+End would stop at the last row read so far. The rest is
     // read first; the grid then moves to the true last row.
     if (objet == ui->DataGrid1) {
@@ -389,4 +484,253 @@ void Form6::TreeView1_NodeClick(QTreeWidgetItem* node)
     Text3->clear();
     if (node->childCount() > 1 && node->parent())
         Text3->setText(cleDe(node->parent()));
+}
+
+ContexteNavigateur Form6::contexte() const
+{
+    return ContexteNavigateur::lire(ui->Text1->text(), Text2->text(), Text3->text());
+}
+
+bool Form6::patientConnu(const QString& idPat) const
+{
+    return m_propre && ActionsNavigateur::patientExiste(*m_propre, idPat);
+}
+
+void Form6::lancer1(const QString& cle)
+{
+    (void)Commande::executer(this, [&] { Toolbar1_ButtonClick(cle); });
+}
+
+void Form6::lancer2(const QString& cle)
+{
+    (void)Commande::executer(this, [&] { Toolbar2_ButtonClick(cle); });
+}
+
+void Form6::activer(const char* cle, bool actif)
+{
+    Toolbar2->findChild<QAction*>(QLatin1String(cle))->setEnabled(actif);
+}
+
+void Form6::Toolbar1_ButtonClick(const QString& cle)
+{
+    const QString idPat = ui->Text1->text();
+    const bool ajout = cle == QLatin1String("PatA");
+    if (!ajout && !patientConnu(idPat))
+        return;
+    if (cle == QLatin1String("PatS")) {
+        if (m_ligneMarquee < 0) {
+            Dialogues::information(this, QStringLiteral("Marquer entièrement la ligne en cliquant sur le sélecteur "
+                                                        "d'enregistrement.\n(Triangle dans la bordure gauche de la "
+                                                        "grille)"));
+            return;
+        }
+        DataGrid1_BeforeDelete();
+        return;
+    }
+    InterlocuteurFenetre interlocuteur(this);
+    Class4 patients(interlocuteur);
+    patients.Connexion(m_connexion);
+    if (ajout)
+        patients.Ajouter();
+    else if (cle == QLatin1String("PatM"))
+        patients.Visualiser(idPat, 2);
+    else if (cle == QLatin1String("PatV"))
+        patients.Visualiser(idPat, 0);
+    else if (cle == QLatin1String("PatI"))
+        patients.Imprimer(idPat);
+}
+
+void Form6::DataGrid1_BeforeDelete()
+{
+    const QString idPat = ui->Text1->text();
+    if (!patientConnu(idPat))
+        return;
+    InterlocuteurFenetre interlocuteur(this);
+    Class4 patients(interlocuteur);
+    patients.Connexion(m_connexion);
+    int iRet = 0;
+    patients.Supprimer(idPat, iRet);
+    if (iRet != 0)
+        ChargerPatients();
+}
+
+void Form6::Toolbar2_ButtonClick(const QString& cle)
+{
+    const ContexteNavigateur c = contexte();
+    if (!patientConnu(c.patient))
+        return;
+    InterlocuteurFenetre pourSejours(this);
+    InterlocuteurFenetre pourResumes(this);
+    Class2 sejours(pourSejours);
+    Class1 resumes(pourResumes);
+    sejours.ConnxADO(m_connexion);
+    sejours.Connx(m_connexion);
+    resumes.ConnAdo(m_connexion);
+    resumes.Connx(m_connexion);
+
+    const bool sejourOuMvt = c.type == QLatin1String("s") || c.type == QLatin1String("m");
+    const bool resume = c.type == QLatin1String("r");
+    const bool noeuds = ui->TreeView1->topLevelItemCount() > 0;
+    if (cle == QLatin1String("SejA")) {
+        if (sejourOuMvt)
+            sejours.Ajouter(c.patient, c.sejour, QString(), c.mouvement, 0);
+        else if (resume)
+            resumes.Ajouter(c.patient, c.mouvement, c.resume, 0, 1);
+    } else if (cle == QLatin1String("SejM")) {
+        if (noeuds && sejourOuMvt)
+            sejours.Visualiser(c.patient, c.sejour, c.mouvement, QString(), 1);
+        else if (noeuds && resume)
+            resumes.Ajouter(c.patient, c.mouvement, c.resume, 0, 2);
+    } else if (cle == QLatin1String("SejS")) {
+        if (noeuds && sejourOuMvt)
+            supprimerSejour(sejours, c);
+        else if (noeuds && resume)
+            supprimerResume(resumes, c);
+    } else if (cle == QLatin1String("SejI")) {
+        if (sejourOuMvt && !c.sejour.isEmpty())
+            (void)sejours.Imprimer(c.sejour, c.mouvement);
+    } else if (cle == QLatin1String("SejCouper")) {
+        couper(c);
+    } else if (cle == QLatin1String("SejColler")) {
+        coller(c);
+    } else if (cle == QLatin1String("SejAnnuler")) {
+        annulerCouper();
+    }
+}
+
+namespace {
+
+bool continuerSuppression(QWidget* parent)
+{
+    return Dialogues::message(parent, QStringLiteral("Continuer la suppression ?"), QStringLiteral("Suppression"),
+                              QMessageBox::Question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+} // namespace
+
+void Form6::supprimerSejour(Class2& sejours, const ContexteNavigateur& c)
+{
+    QTreeWidgetItem* choisi = ui->TreeView1->currentItem();
+    if (!choisi)
+        return;
+    const QString cleChoisi = cleDe(choisi);
+    const QString cleSejour = c.type == QLatin1String("s") ? cleChoisi : cleDe(choisi->parent());
+    if (!continuerSuppression(this))
+        return;
+    int iRet = 0;
+    sejours.Supprimer(c.patient, c.sejour, c.mouvement, iRet);
+    retirerNoeud(noeud(iRet == 0 ? cleSejour : cleChoisi));
+}
+
+void Form6::supprimerResume(Class1& resumes, const ContexteNavigateur& c)
+{
+    if (!ui->TreeView1->currentItem() || !continuerSuppression(this))
+        return;
+    int iOK = 0;
+    resumes.Supprimer(c.patient, c.mouvement, c.resume, iOK);
+    if (iOK != 1)
+        return;
+    ui->TreeView1->setFocus();
+    retirerNoeud(ui->TreeView1->currentItem());
+}
+
+void Form6::couper(const ContexteNavigateur& c)
+{
+    QTreeWidgetItem* choisi = ui->TreeView1->currentItem();
+    if (!choisi)
+        return;
+    const QString cle = cleDe(choisi);
+    if (!cle.startsWith(QLatin1String("s$"))) {
+        Dialogues::information(this, QStringLiteral("Sélectionner uniquement la ligne Séjour!!"));
+        return;
+    }
+    QString prefixe;
+    m_sejourCoupe = Module6::DecouperCle(cle, QStringLiteral("$"), prefixe);
+    m_patientOrigine = c.patient;
+    retirerNoeud(choisi);
+    activer("SejColler", true);
+}
+
+void Form6::coller(const ContexteNavigateur& c)
+{
+    if (m_sejourCoupe.isEmpty() || !DeplacerSejour(c.patient))
+        return;
+    RemplirArbre();
+    activer("SejAnnuler", true);
+    activer("SejColler", false);
+}
+
+void Form6::annulerCouper()
+{
+    if (m_patientOrigine.isEmpty() || !DeplacerSejour(m_patientOrigine))
+        return;
+    RemplirArbre();
+    activer("SejAnnuler", false);
+}
+
+bool Form6::DeplacerSejour(const QString& idPat)
+{
+    // A stay filed under no patient would vanish from every list.
+    if (!patientConnu(idPat)) {
+        Dialogues::information(this, QStringLiteral("Patient introuvable : le séjour n'a pas été déplacé."));
+        return false;
+    }
+    if (ActionsNavigateur::deplacerSejour(*m_propre, m_sejourCoupe, idPat) == 0) {
+        Dialogues::information(this, QStringLiteral("Le séjour coupé n'existe plus."));
+        return false;
+    }
+    return true;
+}
+
+void Form6::retirerNoeud(QTreeWidgetItem* node)
+{
+    if (!node)
+        return;
+    std::vector<QTreeWidgetItem*> aVoir{node};
+    while (!aVoir.empty()) {
+        QTreeWidgetItem* n = aVoir.back();
+        aVoir.pop_back();
+        m_cles.remove(cleDe(n));
+        for (int i = 0; i < n->childCount(); ++i)
+            aVoir.push_back(n->child(i));
+    }
+    delete node;
+    // The tree makes another node current, which sets the context; with none left, no node is current.
+    if (!ui->TreeView1->currentItem()) {
+        Text2->clear();
+        Text3->clear();
+    }
+}
+
+void Form6::DataGrid1_DblClick()
+{
+    if (m_liste && m_liste->rowCount() > 0)
+        lancer1(QStringLiteral("PatM"));
+}
+
+void Form6::DataGrid1_KeyDown(int touche, Qt::KeyboardModifiers etat)
+{
+    const QString bouton = boutonGrille(touche, etat);
+    if (bouton == QLatin1String("Suppr")) {
+        if (m_ligneMarquee >= 0)
+            (void)Commande::executer(this, [this] { DataGrid1_BeforeDelete(); });
+    } else if (!bouton.isEmpty()) {
+        lancer1(bouton);
+    }
+}
+
+void Form6::TreeView1_DblClick()
+{
+    const QString cle = cleDe(ui->TreeView1->currentItem());
+    // A stay or a movement only opens or closes.
+    if (ui->TreeView1->topLevelItemCount() > 0 && !cle.isEmpty() && !cle.startsWith(QLatin1String("s$")) &&
+        !cle.startsWith(QLatin1String("m$")))
+        lancer2(QStringLiteral("SejM"));
+}
+
+void Form6::TreeView1_KeyDown(int touche, Qt::KeyboardModifiers etat)
+{
+    const QString bouton = boutonArbre(touche, etat);
+    if (!bouton.isEmpty())
+        lancer2(bouton);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ArbreSejours.h"
+#include "ContexteNavigateur.h"
 
 #include <QHash>
 #include <QMessageBox>
@@ -11,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+class Class1;
+class Class2;
 class Class3;
 class ListePatients;
 class QLineEdit;
@@ -57,6 +60,16 @@ public:
     void TreeView1_Expand(QTreeWidgetItem* node);
     void TreeView1_NodeClick(QTreeWidgetItem* node);
 
+    // The toolbars' commands, by the button's key; each reads the context afresh.
+    void Toolbar1_ButtonClick(const QString& cle);
+    void Toolbar2_ButtonClick(const QString& cle);
+    // Deletes the current patient (the toolbar's, or the grid's own request on a marked row).
+    void DataGrid1_BeforeDelete();
+    void DataGrid1_DblClick();
+    void DataGrid1_KeyDown(int touche, Qt::KeyboardModifiers etat);
+    void TreeView1_DblClick();
+    void TreeView1_KeyDown(int touche, Qt::KeyboardModifiers etat);
+
     // The node of a key, or nullptr.
     [[nodiscard]] QTreeWidgetItem* noeud(const QString& cle) const;
     [[nodiscard]] static QString cleDe(const QTreeWidgetItem* node);
@@ -86,6 +99,23 @@ private:
                   QMessageBox::Icon icone = QMessageBox::Warning);
     // The same led by the source of the error (a failed tree rebuild).
     void signalerSource(const Erreur& e, const QString& titre);
+    // Each toolbar command runs here: a failure is told and the browser stays usable.
+    void lancer1(const QString& cle);
+    void lancer2(const QString& cle);
+    void supprimerSejour(Class2& sejours, const ContexteNavigateur& c);
+    void supprimerResume(Class1& resumes, const ContexteNavigateur& c);
+    void couper(const ContexteNavigateur& c);
+    void coller(const ContexteNavigateur& c);
+    void annulerCouper();
+    // Files the cut stay under the patient; false, after saying why, when nothing moved.
+    bool DeplacerSejour(const QString& idPat);
+    // Removes the node with its descendants, their keys with it; the context follows the node then current.
+    void retirerNoeud(QTreeWidgetItem* node);
+    void activer(const char* cle, bool actif);
+    // The command context of the current patient and node.
+    [[nodiscard]] ContexteNavigateur contexte() const;
+    // Whether the patient key names a stored patient.
+    [[nodiscard]] bool patientConnu(const QString& idPat) const;
     // Nodes whose key is already in the tree are skipped.
     void ajouterNoeuds(const std::vector<ArbreSejours::Noeud>& noeuds);
 
@@ -101,6 +131,11 @@ private:
     std::unique_ptr<ArbreSejours> m_arbre;
     std::unique_ptr<Class3> m_catalogue;
     QHash<QString, QTreeWidgetItem*> m_cles;
+    // The row marked by a click on its header, -1 when none: only a marked row may be deleted from the grid.
+    int m_ligneMarquee = -1;
+    // The last stay cut and the patient it was cut from, kept until the next cut.
+    QString m_sejourCoupe;
+    QString m_patientOrigine;
 
     static QPointer<Form6> s_instance;
     static QPointer<QMdiArea> s_zone;

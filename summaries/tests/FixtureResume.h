@@ -4,13 +4,20 @@
 // at "1", a fixed day (Wednesday 14 March 2007), and one patient with a full-time stay whose movement runs
 // from Wednesday 10 to Thursday 25 January 2007.
 
+#include "Class1.h"
 #include "DialogueDiagnostics.h"
 #include "DossierProgramme.h"
 #include "Environnement.h"
+#include "Fabrique.h"
 #include "FauxGroupeur.h"
+#include "FenetreResume.h"
+#include "FicheResume.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <memory>
+#include <vector>
 
 // The diagnosis dialog as the form sees it.
 struct DiagnosticsTest : DialogueDiagnostics
@@ -20,6 +27,63 @@ struct DiagnosticsTest : DialogueDiagnostics
     [[nodiscard]] QString sTabDiag() const override { return liste; }
     void sTabDiag(const QString& l) override { liste = l; }
     void Saisir(const QString& annee) override { ouvertures << annee; }
+};
+
+// The entry form without its window: the summary service drives the rules themselves.
+struct FeuilleLogique : FenetreResume
+{
+    DiagnosticsTest diagnostics;
+    FicheResume fiche;
+    explicit FeuilleLogique(InterlocuteurTest& i) : fiche(i, diagnostics) {}
+
+    void sKeyPatient(const QString& c) override { fiche.sKeyPatient(c); }
+    void sKeyMvt(const QString& c) override { fiche.sKeyMvt(c); }
+    void sKeyRhs(const QString& c) override { fiche.sKeyRhs(c); }
+    void Connx(const QString& c) override { fiche.Connx(c); }
+    void ConnAdo(const QString& c) override { fiche.ConnAdo(c); }
+    void iMethode(qint16 m) override { fiche.iMethode(m); }
+    void DeclarSM(const TableauSM& t) override { fiche.DeclarSM(t); }
+    void OuvrirConn() override { fiche.OuvrirConn(); }
+    void RemplirInfosSM() override { fiche.RemplirInfosSM(); }
+    void RemplirInfos(const QString& c, int r) override { fiche.RemplirInfos(c, r); }
+    void RemplirCboLundi(int v) override { (void)fiche.RemplirCboLundi(v); }
+    void montrer() override {}
+    void abandonner() override {}
+};
+
+// While it lives, each entry form the summary service opens is a FeuilleLogique telling that interlocutor.
+struct FeuillesResume
+{
+    InterlocuteurTest& interlocuteur;
+    std::vector<std::unique_ptr<FeuilleLogique>> feuilles;
+
+    explicit FeuillesResume(InterlocuteurTest& i) : interlocuteur(i)
+    {
+        Fabrique<FenetreResume>::installer([this] { return nouvelle(); });
+    }
+    ~FeuillesResume() { Fabrique<FenetreResume>::installer({}); }
+    FeuillesResume(const FeuillesResume&) = delete;
+    FeuillesResume& operator=(const FeuillesResume&) = delete;
+
+    FeuilleLogique* nouvelle()
+    {
+        feuilles.push_back(std::make_unique<FeuilleLogique>(interlocuteur));
+        return feuilles.back().get();
+    }
+
+    // The form the service opens on the patient's movement (methode 1: a new week, 2: the stored week cleRhs);
+    // with a card, its stay and movement are handed over first and its movement is the one opened.
+    FicheResume& ouvrir(const QString& chaine, const QString& patient, const QString& mvt, const QString& cleRhs,
+                        int methode, const TableauSM* carte = nullptr)
+    {
+        Class1 service(interlocuteur);
+        service.Connx(chaine);
+        service.ConnAdo(chaine);
+        if (carte)
+            service.DeclarSM(*carte);
+        service.Ajouter(patient, carte ? (*carte)[IndexSM::IdMvt] : mvt, cleRhs, 0, methode);
+        return feuilles.back()->fiche;
+    }
 };
 
 struct FixtureResume : DossierProgramme

@@ -3,6 +3,7 @@
 // Grouped summary lines and the program folder of the import tests.
 
 #include "FauxGroupeur.h"
+#include "LignesBase.h"
 
 #include "Ansi.h"
 #include "FormatsRHS.h"
@@ -112,15 +113,7 @@ struct Programme : ProgrammeTest
     // The rows of a query, their columns joined by "|".
     [[nodiscard]] QStringList lignes(const QString& sql) const
     {
-        QStringList r;
-        QSqlQuery q = cx->executer(sql);
-        while (q.next()) {
-            QStringList valeurs;
-            for (int i = 0; i < q.record().count(); ++i)
-                valeurs << (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());
-            r << valeurs.join(u'|');
-        }
-        return r;
+        return OutilsTest::lignes(*cx, sql, QStringLiteral("<null>"));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "Class1.h"
+#include "Enregistreur.h"
 #include "FenetreResume.h"
 
 #include <QTest>
@@ -9,20 +10,9 @@
 namespace {
 
 // The entry form as the service sees it: records each call, and fails the step it is told to.
-struct FeuilleTest : FenetreResume
+struct FeuilleTest : FenetreResume, Enregistreur
 {
-    QStringList appels;
-    QString echec;
     TableauSM recu;
-    bool montree = false;
-    bool abandonnee = false;
-
-    void noter(const QString& appel)
-    {
-        appels << appel;
-        if (appel.section(u' ', 0, 0) == echec)
-            throw Erreur(QStringLiteral("échec de ") + echec);
-    }
     void sKeyPatient(const QString& c) override { noter(QStringLiteral("sKeyPatient ") + c); }
     void sKeyMvt(const QString& c) override { noter(QStringLiteral("sKeyMvt ") + c); }
     void sKeyRhs(const QString& c) override { noter(QStringLiteral("sKeyRhs ") + c); }
@@ -38,11 +28,7 @@ struct FeuilleTest : FenetreResume
     void RemplirInfosSM() override { noter(QStringLiteral("RemplirInfosSM")); }
     void RemplirInfos(const QString& c, int r) override { noter(QStringLiteral("RemplirInfos %1 %2").arg(c).arg(r)); }
     void RemplirCboLundi(int v) override { noter(QStringLiteral("RemplirCboLundi %1").arg(v)); }
-    void montrer() override
-    {
-        noter(QStringLiteral("montrer"));
-        montree = true;
-    }
+    void montrer() override { noterMontree(); }
     void abandonner() override { abandonnee = true; }
 };
 

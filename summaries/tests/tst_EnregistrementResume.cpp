@@ -2,6 +2,7 @@
 #include "FenetreResume.h"
 #include "FicheResume.h"
 #include "FixtureResume.h"
+#include "LignesBase.h"
 
 #include "OutilsTest.h"
 
@@ -11,46 +12,13 @@
 
 namespace {
 
-// The entry form without its window, as the summary service opens it.
-struct FeuilleLogique : FenetreResume
-{
-    DiagnosticsTest diagnostics;
-    FicheResume fiche;
-    explicit FeuilleLogique(InterlocuteurTest& i) : fiche(i, diagnostics) {}
-
-    void sKeyPatient(const QString& c) override { fiche.sKeyPatient(c); }
-    void sKeyMvt(const QString& c) override { fiche.sKeyMvt(c); }
-    void sKeyRhs(const QString& c) override { fiche.sKeyRhs(c); }
-    void Connx(const QString& c) override { fiche.Connx(c); }
-    void ConnAdo(const QString& c) override { fiche.ConnAdo(c); }
-    void iMethode(qint16 m) override { fiche.iMethode(m); }
-    void DeclarSM(const TableauSM& t) override { fiche.DeclarSM(t); }
-    void OuvrirConn() override { fiche.OuvrirConn(); }
-    void RemplirInfosSM() override { fiche.RemplirInfosSM(); }
-    void RemplirInfos(const QString& c, int r) override { fiche.RemplirInfos(c, r); }
-    void RemplirCboLundi(int v) override { (void)fiche.RemplirCboLundi(v); }
-    void montrer() override {}
-    void abandonner() override {}
-};
-
 // The entry form's program folder, ready to group and store.
 struct AvecGroupeur : FixtureResume
 {
     AvecGroupeur() { installerGroupeur(); }
 
     // The rows of a query, their columns joined by "|".
-    [[nodiscard]] QStringList lignes(const QString& sql) const
-    {
-        QStringList r;
-        QSqlQuery q = cx->executer(sql);
-        while (q.next()) {
-            QStringList valeurs;
-            for (int i = 0; i < q.record().count(); ++i)
-                valeurs << q.value(i).toString();
-            r << valeurs.join(u'|');
-        }
-        return r;
-    }
+    [[nodiscard]] QStringList lignes(const QString& sql) const { return OutilsTest::lignes(*cx, sql); }
 };
 
 // A week typed as a user would: codes, minutes, dependence scores.
@@ -69,16 +37,13 @@ class TestEnregistrementResume : public QObject
 
     std::unique_ptr<AvecGroupeur> m_f;
     InterlocuteurTest m_i;
-    std::vector<std::unique_ptr<FeuilleLogique>> m_feuilles;
+    std::unique_ptr<FeuillesResume> m_feuilles;
 
     // A form on the fixture's movement, on its first free Monday (1) or on a stored week (2).
     FicheResume& ouvrir(const QString& cleRhs = {}, int methode = 1)
     {
-        Class1 service(m_i);
-        service.Connx(m_f->chaine());
-        service.ConnAdo(m_f->chaine());
-        service.Ajouter(QStringLiteral("P1"), m_f->mvt, cleRhs, 0, methode);
-        return m_feuilles.back()->fiche;
+        return m_feuilles->ouvrir(m_f->chaine(), DossierProgramme::idPat(QStringLiteral("P1")), m_f->mvt, cleRhs,
+                                  methode);
     }
 
     [[nodiscard]] QStringList resumes() const
@@ -92,15 +57,11 @@ private Q_SLOTS:
     {
         m_f = std::make_unique<AvecGroupeur>();
         m_i = InterlocuteurTest();
-        Fabrique<FenetreResume>::installer([this] {
-            m_feuilles.push_back(std::make_unique<FeuilleLogique>(m_i));
-            return m_feuilles.back().get();
-        });
+        m_feuilles = std::make_unique<FeuillesResume>(m_i);
     }
     void cleanup()
     {
-        Fabrique<FenetreResume>::installer({});
-        m_feuilles.clear();
+        m_feuilles.reset();
         m_f.reset();
     }
 

@@ -11,29 +11,6 @@
 
 namespace {
 
-// The entry form without its window: the service drives the rules themselves.
-struct FeuilleLogique : FenetreResume
-{
-    InterlocuteurTest& interlocuteur;
-    DiagnosticsTest diagnostics;
-    FicheResume fiche;
-    explicit FeuilleLogique(InterlocuteurTest& i) : interlocuteur(i), fiche(i, diagnostics) {}
-
-    void sKeyPatient(const QString& c) override { fiche.sKeyPatient(c); }
-    void sKeyMvt(const QString& c) override { fiche.sKeyMvt(c); }
-    void sKeyRhs(const QString& c) override { fiche.sKeyRhs(c); }
-    void Connx(const QString& c) override { fiche.Connx(c); }
-    void ConnAdo(const QString& c) override { fiche.ConnAdo(c); }
-    void iMethode(qint16 m) override { fiche.iMethode(m); }
-    void DeclarSM(const TableauSM& t) override { fiche.DeclarSM(t); }
-    void OuvrirConn() override { fiche.OuvrirConn(); }
-    void RemplirInfosSM() override { fiche.RemplirInfosSM(); }
-    void RemplirInfos(const QString& c, int r) override { fiche.RemplirInfos(c, r); }
-    void RemplirCboLundi(int v) override { (void)fiche.RemplirCboLundi(v); }
-    void montrer() override {}
-    void abandonner() override {}
-};
-
 TableauSM tableau(const QString& type, const QString& ent, const QString& sor, const QString& modeSor,
                   const QString& dest)
 {
@@ -68,26 +45,19 @@ class TestFicheResume : public QObject
 
     std::unique_ptr<FixtureResume> m_f;
     InterlocuteurTest m_interlocuteur;
-    std::vector<std::unique_ptr<FeuilleLogique>> m_feuilles;
+    std::unique_ptr<FeuillesResume> m_feuilles;
 
     // The form as the service leaves it after opening.
     FicheResume& ouvrir(const QString& cleRhs, int methode, const TableauSM* carte = nullptr,
-                        const QString& patient = QStringLiteral("P1"))
+                        const QString& patient = DossierProgramme::idPat(QStringLiteral("P1")))
     {
-        Class1 service(m_interlocuteur);
-        service.Connx(m_f->chaine());
-        service.ConnAdo(m_f->chaine());
-        if (carte)
-            service.DeclarSM(*carte);
-        service.Ajouter(patient, carte ? (*carte)[IndexSM::IdMvt] : m_f->mvt, cleRhs, 0, methode);
-        return m_feuilles.back()->fiche;
+        return m_feuilles->ouvrir(m_f->chaine(), patient, m_f->mvt, cleRhs, methode, carte);
     }
 
     // A form on a new movement of that kind, its records filled as the card hands them over.
     FicheResume& fiche(const TableauSM& t)
     {
-        m_feuilles.push_back(std::make_unique<FeuilleLogique>(m_interlocuteur));
-        FicheResume& f = m_feuilles.back()->fiche;
+        FicheResume& f = m_feuilles->nouvelle()->fiche;
         f.DeclarSM(t);
         f.LireInfosSM(std::nullopt);
         return f;
@@ -98,15 +68,11 @@ private Q_SLOTS:
     {
         m_f = std::make_unique<FixtureResume>();
         m_interlocuteur = InterlocuteurTest();
-        Fabrique<FenetreResume>::installer([this] {
-            m_feuilles.push_back(std::make_unique<FeuilleLogique>(m_interlocuteur));
-            return m_feuilles.back().get();
-        });
+        m_feuilles = std::make_unique<FeuillesResume>(m_interlocuteur);
     }
     void cleanup()
     {
-        Fabrique<FenetreResume>::installer({});
-        m_feuilles.clear();
+        m_feuilles.reset();
         m_f.reset();
     }
 
@@ -525,7 +491,7 @@ private Q_SLOTS:
         QCOMPARE(int(f.ficheRHS().Dependance[1]), 4);
 
         f.ecran().Tmp[4] = QStringLiteral("0");
-        FeuilleLogique& feuille = *m_feuilles.back();
+        FeuilleLogique& feuille = *m_feuilles->feuilles.back();
         feuille.diagnostics.liste = QStringList(21, QStringLiteral("I10")).join(u'|');
         QVERIFY(!f.LireSaisie());
         QCOMPARE(m_interlocuteur.messages.back().texte,

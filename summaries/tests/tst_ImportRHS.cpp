@@ -479,13 +479,13 @@ private Q_SLOTS:
         const auto avec = [&patient](const Changes& plus) { return patient + plus; };
         QTest::newRow("nouveau") << patient << "P001" << false << false << 1 << RaisonImport::Aucune;
         QTest::newRow("identifiant_complete") << patient << kPatient << false << false << 1 << RaisonImport::Aucune;
-        QTest::newRow("sejour_stocke") << patient << "P001" << false << true << 1 << RaisonImport::Aucune;
+        QTest::newRow("sejour_stocke") << patient << kPatient << false << true << 1 << RaisonImport::Aucune;
         QTest::newRow("autre_naissance") << avec({{DateN, QStringLiteral("02011950")}}) << "P001" << false << false << 0
                                          << RaisonImport::Patient;
         QTest::newRow("autre_sexe") << avec({{Sexe, QStringLiteral("2")}}) << "P001" << false << false << 0
                                     << RaisonImport::Patient;
         QTest::newRow("patient_inconnu") << patient << "P002" << false << false << 0 << RaisonImport::Patient;
-        QTest::newRow("semaine_stockee") << patient << "P001" << true << true << 0 << RaisonImport::SemaineStockee;
+        QTest::newRow("semaine_stockee") << patient << kPatient << true << true << 0 << RaisonImport::SemaineStockee;
         QTest::newRow("ligne_rejetee") << avec({{CodeP, QStringLiteral("1234")}}) << "P001" << false << false << 0
                                        << RaisonImport::LigneRejetee;
         QTest::newRow("nombre_illisible")
@@ -500,7 +500,8 @@ private Q_SLOTS:
         QFETCH(int, code);
         QFETCH(RaisonImport, raison);
         Programme p;
-        p.patient(idPat, QStringLiteral("NOM"), QString(), QStringLiteral("01011950"), 1, QStringLiteral("75001"), 0);
+        // Inserted as given: "P001" stands for a database whose identifiers lost their blanks elsewhere.
+        p.cx->executer(QStringLiteral("INSERT INTO PATIENT VALUES (?, 'NOM', '', '01011950', 1, '75001', 0)"), {idPat});
         if (sejourStocke)
             p.sejourDe(idPat, 12, 3, QStringLiteral("ANCIEN"));
         const QString mvt =

@@ -1,14 +1,20 @@
 #include "Administrer.h"
+#include "Avis.h"
 #include "CatalogueUM.h"
+#include "Chargeur.h"
+#include "Class1.h"
 #include "Class2.h"
 #include "Class4.h"
 #include "Class6.h"
+#include "CorrectionSejour.h"
 #include "DossierProgramme.h"
 #include "EditeurPreferences.h"
 #include "FauxGroupeur.h"
 #include "FichePatient.h"
 #include "FichierCorrespondance.h"
 #include "FichierPatients.h"
+#include "ImportRHS.h"
+#include "LignesTest.h"
 #include "ListeUtilisateurs.h"
 #include "MaintenanceBase.h"
 #include "MiseAjour.h"
@@ -20,6 +26,7 @@
 #include <QDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
@@ -45,6 +52,8 @@ struct Cas
 {
     Depart depart;
     Operation operation;
+    // The work tables the operation fills in the main database, whose contents it does not promise.
+    QStringList travail = {};
 };
 
 bool reussit(const std::function<void()>& f)
@@ -133,6 +142,87 @@ void preparer(DossierProgramme& p, Depart depart)
     p.cx.reset();
 }
 
+// A patient file of two new patients and one already there (the card's).
+QStringList lignesPatients()
+{
+    QStringList lignes;
+    for (const char* id : {"N1", "P0006", "N2"})
+        lignes << FichierPatients::ecrire({QStringLiteral("NOM"), QStringLiteral("Un"), QLatin1String(id),
+                                           QStringLiteral("01012001"), QStringLiteral("1"), QStringLiteral("75001"),
+                                           QStringLiteral("0")});
+    return lignes;
+}
+
+// A correspondence file of two new stays and one already there.
+QStringList lignesCorrespondance()
+{
+    QStringList lignes;
+    for (const char* sejour : {"123", "5", "124"})
+        lignes << FichierCorrespondance::ecrire(
+            {QLatin1String(sejour), QStringLiteral("A0001"), QStringLiteral("ADM") + QLatin1String(sejour)});
+    return lignes;
+}
+
+// The work tables of the summary import.
+const QStringList kTablesImport = {QStringLiteral("Table1"), QStringLiteral("Table2"), QStringLiteral("Table3")};
+
+// A grouped summary line of stay 10 (of A0001, administrative number ADM10) in the week, with the changes.
+QString ligneSejour10(const QString& numSem, const LignesTest::Changes& changes = {})
+{
+    using namespace FormatsRHS;
+    return LignesTest::groupee(
+        Format::M04, numSem,
+        LignesTest::Changes{{IdSejour, QStringLiteral("10")}, {Identifiant, QStringLiteral("ADM10")}} + changes);
+}
+
+// The grouped file of the work folder that the summary import takes; its path.
+QString fichierImport(const DossierProgramme& p, const QStringList& lignes)
+{
+    const QString chemin = p.temp() + QStringLiteral("/$rhs.grp");
+    return Ansi::ecrireLignes(chemin, lignes) ? chemin : QString();
+}
+
+// The grouping counters of the last run, in every grouping folder, letting one summary through.
+void compteursGroupage(DossierProgramme& p)
+{
+    p.creerDossiersGroupage();
+    for (const char* f : {"Kz12", "Kz23", "Kz24", "Kz34"})
+        for (const auto& [cle, v] : {std::pair{"NbLus", 1}, {"NbErrBloq", 0}, {"NbErrNonBloq", 0}, {"NbErrForm", 0}})
+            QVERIFY(Module6::EcrireIni(p.fonction(QLatin1String(f)) + QStringLiteral("/Quorl.ini"),
+                                       QStringLiteral("Résultats"), QLatin1String(cle), QString::number(v)));
+}
+
+// The summary import's result as the user learns it: true when it says it succeeded, which it may only say by
+// its code, and a failure must come with a message (its description, or one told to the interlocutor).
+bool importReussi(const ResultatImport& r, qint16 code, const InterlocuteurTest& i)
+{
+    const bool ditEchec = r.code != code && (!r.erreur.isEmpty() || !i.messages.empty());
+    return !ditEchec;
+}
+
+// The entry form's summary line handed to the import door after a grouping run that let it through: iMode 1
+// saved as new, 2 a correction.
+bool entreeFormulaire(DossierProgramme& p, const QString& ligne, int iMode, const QString& annee, const QString& adm)
+{
+    compteursGroupage(p);
+    QString fichier = fichierImport(p, {ligne});
+    InterlocuteurTest i;
+    Class1 service(i);
+    service.ConnAdo(p.chaine());
+    return importReussi(service.Import_Fic_Sejour(fichier, iMode, iMode, annee, adm), 1, i);
+}
+
+// A merge loader run in this process on those lines: true when it says it succeeded, by its code, or when it
+// fails without saying so in its account.
+bool chargeur(const DossierProgramme& p, Chargeur::Sorte sorte, const QStringList& lignes)
+{
+    const QString donnees = fichierDe(p, "donnees.txt", lignes);
+    const QString sortie = p.chemin(QStringLiteral("Fusion.$$$"));
+    const int code = Chargeur::executer(sorte, {donnees, sortie, QStringLiteral("1")});
+    const QString compte = Ansi::decoder(OutilsTest::lireOctets(sortie));
+    return code == 0 || !compte.contains(QStringLiteral("\r\nErreur : "));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Cas)
@@ -197,7 +287,8 @@ private Q_SLOTS:
                        Class4 service(confirme());
                        service.Connexion(p.chaine());
                        int iRet = 0;
-                       const bool ok = reussit([&] { service.Supprimer(QStringLiteral("A0001"), iRet); });
+                       const bool ok =
+                           reussit([&] { service.Supprimer(DossierProgramme::idPat(QStringLiteral("A0001")), iRet); });
                        return ok && iRet == 1;
                    }};
         QTest::newRow("modification_patient") << Cas{Depart::Courante, [](P& p) {
@@ -225,70 +316,148 @@ private Q_SLOTS:
                            service.Connx(p.chaine());
                            int iRet = 0;
                            return reussit([&] {
-                               service.Supprimer(QStringLiteral("A0001"), DossierProgramme::sejour(10),
-                                                 sejour ? QString() : p.mvtC, iRet);
+                               service.Supprimer(DossierProgramme::idPat(QStringLiteral("A0001")),
+                                                 DossierProgramme::sejour(10), sejour ? QString() : p.mvtC, iRet);
                            });
                        }};
         }
-        QTest::newRow("suppression_resume")
+        QTest::newRow("suppression_resume") << Cas{Depart::Courante, [](P& p) {
+                                                       InterlocuteurTest i;
+                                                       int iOK = 0;
+                                                       ResumesStockes(p.chaine(), i)
+                                                           .Supprimer(DossierProgramme::idPat(QStringLiteral("A0001")),
+                                                                      p.mvtD, QStringLiteral("0420071111111"), iOK);
+                                                       return iOK == 1;
+                                                   }};
+        // A stay's number and a movement's unit corrected, its summaries re-keyed, its exit week narrowed.
+        QTest::newRow("correction_sejour")
             << Cas{Depart::Courante, [](P& p) {
+                       FicheSM ancienne;
+                       ancienne.IdSejour = DossierProgramme::sejour(10);
+                       ancienne.NumAdminSejour = QStringLiteral("ADM10").rightJustified(20, u' ');
+                       FicheSM nouvelle = ancienne;
+                       nouvelle.NumAdminSejour = QStringLiteral("ADM11").rightJustified(20, u' ');
+                       nouvelle.TypeActiv = QStringLiteral("6");
+                       nouvelle.Um = QStringLiteral("U05 ");
+                       nouvelle.DateEnt = QStringLiteral("20122006");
+                       nouvelle.ModeEnt = QStringLiteral("6");
+                       nouvelle.Provenance = QStringLiteral("2");
+                       nouvelle.DateSor = QStringLiteral("03012007");
+                       nouvelle.ModeSor = QStringLiteral("8");
+                       nouvelle.Destination = QStringLiteral("1");
+                       nouvelle.IdMvt = DossierProgramme::idMvt(10, nouvelle.Um, nouvelle.DateEnt, nouvelle.ModeEnt,
+                                                                nouvelle.Provenance, nouvelle.DateSor, nouvelle.ModeSor,
+                                                                nouvelle.Destination);
                        InterlocuteurTest i;
-                       int iOK = 0;
-                       ResumesStockes(p.chaine(), i)
-                           .Supprimer(QStringLiteral("A0001"), p.mvtD, QStringLiteral("0420071111111"), iOK);
-                       return iOK == 1;
+                       return CorrectionSejour(i, p.chaine()).ModifierSejourMvt(nouvelle, ancienne, p.mvtC, {}) ==
+                              CorrectionSejour::Issue::Reussie;
                    }};
-        // Two new patients and one already there.
         QTest::newRow("import_patients") << Cas{
             Depart::Courante, [](P& p) {
-                using namespace FichierPatients;
-                QStringList lignes;
-                for (const char* id : {"N1", "P0006", "N2"})
-                    lignes << ecrire({QStringLiteral("NOM"), QStringLiteral("Un"), QLatin1String(id),
-                                      QStringLiteral("01012001"), QStringLiteral("1"), QStringLiteral("75001"),
-                                      QStringLiteral("0")});
+                const QStringList lignes = lignesPatients();
                 InterlocuteurTest i;
                 Class4 service(i);
                 service.Connexion(p.chaine());
                 int iRet = 0;
                 return reussit([&] { service.Importer(fichierDe(p, "pat.txt", lignes), iRet); }) && iRet == 1;
             }};
-        // Two new stays, one already there.
         QTest::newRow("import_correspondance")
             << Cas{Depart::Courante, [](P& p) {
-                       QStringList lignes;
-                       for (const char* sejour : {"123", "5", "124"})
-                           lignes << FichierCorrespondance::ecrire({QLatin1String(sejour), QStringLiteral("A0001"),
-                                                                    QStringLiteral("ADM") + QLatin1String(sejour)});
+                       const QStringList lignes = lignesCorrespondance();
                        Class6 service;
                        service.Connexion(p.chaine());
                        int iRet = 0;
                        return reussit([&] { service.Importer(fichierDe(p, "cor.txt", lignes), iRet); }) && iRet == 1;
                    }};
+        // By stay: a new movement of stay 10 with two weeks, a week already stored left alone, the stay's type.
+        QTest::newRow("import_resumes_fichier")
+            << Cas{Depart::Courante,
+                   [](P& p) {
+                       using FormatsRHS::TypeActiv;
+                       QString fichier = fichierImport(
+                           p, {ligneSejour10(QStringLiteral("032008")),
+                               ligneSejour10(QStringLiteral("042008"), {{TypeActiv, QStringLiteral("5")}}),
+                               ligneSejour10(QStringLiteral("042007"))});
+                       InterlocuteurTest i;
+                       const ResultatImport r = ImportRHS(p.chaine(), i).Import_Fic_Sejour(fichier, 0, 3);
+                       return importReussi(r, 0, i) && r.raison == RaisonImport::Aucune;
+                   },
+                   kTablesImport};
+        // The entry form's summary saved as new for the patient stored by the card: a new stay and movement.
+        QTest::newRow("import_resume_nouveau")
+            << Cas{Depart::Courante,
+                   [](P& p) {
+                       using namespace FormatsRHS;
+                       return entreeFormulaire(p,
+                                               LignesTest::groupee(Format::M04, QStringLiteral("032008"),
+                                                                   {{IdSejour, QStringLiteral("12")},
+                                                                    {Identifiant, kPatientFiche},
+                                                                    {DateN, QStringLiteral("02022002")},
+                                                                    {Sexe, QStringLiteral("2")}}),
+                                               1, QStringLiteral("2008"), QStringLiteral("ADM12").rightJustified(20));
+                   },
+                   kTablesImport};
+        // The entry form's correction of the summary of week 04/2007 of stay 10's last movement.
+        QTest::newRow("import_correction_resume") << Cas{
+            Depart::Courante,
+            [](P& p) {
+                using namespace FormatsRHS;
+                return entreeFormulaire(p,
+                                        ligneSejour10(QStringLiteral("042007"), {{Um, QStringLiteral("U04")},
+                                                                                 {DateEnt, QStringLiteral("05012007")},
+                                                                                 {ModeEnt, QStringLiteral("7")},
+                                                                                 {Provenance, QStringLiteral("3")},
+                                                                                 {DateSor, QStringLiteral("31012007")},
+                                                                                 {ModeSor, QStringLiteral("8")},
+                                                                                 {Destination, QStringLiteral("4")},
+                                                                                 {Jours, QStringLiteral("1110000")}}),
+                                        2, QStringLiteral("2007"), QStringLiteral("ADM10"));
+            },
+            kTablesImport};
+        // The merge loaders on the same files.
+        QTest::newRow("chargeur_patients")
+            << Cas{Depart::Courante, [](P& p) { return chargeur(p, Chargeur::Sorte::Patients, lignesPatients()); }};
+        QTest::newRow("chargeur_sejours") << Cas{
+            Depart::Courante, [](P& p) { return chargeur(p, Chargeur::Sorte::Sejours, lignesCorrespondance()); }};
     }
     void operation()
     {
         QFETCH(Cas, cas);
         for (const Pannes::Mode mode : {Pannes::Mode::Instruction, Pannes::Mode::Validation}) {
+            // The faults the operation told as a notice and got past, with what it left.
+            QList<std::pair<QString, QStringList>> passees;
             for (int n = 1;; ++n) {
                 DossierProgramme p;
                 preparer(p, cas.depart);
                 const QStringList fichiers{p.base, p.cim};
-                const QStringList avant = Pannes::contenu(fichiers);
+                const QStringList avant = Pannes::contenu(fichiers, cas.travail);
+                Avis::effacer();
                 Pannes::armer(mode, n);
                 const bool reussie = cas.operation(p);
                 const bool panne = Pannes::desarmer();
-                const QStringList apres = Pannes::contenu(fichiers);
+                const QStringList apres = Pannes::contenu(fichiers, cas.travail);
                 if (!panne) {
                     // Past its last statement or commit: the operation does its work.
                     QVERIFY2(reussie, qPrintable(QStringLiteral("sans panne, n = %1").arg(n)));
                     QVERIFY(apres != avant);
                     QVERIFY(n > 1);
+                    // The recoding's statements have nothing to change in these rows: getting past one that
+                    // failed still does the whole work.
+                    for (const auto& [ou, contenu] : passees)
+                        QVERIFY2(contenu == QStringList(apres).replaceInStrings(p.racine(), QStringLiteral("<P>")),
+                                 qPrintable(ou));
                     break;
                 }
                 const QString ou = QStringLiteral("%1 %2")
                                        .arg(mode == Pannes::Mode::Instruction ? "instruction" : "validation")
                                        .arg(n);
+                // The recoding of an import's rows tells each failed statement ("Maj2") and goes on.
+                const auto recodage = [](const Avis::Message& m) { return m.titre == QLatin1String("Maj2"); };
+                if (reussie && !Avis::vus().empty() &&
+                    std::all_of(Avis::vus().cbegin(), Avis::vus().cend(), recodage)) {
+                    passees.append({ou, QStringList(apres).replaceInStrings(p.racine(), QStringLiteral("<P>"))});
+                    continue;
+                }
                 QVERIFY2(!reussie, qPrintable(ou));
                 for (qsizetype i = 0; i < std::max(avant.size(), apres.size()); ++i)
                     QVERIFY2(i < avant.size() && i < apres.size() && avant[i] == apres[i],

@@ -116,7 +116,10 @@ public:
 
     // Filling the main database through cx.
 
+    // Keys as the program stores them: the stay number right-aligned in 7, the patient identifier completed to 20
+    // with blanks.
     static QString sejour(int n) { return QString::number(n).rightJustified(7, u' '); }
+    static QString idPat(const QString& id) { return id.leftJustified(20, u' '); }
 
     // Movement key, as the summary lines of the movement carry it: stay, unit, then the entry date and codes,
     // the exit date and codes for an activity type that carries them (20 blanks for another).
@@ -142,14 +145,14 @@ public:
                  const QString& codeGeo, int archiver) const
     {
         cx->executer(QStringLiteral("INSERT INTO PATIENT VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                     {id, nom, prenom, dateN, sexe, codeGeo, archiver});
+                     {idPat(id), nom, prenom, dateN, sexe, codeGeo, archiver});
     }
 
-    void sejourDe(const QString& idPat, int sej, int type, const QString& numAdmin) const
+    void sejourDe(const QString& idPatient, int sej, int type, const QString& numAdmin) const
     {
         cx->executer(QStringLiteral("INSERT INTO SEJOUR (IdSejour, NumAdmin, TypeActiv, NumAdminSejour) "
                                     "VALUES (?, ?, ?, ?)"),
-                     {sejour(sej), idPat, type, numAdmin.rightJustified(20, u' ')});
+                     {sejour(sej), idPat(idPatient), type, numAdmin.rightJustified(20, u' ')});
     }
 
     QString mouvement(int sej, const QString& um, const QString& ent, const QString& modeEnt, const QString& prov,

@@ -130,7 +130,8 @@ private:
 };
 
 // Everything the files hold: each object's SQL, then each table's rows with their rowid when they have one.
-inline QStringList contenu(const QStringList& fichiers)
+// Work tables, which an operation may leave behind whatever becomes of it, are left out with their indexes.
+inline QStringList contenu(const QStringList& fichiers, const QStringList& travail = {})
 {
     QStringList lignes;
     const auto rendre = [](const QSqlQuery& q) {
@@ -148,6 +149,8 @@ inline QStringList contenu(const QStringList& fichiers)
         QSqlQuery objets = c.executer(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master "
                                                      "ORDER BY type, name"));
         while (objets.next()) {
+            if (travail.contains(objets.value(2).toString(), Qt::CaseInsensitive))
+                continue;
             lignes << f + QLatin1Char('|') + rendre(objets);
             if (objets.value(0).toString() == QLatin1String("table"))
                 tables << objets.value(1).toString();

@@ -42,8 +42,9 @@ void remplir(DossierProgramme& p)
               QString(), 0);
     p.patient(QStringLiteral("P02"), QStringLiteral("Petit"), QStringLiteral(""), QStringLiteral("00000000"), 1,
               QString(), 0);
-    p.cx->executer(QStringLiteral("INSERT INTO PATIENT (IdPat, Nom, Prenom, DateN) VALUES ('P03', 'Roux', NULL, "
-                                  "'1021950')"));
+    p.cx->executer(QStringLiteral("INSERT INTO PATIENT (IdPat, Nom, Prenom, DateN) VALUES (?, 'Roux', NULL, "
+                                  "'1021950')"),
+                   {DossierProgramme::idPat(QStringLiteral("P03"))});
     p.patient(QStringLiteral("P04"), QStringLiteral("Durand"), QStringLiteral("Paul"), QStringLiteral("12031960"), 1,
               QString(), 0);
     p.patient(QStringLiteral("P05"), QStringLiteral("Blanc"), QStringLiteral("Eve"), QStringLiteral("05051970"), 2,
@@ -125,7 +126,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("rempli");
         QTest::addColumn<QString>("attendu");
-        QTest::newRow("cas") << true << QString::fromUtf8(kArbreCas).mid(1);
+        // Identifiers are shown as stored, completed to 20 with blanks.
+        QString cas = QString::fromUtf8(kArbreCas).mid(1);
+        for (const char* id : {"P01", "P02", "P03", "P04", "P05"})
+            cas.replace(QLatin1String(id), DossierProgramme::idPat(QLatin1String(id)));
+        QTest::newRow("cas") << true << cas;
         QTest::newRow("base_vide") << false << QString::fromUtf8(kArbreVide).mid(1);
     }
 

@@ -205,7 +205,7 @@ private Q_SLOTS:
     {
         trouver<QCheckBox>(*f, QStringLiteral("Check1"))->setChecked(true);
         Dialogues::Test::repondreTexte(p->chemin(QStringLiteral("sortie")));
-        executer(QStringLiteral("select nom, prenom, val('3.5') from patient where idpat in ('A0001', 'A0006') "
+        executer(QStringLiteral("select nom, prenom, val('3.5') from patient where trim(idpat) in ('A0001', 'A0006') "
                                 "order by idpat"));
         QCOMPARE(OutilsTest::lireOctets(p->chemin(QStringLiteral("sortie.csv"))),
                  QByteArray("DUPONT;Jean;3,5\r\nMARTIN;H\xE9l\xE8ne;3,5\r\n"));

@@ -1,6 +1,7 @@
 #include "DossierProgramme.h"
 #include "FichierCorrespondance.h"
 #include "FichierPatients.h"
+#include "LignesBase.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -66,14 +67,7 @@ class TestChargeurs : public QObject
             f.write(l.toLatin1() + fin);
         return chemin;
     }
-    QStringList lignes(const QString& requete) const
-    {
-        QStringList r;
-        QSqlQuery q = m_p->cx->executer(requete);
-        while (q.next())
-            r << q.value(0).toString();
-        return r;
-    }
+    QStringList lignes(const QString& requete) const { return OutilsTest::lignes(*m_p->cx, requete); }
 
 private Q_SLOTS:
     void init()

@@ -1,18 +1,55 @@
 #include "Class2.h"
+#include "Enregistreur.h"
 #include "FabriquesRecords.h"
 #include "FauxGroupeur.h"
+#include "FenetreResume.h"
 #include "Fenetres.h"
 #include "Fixture.h"
 #include "Form2.h"
+#include "Form6.h"
 #include "GardeDialogues.h"
 
 #include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
 #include <QTabBar>
 #include <QTest>
 
 #include <memory>
+#include <vector>
+
+namespace {
+
+// The entry form as the summary service drives it: the keys, connections and week it was given, the stay and
+// movement handed over.
+struct FeuilleTest : FenetreResume, Enregistreur
+{
+    TableauSM recu;
+    // Whether the browser was up to date when the form showed.
+    bool navigateurAvant = false;
+
+    void sKeyPatient(const QString& c) override { noter(QStringLiteral("sKeyPatient ") + c); }
+    void sKeyMvt(const QString& c) override { noter(QStringLiteral("sKeyMvt ") + c); }
+    void sKeyRhs(const QString& c) override { noter(QStringLiteral("sKeyRhs ") + c); }
+    void Connx(const QString& c) override { noter(QStringLiteral("Connx ") + c); }
+    void ConnAdo(const QString& c) override { noter(QStringLiteral("ConnAdo ") + c); }
+    void iMethode(qint16 m) override { noter(QStringLiteral("iMethode %1").arg(m)); }
+    void DeclarSM(const TableauSM& t) override { recu = t; }
+    void OuvrirConn() override {}
+    void RemplirInfosSM() override {}
+    void RemplirInfos(const QString&, int) override {}
+    void RemplirCboLundi(int) override {}
+    void montrer() override
+    {
+        noterMontree();
+        navigateurAvant = Form6::ouvert() != nullptr;
+    }
+    void abandonner() override { abandonnee = true; }
+};
+
+} // namespace
 
 class TestForm2 : public QObject
 {
@@ -21,6 +58,8 @@ class TestForm2 : public QObject
     std::unique_ptr<Fixture> f;
     QPointer<Form2> carte;
     const GardeDialogues m_dialogues;
+    // The patient's key as the browser hands it over.
+    const QString p1 = DossierProgramme::idPat(QStringLiteral("P1"));
 
     template <typename T> T* w(const char* nom) const { return trouver<T>(*carte, QLatin1String(nom)); }
     QString texte(const char* nom) const { return w<QLineEdit>(nom)->text(); }
@@ -72,6 +111,36 @@ class TestForm2 : public QObject
 
     QString idMvt1, idMvt2;
 
+    // The rows of the stays, movements and summaries, to tell that a command wrote nothing.
+    QStringList contenu() const
+    {
+        QStringList r;
+        for (const char* sql : {"SELECT IdSejour || '|' || NumAdmin || '|' || TypeActiv || '|' || "
+                                "coalesce(NumAdminSejour, '') || '|' || coalesce(Opt1, '') FROM SEJOUR",
+                                "SELECT IdMvt || '|' || coalesce(Um, '') || '|' || coalesce(DateSor, '') FROM MVT",
+                                "SELECT IdMvt || '|' || NumSem || '|' || coalesce(Jours, '') FROM RHS"}) {
+            QSqlQuery q = f->cx->executer(QLatin1String(sql));
+            while (q.next())
+                r << q.value(0).toString();
+        }
+        r.sort();
+        return r;
+    }
+
+    // The card closed and gone, and the browser brought up to date (opened, since none was).
+    bool fermee()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return carte.isNull() && Form6::ouvert() != nullptr;
+    }
+
+    void cliquer(const char* bouton)
+    {
+        w<QPushButton>(bouton)->click();
+        QCoreApplication::processEvents();
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -90,13 +159,15 @@ private Q_SLOTS:
     void cleanup()
     {
         delete carte;
+        fermerFenetres();
+        Fabrique<FenetreResume>::installer({});
         f.reset();
     }
 
     // The controls as the user finds them at opening.
     void controles()
     {
-        ouvrir("P1", 99, QString(), "124", 1, 0);
+        ouvrir(p1, 99, QString(), "124", 1, 0);
         QCOMPARE(carte->windowTitle(), QStringLiteral("Séjour / Mouvement"));
         QCOMPARE(w<QLineEdit>("txtIdSejour")->maxLength(), 20);
         QCOMPARE(w<QLineEdit>("Text2_3")->maxLength(), 1);
@@ -118,7 +189,7 @@ private Q_SLOTS:
     // stay whose entry date is no date, the exit side of one whose exit date is none.
     void validation()
     {
-        ouvrir("P1", 7, idMvt1, QString(), 0, 0);
+        ouvrir(p1, 7, idMvt1, QString(), 0, 0);
         QCOMPARE(carte->ValiderSaisie(), 0);
         QCOMPARE(Dialogues::Test::textesVus(), QStringList());
         w<QLineEdit>("MaskEdBox1_1")->setText(QStringLiteral("31/02/2005"));
@@ -136,9 +207,9 @@ private Q_SLOTS:
     // A type 2 stay shows its unit and never the movement area; type 5 shows type 1's label and the area.
     void typesDeSejour()
     {
-        ouvrir("P1", 8, idMvt2, QString(), 0, 0);
+        ouvrir(p1, 8, idMvt2, QString(), 0, 0);
         QCOMPARE(texte("Text1_0"), QStringLiteral("MARTIN Paul"));
-        QCOMPARE(texte("Text1_1"), QStringLiteral("P1"));
+        QCOMPARE(texte("Text1_1"), p1);
         QCOMPARE(liste("cboUM"), QStringLiteral("U8  "));
         QCOMPARE(liste("cboTypeActivite"), libelle("TypeActivite", "2"));
         QCOMPARE(texte("txtIdSejour"), QString(18, u' ') + "80");
@@ -151,7 +222,7 @@ private Q_SLOTS:
         delete carte;
 
         f->cx->executer("UPDATE SEJOUR SET TypeActiv = 5 WHERE IdSejour = ?", {f->sejour(7)});
-        ouvrir("P1", 7, idMvt1, QString(), 0, 0);
+        ouvrir(p1, 7, idMvt1, QString(), 0, 0);
         QCOMPARE(liste("cboTypeActivite"), libelle("TypeActivite", "1"));
         QCOMPARE(texte("Text3"), QStringLiteral("5"));
         QVERIFY(visible("Frame3_0"));
@@ -165,7 +236,7 @@ private Q_SLOTS:
     void typeAffichePasChoisi()
     {
         f->cx->executer("UPDATE SEJOUR SET TypeActiv = 6 WHERE IdSejour = ?", {f->sejour(8)});
-        ouvrir("P1", 8, idMvt2, QString(), 0, 0);
+        ouvrir(p1, 8, idMvt2, QString(), 0, 0);
         QCOMPARE(liste("cboTypeActivite"), libelle("TypeActivite", "2"));
         quitter("cboTypeActivite", "txtIdSejour");
         QCOMPARE(texte("Text3"), QStringLiteral("6"));
@@ -183,7 +254,7 @@ private Q_SLOTS:
     // The next movement after an exit on 12/03/2005 with 6 and 2 starts from it.
     void mouvementSuivant()
     {
-        ouvrir("P1", 7, idMvt1, QString(), 1, 1);
+        ouvrir(p1, 7, idMvt1, QString(), 1, 1);
         QCOMPARE(texte("MaskEdBox1_0"), QStringLiteral("12/03/2005"));
         QCOMPARE(texte("Text2_1"), QStringLiteral("6"));
         QCOMPARE(texte("Text2_2"), QStringLiteral("2"));
@@ -198,7 +269,7 @@ private Q_SLOTS:
     void nouveauSejour()
     {
         f->cx->executer("DELETE FROM UM WHERE Um <> 'U7  '");
-        ouvrir("P1", 99, QString(), "124", 1, 0);
+        ouvrir(p1, 99, QString(), "124", 1, 0);
         QCOMPARE(texte("txtIdSejour"), QStringLiteral("124"));
         QCOMPARE(liste("cboUM"), QStringLiteral("U7  "));
         QCOMPARE(liste("cboTypeActivite"), QString());
@@ -206,7 +277,7 @@ private Q_SLOTS:
         delete carte;
 
         f->cx->executer("INSERT INTO UM VALUES ('B2  ', 'Bé'), ('a1  ', 'Petit')");
-        ouvrir("P1", 99, QString(), "124", 1, 0);
+        ouvrir(p1, 99, QString(), "124", 1, 0);
         auto* um = w<QComboBox>("cboUM");
         QCOMPARE(um->currentText(), QString());
         QCOMPARE(um->count(), 3);
@@ -222,7 +293,7 @@ private Q_SLOTS:
     // list writes the code, nothing more.
     void codesEtListes()
     {
-        ouvrir("P1", 7, idMvt1, QString(), 0, 0);
+        ouvrir(p1, 7, idMvt1, QString(), 0, 0);
         w<QLineEdit>("Text2_1")->setText(QStringLiteral("8"));
         w<QLineEdit>("Text2_2")->setText(QStringLiteral("1"));
         entree("Text2_1");
@@ -244,7 +315,7 @@ private Q_SLOTS:
     // A key "01" comes back as 1; a section holding a key that is no number leaves its list empty.
     void listesDuFichier()
     {
-        ouvrir("P1", 7, idMvt1, QString(), 0, 0);
+        ouvrir(p1, 7, idMvt1, QString(), 0, 0);
         QStringList cles;
         QStringList valeurs;
         const QString cfg = f->chemin("Petit.ini");
@@ -269,7 +340,7 @@ private Q_SLOTS:
     // A date that is no date clears its side and says so; an emptied box clears it silently.
     void dates()
     {
-        ouvrir("P1", 7, idMvt1, QString(), 0, 0);
+        ouvrir(p1, 7, idMvt1, QString(), 0, 0);
         auto* sortie = w<QLineEdit>("MaskEdBox1_1");
         sortie->setText(QStringLiteral("31/02/2005"));
         entree("MaskEdBox1_1");
@@ -290,7 +361,7 @@ private Q_SLOTS:
     // Leaving the unit list completes the code; leaving the stay number aligns it.
     void sorties()
     {
-        ouvrir("P1", 99, QString(), "124", 1, 0);
+        ouvrir(p1, 99, QString(), "124", 1, 0);
         w<QComboBox>("cboUM")->setEditText(QStringLiteral("AB"));
         quitter("cboUM", "txtIdSejour");
         QCOMPARE(liste("cboUM"), QStringLiteral("AB  "));
@@ -321,7 +392,7 @@ private Q_SLOTS:
                     r = c;
             return r;
         };
-        service()->Visualiser("P1", f->sejour(7), idMvt1, QString(), 1);
+        service()->Visualiser(p1, f->sejour(7), idMvt1, QString(), 1);
         carte = ouverte();
         QVERIFY(carte);
         QCOMPARE(texte("MaskEdBox1_1"), QStringLiteral("12/03/2005"));
@@ -329,7 +400,7 @@ private Q_SLOTS:
         QCOMPARE(carte->fiche().ancienne().NumAdminSejour, QString(18, u' ') + "70");
         delete carte;
 
-        service()->Ajouter("P1", QString(), QString());
+        service()->Ajouter(p1, QString(), QString());
         carte = ouverte();
         QVERIFY(carte);
         QCOMPARE(carte->fiche().cleSejour(), QStringLiteral("9"));
@@ -337,7 +408,7 @@ private Q_SLOTS:
         QCOMPARE(liste("cboTypeActivite"), QString());
         delete carte;
 
-        service()->Ajouter("P1", f->sejour(7), "70", idMvt1);
+        service()->Ajouter(p1, f->sejour(7), "70", idMvt1);
         carte = ouverte();
         QVERIFY(carte);
         QCOMPARE(texte("MaskEdBox1_0"), QStringLiteral("12/03/2005"));
@@ -346,11 +417,129 @@ private Q_SLOTS:
         delete carte;
 
         f->cx->executer("UPDATE MVT SET DateSor = NULL WHERE IdMvt = ?", {idMvt1});
-        service()->Ajouter("P1", QString(), QString());
+        service()->Ajouter(p1, QString(), QString());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!ouverte());
         QCOMPARE(i.messages.size(), size_t(1));
         Fabrique<CarteSejour>::installer({});
+    }
+
+    // "Suivant" on a new stay: the card goes, writing nothing, and the entry form gets the patient, the movement
+    // typed (its key, the administrative number aligned), no summary, a new week.
+    void suivant()
+    {
+        std::vector<std::unique_ptr<FeuilleTest>> feuilles;
+        Fabrique<FenetreResume>::installer([&feuilles] {
+            feuilles.push_back(std::make_unique<FeuilleTest>());
+            return feuilles.back().get();
+        });
+        ouvrir("P1", 99, QString(), "124", 1, 0);
+        carte->ConnectionADO(f->chaine());
+        w<QLineEdit>("Text3")->setText(QStringLiteral("1"));
+        w<QComboBox>("cboUM")->setEditText(QStringLiteral("U7  "));
+        w<QLineEdit>("MaskEdBox1_0")->setText(QStringLiteral("05/01/2004"));
+        w<QLineEdit>("Text2_1")->setText(QStringLiteral("6"));
+        w<QLineEdit>("Text2_2")->setText(QStringLiteral("1"));
+        const QStringList avant = contenu();
+        cliquer("Command1_0");
+        QVERIFY(fermee());
+        QCOMPARE(contenu(), avant);
+        QCOMPARE(Dialogues::Test::textesVus(), QStringList());
+        const QString cle = DossierProgramme::idMvt(99, "U7  ", "05012004", "6", "1", "", "", "");
+        QCOMPARE(cle.size(), 31);
+        QCOMPARE(feuilles.size(), size_t(1));
+        QCOMPARE(feuilles[0]->appels,
+                 (QStringList{"sKeyPatient P1", "sKeyMvt " + cle, "sKeyRhs ", "Connx " + f->chaine(),
+                              "ConnAdo " + f->chaine(), "iMethode 1", "montrer"}));
+        QCOMPARE(feuilles[0]->recu[IndexSM::IdMvt], cle);
+        QCOMPARE(feuilles[0]->recu[IndexSM::NumAdminSejour], QString(17, u' ') + "124");
+        QCOMPARE(feuilles[0]->recu[IndexSM::DateEnt], QStringLiteral("05012004"));
+        QVERIFY(feuilles[0]->navigateurAvant);
+    }
+
+    // "Suivant" refused by the checks: the card stays, and no entry form is made.
+    void suivantRefuse()
+    {
+        int fabriquees = 0;
+        Fabrique<FenetreResume>::installer([&fabriquees]() -> FenetreResume* {
+            ++fabriquees;
+            return nullptr;
+        });
+        ouvrir("P1", 99, QString(), "124", 1, 0);
+        w<QLineEdit>("Text3")->setText(QStringLiteral("1"));
+        cliquer("Command1_0");
+        QVERIFY(!carte.isNull());
+        QVERIFY(Dialogues::Test::textesVus().contains(QStringLiteral("Saisir une date valide")));
+        QCOMPARE(fabriquees, 0);
+    }
+
+    // "Quitter" asks; Cancel keeps the card, OK closes it and brings the browser up to date. The close box asks
+    // nothing.
+    void quitterCarte()
+    {
+        ouvrir("P1", 7, idMvt1, QString(), 0, 0);
+        Dialogues::Test::repondre(QMessageBox::Cancel);
+        cliquer("Command1_2");
+        QCOMPARE(Dialogues::Test::textesVus(), QStringList{"Quitter cette feuille ?"});
+        const auto& q = Dialogues::Test::vus().back();
+        QCOMPARE(q.titre, QStringLiteral("Information"));
+        QCOMPARE(q.icone, QMessageBox::Information);
+        QCOMPARE(q.boutons, QMessageBox::Ok | QMessageBox::Cancel);
+        QVERIFY(!carte.isNull() && carte->isVisible());
+        Dialogues::Test::repondre(QMessageBox::Ok);
+        cliquer("Command1_2");
+        QVERIFY(fermee());
+        fermerFenetres();
+
+        Dialogues::Test::effacer();
+        ouvrir("P1", 7, idMvt1, QString(), 0, 0);
+        QVERIFY(carte->close());
+        QVERIFY(fermee());
+        QCOMPARE(Dialogues::Test::textesVus(), QStringList());
+    }
+
+    // "Enregistrer" on a stored stay with nothing changed does nothing and keeps the card; on a new card it closes
+    // the card and writes nothing.
+    void enregistrerSansEcriture()
+    {
+        ouvrir("P1", 7, idMvt1, QString(), 0, 0);
+        carte->ConnectionADO(f->chaine());
+        carte->Definir_Struct();
+        const QStringList avant = contenu();
+        cliquer("Command1_1");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!carte.isNull() && carte->isVisible());
+        QCOMPARE(Dialogues::Test::textesVus(), QStringList());
+        QCOMPARE(contenu(), avant);
+        QCOMPARE(texte("txtIdSejour"), QString(18, u' ') + "70");
+        QVERIFY(Form6::ouvert() == nullptr);
+        delete carte;
+
+        ouvrir("P1", 99, QString(), "124", 1, 0);
+        carte->ConnectionADO(f->chaine());
+        w<QComboBox>("cboUM")->setEditText(QStringLiteral("U7  "));
+        w<QLineEdit>("Text3")->setText(QStringLiteral("2"));
+        cliquer("Command1_1");
+        QVERIFY(fermee());
+        QCOMPARE(contenu(), avant);
+        QCOMPARE(Dialogues::Test::textesVus(), QStringList());
+    }
+
+    // "Enregistrer" on a stored movement whose unit changed: the movement takes the new unit and key, and the card
+    // closes.
+    void enregistrerCorrection()
+    {
+        const QString idMvt1b = DossierProgramme::idMvt(7, "U8  ", "01032005", "8", " ", "12032005", "6", "2");
+        f->resume(idMvt1, "092005", "1111111", "01", "001", "00");
+        ouvrir("P1", 7, idMvt1, QString(), 0, 0);
+        carte->ConnectionADO(f->chaine());
+        carte->Definir_Struct();
+        w<QComboBox>("cboUM")->setEditText(QStringLiteral("U8  "));
+        cliquer("Command1_1");
+        QVERIFY(fermee());
+        QCOMPARE(Dialogues::Test::textesVus(), QStringList());
+        QCOMPARE(f->cx->valeur("SELECT Um FROM MVT WHERE IdMvt = ?", {idMvt1b}).toString(), QStringLiteral("U8  "));
+        QCOMPARE(f->cx->valeur("SELECT count(*) FROM RHS WHERE IdMvt = ?", {idMvt1b}).toInt(), 1);
     }
 };
 

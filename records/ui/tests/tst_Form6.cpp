@@ -1,21 +1,135 @@
 #include "Base.h"
+#include "CartePatient.h"
+#include "CarteSejour.h"
+#include "Enregistreur.h"
+#include "FenetreResume.h"
 #include "Fenetres.h"
 #include "Fixture.h"
 #include "Form6.h"
 #include "FrmInfoDemar.h"
 #include "GardeDialogues.h"
+#include "GardeShell.h"
 #include "ListePatients.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The windows the services open, one line each as it is shown: the window, then what it was opened on.
+QStringList& ouvertes()
+{
+    static QStringList l;
+    return l;
+}
+
+std::vector<std::unique_ptr<FenetreFabriquee>>& faites()
+{
+    static std::vector<std::unique_ptr<FenetreFabriquee>> v;
+    return v;
+}
+
+template <typename T> T* fabriquer()
+{
+    auto* f = new T;
+    faites().emplace_back(f);
+    return f;
+}
+
+// The value a member received, "" when it was not called.
+QString recu(const Enregistreur& e, const QString& membre)
+{
+    for (const QString& a : e.appels)
+        if (a.startsWith(membre + u' '))
+            return a.mid(membre.size() + 1);
+    return {};
+}
+
+// "Form2 <view> <infos> <patient>|<stay>|<movement>".
+struct CarteSejourTest : CarteSejour, Enregistreur
+{
+    void Connection(const QString& c) override { noter(QStringLiteral("Connection ") + c); }
+    void ConnectionADO(const QString& c) override { noter(QStringLiteral("ConnectionADO ") + c); }
+    void ClePatient(const QString& c) override { noter(QStringLiteral("ClePatient ") + c); }
+    void CleAdmSejour(const QString& c) override { noter(QStringLiteral("CleAdmSejour ") + c); }
+    void CleSejour(const QString& c) override { noter(QStringLiteral("CleSejour ") + c); }
+    void CleMvt(const QString& c) override { noter(QStringLiteral("CleMvt ") + c); }
+    void iView(qint16 v) override { noter(QStringLiteral("iView %1").arg(v)); }
+    void Definir_Struct() override { noter(QStringLiteral("Definir_Struct")); }
+    void RemplirInfos(int n, int r) override { noter(QStringLiteral("RemplirInfos %1,%2").arg(n).arg(r)); }
+    void RemplirCombo(const QStringList&, const QStringList&, const QString& nom) override
+    {
+        noter(QStringLiteral("RemplirCombo ") + nom);
+    }
+    void RemplirUm() override { noter(QStringLiteral("RemplirUm")); }
+    void montrer() override
+    {
+        noterMontree();
+        ouvertes() << QStringLiteral("Form2 %1 %2 %3|%4|%5")
+                          .arg(recu(*this, "iView"), recu(*this, "RemplirInfos"), recu(*this, "ClePatient").trimmed(),
+                               recu(*this, "CleSejour"), recu(*this, "CleMvt"));
+    }
+    void abandonner() override { abandonnee = true; }
+};
+
+// "Form4 <method> <patient>|<movement>|<summary>".
+struct FeuilleTest : FenetreResume, Enregistreur
+{
+    void sKeyPatient(const QString& c) override { noter(QStringLiteral("sKeyPatient ") + c); }
+    void sKeyMvt(const QString& c) override { noter(QStringLiteral("sKeyMvt ") + c); }
+    void sKeyRhs(const QString& c) override { noter(QStringLiteral("sKeyRhs ") + c); }
+    void Connx(const QString& c) override { noter(QStringLiteral("Connx ") + c); }
+    void ConnAdo(const QString& c) override { noter(QStringLiteral("ConnAdo ") + c); }
+    void iMethode(qint16 m) override { noter(QStringLiteral("iMethode %1").arg(m)); }
+    void DeclarSM(const TableauSM&) override { noter(QStringLiteral("DeclarSM")); }
+    void OuvrirConn() override { noter(QStringLiteral("OuvrirConn")); }
+    void RemplirInfosSM() override { noter(QStringLiteral("RemplirInfosSM")); }
+    void RemplirInfos(const QString& c, int r) override { noter(QStringLiteral("RemplirInfos %1 %2").arg(c).arg(r)); }
+    void RemplirCboLundi(int v) override { noter(QStringLiteral("RemplirCboLundi %1").arg(v)); }
+    void montrer() override
+    {
+        noterMontree();
+        ouvertes() << QStringLiteral("Form4 %1 %2|%3|%4")
+                          .arg(recu(*this, "iMethode"), recu(*this, "sKeyPatient").trimmed(), recu(*this, "sKeyMvt"),
+                               recu(*this, "sKeyRhs"));
+    }
+    void abandonner() override { abandonnee = true; }
+};
+
+// "Form5 <mode> <patient>".
+struct CartePatientTest : CartePatient, Enregistreur
+{
+    void Mode(int m) override { noter(QStringLiteral("Mode %1").arg(m)); }
+    void Connexion(const QString& c) override { noter(QStringLiteral("Connexion ") + c); }
+    void DeclarPAT(const TableauPatient& t) override
+    {
+        noter(QStringLiteral("DeclarPAT ") + t[IndexPatient::IdPat].trimmed());
+    }
+    void Ajouter() override { noter(QStringLiteral("Ajouter")); }
+    void Charger() override { noter(QStringLiteral("Charger")); }
+    void effacerEnregistre() override { noter(QStringLiteral("effacerEnregistre")); }
+    void interdireEnregistrer() override { noter(QStringLiteral("interdireEnregistrer")); }
+    void montrer() override
+    {
+        noterMontree();
+        ouvertes() << QStringLiteral("Form5 %1 %2").arg(recu(*this, "Mode"), recu(*this, "DeclarPAT"));
+    }
+    void abandonner() override { abandonnee = true; }
+};
+
+} // namespace
 
 class TestForm6 : public QObject
 {
@@ -25,16 +139,68 @@ class TestForm6 : public QObject
     Form6* b = nullptr;
 
     const GardeDialogues m_dialogues;
+    std::unique_ptr<GardeShell> m_shell;
 
     template <typename T> T* w(const char* nom) const { return trouver<T>(*b, QLatin1String(nom)); }
     QString texte(const char* nom) const { return w<QLineEdit>(nom)->text(); }
     QTreeWidget* arbre() const { return w<QTreeWidget>("TreeView1"); }
+    QAction* commande(const char* nom) const
+    {
+        const QString n = QLatin1String(nom);
+        return action(*w<QToolBar>(n.startsWith(QLatin1String("Pat")) ? "Toolbar1" : "Toolbar2"), n);
+    }
+
+    // The patient, then the node of that key made current as a click or a key would (summaries listed first).
+    void choisirNoeud(const QString& idPat, const QString& cle)
+    {
+        choisirPatient(idPat);
+        if (cle.isEmpty())
+            return;
+        if (cle.startsWith(QLatin1String("r$")))
+            b->noeud(QStringLiteral("m$") + cle.mid(2).section(u'#', 0, 0))->setExpanded(true);
+        QTreeWidgetItem* n = b->noeud(cle);
+        QVERIFY(n);
+        arbre()->setCurrentItem(n);
+    }
+
+    // As the mouse makes one: a press and a release, then the double-click.
+    static void doubleClic(QWidget* vue, const QPoint& ou)
+    {
+        QTest::mouseClick(vue, Qt::LeftButton, {}, ou);
+        QTest::mouseDClick(vue, Qt::LeftButton, {}, ou);
+    }
+
+    // A click on the row's selector at the grid's left edge.
+    void marquerLigne(int ligne)
+    {
+        QHeaderView* entete = w<QTableView>("DataGrid1")->verticalHeader();
+        const QPoint centre(entete->width() / 2,
+                            entete->sectionViewportPosition(ligne) + entete->sectionSize(ligne) / 2);
+        QTest::mouseClick(entete->viewport(), Qt::LeftButton, {}, centre);
+    }
+
+    int ligneDe(const QString& idPat) const
+    {
+        for (int i = 0; i < b->liste()->rowCount(); ++i)
+            if (b->liste()->idPat(i) == Fixture::idPat(idPat))
+                return i;
+        return -1;
+    }
+
+    // The patient a stay is filed under, without the blanks that complete stored identifiers.
+    QString proprietaire(int sejour) const
+    {
+        return f->cx
+            ->valeur(QStringLiteral("SELECT NumAdmin FROM SEJOUR WHERE IdSejour = ?"), {Fixture::sejour(sejour)})
+            .toString()
+            .trimmed();
+    }
 
     void choisirPatient(const QString& idPat)
     {
         auto* grille = w<QTableView>("DataGrid1");
         for (int i = 0; i < b->liste()->rowCount(); ++i) {
-            if (b->liste()->idPat(i) == idPat) {
+            if (b->liste()->idPat(i) == Fixture::idPat(idPat)) {
                 grille->setCurrentIndex(b->liste()->index(i, 0));
                 return;
             }
@@ -54,6 +220,11 @@ private Q_SLOTS:
         f = std::make_unique<Fixture>();
         f->remplir();
         Dialogues::Test::effacer();
+        ouvertes().clear();
+        m_shell = std::make_unique<GardeShell>();
+        Fabrique<CarteSejour>::installer(fabriquer<CarteSejourTest>);
+        Fabrique<FenetreResume>::installer(fabriquer<FeuilleTest>);
+        Fabrique<CartePatient>::installer(fabriquer<CartePatientTest>);
         b = Form6::partage();
     }
     void cleanup()
@@ -62,16 +233,17 @@ private Q_SLOTS:
             fermer(Form6::ouvert());
         for (QWidget* t : QApplication::topLevelWidgets())
             delete qobject_cast<FrmInfoDemar*>(t);
+        faites().clear();
+        m_shell.reset();
         f.reset();
     }
 
-    // At load: current patients by name, the tree of the first one, nothing clicked, commands laid out
-    // but not wired yet.
+    // At load: current patients by name, the tree of the first one, nothing clicked.
     void chargement()
     {
         QCOMPARE(b->windowTitle(), QStringLiteral("Liste de Patients /Séjours"));
         QCOMPARE(b->liste()->rowCount(), 4);
-        QCOMPARE(texte("Text1"), QStringLiteral("A0003"));
+        QCOMPARE(texte("Text1"), Fixture::idPat(QStringLiteral("A0003")));
         QCOMPARE(arbre()->topLevelItemCount(), 1);
         QTreeWidgetItem* sejour = arbre()->topLevelItem(0);
         QCOMPARE(Form6::cleDe(sejour), QStringLiteral("s$      5"));
@@ -84,14 +256,468 @@ private Q_SLOTS:
         QCOMPARE(w<QComboBox>("Combo1")->count(), 26);
         const QAction* a = action(*w<QToolBar>("Toolbar2"), QStringLiteral("SejColler"));
         QCOMPARE(a->toolTip(), QStringLiteral("Coller un Séjour"));
-        QVERIFY(!a->isEnabled());
+        QStringList actives;
+        for (const char* barre : {"Toolbar1", "Toolbar2"})
+            for (const QAction* x : w<QToolBar>(barre)->actions())
+                if (x->isEnabled())
+                    actives << x->objectName();
+        QCOMPARE(actives, (QStringList{"PatA", "PatM", "PatS", "PatV", "PatI", "SejA", "SejM", "SejS", "SejV", "SejI",
+                                       "SejCouper"}));
+    }
+
+    // A new stay for the patient shown, with no node or a stay node current; nothing for a key that names no
+    // patient.
+    void nouveauSejour_data()
+    {
+        QTest::addColumn<QString>("idPat");
+        QTest::addColumn<QString>("cle");
+        QTest::addColumn<QString>("tape");
+        QTest::addColumn<QStringList>("attendu");
+        QTest::newRow("sans_noeud") << "A0003"
+                                    << ""
+                                    << "" << QStringList{"Form2 0 1,0 A0003|11|"};
+        QTest::newRow("noeud_sejour") << "A0003"
+                                      << "s$      5"
+                                      << "" << QStringList{"Form2 0 1,0 A0003|11|"};
+        QTest::newRow("cle_tapee_sans_patient") << "A0003"
+                                                << ""
+                                                << "ZZZ" << QStringList{};
+        QTest::newRow("cle_vide") << "A0003"
+                                  << ""
+                                  << " " << QStringList{};
+    }
+    void nouveauSejour()
+    {
+        QFETCH(QString, idPat);
+        QFETCH(QString, cle);
+        QFETCH(QString, tape);
+        QFETCH(QStringList, attendu);
+        choisirPatient(idPat);
+        if (!cle.isEmpty())
+            b->TreeView1_NodeClick(b->noeud(cle));
+        if (!tape.isEmpty())
+            w<QLineEdit>("Text1")->setText(tape.trimmed());
+        declencher(*w<QToolBar>("Toolbar2"), QStringLiteral("SejA"));
+        QCOMPARE(ouvertes(), attendu);
+    }
+
+    // Each button's operation for the node current: the window opened and what it was opened on, or the pages
+    // printed; nothing for the entry, exit and no-entry nodes, nor for "SejV", nor for "SejI" on a summary.
+    void commandes_data()
+    {
+        QTest::addColumn<QString>("idPat");
+        QTest::addColumn<QString>("cle");
+        QTest::addColumn<QString>("bouton");
+        QTest::addColumn<QStringList>("attendu");
+        QTest::addColumn<int>("pages");
+        const QString mvtA = Fixture::idMvt(2, "U01 ", "02012006", "8", "1", "15012006", "6", "2");
+        const QString mvtC = Fixture::idMvt(10, "U03 ", "20122006", "6", "2", "", "", "");
+        const QString resume = "r$" + mvtC + "#5220060011111";
+        QTest::newRow("patient_nouveau") << "A0001"
+                                         << ""
+                                         << "PatA" << QStringList{"Form5 1 "} << 0;
+        QTest::newRow("patient_modifie") << "A0001"
+                                         << ""
+                                         << "PatM" << QStringList{"Form5 2 A0001"} << 0;
+        QTest::newRow("patient_vu") << "A0001"
+                                    << ""
+                                    << "PatV" << QStringList{"Form5 0 A0001"} << 0;
+        QTest::newRow("patient_imprime") << "A0001"
+                                         << ""
+                                         << "PatI" << QStringList{} << 1;
+        QTest::newRow("mouvement_suivant")
+            << "A0001"
+            << "m$" + mvtA << "SejA" << QStringList{"Form2 0 1,1 A0001|      2|" + mvtA} << 0;
+        QTest::newRow("resume_nouveau") << "A0001" << resume << "SejA"
+                                        << QStringList{"Form4 1 A0001|" + mvtC + "|5220060011111"} << 0;
+        QTest::newRow("sejour_modifie") << "A0001"
+                                        << "s$      2"
+                                        << "SejM" << QStringList{"Form2 1 0,0 A0001|      2|"} << 0;
+        QTest::newRow("mouvement_modifie")
+            << "A0001"
+            << "m$" + mvtA << "SejM" << QStringList{"Form2 1 0,0 A0001|      2|" + mvtA} << 0;
+        QTest::newRow("resume_corrige") << "A0001" << resume << "SejM"
+                                        << QStringList{"Form4 2 A0001|" + mvtC + "|5220060011111"} << 0;
+        QTest::newRow("entree_sans_ajout") << "A0001"
+                                           << "1m0$" + mvtA << "SejA" << QStringList{} << 0;
+        QTest::newRow("entree_sans_modif") << "A0001"
+                                           << "1m0$" + mvtA << "SejM" << QStringList{} << 0;
+        QTest::newRow("entree_sans_impression") << "A0001"
+                                                << "1m0$" + mvtA << "SejI" << QStringList{} << 0;
+        QTest::newRow("sejour_imprime") << "A0001"
+                                        << "s$     10"
+                                        << "SejI" << QStringList{} << 1;
+        QTest::newRow("resume_sans_impression") << "A0001" << resume << "SejI" << QStringList{} << 0;
+        QTest::newRow("feuille_sans_action") << "A0001"
+                                             << "s$     10"
+                                             << "SejV" << QStringList{} << 0;
+    }
+    void commandes()
+    {
+        QFETCH(QString, idPat);
+        QFETCH(QString, cle);
+        QFETCH(QString, bouton);
+        QFETCH(QStringList, attendu);
+        QFETCH(int, pages);
+        choisirNoeud(idPat, cle);
+        commande(qPrintable(bouton))->trigger();
+        QCOMPARE(ouvertes(), attendu);
+        QCOMPARE(int(m_shell->appels.size()), pages);
+    }
+
+    // The keys and double-clicks of the list and the tree stand for the buttons: the window opened, or the
+    // first message shown (deletions answered No).
+    void gestes_data()
+    {
+        QTest::addColumn<QString>("vue");
+        QTest::addColumn<QString>("cle");
+        QTest::addColumn<int>("touche");
+        QTest::addColumn<int>("modifs");
+        QTest::addColumn<QString>("ouverte");
+        QTest::addColumn<QString>("message");
+        const QString mvtC = Fixture::idMvt(10, "U03 ", "20122006", "6", "2", "", "", "");
+        const QString resume = "r$" + mvtC + "#0120071111111";
+        const QString nouveau = "Form4 1 A0001|" + mvtC + "|0120071111111";
+        const QString corrige = "Form4 2 A0001|" + mvtC + "|0120071111111";
+        const QString suppression = "Continuer la suppression ?";
+        const int ctrl = Qt::ControlModifier;
+        const int maj = Qt::ShiftModifier;
+        const int alt = Qt::AltModifier;
+        const int dbl = 0; // a double-click
+        QTest::newRow("arbre_ctrl_a") << "arbre" << resume << int(Qt::Key_A) << ctrl << nouveau << "";
+        QTest::newRow("arbre_inser") << "arbre" << resume << int(Qt::Key_Insert) << 0 << nouveau << "";
+        QTest::newRow("arbre_ctrl_maj_a") << "arbre" << resume << int(Qt::Key_A) << ctrl + maj << ""
+                                          << "";
+        QTest::newRow("arbre_ctrl_m") << "arbre" << resume << int(Qt::Key_M) << ctrl << corrige << "";
+        QTest::newRow("arbre_entree") << "arbre" << resume << int(Qt::Key_Return) << 0 << corrige << "";
+        QTest::newRow("arbre_entree_pave")
+            << "arbre" << resume << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << corrige << "";
+        QTest::newRow("arbre_ctrl_s") << "arbre" << resume << int(Qt::Key_S) << ctrl << "" << suppression;
+        QTest::newRow("arbre_suppr_maj") << "arbre" << resume << int(Qt::Key_Delete) << maj << "" << suppression;
+        QTest::newRow("arbre_ctrl_x") << "arbre" << resume << int(Qt::Key_X) << ctrl << ""
+                                      << "Sélectionner uniquement la ligne Séjour!!";
+        QTest::newRow("arbre_ctrl_alt_x") << "arbre" << resume << int(Qt::Key_X) << ctrl + alt << ""
+                                          << "";
+        QTest::newRow("arbre_double_resume") << "arbre" << resume << dbl << 0 << corrige << "";
+        QTest::newRow("arbre_double_mouvement") << "arbre"
+                                                << "m$" + mvtC << dbl << 0 << ""
+                                                << "";
+        QTest::newRow("grille_inser") << "grille"
+                                      << "" << int(Qt::Key_Insert) << 0 << "Form5 1 "
+                                      << "";
+        QTest::newRow("grille_entree") << "grille"
+                                       << "" << int(Qt::Key_Return) << 0 << "Form5 2 A0001"
+                                       << "";
+        QTest::newRow("grille_ctrl_m") << "grille"
+                                       << "" << int(Qt::Key_M) << ctrl << "Form5 2 A0001"
+                                       << "";
+        QTest::newRow("grille_ctrl_maj_m") << "grille"
+                                           << "" << int(Qt::Key_M) << ctrl + maj << ""
+                                           << "";
+        QTest::newRow("grille_suppr_sans_marque") << "grille"
+                                                  << "" << int(Qt::Key_Delete) << 0 << ""
+                                                  << "";
+        QTest::newRow("grille_double") << "grille"
+                                       << "" << dbl << 0 << "Form5 2 A0001"
+                                       << "";
+    }
+    void gestes()
+    {
+        QFETCH(QString, vue);
+        QFETCH(QString, cle);
+        QFETCH(int, touche);
+        QFETCH(int, modifs);
+        QFETCH(QString, ouverte);
+        QFETCH(QString, message);
+        choisirNoeud(QStringLiteral("A0001"), cle);
+        const QString avant = texte("Text2");
+        Dialogues::Test::repondre(QMessageBox::No);
+        auto* grille = w<QTableView>("DataGrid1");
+        QWidget* cible = vue == QLatin1String("arbre") ? static_cast<QWidget*>(arbre()) : grille;
+        if (touche != 0) {
+            QTest::keyClick(cible, Qt::Key(touche), Qt::KeyboardModifiers(modifs));
+        } else if (vue == QLatin1String("arbre")) {
+            QTreeWidgetItem* n = b->noeud(cle);
+            const bool ouvert = n->isExpanded();
+            doubleClic(arbre()->viewport(), arbre()->visualItemRect(n).center());
+            // A movement opens or closes instead.
+            if (cle.startsWith(QLatin1String("m$")))
+                QCOMPARE(n->isExpanded(), !ouvert);
+        } else {
+            const QRect r = grille->visualRect(b->liste()->index(ligneDe(QStringLiteral("A0001")), 1));
+            doubleClic(grille->viewport(), r.center());
+        }
+        QCOMPARE(ouvertes(), ouverte.isEmpty() ? QStringList{} : QStringList{ouverte});
+        const QStringList vus = Dialogues::Test::textesVus();
+        QCOMPARE(vus.value(0), message);
+        // Nothing was deleted on No.
+        QCOMPARE(f->cx->valeur(QStringLiteral("SELECT count(*) FROM RHS")).toInt(), 2);
+        if (vue == QLatin1String("arbre"))
+            QCOMPARE(texte("Text2"), avant);
+    }
+
+    // A stay cut from one patient and pasted onto another takes its movements and summaries with it; Esc gives
+    // it back; Ctrl+V pastes the same stay again.
+    void couperColler()
+    {
+        QTest::keyClick(arbre(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(arbre(), Qt::Key_Escape);
+        QCOMPARE(proprietaire(10), QStringLiteral("A0001"));
+
+        choisirNoeud(QStringLiteral("A0001"), QStringLiteral("s$     10"));
+        b->noeud(QStringLiteral("m$") + f->mvtC)->setExpanded(true);
+        QTest::keyClick(arbre(), Qt::Key_X, Qt::ControlModifier);
+        for (const QString& cle : {QStringLiteral("s$     10"), QStringLiteral("m$") + f->mvtC,
+                                   QStringLiteral("r$") + f->mvtC + QStringLiteral("#0120071111111")})
+            QVERIFY2(!b->noeud(cle), qPrintable(cle));
+        QVERIFY(b->noeud(QStringLiteral("s$      2")));
+        QVERIFY(commande("SejColler")->isEnabled());
+        QCOMPARE(proprietaire(10), QStringLiteral("A0001"));
+
+        choisirPatient(QStringLiteral("A0004"));
+        QTest::keyClick(arbre(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(proprietaire(10), QStringLiteral("A0004"));
+        QCOMPARE(f->cx
+                     ->valeur(QStringLiteral("SELECT count(*) FROM RHS JOIN MVT ON RHS.IdMvt = MVT.IdMvt JOIN SEJOUR "
+                                             "ON MVT.IdSejour = SEJOUR.IdSejour WHERE trim(NumAdmin) = 'A0004'"))
+                     .toInt(),
+                 2);
+        QVERIFY(b->noeud(QStringLiteral("m$") + f->mvtD));
+        QVERIFY(commande("SejAnnuler")->isEnabled());
+        QVERIFY(!commande("SejColler")->isEnabled());
+
+        QTest::keyClick(arbre(), Qt::Key_Escape);
+        QCOMPARE(proprietaire(10), QStringLiteral("A0001"));
+        QVERIFY(!b->noeud(QStringLiteral("s$     10")));
+        QVERIFY(!commande("SejAnnuler")->isEnabled());
+
+        // The key acts though its button is disabled.
+        QTest::keyClick(arbre(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(proprietaire(10), QStringLiteral("A0004"));
+        QVERIFY(Dialogues::Test::vus().empty());
+    }
+
+    // Only a stay is cut; a stay goes back only to a patient that exists, and only while it exists.
+    void couperCollerRefuse_data()
+    {
+        QTest::addColumn<QString>("cas");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("mouvement_coupe") << "mouvement"
+                                         << "Sélectionner uniquement la ligne Séjour!!";
+        QTest::newRow("origine_supprimee") << "origine"
+                                           << "Patient introuvable : le séjour n'a pas été déplacé.";
+        QTest::newRow("sejour_supprime") << "sejour"
+                                         << "Le séjour coupé n'existe plus.";
+    }
+    void couperCollerRefuse()
+    {
+        QFETCH(QString, cas);
+        QFETCH(QString, message);
+        if (cas == QLatin1String("mouvement")) {
+            choisirNoeud(QStringLiteral("A0001"), QStringLiteral("m$") + f->mvtC);
+            QTest::keyClick(arbre(), Qt::Key_X, Qt::ControlModifier);
+            QVERIFY(b->noeud(QStringLiteral("m$") + f->mvtC));
+            QVERIFY(!commande("SejColler")->isEnabled());
+        } else {
+            choisirNoeud(QStringLiteral("A0001"), QStringLiteral("s$     10"));
+            QTest::keyClick(arbre(), Qt::Key_X, Qt::ControlModifier);
+            choisirPatient(QStringLiteral("A0004"));
+            if (cas == QLatin1String("origine")) {
+                QTest::keyClick(arbre(), Qt::Key_V, Qt::ControlModifier);
+                f->cx->executer(QStringLiteral("DELETE FROM PATIENT WHERE trim(IdPat) = 'A0001'"));
+                QTest::keyClick(arbre(), Qt::Key_Escape);
+                QCOMPARE(proprietaire(10), QStringLiteral("A0004"));
+                QVERIFY(b->noeud(QStringLiteral("s$     10")));
+            } else {
+                f->cx->executer(QStringLiteral("DELETE FROM SEJOUR WHERE IdSejour = ?"), {Fixture::sejour(10)});
+                QTest::keyClick(arbre(), Qt::Key_V, Qt::ControlModifier);
+                QVERIFY(!commande("SejAnnuler")->isEnabled());
+            }
+        }
+        QCOMPARE(Dialogues::Test::textesVus(), QStringList{message});
+    }
+
+    // Yes to the question deletes a stay or movement through the stay service and a summary through the summary
+    // service; the tree loses the node and its children, their keys with them.
+    void suppressionsArbre_data()
+    {
+        QTest::addColumn<QString>("idPat");
+        QTest::addColumn<QString>("cle");
+        QTest::addColumn<bool>("oui");
+        QTest::addColumn<bool>("dossierTemp");
+        QTest::addColumn<QStringList>("retires");
+        QTest::addColumn<QStringList>("gardes");
+        QTest::addColumn<QString>("compte");
+        QTest::addColumn<int>("reste");
+        const QString mvtA = Fixture::idMvt(2, "U01 ", "02012006", "8", "1", "15012006", "6", "2");
+        const QString mvtB = Fixture::idMvt(2, "U02 ", "15012006", " ", " ", "20012006", "8", "1");
+        const QString mvtC = Fixture::idMvt(10, "U03 ", "20122006", "6", "2", "", "", "");
+        const QString mvtBernard = Fixture::idMvt(5, "U01 ", "03032006", "8", "1", "10032006", "8", "1");
+        const QString semaine52 = "r$" + mvtC + "#5220060011111";
+        const QString semaine01 = "r$" + mvtC + "#0120071111111";
+        const QString mvts = "SELECT count(*) FROM MVT";
+        const QString rhs = "SELECT count(*) FROM RHS";
+        QTest::newRow("non_rien") << "A0001"
+                                  << "s$     10" << false << false << QStringList{} << QStringList{"s$     10"} << mvts
+                                  << 5;
+        QTest::newRow("seul_mouvement") << "A0003"
+                                        << "m$" + mvtBernard << true << false
+                                        << QStringList{"s$      5", "m$" + mvtBernard, "1m0$" + mvtBernard}
+                                        << QStringList{} << "SELECT count(*) FROM SEJOUR WHERE trim(NumAdmin) = 'A0003'"
+                                        << 0;
+        QTest::newRow("un_de_deux") << "A0001"
+                                    << "m$" + mvtA << true << false << QStringList{"m$" + mvtA}
+                                    << QStringList{"s$      2", "m$" + mvtB} << mvts << 4;
+        QTest::newRow("sejour_entier") << "A0001"
+                                       << "s$     10" << true << false << QStringList{"s$     10", "m$" + mvtC}
+                                       << QStringList{"s$      2"} << rhs << 0;
+        QTest::newRow("resume") << "A0001" << semaine52 << true << true << QStringList{semaine52}
+                                << QStringList{semaine01, "m$" + mvtC} << rhs << 1;
+        QTest::newRow("resume_non_supprime")
+            << "A0001" << semaine52 << true << false << QStringList{} << QStringList{semaine52} << rhs << 2;
+    }
+    void suppressionsArbre()
+    {
+        QFETCH(QString, idPat);
+        QFETCH(QString, cle);
+        QFETCH(bool, oui);
+        QFETCH(bool, dossierTemp);
+        QFETCH(QStringList, retires);
+        QFETCH(QStringList, gardes);
+        QFETCH(QString, compte);
+        QFETCH(int, reste);
+        if (dossierTemp)
+            f->creerDossiersGroupage();
+        choisirNoeud(idPat, cle);
+        Dialogues::Test::repondre(oui ? QMessageBox::Yes : QMessageBox::No);
+        commande("SejS")->trigger();
+        const Dialogues::Vu& question = Dialogues::Test::vus().front();
+        QCOMPARE(question.texte, QStringLiteral("Continuer la suppression ?"));
+        QCOMPARE(question.titre, QStringLiteral("Suppression"));
+        QCOMPARE(question.icone, QMessageBox::Question);
+        QCOMPARE(question.boutons, QMessageBox::Yes | QMessageBox::No);
+        for (const QString& c : retires)
+            QVERIFY2(!b->noeud(c), qPrintable(c));
+        for (const QString& c : gardes)
+            QVERIFY2(b->noeud(c), qPrintable(c));
+        QCOMPARE(f->cx->valeur(compte).toInt(), reste);
+        // The context is the node current now.
+        QCOMPARE(texte("Text2"), Form6::cleDe(arbre()->currentItem()));
+    }
+
+    // "PatS" deletes the current patient once a row is marked by its selector, and only then; the patient
+    // service asks and keeps a backup first.
+    void suppressionPatient_data()
+    {
+        QTest::addColumn<bool>("marquer");
+        QTest::addColumn<bool>("sauver");
+        QTest::addColumn<int>("reponse");
+        QTest::addColumn<bool>("touche");
+        QTest::addColumn<bool>("supprime");
+        QTest::addColumn<QString>("premier");
+        QTest::addColumn<QString>("second");
+        const QString indice = "Marquer entièrement la ligne en cliquant sur le sélecteur d'enregistrement.\n"
+                               "(Triangle dans la bordure gauche de la grille)";
+        const QString question = "Attention !!! vous allez également détruire les données liées au patient.\r\n"
+                                 "Continuer ??";
+        QTest::newRow("sans_marque") << false << true << int(QMessageBox::Ok) << false << false << indice << "";
+        QTest::newRow("marque_annule") << true << true << int(QMessageBox::Cancel) << false << false << question << "";
+        QTest::newRow("marque_supprime") << true << true << int(QMessageBox::Ok) << false << true << question << "";
+        QTest::newRow("touche_suppr") << true << true << int(QMessageBox::Ok) << true << true << question << "";
+        QTest::newRow("sauvegarde_impossible") << true << false << int(QMessageBox::Ok) << false << false << question
+                                               << "Erreur (75)\nLe dossier des sauvegardes n'est pas indiqué.";
+    }
+    void suppressionPatient()
+    {
+        QFETCH(bool, marquer);
+        QFETCH(bool, sauver);
+        QFETCH(int, reponse);
+        QFETCH(bool, touche);
+        QFETCH(bool, supprime);
+        QFETCH(QString, premier);
+        QFETCH(QString, second);
+        if (sauver) {
+            QDir(f->racine()).mkdir(QStringLiteral("Sauver"));
+            f->reglage("Sauver", f->chemin(QStringLiteral("Sauver")));
+        }
+        choisirPatient(QStringLiteral("A0004"));
+        if (marquer)
+            marquerLigne(ligneDe(QStringLiteral("A0001")));
+        else
+            choisirPatient(QStringLiteral("A0001"));
+        QCOMPARE(texte("Text1"), Fixture::idPat(QStringLiteral("A0001")));
+        Dialogues::Test::repondre(QMessageBox::StandardButton(reponse));
+        if (touche)
+            QTest::keyClick(w<QTableView>("DataGrid1"), Qt::Key_Delete);
+        else
+            commande("PatS")->trigger();
+        QCOMPARE(Dialogues::Test::textesVus().value(0), premier);
+        QCOMPARE(Dialogues::Test::textesVus().value(1), second);
+        const bool reste = f->cx->valeur(QStringLiteral("SELECT 1 FROM PATIENT WHERE trim(IdPat) = 'A0001'")).isValid();
+        QCOMPARE(reste, !supprime);
+        QCOMPARE(ligneDe(QStringLiteral("A0001")) >= 0, !supprime);
+        QCOMPARE(f->cx->valeur(QStringLiteral("SELECT count(*) FROM SEJOUR WHERE trim(NumAdmin) = 'A0001'")).toInt(),
+                 supprime ? 0 : 2);
+        // The browser goes on.
+        ouvertes().clear();
+        commande("PatV")->trigger();
+        QCOMPARE(ouvertes().size(), qsizetype(1));
+    }
+
+    // A mark lasts until the current row moves or the list changes.
+    void marqueEffacee()
+    {
+        // The first row: the new list makes it current again.
+        QCOMPARE(ligneDe(QStringLiteral("A0003")), 0);
+        marquerLigne(0);
+        b->ChargerPatients();
+        commande("PatS")->trigger();
+        marquerLigne(ligneDe(QStringLiteral("A0001")));
+        choisirPatient(QStringLiteral("A0004"));
+        QTest::keyClick(w<QTableView>("DataGrid1"), Qt::Key_Delete);
+        commande("PatS")->trigger();
+        QCOMPARE(Dialogues::Test::textesVus(),
+                 QStringList(2, QStringLiteral("Marquer entièrement la ligne en cliquant sur le sélecteur "
+                                               "d'enregistrement.\n(Triangle dans la bordure gauche de la grille)")));
+    }
+
+    // Text typed into the search box is never a target: no command acts on it; an empty key lets "PatA" alone
+    // act.
+    void cleTapee_data()
+    {
+        QTest::addColumn<QString>("tape");
+        QTest::addColumn<QStringList>("ouverte");
+        QTest::newRow("patient_inconnu") << "ZZZ" << QStringList{"Form5 1 "};
+        QTest::newRow("cle_vide") << "" << QStringList{"Form5 1 "};
+    }
+    void cleTapee()
+    {
+        QFETCH(QString, tape);
+        QFETCH(QStringList, ouverte);
+        QDir(f->racine()).mkdir(QStringLiteral("Sauver"));
+        f->reglage("Sauver", f->chemin(QStringLiteral("Sauver")));
+        choisirNoeud(QStringLiteral("A0001"), QStringLiteral("s$     10"));
+        QTest::keyClick(arbre(), Qt::Key_X, Qt::ControlModifier);
+        marquerLigne(ligneDe(QStringLiteral("A0004")));
+        choisirNoeud(QStringLiteral("A0004"), QString());
+        w<QLineEdit>("Text1")->setText(tape);
+        Dialogues::Test::repondre(QMessageBox::Ok);
+        for (const char* c :
+             {"PatM", "PatV", "PatI", "PatS", "SejA", "SejM", "SejI", "SejColler", "SejAnnuler", "PatA"})
+            commande(c)->trigger();
+        QTest::keyClick(arbre(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(ouvertes(), ouverte);
+        QVERIFY(Dialogues::Test::vus().empty());
+        QVERIFY(m_shell->appels.isEmpty());
+        QCOMPARE(proprietaire(10), QStringLiteral("A0001"));
+        QCOMPARE(f->cx->valeur(QStringLiteral("SELECT count(*) FROM PATIENT")).toInt(), 5);
     }
 
     // Summaries appear under a movement on expansion, each once however often it is expanded.
     void expansion()
     {
         choisirPatient(QStringLiteral("A0001"));
-        QCOMPARE(texte("Text1"), QStringLiteral("A0001"));
+        QCOMPARE(texte("Text1"), Fixture::idPat(QStringLiteral("A0001")));
         QCOMPARE(arbre()->topLevelItemCount(), 2);
         QTreeWidgetItem* mvt = b->noeud(QStringLiteral("m$") + f->mvtC);
         QVERIFY(mvt);
@@ -113,19 +739,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("idPat");
         QTest::addColumn<QString>("cle");
         QTest::addColumn<QString>("text3");
+        // The node the key Down leaves, "" for a click.
+        QTest::addColumn<QString>("depart");
         const QString mvtA = Fixture::idMvt(2, "U01 ", "02012006", "8", "1", "15012006", "6", "2");
         QTest::newRow("mouvement_cle_du_sejour") << "A0001"
-                                                 << "m$" + mvtA << "s$      2";
+                                                 << "m$" + mvtA << "s$      2"
+                                                 << "";
+        QTest::newRow("clavier_vers_mouvement") << "A0001"
+                                                << "m$" + mvtA << "s$      2"
+                                                << "s$      2";
         QTest::newRow("sejour_un_mouvement") << "A0003"
                                              << "s$      5"
+                                             << ""
                                              << "";
         QTest::newRow("sejour_deux_mouvements_racine") << "A0001"
                                                        << "s$      2"
+                                                       << ""
                                                        << "";
         QTest::newRow("entree_sans_enfant") << "A0001"
-                                            << "1m0$" + mvtA << "";
+                                            << "1m0$" + mvtA << ""
+                                            << "";
         QTest::newRow("sans_entree") << "A0001"
                                      << "3m1"
+                                     << ""
                                      << "";
     }
     void clicNoeud()
@@ -133,11 +769,18 @@ private Q_SLOTS:
         QFETCH(QString, idPat);
         QFETCH(QString, cle);
         QFETCH(QString, text3);
+        QFETCH(QString, depart);
         choisirPatient(idPat);
         QTreeWidgetItem* n = b->noeud(cle);
         QVERIFY(n);
         w<QLineEdit>("Text3")->setText(QStringLiteral("reste"));
-        b->TreeView1_NodeClick(n);
+        if (depart.isEmpty()) {
+            b->TreeView1_NodeClick(n);
+        } else {
+            arbre()->setCurrentItem(b->noeud(depart));
+            b->noeud(depart)->setExpanded(true);
+            QTest::keyClick(arbre(), Qt::Key_Down);
+        }
         QCOMPARE(texte("Text2"), cle);
         QCOMPARE(texte("Text3"), text3);
         // A rebuild forgets the click.
@@ -160,7 +803,7 @@ private Q_SLOTS:
         text1->setText(QStringLiteral("mari"));
         QTest::keyClick(text1, Qt::Key_Return);
         QCOMPARE(b->liste()->rowCount(), 1);
-        QCOMPARE(texte("Text1"), QStringLiteral("A0002"));
+        QCOMPARE(texte("Text1"), Fixture::idPat(QStringLiteral("A0002")));
     }
 
     // The first letter lists archived patients too and rebuilds the tree for the first of them.
@@ -170,12 +813,12 @@ private Q_SLOTS:
         combo->lineEdit()->clear();
         QTest::keyClicks(combo->lineEdit(), QStringLiteral("D"));
         QCOMPARE(b->liste()->rowCount(), 3);
-        QCOMPARE(texte("Text1"), QStringLiteral("A0004"));
+        QCOMPARE(texte("Text1"), Fixture::idPat(QStringLiteral("A0004")));
         QCOMPARE(arbre()->topLevelItemCount(), 0);
 
         QTest::mouseClick(w<QCheckBox>("Check1"), Qt::LeftButton);
         QCOMPARE(b->liste()->rowCount(), 1);
-        QCOMPARE(texte("Text1"), QStringLiteral("A0002"));
+        QCOMPARE(texte("Text1"), Fixture::idPat(QStringLiteral("A0002")));
     }
 
     // Ctrl+End reaches the last patient of a list longer than what the grid has read, at the first press;
@@ -196,7 +839,7 @@ private Q_SLOTS:
         QTest::keyClick(grille, Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(b->liste()->rowCount(), 1004);
         QCOMPARE(grille->currentIndex().row(), 1003);
-        QCOMPARE(texte("Text1"), QStringLiteral("Z0999"));
+        QCOMPARE(texte("Text1"), Fixture::idPat(QStringLiteral("Z0999")));
     }
 
     // A failed search is told and the previous list stays.
@@ -208,7 +851,7 @@ private Q_SLOTS:
         QCOMPARE(Dialogues::Test::vus().size(), size_t(1));
         QCOMPARE(Dialogues::Test::vus().front().titre, QStringLiteral("Erreur"));
         QCOMPARE(b->liste()->rowCount(), 4);
-        QCOMPARE(b->liste()->idPat(0), QStringLiteral("A0003"));
+        QCOMPARE(b->liste()->idPat(0), Fixture::idPat(QStringLiteral("A0003")));
     }
 
     void rafraichirFerme()
@@ -295,7 +938,7 @@ private Q_SLOTS:
         QTest::keyClick(text1, Qt::Key_Return);
         QVERIFY(Dialogues::Test::vus().empty());
         QCOMPARE(b->liste()->rowCount(), 1);
-        QCOMPARE(b->liste()->idPat(0), QStringLiteral("A0006"));
+        QCOMPARE(b->liste()->idPat(0), Fixture::idPat(QStringLiteral("A0006")));
     }
 };
 

@@ -44,7 +44,8 @@ class TestForm4 : public QObject
     }
 
     // The form as the service opens it: from the card on a new movement, else from the browser.
-    Form4* ouvrir(const QString& cleRhs, int methode, bool carte = false, const QString& patient = QStringLiteral("P1"))
+    Form4* ouvrir(const QString& cleRhs, int methode, bool carte = false,
+                  const QString& patient = DossierProgramme::idPat(QStringLiteral("P1")))
     {
         Class1 service(m_interlocuteur);
         service.Connx(m_f->chaine());

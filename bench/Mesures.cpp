@@ -1,0 +1,141 @@
+#include "Mesures.h"
+
+#include "Base.h"
+#include "Erreur.h"
+#include "Schema.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace Mesures {
+
+namespace {
+
+// A forward-only read of the statement: the references read as the program's writers do, row by row.
+QSqlQuery lire(const Base::Connexion& cx, const QString& sql)
+{
+    QSqlQuery q(cx.db());
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        throw Erreur(q.lastError().text());
+    return q;
+}
+
+void ouvrir(QFile& f)
+{
+    if (!f.open(QIODevice::WriteOnly))
+        throw Erreur(QStringLiteral("écriture impossible : %1").arg(f.fileName()));
+}
+
+} // namespace
+
+Generateur::Options options(const QStringList& arguments, Compte compte)
+{
+    Generateur::Options o;
+    const qint64 nombre = arguments.size() > 1 ? arguments.at(1).toLongLong() : 100000;
+    if (compte == Compte::Patients) {
+        o.patients = static_cast<int>(nombre);
+    } else {
+        o.rhsMax = nombre;
+        // Each patient has about ten summaries: the generator stops at the count asked.
+        o.patients = static_cast<int>(nombre / 4 + 100);
+    }
+    o.graine = arguments.size() > 2 ? arguments.at(2).toUInt() : 1;
+    return o;
+}
+
+Generateur::Bilan generer(const QString& chemin, const Generateur::Options& options)
+{
+    QElapsedTimer chrono;
+    chrono.start();
+    Schema::creerBaseCourante(chemin);
+    const Generateur::Bilan b = Generateur::remplir(Base::chaineConnexion(chemin), options);
+    std::printf("generated %lld patients, %lld stays, %lld movements, %lld summaries in %.1f s\n",
+                static_cast<long long>(b.patients), static_cast<long long>(b.sejours),
+                static_cast<long long>(b.mouvements), static_cast<long long>(b.rhs),
+                static_cast<double>(chrono.nsecsElapsed()) / 1e9);
+    return b;
+}
+
+double mesurer(const std::function<void()>& f)
+{
+    QElapsedTimer chrono;
+    chrono.start();
+    f();
+    return static_cast<double>(chrono.nsecsElapsed()) / 1e6;
+}
+
+double meilleur(int n, const std::function<void()>& avant, const std::function<void()>& f)
+{
+    double m = 1e300;
+    for (int i = 0; i < n; ++i) {
+        if (avant)
+            avant();
+        m = std::min(m, mesurer(f));
+    }
+    return m;
+}
+
+qint64 vidageSimple(const QString& base, const QString& sql, const QString& fichier, QChar separateur, Codage codage)
+{
+    const Base::Connexion cx(base, Base::Acces::Lecture);
+    QSqlQuery q = lire(cx, sql);
+    QFile f(fichier);
+    ouvrir(f);
+    const int n = q.record().count();
+    qint64 lignes = 0;
+    QString ligne;
+    while (q.next()) {
+        ligne.clear();
+        for (int i = 0; i < n; ++i) {
+            if (i > 0)
+                ligne += separateur;
+            ligne += q.value(i).toString();
+        }
+        ligne += QLatin1String("\r\n");
+        f.write(codage == Codage::Latin1 ? ligne.toLatin1() : ligne.toUtf8());
+        ++lignes;
+    }
+    return lignes;
+}
+
+void ecrireCsv(const QString& base, const QString& sql, const QString& fichier, int premiere)
+{
+    const Base::Connexion cx(base, Base::Acces::Lecture);
+    QSqlQuery q = lire(cx, sql);
+    QFile f(fichier);
+    ouvrir(f);
+    const int n = q.record().count();
+    QString ligne;
+    while (q.next()) {
+        ligne.clear();
+        for (int i = premiere; i < n; ++i) {
+            if (i > premiere)
+                ligne += QLatin1Char(',');
+            ligne += QLatin1Char('"') + q.value(i).toString().replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                     QLatin1Char('"');
+        }
+        ligne += QLatin1Char('\n');
+        f.write(ligne.toUtf8());
+    }
+}
+
+void nouvelleBase(const QString& chemin)
+{
+    for (const QString& s : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(chemin + s);
+    Schema::creerBaseCourante(chemin);
+}
+
+void ligne(const char* etape, double ms, double reference)
+{
+    std::printf("  %-52s %10.1f ms   ratio %.2f\n", etape, ms, ms / reference);
+}
+
+} // namespace Mesures

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Fiches.h"
+#include "Groupage.h"
+
+#include <QString>
+
+// The correction of a stored stay and movement from the stay card: the stay, the movement and its summaries'
+// key written in one transaction, the summary of the new exit week narrowed to the days before the exit, the
+// summaries after it deleted once the user agreed.
+class CorrectionSejour
+{
+public:
+    // How a correction ended: written, rolled back, or failed and not even rolled back.
+    enum class Issue { Reussie, Echec, EchecNonAnnulee };
+
+    // vConn: the main database's connection string.
+    CorrectionSejour(Groupage::Interlocuteur& interlocuteur, QString vConn);
+
+    // The presence days (Monday first) of the week of an exit date "ddmmyyyy", the exit day included unless the
+    // exit mode and destination are "62", and that week "wwyyyy"; fait 1. An empty date leaves the mask
+    // "1111111", the week as it was, and fait 0. Throws Erreur for a text that is no date.
+    static void CalculerJoursSortie(const QString& date, const QString& paire, QString& masque, QString& semaine,
+                                    int& fait);
+
+    // Writes the new values over the stay and over the movement cleMvt (empty: the stay alone), gives its
+    // summaries the new key, narrows the exit week and deletes the later weeks when the user agrees; the question
+    // comes before any write. Everything or nothing is written.
+    [[nodiscard]] Issue ModifierSejourMvt(const FicheSM& nouvelle, const FicheSM& ancienne, const QString& cleMvt,
+                                          const QString& opt1);
+
+private:
+    Groupage::Interlocuteur& m_interlocuteur;
+    QString m_connexion;
+};

@@ -1,0 +1,326 @@
+#include "CorrectionSejour.h"
+#include "FauxGroupeur.h"
+#include "FicheSejour.h"
+#include "Fixture.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+using Reponse = Groupage::Interlocuteur::Reponse;
+Q_DECLARE_METATYPE(Groupage::Interlocuteur::Reponse)
+
+// The correction of a stored stay and movement by the stay card's "Enregistrer", through the card's logic: the
+// stored values are the boxes as the card showed them, the new ones the boxes as the user left them.
+class TestCorrectionSejour : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Fixture> f;
+    InterlocuteurTest i;
+    QString cle;
+
+    // Stay 7 of P1 (full time, number 70), entered on Monday 01/01/2007, not yet out, a summary for each of the
+    // weeks 01 to 07 of 2007.
+    static FicheSejour::Saisie stocke()
+    {
+        FicheSejour::Saisie s;
+        s.Text3 = QStringLiteral("1");
+        s.txtIdSejour = QString(18, u' ') + QStringLiteral("70");
+        s.cboUM = QStringLiteral("U7  ");
+        s.MaskEdBox1_0 = QStringLiteral("01/01/2007");
+        s.MaskEdBox1_1 = FicheSejour::kDateVide;
+        s.Text2_1 = QStringLiteral("6");
+        s.Text2_2 = QStringLiteral("1");
+        s.Text4 = QStringLiteral("note");
+        return s;
+    }
+
+    // The exit typed on the stored values.
+    static FicheSejour::Saisie sortie(const QString& date, const QString& mode, const QString& destination)
+    {
+        FicheSejour::Saisie s = stocke();
+        s.MaskEdBox1_1 = date;
+        s.Text2_3 = mode;
+        s.Text2_4 = destination;
+        return s;
+    }
+
+    static QString cleDe(const FicheSejour::Saisie& s)
+    {
+        InterlocuteurTest muet;
+        FicheSejour fiche(muet);
+        fiche.CleSejour(QStringLiteral("7"));
+        return fiche.LireSaisie(s).IdMvt;
+    }
+
+    // "Enregistrer" on the card opened on the stored values, then left as s.
+    bool enregistrer(const FicheSejour::Saisie& s, const QString& cleMvt)
+    {
+        FicheSejour fiche(i);
+        fiche.Connection(f->chaine());
+        fiche.ConnectionADO(f->chaine());
+        fiche.ClePatient(QStringLiteral("P1"));
+        fiche.CleSejour(QStringLiteral("7"));
+        fiche.CleMvt(cleMvt);
+        fiche.iView(1);
+        fiche.Definir_Struct(stocke());
+        return fiche.Enregistrer(s);
+    }
+
+    // "week|days" of each summary of a movement, weeks in order.
+    QStringList resumes(const QString& idMvt) const
+    {
+        QStringList r;
+        QSqlQuery q = f->cx->executer(QStringLiteral("SELECT NumSem || '|' || Jours FROM RHS WHERE IdMvt = ? "
+                                                     "ORDER BY substr(NumSem, -4), substr(NumSem, 1, 2)"),
+                                      {idMvt});
+        while (q.next())
+            r << q.value(0).toString();
+        return r;
+    }
+
+    // Every row of the stays, movements and summaries.
+    QStringList contenu() const
+    {
+        QStringList r;
+        for (const char* table : {"SEJOUR", "MVT", "RHS"}) {
+            QSqlQuery q = f->cx->executer(QStringLiteral("SELECT * FROM ") + QLatin1String(table));
+            while (q.next()) {
+                QStringList ligne;
+                for (int c = 0; c < q.record().count(); ++c)
+                    ligne << q.value(c).toString();
+                r << ligne.join(u'|');
+            }
+        }
+        return r;
+    }
+
+    QStringList textes() const
+    {
+        QStringList r;
+        for (const auto& m : i.messages)
+            r << m.titre + QStringLiteral(": ") + m.texte;
+        return r;
+    }
+
+    QStringList questions() const
+    {
+        QStringList r;
+        for (const auto& q : i.questions)
+            r << q.texte;
+        return r;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        f = std::make_unique<Fixture>();
+        i = InterlocuteurTest();
+        f->patient("P1", "MARTIN", "Paul", "01011950", 1, "75001", 0);
+        f->sejourDe("P1", 7, 1, "70");
+        cle = cleDe(stocke());
+        f->cx->executer("INSERT INTO MVT (IdMvt, IdSejour, Um, DateEnt, ModeEnt, Provenance, Opt2) "
+                        "VALUES (?, ?, 'U7  ', '01012007', '6', '1', 'note')",
+                        {cle, f->sejour(7)});
+        for (int semaine = 1; semaine <= 7; ++semaine)
+            f->resume(cle, QStringLiteral("%1").arg(semaine, 2, 10, QLatin1Char('0')) + QStringLiteral("2007"),
+                      "1111111", "01", "001", "00");
+    }
+    void cleanup() { f.reset(); }
+
+    void CalculerJoursSortie_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("paire");
+        QTest::addColumn<QString>("masque");
+        QTest::addColumn<QString>("semaine");
+        QTest::addColumn<int>("fait");
+        QTest::newRow("mercredi") << "31012007"
+                                  << "61"
+                                  << "1110000"
+                                  << "052007" << 1;
+        QTest::newRow("mercredi_mutation") << "31012007"
+                                           << "62"
+                                           << "1100000"
+                                           << "052007" << 1;
+        QTest::newRow("dimanche") << "04022007"
+                                  << "61"
+                                  << "1111111"
+                                  << "052007" << 1;
+        QTest::newRow("dimanche_mutation") << "04022007"
+                                           << "62"
+                                           << "1111110"
+                                           << "052007" << 1;
+        QTest::newRow("lundi") << "29012007"
+                               << "61"
+                               << "1000000"
+                               << "052007" << 1;
+        QTest::newRow("lundi_mutation") << "29012007"
+                                        << "62"
+                                        << "0000000"
+                                        << "052007" << 1;
+        QTest::newRow("sans_date") << ""
+                                   << "62"
+                                   << "1111111"
+                                   << "inchangee" << 0;
+        QTest::newRow("fin_2002") << "31122002"
+                                  << "81"
+                                  << "1100000"
+                                  << "012003" << 1;
+    }
+    void CalculerJoursSortie()
+    {
+        QFETCH(QString, date);
+        QFETCH(QString, paire);
+        QString masque = QStringLiteral("xxxxxxx");
+        QString semaine = QStringLiteral("inchangee");
+        int fait = -1;
+        CorrectionSejour::CalculerJoursSortie(date, paire, masque, semaine, fait);
+        QTEST(masque, "masque");
+        QTEST(semaine, "semaine");
+        QTEST(fait, "fait");
+    }
+
+    // A changed unit: the movement takes it with its new key, and every summary of the movement follows; nothing
+    // is asked without an exit date, and no summary changes its days.
+    void nouvelleUnite()
+    {
+        FicheSejour::Saisie s = stocke();
+        s.cboUM = QStringLiteral("U9  ");
+        const QString nouvelle = cleDe(s);
+        QVERIFY(nouvelle != cle);
+        const QStringList avant = resumes(cle);
+        QVERIFY(enregistrer(s, cle));
+        QCOMPARE(f->cx->valeur("SELECT Um || '|' || Opt2 FROM MVT WHERE IdMvt = ?", {nouvelle}).toString(),
+                 QStringLiteral("U9  |note"));
+        QCOMPARE(f->cx->valeur("SELECT count(*) FROM MVT").toInt(), 1);
+        QCOMPARE(resumes(nouvelle), avant);
+        QCOMPARE(resumes(cle), QStringList());
+        QCOMPARE(textes(), QStringList());
+        QCOMPARE(questions(), QStringList());
+    }
+
+    // The new exit narrows the summary of its week to the days before it (the exit day too unless "62"); the
+    // summaries of later weeks go once the user agrees, counted on the movement's stored key.
+    void semaineDeSortie_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("paire");
+        QTest::addColumn<QString>("joursSortie");
+        QTest::addColumn<Reponse>("reponse");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QStringList>("apres");
+        const QString deux = QStringLiteral("Attention:\r\n2 RHS sera supprimé");
+        const QStringList debut{"012007|1111111", "022007|1111111", "032007|1111111", "042007|1111111"};
+        QTest::newRow("ok") << "31/01/2007"
+                            << "61"
+                            << "1111111" << Reponse::Ok << deux << debut + QStringList{"052007|1110000"};
+        QTest::newRow("annuler") << "31/01/2007"
+                                 << "61"
+                                 << "1111111" << Reponse::Annuler << deux
+                                 << debut + QStringList{"052007|1110000", "062007|1111111", "072007|1111111"};
+        QTest::newRow("jours_partiels") << "31/01/2007"
+                                        << "62"
+                                        << "0011111" << Reponse::Ok << deux << debut + QStringList{"052007|0000000"};
+        QTest::newRow("jours_partiels_mercredi")
+            << "31/01/2007"
+            << "61"
+            << "0011111" << Reponse::Ok << deux << debut + QStringList{"052007|0010000"};
+        QTest::newRow("lundi_62") << "29/01/2007"
+                                  << "62"
+                                  << "0011111" << Reponse::Ok << QStringLiteral("Attention:\r\n3 RHS sera supprimé")
+                                  << debut;
+        QTest::newRow("lundi_62_annuler")
+            << "29/01/2007"
+            << "62"
+            << "0011111" << Reponse::Annuler << QStringLiteral("Attention:\r\n3 RHS sera supprimé")
+            << debut + QStringList{"052007|0011111", "062007|1111111", "072007|1111111"};
+        QTest::newRow("derniere_semaine") << "18/02/2007"
+                                          << "61"
+                                          << "1111111" << Reponse::Ok << QString()
+                                          << debut + QStringList{"052007|1111111", "062007|1111111", "072007|1111111"};
+        QTest::newRow("sans_resume_de_sortie")
+            << "31/01/2007"
+            << "61" << QString() << Reponse::Ok << QString() << debut + QStringList{"062007|1111111", "072007|1111111"};
+    }
+    void semaineDeSortie()
+    {
+        QFETCH(QString, date);
+        QFETCH(QString, paire);
+        QFETCH(QString, joursSortie);
+        QFETCH(Reponse, reponse);
+        QFETCH(QString, question);
+        if (joursSortie.isEmpty())
+            f->cx->executer("DELETE FROM RHS WHERE NumSem = '052007'");
+        else
+            f->cx->executer("UPDATE RHS SET Jours = ? WHERE NumSem = '052007'", {joursSortie});
+        const FicheSejour::Saisie s = sortie(date, paire.left(1), paire.mid(1));
+        const QString nouvelle = cleDe(s);
+        i.reponses = {reponse};
+        QVERIFY(enregistrer(s, cle));
+        QCOMPARE(questions(), question.isEmpty() ? QStringList() : QStringList{question});
+        if (!question.isEmpty()) {
+            QCOMPARE(i.questions[0].titre, QStringLiteral("Information"));
+            QCOMPARE(i.questions[0].icone, Icone::Information);
+            QCOMPARE(i.questions[0].boutons, Groupage::Interlocuteur::Boutons::OkAnnuler);
+        }
+        QTEST(resumes(nouvelle), "apres");
+        QCOMPARE(
+            f->cx->valeur("SELECT DateSor || ModeSor || Destination FROM MVT WHERE IdMvt = ?", {nouvelle}).toString(),
+            QString(date).remove(u'/') + paire);
+        QCOMPARE(textes(), QStringList());
+    }
+
+    // The administrative number, the type and the stay's note are written on the card's own stay only, another
+    // patient's stay holding the same number keeping it; a stay without its movement writes the stay alone.
+    void sejourSeul()
+    {
+        f->patient("P2", "DURAND", "Luc", "02021960", 1, "75002", 0);
+        f->sejourDe("P2", 8, 1, "70");
+        const QStringList mouvements = contenu().filter(cle);
+        FicheSejour::Saisie s = stocke();
+        s.txtIdSejour = QStringLiteral("71");
+        s.Text3 = QStringLiteral("5");
+        s.Text6 = QStringLiteral("note du séjour");
+        QVERIFY(enregistrer(s, QString()));
+        QCOMPARE(f->cx
+                     ->valeur("SELECT NumAdminSejour || '|' || TypeActiv || '|' || Opt1 FROM SEJOUR "
+                              "WHERE IdSejour = ?",
+                              {f->sejour(7)})
+                     .toString(),
+                 QString(18, u' ') + QStringLiteral("71|5|note du séjour"));
+        QCOMPARE(f->cx->valeur("SELECT NumAdminSejour FROM SEJOUR WHERE IdSejour = ?", {f->sejour(8)}).toString(),
+                 QString(18, u' ') + QStringLiteral("70"));
+        QCOMPARE(contenu().filter(cle), mouvements);
+        QCOMPARE(textes(), QStringList());
+    }
+
+    // A new key held by another movement: nothing is written, the user is told, and the stored values are still
+    // there.
+    void cleEnCollision()
+    {
+        FicheSejour::Saisie s = sortie(QStringLiteral("31/01/2007"), QStringLiteral("6"), QStringLiteral("1"));
+        f->cx->executer("INSERT INTO MVT (IdMvt, IdSejour, Um) VALUES (?, ?, 'U7  ')", {cleDe(s), f->sejour(7)});
+        s.txtIdSejour = QStringLiteral("71");
+        const QStringList avant = contenu();
+        i.reponses = {Reponse::Ok};
+        QVERIFY(enregistrer(s, cle));
+        QCOMPARE(contenu(), avant);
+        QCOMPARE(textes(), (QStringList{"Echec de modification: Problème lors de la modification",
+                                        "Information: Anciennes valeurs remises"}));
+        QCOMPARE(i.messages[0].icone, Icone::Information);
+        QCOMPARE(i.messages[1].icone, Icone::Information);
+    }
+
+    // Nothing changed on the card: no write, and the card stays open.
+    void sansDifference()
+    {
+        const QStringList avant = contenu();
+        QVERIFY(!enregistrer(stocke(), cle));
+        QCOMPARE(contenu(), avant);
+        QCOMPARE(textes(), QStringList());
+    }
+};
+
+QTEST_MAIN(TestCorrectionSejour)
+#include "tst_CorrectionSejour.moc"
