@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <map>
@@ -125,18 +126,44 @@ bool memesValeurs(const std::optional<QSqlRecord>& a, const std::optional<QSqlRe
     return true;
 }
 
+// A key as the engine's NOCASE compares it: ASCII letters only fold.
+QString cleSansCasse(const QString& texte)
+{
+    QString cle = texte;
+    for (QChar& c : cle)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    return cle;
+}
+
 // cle_mouvement(IdSejour, Um, movement part) in SQL: the key of the summary lines, from the one function that
 // builds it everywhere, for the statement that finishes every row at once.
 void cleMouvementSql(sqlite3_context* contexte, int, sqlite3_value** valeurs)
 {
-    const auto lire = [](sqlite3_value* v) {
-        const void* p = sqlite3_value_text16(v);
-        const int n = sqlite3_value_bytes16(v) / 2;
-        return p ? QStringView(static_cast<const char16_t*>(p), n) : QStringView();
-    };
+    // Run on every row of Table2: the engine's UTF-8 is read and written here, ASCII without a copy through Qt.
+    QVarLengthArray<char16_t, 32> textes[3];
+    QStringView vues[3];
+    for (int i = 0; i < 3; ++i) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(valeurs[i]));
+        if (!p)
+            continue;
+        const int n = sqlite3_value_bytes(valeurs[i]);
+        bool ascii = true;
+        textes[i].resize(n);
+        for (int k = 0; k < n && ascii; ++k) {
+            ascii = static_cast<unsigned char>(p[k]) < 0x80;
+            textes[i][k] = static_cast<char16_t>(p[k]);
+        }
+        if (!ascii) {
+            const QString t = QString::fromUtf8(p, n);
+            textes[i].clear();
+            textes[i].append(reinterpret_cast<const char16_t*>(t.utf16()), t.size());
+        }
+        vues[i] = QStringView(textes[i].constData(), textes[i].size());
+    }
     try {
-        const QString cle = FormatsRHS::cleMouvement(lire(valeurs[0]), lire(valeurs[1]), lire(valeurs[2]));
-        sqlite3_result_text16(contexte, cle.utf16(), static_cast<int>(cle.size() * 2), SQLITE_TRANSIENT);
+        const QByteArray cle = FormatsRHS::cleMouvement(vues[0], vues[1], vues[2]).toUtf8();
+        sqlite3_result_text(contexte, cle.constData(), static_cast<int>(cle.size()), SQLITE_TRANSIENT);
     } catch (const Erreur& e) {
         sqlite3_result_error16(contexte, e.description().utf16(), static_cast<int>(e.description().size() * 2));
     }
@@ -248,10 +275,19 @@ ResultatImport ImportRHS::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMe
 qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& fichier, int& arret)
 {
     rapport << QStringLiteral("[Import Fichier vers Table]");
-    const std::optional<QStringList> lignes = Ansi::lireLignes(fichier);
-    if (!lignes)
+    // A file of a hundred thousand lines is kept as its bytes; each pass decodes a line into one reused text.
+    const std::optional<QByteArray> octets = Ansi::lireOctets(fichier);
+    if (!octets)
         throw Erreur(QStringLiteral("Le fichier « %1 » ne peut pas être lu.").arg(QDir::toNativeSeparators(fichier)));
+    const std::vector<QByteArrayView> lignes = Ansi::decouperOctets(*octets);
     const Base::Connexion& c = *m_c;
+    constexpr Bloc kBlocs[] = {Bloc::M11, Bloc::M12M13, Bloc::M14MB4};
+    // What the blocks count and take of each line, read in the first pass.
+    enum : quint8 { kPas2007 = 1 << 6 };
+    const auto compteBit = [](Bloc bloc) { return quint8(1 << static_cast<int>(bloc)); };
+    const auto prendBit = [](Bloc bloc) { return quint8(1 << (3 + static_cast<int>(bloc))); };
+    std::vector<quint8> drapeaux(lignes.size(), 0);
+    QString l;
 
     // The work tables are committed before the FINESS question: no write stays open while the user reads it.
     qint64 correctes = 0;
@@ -262,16 +298,25 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
         c.executer(QStringLiteral("CREATE TABLE Table1 (F1 TEXT)"));
         {
             RequeteDirecte inserer(c, QStringLiteral("INSERT INTO Table1 (F1) VALUES (?)"));
-            for (const QString& l : *lignes) {
+            for (std::size_t i = 0; i < lignes.size(); ++i) {
+                Ansi::decoder(lignes[i], l);
                 inserer.texte(0, l);
                 inserer.executer();
+                for (const Bloc bloc : kBlocs) {
+                    if (compte(bloc, l))
+                        drapeaux[i] |= compteBit(bloc);
+                    if (prend(bloc, l))
+                        drapeaux[i] |= prendBit(bloc);
+                }
+                if (compte(Bloc::M14MB4, l) && anneeSemaine(l) != QLatin1String("2007"))
+                    drapeaux[i] |= kPas2007;
             }
         }
         c.executer(creation(QStringLiteral("Table2")));
         bool premier = true;
-        for (const Bloc bloc : {Bloc::M11, Bloc::M12M13, Bloc::M14MB4}) {
+        for (const Bloc bloc : kBlocs) {
             const qint64 n =
-                std::count_if(lignes->cbegin(), lignes->cend(), [bloc](const QString& l) { return compte(bloc, l); });
+                std::count_if(drapeaux.cbegin(), drapeaux.cend(), [&](quint8 m) { return (m & compteBit(bloc)) != 0; });
             if (n == 0)
                 continue;
             rapport << enteteBloc(bloc) + nombre(n);
@@ -284,9 +329,10 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
             {
                 RequeteDirecte inserer(
                     c, QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(Base::identifiant(cible), marques(NbColonnes)));
-                for (const QString& l : *lignes) {
-                    if (!prend(bloc, l))
+                for (std::size_t i = 0; i < lignes.size(); ++i) {
+                    if ((drapeaux[i] & prendBit(bloc)) == 0)
                         continue;
+                    Ansi::decoder(lignes[i], l);
                     const Rangee r = decouper(l, bloc);
                     if (rejetee(r)) {
                         rapport << ligneRejet(r, bloc);
@@ -304,9 +350,8 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
         correctes = compter(c, QStringLiteral("SELECT count(*) FROM Table2"));
         t.valider();
     }
-    const qint64 pas2007 = std::count_if(lignes->cbegin(), lignes->cend(), [](const QString& l) {
-        return compte(Bloc::M14MB4, l) && anneeSemaine(l) != QLatin1String("2007");
-    });
+    const qint64 pas2007 =
+        std::count_if(drapeaux.cbegin(), drapeaux.cend(), [](quint8 m) { return (m & kPas2007) != 0; });
     rapport << QString() << QStringLiteral("Total_RHS_Correct=") + nombre(correctes);
     rapport << QString() << QStringLiteral("Total_RHS_M14 mais pas 2007=") + nombre(pas2007);
 
@@ -331,7 +376,7 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
 
     // Finishing: the act catalogue, the movement key, the recoded acts, a blank for no act.
     Base::Transaction t(c);
-    if (sqlite3_create_function_v2(RequeteDirecte::poignee(c), "cle_mouvement", 3, SQLITE_UTF16 | SQLITE_DETERMINISTIC,
+    if (sqlite3_create_function_v2(RequeteDirecte::poignee(c), "cle_mouvement", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                    nullptr, cleMouvementSql, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw Erreur(QStringLiteral("La fonction de la clé des mouvements ne peut pas être déclarée."));
     c.executer(QStringLiteral(
@@ -373,29 +418,29 @@ ImportRHS::Bilan ImportRHS::stocker(QStringList& rapport, Appariement appariemen
     supprimerTable(c, "Table1");
     supprimerTable(c, "Table3");
     c.executer(creation(QStringLiteral("Table1")));
-    if (parSejour) {
-        // Our exports write the administrative stay number left-aligned, other files may hold it right-aligned.
-        c.executer(QStringLiteral("INSERT INTO Table1 SELECT t.* FROM Table2 t WHERE EXISTS (SELECT 1 FROM SEJOUR s "
-                                  "WHERE s.IdSejour = t.IdSejour AND trim(s.NumAdminSejour) = trim(t.IdPatient) "
-                                  "COLLATE NOCASE) ORDER BY t.rowid"));
-        rapport << QStringLiteral("Patient_Concerne=") +
-                       nombre(compter(
-                           c, QStringLiteral("SELECT count(DISTINCT p.IdPat) FROM (SELECT DISTINCT IdSejour, "
-                                             "trim(IdPatient) AS Adm FROM Table1) t JOIN SEJOUR s ON s.IdSejour = "
-                                             "t.IdSejour AND trim(s.NumAdminSejour) = t.Adm COLLATE NOCASE "
-                                             "JOIN PATIENT p ON p.IdPat = s.NumAdmin")));
-    } else {
-        // Identifiers are stored completed to 20 with blanks, or without them.
-        c.executer(QStringLiteral("INSERT INTO Table1 SELECT t.* FROM Table2 t WHERE EXISTS (SELECT 1 FROM PATIENT p "
-                                  "WHERE p.IdPat IN (t.IdPatient, rtrim(t.IdPatient)) AND CAST(p.Sexe AS TEXT) = "
-                                  "t.Sexe AND p.DateN = t.DateN) ORDER BY t.rowid"));
-        rapport << QStringLiteral("Patient_Concerne=") +
-                       nombre(compter(c, QStringLiteral("SELECT count(DISTINCT IdPatient) FROM Table1")));
-    }
-    b.trouves = compter(c, QStringLiteral("SELECT count(*) FROM Table1"));
-    c.executer(QStringLiteral("DELETE FROM Table1 WHERE EXISTS (SELECT 1 FROM RHS r WHERE r.IdMvt = Table1.IdMvt "
-                              "AND r.NumSem = Table1.NumSem)"));
-    b.nouveaux = compter(c, QStringLiteral("SELECT count(*) FROM Table1"));
+    // Every row copied as it stands (the engine moves the records whole), then the rows that match nothing taken
+    // out: the matching rows in their order, for a fraction of what a filtered copy costs.
+    const qint64 copies = c.executer(QStringLiteral("INSERT INTO Table1 SELECT * FROM Table2")).numRowsAffected();
+    const QString correspond =
+        parSejour
+            // Our exports write the administrative stay number left-aligned, other files may hold it right-aligned.
+            ? QStringLiteral("EXISTS (SELECT 1 FROM SEJOUR s WHERE s.IdSejour = t.IdSejour AND "
+                             "trim(s.NumAdminSejour) = trim(t.IdPatient) COLLATE NOCASE)")
+            // Identifiers are stored completed to 20 with blanks, or without them.
+            : QStringLiteral("EXISTS (SELECT 1 FROM PATIENT p WHERE p.IdPat IN (t.IdPatient, rtrim(t.IdPatient)) "
+                             "AND CAST(p.Sexe AS TEXT) = t.Sexe AND p.DateN = t.DateN)");
+    b.trouves =
+        copies - c.executer(QStringLiteral("DELETE FROM Table1 AS t WHERE NOT ") + correspond).numRowsAffected();
+    rapport << QStringLiteral("Patient_Concerne=") +
+                   nombre(compter(c, parSejour ? QStringLiteral("SELECT count(DISTINCT p.IdPat) FROM (SELECT DISTINCT "
+                                                                "IdSejour, trim(IdPatient) AS Adm FROM Table1) t JOIN "
+                                                                "SEJOUR s ON s.IdSejour = t.IdSejour AND "
+                                                                "trim(s.NumAdminSejour) = t.Adm COLLATE NOCASE JOIN "
+                                                                "PATIENT p ON p.IdPat = s.NumAdmin")
+                                               : QStringLiteral("SELECT count(DISTINCT IdPatient) FROM Table1")));
+    b.nouveaux = b.trouves - c.executer(QStringLiteral("DELETE FROM Table1 WHERE EXISTS (SELECT 1 FROM RHS r WHERE "
+                                                       "r.IdMvt = Table1.IdMvt AND r.NumSem = Table1.NumSem)"))
+                                 .numRowsAffected();
 
     rapport << QStringLiteral("Sejour_Trouve=") +
                    nombre(compter(c, parSejour ? QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT IdPatient, "
@@ -417,7 +462,6 @@ ImportRHS::Bilan ImportRHS::stocker(QStringList& rapport, Appariement appariemen
         QString type;
     };
     std::map<QString, Sejour> sejours;
-    QSet<QString> semaines;
     {
         const std::vector<int>& colonnes = colonnesRhs();
         RequeteDirecte mouvement(c,
@@ -432,50 +476,68 @@ ImportRHS::Bilan ImportRHS::stocker(QStringList& rapport, Appariement appariemen
             toutes << nom(k);
         RequeteDirecte lire(c, QStringLiteral("SELECT %1 FROM Table1 ORDER BY rowid").arg(toutes.join(u',')));
         static const QString kHuitBlancs(8, QLatin1Char(' '));
-        Rangee r;
+        // Movements already sent: their insert would do nothing, as the key compares them without regard to case.
+        // The rows of one movement follow each other: the last one sent is checked first.
+        QSet<QString> mouvements;
+        QString dernierMouvement;
+        std::map<QString, Sejour>::iterator dernierSejour = sejours.end();
         std::array<qint64, NbColonnes> nombres{};
         while (lire.suivant()) {
-            for (int k = 0; k < NbColonnes; ++k)
-                r[k] = lire.vue(k);
-            bool lisible = lireNombre(r[TypeActiv]).has_value();
+            const QStringView type = lire.vue(TypeActiv);
+            bool lisible = lireNombre(type).has_value();
             for (const int k : kNombres) {
-                const std::optional<qint64> n = lireNombre(r[k]);
+                const std::optional<qint64> n = lireNombre(lire.vue(k));
                 lisible = lisible && n.has_value();
                 nombres[k] = n.value_or(0);
             }
-            // The same week twice: the first one is stored, the second refused as the stored key would refuse it.
-            const QString semaine =
-                r[IdMvt].toString().toCaseFolded() + QChar(0x1F) + r[NumSem].toString().toCaseFolded();
-            if (!lisible || semaines.contains(semaine)) {
+            if (!lisible) {
                 ++b.refuses;
                 continue;
             }
-            semaines.insert(semaine);
-
-            const QString cle = r[IdPatient].toString() + QChar(0x1F) + r[IdSejour].toString();
-            const auto it = sejours.find(cle);
-            if (it == sejours.end())
-                sejours.emplace(cle, Sejour{r[IdPatient].toString(), r[IdSejour].toString(), r[TypeActiv].toString()});
-            else if (parSejour ? r[TypeActiv] > it->second.type : r[TypeActiv] < it->second.type)
-                it->second.type = r[TypeActiv].toString();
-
             int position = 0;
-            for (const int k : {static_cast<int>(IdMvt), static_cast<int>(IdSejour), static_cast<int>(Um),
-                                static_cast<int>(DateEnt), static_cast<int>(ModeEnt), static_cast<int>(Provenance),
-                                static_cast<int>(DateSor), static_cast<int>(ModeSor), static_cast<int>(Destination)})
-                mouvement.texte(position++, r[k]);
-            mouvement.executer();
-            position = 0;
             for (const int k : colonnes) {
                 if (estNombre(k))
                     resume.entier(position++, nombres[k]);
-                else if (k > Diag1 + 4 && k < ZoneReservee && r[k].isEmpty())
+                else if (k > Diag1 + 4 && k < ZoneReservee && lire.vide(k))
                     resume.texte(position++, kHuitBlancs);
                 else
-                    resume.texte(position++, r[k]);
+                    resume.copier(position++, lire, k);
             }
-            resume.executer();
+            // The same week twice: the first one is stored, the second refused by the stored key itself.
+            if (!resume.inserer()) {
+                ++b.refuses;
+                continue;
+            }
             ++b.stockes;
+
+            const QStringView idPatient = lire.vue(IdPatient);
+            const QStringView idSejour = lire.vue(IdSejour);
+            if (dernierSejour == sejours.end() || dernierSejour->second.idPatient != idPatient ||
+                dernierSejour->second.idSejour != idSejour) {
+                QString cle = idPatient.toString();
+                cle.append(QChar(0x1F)).append(idSejour);
+                dernierSejour = sejours.find(cle);
+                if (dernierSejour == sejours.end())
+                    dernierSejour =
+                        sejours.emplace(cle, Sejour{idPatient.toString(), idSejour.toString(), type.toString()}).first;
+            }
+            if (parSejour ? type > dernierSejour->second.type : type < dernierSejour->second.type)
+                dernierSejour->second.type = type.toString();
+
+            const QStringView idMvt = lire.vue(IdMvt);
+            if (idMvt == dernierMouvement)
+                continue;
+            dernierMouvement = idMvt.toString();
+            const QString cleMouvement = cleSansCasse(dernierMouvement);
+            if (mouvements.contains(cleMouvement))
+                continue;
+            mouvements.insert(cleMouvement);
+            position = 0;
+            for (const int k : {static_cast<int>(IdMvt), static_cast<int>(IdSejour), static_cast<int>(Um),
+                                static_cast<int>(DateEnt), static_cast<int>(ModeEnt), static_cast<int>(Provenance),
+                                static_cast<int>(DateSor), static_cast<int>(ModeSor), static_cast<int>(Destination)})
+                mouvement.copier(position++, lire, k);
+            mouvement.executer();
         }
     }
     if (parSejour) {

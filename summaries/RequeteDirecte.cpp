@@ -6,6 +6,43 @@
 
 #include <sqlite3.h>
 
+namespace {
+
+// A text as UTF-8 into a buffer that keeps its room. The import's texts are nearly all ASCII, copied as they are.
+void versUtf8(QStringView texte, QByteArray& tampon)
+{
+    const qsizetype n = texte.size();
+    tampon.resize(n);
+    char* sortie = tampon.data();
+    const char16_t* entree = texte.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (entree[i] >= 0x80) {
+            tampon = texte.toUtf8();
+            return;
+        }
+        sortie[i] = static_cast<char>(entree[i]);
+    }
+}
+
+// The other way, for a text that is not empty.
+void depuisUtf8(const char* octets, qsizetype n, QString& tampon)
+{
+    tampon.resize(n);
+    char16_t* sortie = reinterpret_cast<char16_t*>(tampon.data());
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto o = static_cast<unsigned char>(octets[i]);
+        if (o >= 0x80) {
+            tampon = QString::fromUtf8(octets, n);
+            return;
+        }
+        sortie[i] = o;
+    }
+}
+
+const char kVide[] = "";
+
+} // namespace
+
 sqlite3* RequeteDirecte::poignee(const Base::Connexion& c)
 {
     const QVariant h = c.db().driver()->handle();
@@ -20,6 +57,8 @@ RequeteDirecte::RequeteDirecte(const Base::Connexion& c, const QString& sql) : m
 {
     if (sqlite3_prepare16_v2(m_db, sql.utf16(), static_cast<int>(sql.size() * 2), &m_st, nullptr) != SQLITE_OK)
         echec();
+    m_liens.resize(static_cast<std::size_t>(sqlite3_bind_parameter_count(m_st)));
+    m_lus.resize(static_cast<std::size_t>(sqlite3_column_count(m_st)));
 }
 
 RequeteDirecte::~RequeteDirecte()
@@ -34,11 +73,13 @@ void RequeteDirecte::echec() const
 
 void RequeteDirecte::texte(int position, QStringView valeur)
 {
+    if (position < 0 || static_cast<std::size_t>(position) >= m_liens.size())
+        throw Erreur(QStringLiteral("Paramètre %1 absent de la requête.").arg(position + 1));
+    QByteArray& tampon = m_liens[static_cast<std::size_t>(position)];
+    versUtf8(valeur, tampon);
     // A null view still binds an empty text, never a null.
-    static const char16_t vide = 0;
-    const void* donnees = valeur.isNull() ? &vide : static_cast<const void*>(valeur.utf16());
-    if (sqlite3_bind_text16(m_st, position + 1, donnees, static_cast<int>(valeur.size() * 2), SQLITE_STATIC) !=
-        SQLITE_OK)
+    if (sqlite3_bind_text(m_st, position + 1, tampon.isEmpty() ? kVide : tampon.constData(),
+                          static_cast<int>(tampon.size()), SQLITE_STATIC) != SQLITE_OK)
         echec();
 }
 
@@ -48,12 +89,33 @@ void RequeteDirecte::entier(int position, qint64 valeur)
         echec();
 }
 
+void RequeteDirecte::copier(int position, const RequeteDirecte& source, int colonne)
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(source.m_st, colonne));
+    const int n = p ? sqlite3_column_bytes(source.m_st, colonne) : 0;
+    if (sqlite3_bind_text(m_st, position + 1, p ? p : kVide, n, SQLITE_STATIC) != SQLITE_OK)
+        echec();
+}
+
 void RequeteDirecte::executer()
 {
     const int rc = sqlite3_step(m_st);
     sqlite3_reset(m_st);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW)
         echec();
+}
+
+bool RequeteDirecte::inserer()
+{
+    const int rc = sqlite3_step(m_st);
+    // The connection may give extended codes or not.
+    const bool doublon = (rc & 0xFF) == SQLITE_CONSTRAINT && sqlite3_extended_errcode(m_db) == SQLITE_CONSTRAINT_UNIQUE;
+    sqlite3_reset(m_st);
+    if (doublon)
+        return false;
+    if (rc != SQLITE_DONE)
+        echec();
+    return true;
 }
 
 bool RequeteDirecte::suivant()
@@ -75,8 +137,20 @@ QString RequeteDirecte::colonne(int position) const
 
 QStringView RequeteDirecte::vue(int position) const
 {
-    const void* p = sqlite3_column_text16(m_st, position);
+    if (position < 0 || static_cast<std::size_t>(position) >= m_lus.size())
+        throw Erreur(QStringLiteral("Colonne %1 absente de la requête.").arg(position + 1));
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_st, position));
     if (!p)
         return {};
-    return QStringView(static_cast<const char16_t*>(p), sqlite3_column_bytes16(m_st, position) / 2);
+    const int n = sqlite3_column_bytes(m_st, position);
+    if (n == 0)
+        return QStringView(u"", 0);
+    QString& tampon = m_lus[static_cast<std::size_t>(position)];
+    depuisUtf8(p, n, tampon);
+    return tampon;
+}
+
+bool RequeteDirecte::vide(int position) const
+{
+    return sqlite3_column_bytes(m_st, position) == 0;
 }

@@ -4,6 +4,7 @@
 #include <QSaveFile>
 
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -31,13 +32,28 @@ namespace Ansi {
 
 QString decoder(const QByteArray& octets)
 {
-    QString texte(octets.size(), Qt::Uninitialized);
-    QChar* sortie = texte.data();
-    for (qsizetype i = 0; i < octets.size(); ++i) {
-        const auto o = static_cast<unsigned char>(octets[i]);
-        sortie[i] = (o >= 0x80 && o < 0xA0) ? QChar(kHaut[o - 0x80]) : QChar(o);
-    }
+    QString texte;
+    decoder(octets, texte);
     return texte;
+}
+
+void decoder(QByteArrayView octets, QString& texte)
+{
+    const qsizetype n = octets.size();
+    texte.resize(n);
+    char16_t* sortie = reinterpret_cast<char16_t*>(texte.data());
+    const auto* entree = reinterpret_cast<const unsigned char*>(octets.data());
+    // Windows-1252 is Latin-1 but for 0x80 to 0x9F: a plain widening first, then those bytes, if any.
+    bool c1 = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        sortie[i] = entree[i];
+        c1 |= entree[i] >= 0x80 && entree[i] < 0xA0;
+    }
+    if (!c1)
+        return;
+    for (qsizetype i = 0; i < n; ++i)
+        if (entree[i] >= 0x80 && entree[i] < 0xA0)
+            sortie[i] = kHaut[entree[i] - 0x80];
 }
 
 std::optional<QByteArray> encoder(const QString& texte)
@@ -79,12 +95,39 @@ QStringList decouperLignes(const QString& texte)
     return lignes;
 }
 
-std::optional<QStringList> lireLignes(const QString& chemin)
+std::vector<QByteArrayView> decouperOctets(QByteArrayView octets)
+{
+    std::vector<QByteArrayView> lignes;
+    const char* const fin = octets.data() + octets.size();
+    for (const char* p = octets.data(); p < fin;) {
+        const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(fin - p)));
+        const char* bout = lf ? lf : fin;
+        lignes.emplace_back(p, bout > p && bout[-1] == '\r' ? bout - 1 : bout);
+        p = lf ? lf + 1 : fin;
+    }
+    return lignes;
+}
+
+std::optional<QByteArray> lireOctets(const QString& chemin)
 {
     QFile f(chemin);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return decouperLignes(decoder(f.readAll()));
+    return f.readAll();
+}
+
+std::optional<QStringList> lireLignes(const QString& chemin)
+{
+    const std::optional<QByteArray> octets = lireOctets(chemin);
+    if (!octets)
+        return std::nullopt;
+    // Line by line from the bytes: a file of a hundred thousand lines is not held a second time as one text.
+    QStringList lignes;
+    for (const QByteArrayView l : decouperOctets(*octets)) {
+        lignes.append(QString());
+        decoder(l, lignes.back());
+    }
+    return lignes;
 }
 
 QStringList decouperLignesToutesFins(const QString& texte)

@@ -1,16 +1,20 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 // Windows-1252, the code page of every file the program reads or writes: one byte, one character.
 // Nothing else in the program converts text to or from bytes for files.
 namespace Ansi {
 
 [[nodiscard]] QString decoder(const QByteArray& octets);
+// The same into a text kept from one call to the next, for files read line by line.
+void decoder(QByteArrayView octets, QString& texte);
 
 // Empty when a character cannot be held by the code page: such a character is refused, never written
 // as "?".
@@ -26,6 +30,10 @@ namespace Ansi {
 
 // Reads a whole text file; empty optional when the file cannot be read.
 [[nodiscard]] std::optional<QStringList> lireLignes(const QString& chemin);
+// The same as bytes, for a large file whose lines are decoded one at a time: the lines of the bytes (views into
+// them) cut as lireLignes cuts them, and the whole file's bytes.
+[[nodiscard]] std::vector<QByteArrayView> decouperOctets(QByteArrayView octets);
+[[nodiscard]] std::optional<QByteArray> lireOctets(const QString& chemin);
 
 // Lines of a text from any system: a line ends at CR LF, at LF or at a CR alone; a final line ending does
 // not add an empty line. For the files the program takes in from elsewhere, line by line.

@@ -58,6 +58,35 @@ private Q_SLOTS:
         QVERIFY(!Ansi::lireLignes(d.filePath("absent")));
     }
 
+    // A file read line by line cuts as its whole decoded text would: CR LF or LF, one final end ignored.
+    void lireLignes_data()
+    {
+        QTest::addColumn<QByteArray>("octets");
+        QTest::addColumn<QStringList>("lignes");
+        QTest::newRow("cr_lf") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
+        QTest::newRow("lf_et_derniere_sans_fin") << QByteArray("a\r\nb\nc") << QStringList{"a", "b", "c"};
+        QTest::newRow("lignes_vides") << QByteArray("a\r\n\r\n\n") << QStringList{"a", "", ""};
+        QTest::newRow("une_fin_seule") << QByteArray("\n") << QStringList{""};
+        QTest::newRow("cr_final_seul") << QByteArray("a\n\r") << QStringList{"a", ""};
+        QTest::newRow("cr_au_milieu") << QByteArray("a\rb\r\r\n") << QStringList{"a\rb\r"};
+        QTest::newRow("octets_hauts") << QByteArray("\x80\x9f\xa0\r\n\xe9\x81")
+                                      << QStringList{QString::fromUtf8("€Ÿ\u00a0"), QString::fromUtf8("é\u0081")};
+        QTest::newRow("vide") << QByteArray() << QStringList{};
+    }
+
+    void lireLignes()
+    {
+        QFETCH(QByteArray, octets);
+        QFETCH(QStringList, lignes);
+        QCOMPARE(Ansi::decouperLignes(Ansi::decoder(octets)), lignes);
+        QTemporaryDir d;
+        QFile f(d.filePath("x.txt"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(octets);
+        f.close();
+        QCOMPARE(Ansi::lireLignes(f.fileName()).value(), lignes);
+    }
+
     void lignesToutesFins_data()
     {
         QTest::addColumn<QByteArray>("octets");

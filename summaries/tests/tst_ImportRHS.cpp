@@ -421,7 +421,47 @@ private Q_SLOTS:
         QCOMPARE(ImportRHS(p.chaine(), i).Import_Fic_Sejour(fichier, 0, 3).code, qint16(0));
         const QStringList rapport = p.rapport();
         QCOMPARE(rapport.mid(rapport.size() - 2), QStringList({"Rhs_Trouve=4", "Rhs_Refuse=2"}));
-        QCOMPARE(p.lignes(QStringLiteral("SELECT NumSem FROM RHS ORDER BY IdRhs")), QStringList({"032008", "052008"}));
+        // A refused row takes no number.
+        QCOMPARE(p.lignes(QStringLiteral("SELECT IdRhs || ' ' || NumSem FROM RHS ORDER BY IdRhs")),
+                 QStringList({"1 032008", "2 052008"}));
+    }
+
+    // Two rows of one week are one summary when the stored key makes them one: its letters compare without regard
+    // to case, ASCII letters only, as the engine's NOCASE does.
+    void memeSemaine_data()
+    {
+        QTest::addColumn<QString>("um1");
+        QTest::addColumn<QString>("um2");
+        QTest::addColumn<QStringList>("stockes");
+        QTest::addColumn<qint64>("mouvements");
+        QTest::newRow("meme_unite") << "U1"
+                                    << "U1" << QStringList{"U1"} << qint64(1);
+        QTest::newRow("casse_ascii") << "U1"
+                                     << "u1" << QStringList{"U1"} << qint64(1);
+        QTest::newRow("casse_accent") << QString::fromUtf8("É1") << QString::fromUtf8("é1")
+                                      << QStringList{QString::fromUtf8("É1"), QString::fromUtf8("é1")} << qint64(2);
+        QTest::newRow("autre_unite") << "U1"
+                                     << "U2" << QStringList{"U1", "U2"} << qint64(2);
+    }
+    void memeSemaine()
+    {
+        QFETCH(QString, um1);
+        QFETCH(QString, um2);
+        QFETCH(QStringList, stockes);
+        QFETCH(qint64, mouvements);
+        using namespace FormatsRHS;
+        Programme p;
+        p.patient(QStringLiteral("P001"), QStringLiteral("NOM"), QString(), QStringLiteral("01011950"), 1,
+                  QStringLiteral("75001"), 0);
+        p.sejourDe(QStringLiteral("P001"), 12, 1, QStringLiteral("ADM12"));
+        QString fichier = p.fichier({groupee(Format::M04, QStringLiteral("032008"), {{Um, um1}}),
+                                     groupee(Format::M04, QStringLiteral("032008"), {{Um, um2}})});
+        InterlocuteurTest i;
+        QCOMPARE(ImportRHS(p.chaine(), i).Import_Fic_Sejour(fichier, 0, 3).code, qint16(0));
+        QCOMPARE(p.lignes(QStringLiteral("SELECT trim(substr(IdMvt, 8, 4)) FROM RHS ORDER BY IdRhs")), stockes);
+        QCOMPARE(p.nombre(QStringLiteral("SELECT count(*) FROM MVT")), mouvements);
+        const QStringList rapport = p.rapport();
+        QCOMPARE(rapport.last(), QStringLiteral("Rhs_Refuse=") + QString::number(2 - stockes.size()));
     }
 
     // A summary saved as new is stored only for its patient, born on the line's date with the line's sex, and
