@@ -1,6 +1,5 @@
-#include "CarteSejour.h"
+#include "CarteSejourEnregistreuse.h"
 #include "Class2.h"
-#include "Enregistreur.h"
 #include "FauxGroupeur.h"
 #include "Fixture.h"
 #include "GardeShell.h"
@@ -12,35 +11,7 @@
 
 namespace {
 
-// The card as the service sees it: records each call, and fails the step it is told to.
-struct CarteTest : CarteSejour, Enregistreur
-{
-    void Connection(const QString& c) override { noter(QStringLiteral("Connection ") + c); }
-    void ConnectionADO(const QString& c) override { noter(QStringLiteral("ConnectionADO ") + c); }
-    void ClePatient(const QString& c) override { noter(QStringLiteral("ClePatient ") + c); }
-    void CleAdmSejour(const QString& c) override { noter(QStringLiteral("CleAdmSejour ") + c); }
-    void CleSejour(const QString& c) override { noter(QStringLiteral("CleSejour ") + c); }
-    void CleMvt(const QString& c) override { noter(QStringLiteral("CleMvt ") + c); }
-    void iView(qint16 v) override { noter(QStringLiteral("iView %1").arg(v)); }
-    void Definir_Struct() override { noter(QStringLiteral("Definir_Struct")); }
-    void RemplirInfos(int n, int r) override { noter(QStringLiteral("RemplirInfos %1 %2").arg(n).arg(r)); }
-    void RemplirCombo(const QStringList& cles, const QStringList& valeurs, const QString& nom) override
-    {
-        noter(QStringLiteral("RemplirCombo %1 %2 %3").arg(nom).arg(cles.size()).arg(valeurs.size()));
-    }
-    void RemplirUm() override { noter(QStringLiteral("RemplirUm")); }
-    void montrer() override { noterMontree(); }
-    void abandonner() override { abandonnee = true; }
-
-    // The value a member received, "" when it was not called.
-    [[nodiscard]] QString recu(const QString& membre) const
-    {
-        for (const QString& a : appels)
-            if (a.startsWith(membre + u' '))
-                return a.mid(membre.size() + 1);
-        return {};
-    }
-};
+using CarteTest = CarteSejourEnregistreuse;
 
 // Patient keys as the browser holds them.
 QString cle(const char* id)
@@ -148,7 +119,7 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(m_cartes.size(), size_t(1));
-        QCOMPARE(m_cartes[0]->recu("CleSejour"), attendu);
+        QCOMPARE(m_cartes[0]->valeurDe("CleSejour"), attendu);
         QVERIFY(m_cartes[0]->montree);
     }
 
@@ -182,8 +153,8 @@ private Q_SLOTS:
         service()->Ajouter(cle("P1"), QString(), QString());
         QCOMPARE(i.textes(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(m_cartes.size(), size_t(1));
-        QCOMPARE(m_cartes[0]->recu("CleAdmSejour"), attendu);
-        QCOMPARE(m_cartes[0]->recu("CleSejour"), QString::number(n + 1));
+        QCOMPARE(m_cartes[0]->valeurDe("CleAdmSejour"), attendu);
+        QCOMPARE(m_cartes[0]->valeurDe("CleSejour"), QString::number(n + 1));
     }
 
     // A new stay is refused while a full-time stay of the patient has a movement without exit; a following
@@ -231,11 +202,11 @@ private Q_SLOTS:
         }
         QCOMPARE(i.textes(), QStringList());
         QCOMPARE(m_cartes.size(), size_t(1));
-        QCOMPARE(m_cartes[0]->recu("RemplirInfos"), QStringLiteral("1 %1").arg(reprise));
+        QCOMPARE(m_cartes[0]->valeurDe("RemplirInfos"), QStringLiteral("1 %1").arg(reprise));
         // A following movement keeps the stay's numbers as given.
         if (suivant) {
-            QCOMPARE(m_cartes[0]->recu("CleSejour"), DossierProgramme::sejour(7));
-            QCOMPARE(m_cartes[0]->recu("CleAdmSejour"), QStringLiteral("70"));
+            QCOMPARE(m_cartes[0]->valeurDe("CleSejour"), DossierProgramme::sejour(7));
+            QCOMPARE(m_cartes[0]->valeurDe("CleAdmSejour"), QStringLiteral("70"));
         }
     }
 

@@ -26,4 +26,12 @@ struct Enregistreur
         noter(QStringLiteral("montrer"));
         montree = true;
     }
+    // The value a member received, "" when it was not called.
+    [[nodiscard]] QString valeurDe(const QString& membre) const
+    {
+        for (const QString& a : appels)
+            if (a.startsWith(membre + u' '))
+                return a.mid(membre.size() + 1);
+        return {};
+    }
 };

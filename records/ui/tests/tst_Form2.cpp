@@ -1,9 +1,8 @@
 #include "Class2.h"
-#include "Enregistreur.h"
 #include "FabriquesRecords.h"
 #include "FauxGroupeur.h"
-#include "FenetreResume.h"
 #include "Fenetres.h"
+#include "FeuilleResumeEnregistreuse.h"
 #include "Fixture.h"
 #include "Form2.h"
 #include "Form6.h"
@@ -22,31 +21,15 @@
 
 namespace {
 
-// The entry form as the summary service drives it: the keys, connections and week it was given, the stay and
-// movement handed over.
-struct FeuilleTest : FenetreResume, Enregistreur
+// The entry form as the summary service drives it, noting whether the browser was up to date when it showed.
+struct FeuilleTest : FeuilleResumeEnregistreuse
 {
-    TableauSM recu;
-    // Whether the browser was up to date when the form showed.
     bool navigateurAvant = false;
-
-    void sKeyPatient(const QString& c) override { noter(QStringLiteral("sKeyPatient ") + c); }
-    void sKeyMvt(const QString& c) override { noter(QStringLiteral("sKeyMvt ") + c); }
-    void sKeyRhs(const QString& c) override { noter(QStringLiteral("sKeyRhs ") + c); }
-    void Connx(const QString& c) override { noter(QStringLiteral("Connx ") + c); }
-    void ConnAdo(const QString& c) override { noter(QStringLiteral("ConnAdo ") + c); }
-    void iMethode(qint16 m) override { noter(QStringLiteral("iMethode %1").arg(m)); }
-    void DeclarSM(const TableauSM& t) override { recu = t; }
-    void OuvrirConn() override {}
-    void RemplirInfosSM() override {}
-    void RemplirInfos(const QString&, int) override {}
-    void RemplirCboLundi(int) override {}
     void montrer() override
     {
-        noterMontree();
+        FeuilleResumeEnregistreuse::montrer();
         navigateurAvant = Form6::ouvert() != nullptr;
     }
-    void abandonner() override { abandonnee = true; }
 };
 
 } // namespace
@@ -450,7 +433,8 @@ private Q_SLOTS:
         QCOMPARE(feuilles.size(), size_t(1));
         QCOMPARE(feuilles[0]->appels,
                  (QStringList{"sKeyPatient P1", "sKeyMvt " + cle, "sKeyRhs ", "Connx " + f->chaine(),
-                              "ConnAdo " + f->chaine(), "iMethode 1", "montrer"}));
+                              "ConnAdo " + f->chaine(), "iMethode 1", "DeclarSM", "OuvrirConn", "RemplirInfosSM",
+                              "RemplirInfos  0", "RemplirCboLundi 1", "montrer"}));
         QCOMPARE(feuilles[0]->recu[IndexSM::IdMvt], cle);
         QCOMPARE(feuilles[0]->recu[IndexSM::NumAdminSejour], QString(17, u' ') + "124");
         QCOMPARE(feuilles[0]->recu[IndexSM::DateEnt], QStringLiteral("05012004"));

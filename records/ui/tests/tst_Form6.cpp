@@ -1,9 +1,9 @@
 #include "Base.h"
 #include "CartePatient.h"
-#include "CarteSejour.h"
+#include "CarteSejourEnregistreuse.h"
 #include "Enregistreur.h"
-#include "FenetreResume.h"
 #include "Fenetres.h"
+#include "FeuilleResumeEnregistreuse.h"
 #include "Fixture.h"
 #include "Form6.h"
 #include "FrmInfoDemar.h"
@@ -48,64 +48,28 @@ template <typename T> T* fabriquer()
     return f;
 }
 
-// The value a member received, "" when it was not called.
-QString recu(const Enregistreur& e, const QString& membre)
-{
-    for (const QString& a : e.appels)
-        if (a.startsWith(membre + u' '))
-            return a.mid(membre.size() + 1);
-    return {};
-}
-
 // "Form2 <view> <infos> <patient>|<stay>|<movement>".
-struct CarteSejourTest : CarteSejour, Enregistreur
+struct CarteSejourTest : CarteSejourEnregistreuse
 {
-    void Connection(const QString& c) override { noter(QStringLiteral("Connection ") + c); }
-    void ConnectionADO(const QString& c) override { noter(QStringLiteral("ConnectionADO ") + c); }
-    void ClePatient(const QString& c) override { noter(QStringLiteral("ClePatient ") + c); }
-    void CleAdmSejour(const QString& c) override { noter(QStringLiteral("CleAdmSejour ") + c); }
-    void CleSejour(const QString& c) override { noter(QStringLiteral("CleSejour ") + c); }
-    void CleMvt(const QString& c) override { noter(QStringLiteral("CleMvt ") + c); }
-    void iView(qint16 v) override { noter(QStringLiteral("iView %1").arg(v)); }
-    void Definir_Struct() override { noter(QStringLiteral("Definir_Struct")); }
-    void RemplirInfos(int n, int r) override { noter(QStringLiteral("RemplirInfos %1,%2").arg(n).arg(r)); }
-    void RemplirCombo(const QStringList&, const QStringList&, const QString& nom) override
-    {
-        noter(QStringLiteral("RemplirCombo ") + nom);
-    }
-    void RemplirUm() override { noter(QStringLiteral("RemplirUm")); }
     void montrer() override
     {
-        noterMontree();
+        CarteSejourEnregistreuse::montrer();
         ouvertes() << QStringLiteral("Form2 %1 %2 %3|%4|%5")
-                          .arg(recu(*this, "iView"), recu(*this, "RemplirInfos"), recu(*this, "ClePatient").trimmed(),
-                               recu(*this, "CleSejour"), recu(*this, "CleMvt"));
+                          .arg(valeurDe("iView"), valeurDe("RemplirInfos"), valeurDe("ClePatient").trimmed(),
+                               valeurDe("CleSejour"), valeurDe("CleMvt"));
     }
-    void abandonner() override { abandonnee = true; }
 };
 
 // "Form4 <method> <patient>|<movement>|<summary>".
-struct FeuilleTest : FenetreResume, Enregistreur
+struct FeuilleTest : FeuilleResumeEnregistreuse
 {
-    void sKeyPatient(const QString& c) override { noter(QStringLiteral("sKeyPatient ") + c); }
-    void sKeyMvt(const QString& c) override { noter(QStringLiteral("sKeyMvt ") + c); }
-    void sKeyRhs(const QString& c) override { noter(QStringLiteral("sKeyRhs ") + c); }
-    void Connx(const QString& c) override { noter(QStringLiteral("Connx ") + c); }
-    void ConnAdo(const QString& c) override { noter(QStringLiteral("ConnAdo ") + c); }
-    void iMethode(qint16 m) override { noter(QStringLiteral("iMethode %1").arg(m)); }
-    void DeclarSM(const TableauSM&) override { noter(QStringLiteral("DeclarSM")); }
-    void OuvrirConn() override { noter(QStringLiteral("OuvrirConn")); }
-    void RemplirInfosSM() override { noter(QStringLiteral("RemplirInfosSM")); }
-    void RemplirInfos(const QString& c, int r) override { noter(QStringLiteral("RemplirInfos %1 %2").arg(c).arg(r)); }
-    void RemplirCboLundi(int v) override { noter(QStringLiteral("RemplirCboLundi %1").arg(v)); }
     void montrer() override
     {
-        noterMontree();
+        FeuilleResumeEnregistreuse::montrer();
         ouvertes() << QStringLiteral("Form4 %1 %2|%3|%4")
-                          .arg(recu(*this, "iMethode"), recu(*this, "sKeyPatient").trimmed(), recu(*this, "sKeyMvt"),
-                               recu(*this, "sKeyRhs"));
+                          .arg(valeurDe("iMethode"), valeurDe("sKeyPatient").trimmed(), valeurDe("sKeyMvt"),
+                               valeurDe("sKeyRhs"));
     }
-    void abandonner() override { abandonnee = true; }
 };
 
 // "Form5 <mode> <patient>".
@@ -124,7 +88,7 @@ struct CartePatientTest : CartePatient, Enregistreur
     void montrer() override
     {
         noterMontree();
-        ouvertes() << QStringLiteral("Form5 %1 %2").arg(recu(*this, "Mode"), recu(*this, "DeclarPAT"));
+        ouvertes() << QStringLiteral("Form5 %1 %2").arg(valeurDe("Mode"), valeurDe("DeclarPAT"));
     }
     void abandonner() override { abandonnee = true; }
 };
@@ -275,10 +239,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("attendu");
         QTest::newRow("sans_noeud") << "A0003"
                                     << ""
-                                    << "" << QStringList{"Form2 0 1,0 A0003|11|"};
+                                    << "" << QStringList{"Form2 0 1 0 A0003|11|"};
         QTest::newRow("noeud_sejour") << "A0003"
                                       << "s$      5"
-                                      << "" << QStringList{"Form2 0 1,0 A0003|11|"};
+                                      << "" << QStringList{"Form2 0 1 0 A0003|11|"};
         QTest::newRow("cle_tapee_sans_patient") << "A0003"
                                                 << ""
                                                 << "ZZZ" << QStringList{};
@@ -327,15 +291,15 @@ private Q_SLOTS:
                                          << "PatI" << QStringList{} << 1;
         QTest::newRow("mouvement_suivant")
             << "A0001"
-            << "m$" + mvtA << "SejA" << QStringList{"Form2 0 1,1 A0001|      2|" + mvtA} << 0;
+            << "m$" + mvtA << "SejA" << QStringList{"Form2 0 1 1 A0001|      2|" + mvtA} << 0;
         QTest::newRow("resume_nouveau") << "A0001" << resume << "SejA"
                                         << QStringList{"Form4 1 A0001|" + mvtC + "|5220060011111"} << 0;
         QTest::newRow("sejour_modifie") << "A0001"
                                         << "s$      2"
-                                        << "SejM" << QStringList{"Form2 1 0,0 A0001|      2|"} << 0;
+                                        << "SejM" << QStringList{"Form2 1 0 0 A0001|      2|"} << 0;
         QTest::newRow("mouvement_modifie")
             << "A0001"
-            << "m$" + mvtA << "SejM" << QStringList{"Form2 1 0,0 A0001|      2|" + mvtA} << 0;
+            << "m$" + mvtA << "SejM" << QStringList{"Form2 1 0 0 A0001|      2|" + mvtA} << 0;
         QTest::newRow("resume_corrige") << "A0001" << resume << "SejM"
                                         << QStringList{"Form4 2 A0001|" + mvtC + "|5220060011111"} << 0;
         QTest::newRow("entree_sans_ajout") << "A0001"
