@@ -10,8 +10,7 @@
 #include "DialogueDiagnostics.h"
 #include "Environnement.h"
 #include "Erreur.h"
-#include "FenetreResume.h"
-#include "FicheResume.h"
+#include "FeuilleSansFenetre.h"
 #include "FormatsRHS.h"
 #include "Generateur.h"
 #include "Groupage.h"
@@ -38,27 +37,7 @@ struct SansDiagnostics : DialogueDiagnostics
     void Saisir(const QString&) override {}
 };
 
-// The entry form without its window, as the summary service opens it.
-struct Feuille : FenetreResume
-{
-    SansDiagnostics diagnostics;
-    FicheResume fiche;
-    explicit Feuille(Groupage::Interlocuteur& i) : fiche(i, diagnostics) {}
-
-    void sKeyPatient(const QString& c) override { fiche.sKeyPatient(c); }
-    void sKeyMvt(const QString& c) override { fiche.sKeyMvt(c); }
-    void sKeyRhs(const QString& c) override { fiche.sKeyRhs(c); }
-    void Connx(const QString& c) override { fiche.Connx(c); }
-    void ConnAdo(const QString& c) override { fiche.ConnAdo(c); }
-    void iMethode(qint16 m) override { fiche.iMethode(m); }
-    void DeclarSM(const TableauSM& t) override { fiche.DeclarSM(t); }
-    void OuvrirConn() override { fiche.OuvrirConn(); }
-    void RemplirInfosSM() override { fiche.RemplirInfosSM(); }
-    void RemplirInfos(const QString& c, int r) override { fiche.RemplirInfos(c, r); }
-    void RemplirCboLundi(int v) override { (void)fiche.RemplirCboLundi(v); }
-    void montrer() override {}
-    void abandonner() override {}
-};
+using Feuille = FeuilleSansFenetre<SansDiagnostics>;
 
 void ecrireIni(const char* section, const char* cle, const QString& valeur)
 {

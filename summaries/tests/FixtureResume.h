@@ -10,8 +10,7 @@
 #include "Environnement.h"
 #include "Fabrique.h"
 #include "FauxGroupeur.h"
-#include "FenetreResume.h"
-#include "FicheResume.h"
+#include "FeuilleSansFenetre.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,25 +29,9 @@ struct DiagnosticsTest : DialogueDiagnostics
 };
 
 // The entry form without its window: the summary service drives the rules themselves.
-struct FeuilleLogique : FenetreResume
+struct FeuilleLogique : FeuilleSansFenetre<DiagnosticsTest>
 {
-    DiagnosticsTest diagnostics;
-    FicheResume fiche;
-    explicit FeuilleLogique(InterlocuteurTest& i) : fiche(i, diagnostics) {}
-
-    void sKeyPatient(const QString& c) override { fiche.sKeyPatient(c); }
-    void sKeyMvt(const QString& c) override { fiche.sKeyMvt(c); }
-    void sKeyRhs(const QString& c) override { fiche.sKeyRhs(c); }
-    void Connx(const QString& c) override { fiche.Connx(c); }
-    void ConnAdo(const QString& c) override { fiche.ConnAdo(c); }
-    void iMethode(qint16 m) override { fiche.iMethode(m); }
-    void DeclarSM(const TableauSM& t) override { fiche.DeclarSM(t); }
-    void OuvrirConn() override { fiche.OuvrirConn(); }
-    void RemplirInfosSM() override { fiche.RemplirInfosSM(); }
-    void RemplirInfos(const QString& c, int r) override { fiche.RemplirInfos(c, r); }
-    void RemplirCboLundi(int v) override { (void)fiche.RemplirCboLundi(v); }
-    void montrer() override {}
-    void abandonner() override {}
+    using FeuilleSansFenetre::FeuilleSansFenetre;
 };
 
 // While it lives, each entry form the summary service opens is a FeuilleLogique telling that interlocutor.
