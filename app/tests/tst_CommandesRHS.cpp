@@ -48,6 +48,21 @@ const Dialogues::Vu* dernierFichier()
     return f;
 }
 
+// The stored summaries exported to a file through the menu, deleted, and that file imported back without
+// regrouping.
+void exporterPuisReimporter(Lance& p)
+{
+    const QString fichier = p.chemin(QStringLiteral("envoi.txt"));
+    Dialogues::Test::repondreTexte(fichier);
+    declencher(*p.frame, QStringLiteral("mnuFichierExporterSejours"));
+    p.cx->executer(QStringLiteral("DELETE FROM RHS"));
+
+    Dialogues::Test::effacer();
+    Dialogues::Test::repondreTexte(fichier);
+    Dialogues::Test::repondre(QMessageBox::No);
+    declencher(*p.frame, QStringLiteral("mnuFichierImporterSejours"));
+}
+
 } // namespace
 
 class TestCommandesRHS : public QObject
@@ -151,15 +166,7 @@ private Q_SLOTS:
         const GardeDialogues dialogues;
         const GardeShell shell;
         p.creerDossiersGroupage();
-        const QString fichier = p.chemin(QStringLiteral("envoi.txt"));
-        Dialogues::Test::repondreTexte(fichier);
-        declencher(*p.frame, QStringLiteral("mnuFichierExporterSejours"));
-        p.cx->executer(QStringLiteral("DELETE FROM RHS"));
-
-        Dialogues::Test::effacer();
-        Dialogues::Test::repondreTexte(fichier);
-        Dialogues::Test::repondre(QMessageBox::No);
-        declencher(*p.frame, QStringLiteral("mnuFichierImporterSejours"));
+        exporterPuisReimporter(p);
         const Dialogues::Vu* vu = dernierFichier();
         QCOMPARE(vu->titre, QStringLiteral("Importer des séjours"));
         QCOMPARE(vu->filtre, CommandesRHS::kFiltreTexte);
@@ -189,15 +196,7 @@ private Q_SLOTS:
                                                 "ORDER BY IdMvt, NumSem");
         const QStringList stockes = OutilsTest::lignes(*p.cx, colonnes);
         QCOMPARE(stockes.size(), qsizetype(2));
-        const QString fichier = p.chemin(QStringLiteral("envoi.txt"));
-        Dialogues::Test::repondreTexte(fichier);
-        declencher(*p.frame, QStringLiteral("mnuFichierExporterSejours"));
-        p.cx->executer(QStringLiteral("DELETE FROM RHS"));
-
-        Dialogues::Test::effacer();
-        Dialogues::Test::repondreTexte(fichier);
-        Dialogues::Test::repondre(QMessageBox::No);
-        declencher(*p.frame, QStringLiteral("mnuFichierImporterSejours"));
+        exporterPuisReimporter(p);
         QCOMPARE(Dialogues::Test::vus().back().texte, QStringLiteral("Importation terminée."));
         QCOMPARE(OutilsTest::lignes(*p.cx, colonnes), stockes);
     }
