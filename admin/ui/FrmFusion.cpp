@@ -36,13 +36,7 @@ QStringList entrees(const QListWidget& liste)
 FrmFusion* FrmFusion::afficher(QMdiArea* zone)
 {
     if (s_instance) {
-        if (auto* sous = qobject_cast<QMdiSubWindow*>(s_instance->parentWidget())) {
-            sous->showNormal();
-            sous->mdiArea()->setActiveSubWindow(sous);
-        } else {
-            s_instance->raise();
-            s_instance->activateWindow();
-        }
+        Ecran::ramenerDevant(*s_instance);
         return s_instance;
     }
     auto* f = new FrmFusion;

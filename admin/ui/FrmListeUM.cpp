@@ -29,13 +29,7 @@ QString cleDe(const QString& code)
 FrmListeUM* FrmListeUM::afficher(QMdiArea* zone, const QString& connexion)
 {
     if (s_instance) {
-        if (auto* sous = qobject_cast<QMdiSubWindow*>(s_instance->parentWidget())) {
-            sous->showNormal();
-            sous->mdiArea()->setActiveSubWindow(sous);
-        } else {
-            s_instance->raise();
-            s_instance->activateWindow();
-        }
+        Ecran::ramenerDevant(*s_instance);
         return s_instance;
     }
     std::unique_ptr<FrmListeUM> f(new FrmListeUM);

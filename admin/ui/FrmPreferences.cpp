@@ -37,13 +37,7 @@ void jaune(QWidget* champ)
 FrmPreferences* FrmPreferences::afficher(QMdiArea* zone, bool administrateur, EditeurPreferences::Hote hote)
 {
     if (s_instance) {
-        if (auto* sous = qobject_cast<QMdiSubWindow*>(s_instance->parentWidget())) {
-            sous->showNormal();
-            sous->mdiArea()->setActiveSubWindow(sous);
-        } else {
-            s_instance->raise();
-            s_instance->activateWindow();
-        }
+        Ecran::ramenerDevant(*s_instance);
         return s_instance;
     }
     auto* f = new FrmPreferences(administrateur, std::move(hote));

@@ -70,4 +70,15 @@ bool fermer(QWidget& fenetre)
     return fenetre.close();
 }
 
+void ramenerDevant(QWidget& fenetre)
+{
+    if (auto* sous = qobject_cast<QMdiSubWindow*>(fenetre.parentWidget())) {
+        sous->showNormal();
+        sous->mdiArea()->setActiveSubWindow(sous);
+    } else {
+        fenetre.raise();
+        fenetre.activateWindow();
+    }
+}
+
 } // namespace Ecran

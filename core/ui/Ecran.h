@@ -24,6 +24,10 @@ QMdiSubWindow* ajouterSousFenetre(QMdiArea& zone, QWidget& fenetre);
 // ajouterSousFenetre; without an area, as a top-level window. The sub-window, or nullptr.
 QMdiSubWindow* montrerDansZone(QWidget& fenetre, QMdiArea* zone = nullptr);
 
+// Brings a window already open back in front: its sub-window restored and made active, or the top-level window
+// raised.
+void ramenerDevant(QWidget& fenetre);
+
 // Closes a window by its own command ("&Quitter"): a child of the MDI area goes with its sub-window, which a
 // window closing itself would leave empty behind. False when the window refused to close.
 bool fermer(QWidget& fenetre);

@@ -131,13 +131,7 @@ void Form6::afficher(QMdiArea* zone)
 {
     definirZone(zone);
     Form6* f = partage();
-    if (auto* sous = qobject_cast<QMdiSubWindow*>(f->parentWidget())) {
-        sous->showNormal();
-        sous->mdiArea()->setActiveSubWindow(sous);
-    } else {
-        f->raise();
-        f->activateWindow();
-    }
+    Ecran::ramenerDevant(*f);
 }
 
 Form6* Form6::ouvert()
