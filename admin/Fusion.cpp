@@ -132,7 +132,7 @@ bool Fusion::fusionner(const QStringList& patients, const QStringList& sejours)
     try {
         reprendre(fichier(kJournal), sortie);
     } catch (const Erreur& e) {
-        dire(QStringLiteral("La fusion n'a pas été lancée : ") + e.description());
+        dire(QStringLiteral("La fusion n'a pas été lancée.\r\n") + e.description());
         return false;
     }
 
@@ -248,7 +248,7 @@ void Fusion::reprendre(const QString& journal, const QString& sortie)
     const auto octets = Ansi::lireOctets(journal);
     const auto course = octets ? lireJournal(*octets) : std::nullopt;
     if (!course)
-        throw Erreur(QStringLiteral("le fichier %1, laissé par une fusion qui s'est arrêtée en cours, est illisible. "
+        throw Erreur(QStringLiteral("Le fichier %1, laissé par une fusion qui s'est arrêtée en cours, est illisible. "
                                     "Supprimez-le pour fusionner de nouveau.")
                          .arg(natif(journal)));
     const QString fusion = Environnement::trouverFichier(QFileInfo(journal).dir().filePath(course->fusion));

@@ -36,10 +36,10 @@ public:
     // Runs one loader of the program folder on the data file (number: its position among the files of its
     // kind, from 1), then appends the output it wrote to the merge file. The output is deleted before the run:
     // a run that writes none fails rather than appending an earlier run's output again. Gives the loader's exit
-    // code (-1 when a signal ended it). Throws Erreur; lance() then says whether the loader had been started.
+    // code (-1 when a signal ended it). Throws Erreur, after appending whatever output a loader stopped before
+    // its end left.
     int LancerChargeur(const QString& chargeur, const QString& fichierDonnees, int numero, const QString& fusion,
                        const QString& sortie);
-    [[nodiscard]] bool lance() const { return m_lance; }
 
     // Appends the source's bytes, unchanged, to the destination, created when missing; the source stays. Throws
     // Erreur when the source cannot be read or the destination written; the destination is then cut back to
@@ -55,5 +55,6 @@ private:
     void reprendre(const QString& journal, const QString& sortie);
 
     Groupage::Interlocuteur& m_interlocuteur;
+    // The run that failed had started its loader, which may have committed rows.
     bool m_lance = false;
 };

@@ -249,6 +249,22 @@ private Q_SLOTS:
                  "hier\r\n" + marque + "compte entier\r\nmorpel.exe 1\r\nTotal_Erreur=0");
     }
 
+    // A journal that does not say which run it names: nothing is guessed and nothing runs.
+    void journal_illisible()
+    {
+        installer(Fusion::kChargeurPatients, Conduite::Ecrit);
+        poser(temp(Fusion::kFusionPatients), "hier\r\n");
+        poser(temp(Fusion::kJournal), "morpel.exe\n../../Vantor.psw\n1\n0\np1.txt");
+        InterlocuteurTest i;
+        QVERIFY(!Fusion(i).fusionner({m_p->chemin(QStringLiteral("p1.txt"))}, {}));
+        QCOMPARE(i.messages.size(), size_t(1));
+        QVERIFY2(i.messages[0].texte.startsWith(QStringLiteral("La fusion n'a pas été lancée.\r\nLe fichier %1")
+                                                    .arg(QDir::toNativeSeparators(temp(Fusion::kJournal)))),
+                 qPrintable(i.messages[0].texte));
+        QVERIFY(!QFile::exists(journal()));
+        QCOMPARE(contenu(temp(Fusion::kFusionPatients)), QByteArray("hier\r\n"));
+    }
+
     void ajout_cree_la_destination_et_garde_la_source()
     {
         const QString source = temp(QStringLiteral("source"));
