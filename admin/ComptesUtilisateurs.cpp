@@ -3,8 +3,14 @@
 #include "Administrer.h"
 #include "Erreur.h"
 
+#include "Ansi.h"
+
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -18,19 +24,28 @@ void ComptesUtilisateurs::dire(const QString& texte, Icone icone)
 bool ComptesUtilisateurs::Charger()
 {
     m_liste.removeRows(0, m_liste.rowCount());
-    QFile f(Administrer::fichierUtilisateurs());
-    if (!f.open(QIODevice::ReadOnly)) {
+    m_orpheline = false;
+    const QString chemin = Administrer::fichierUtilisateurs();
+    auto octets = Ansi::lireOctets(chemin);
+    if (!octets) {
         m_complete = false;
         dire(QStringLiteral("Le fichier des utilisateurs n'a pas pu être lu."));
         return false;
     }
-    Administrer::RemplirListeUtilisateurs(m_liste, f);
+    QBuffer flux(&*octets);
+    flux.open(QIODevice::ReadOnly);
+    Administrer::RemplirListeUtilisateurs(m_liste, flux);
     // The filling stops quietly at a line that does not decode: what follows it is not listed.
-    m_complete = f.atEnd();
-    if (!m_complete)
+    m_complete = flux.atEnd();
+    if (!m_complete) {
         dire(QStringLiteral("Le fichier des utilisateurs contient une ligne illisible : les comptes qui la suivent "
                             "ne sont pas listés, et aucun compte ne peut être supprimé."));
-    return m_complete;
+        return false;
+    }
+    m_orpheline = Ansi::decouperOctets(*octets).size() % 2 != 0;
+    if (m_orpheline)
+        dire(kOrpheline.arg(QDir::toNativeSeparators(chemin)));
+    return true;
 }
 
 int ComptesUtilisateurs::Ajouter(const QString& nom, const QString& motDePasse)
@@ -51,6 +66,26 @@ int ComptesUtilisateurs::Ajouter(const QString& nom, const QString& motDePasse)
     } catch (const Erreur& e) {
         dire(e.description());
         return -1;
+    }
+
+    // After a lone name line the new account's lines would pair with the wrong neighbours: the file is written
+    // again without that line.
+    if (const auto octets = Ansi::lireOctets(chemin); octets && Ansi::decouperOctets(*octets).size() % 2 != 0) {
+        const auto lignes = Ansi::decouperOctets(*octets);
+        QByteArray nouveau = octets->left(lignes.back().data() - octets->constData());
+        std::optional<QByteArray> compte;
+        try {
+            compte = Ansi::encoderLignes({Administrer::CoderTexte(nom), m_liste.ligneMotDePasse(ligne)});
+        } catch (const Erreur&) {
+        }
+        if (!compte || !Administrer::ReecrireUtilisateurs(nouveau + *compte)) {
+            m_liste.removeRows(ligne, 1);
+            dire(QStringLiteral("Le compte n'a pas pu être ajouté au fichier des utilisateurs."));
+            return -1;
+        }
+        m_orpheline = false;
+        dire(kOrphelineRetiree.arg(QDir::toNativeSeparators(chemin)), Icone::Information);
+        return 1;
     }
 
     QFile f(chemin);
@@ -94,8 +129,14 @@ ComptesUtilisateurs::Suppression ComptesUtilisateurs::Supprimer(int ligne)
         return Suppression::Refusee;
     }
     m_liste.removeRows(ligne, 1);
-    if (Administrer::EnregistrerUtilisateurs(m_liste) == 1 && Administrer::RemplacerUtilisateurs())
+    if (Administrer::EnregistrerUtilisateurs(m_liste) == 1 && Administrer::RemplacerUtilisateurs()) {
+        // The rewrite holds the listed accounts only: a lone name line that ended the file is gone.
+        if (m_orpheline)
+            dire(kOrphelineRetiree.arg(QDir::toNativeSeparators(Administrer::fichierUtilisateurs())),
+                 Icone::Information);
+        m_orpheline = false;
         return Suppression::Faite;
+    }
     QFile::remove(Administrer::fichierUtilisateurs() + QStringLiteral("$$"));
     dire(kNonReecrit);
     (void)Charger();

@@ -17,7 +17,9 @@ public:
     [[nodiscard]] ListeUtilisateurs& liste() { return m_liste; }
 
     // Lists the accounts of the users file afresh. False, and told, when the file cannot be read to its end:
-    // the accounts read so far stay listed, and none can be deleted (the rewrite would lose the others).
+    // the accounts read so far stay listed, and none can be deleted (the rewrite would lose the others). A file
+    // whose last line is a name without its password line is told as well: that line is no account, and the
+    // next addition or deletion writes the file again without it (and says so).
     bool Charger();
 
     // "&Ajouter": 1 when the account was appended to the file and to the list; 0 when the name or the
@@ -32,6 +34,12 @@ public:
 
     static inline const QString kUnSeul = QStringLiteral("Au maximum 1 utilisateur doit être inscrit.");
     static inline const QString kNonReecrit = QStringLiteral("Le fichier des utilisateurs n'a pas pu être réécrit.");
+    static inline const QString kOrpheline =
+        QStringLiteral("Le fichier des utilisateurs %1 a un nombre impair de lignes : sa dernière ligne est un nom "
+                       "sans mot de passe, qui n'est pas un compte. Elle en sera retirée au prochain ajout ou à la "
+                       "prochaine suppression d'un compte.");
+    static inline const QString kOrphelineRetiree =
+        QStringLiteral("La dernière ligne du fichier des utilisateurs %1, un nom sans mot de passe, en a été retirée.");
 
 private:
     void dire(const QString& texte, Icone icone = Icone::Exclamation);
@@ -39,4 +47,6 @@ private:
     Groupage::Interlocuteur& m_interlocuteur;
     ListeUtilisateurs m_liste;
     bool m_complete = false;
+    // The file read ends with a name line alone.
+    bool m_orpheline = false;
 };

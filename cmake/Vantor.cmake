@@ -34,8 +34,29 @@ function(vantor_add_tests_in dir)
     endforeach()
 endfunction()
 
+# The program's own files as the build puts them in the program folder: one list, which the update package
+# carries whole. Data of an installation (databases, settings, users file) is never on it.
+add_custom_target(fichiers_programme)
+
+# vantor_program_file(<path inside the program folder> [TARGETS <targets that put it there>...])
+# Puts a file the build installs in the program folder on that list; the path may be a generator expression.
+function(vantor_program_file chemin)
+    cmake_parse_arguments(F "" "" "TARGETS" ${ARGN})
+    set_property(TARGET fichiers_programme APPEND PROPERTY CHEMINS ${chemin})
+    set_property(TARGET fichiers_programme APPEND PROPERTY FICHIERS ${VANTOR_PROGRAM_DIR}/${chemin})
+    if(F_TARGETS)
+        add_dependencies(fichiers_programme ${F_TARGETS})
+    endif()
+endfunction()
+
+# vantor_program_executable(<target>)
+# An executable built into the program folder, on the list of the program's files.
+function(vantor_program_executable target)
+    vantor_program_file($<TARGET_FILE_NAME:${target}> TARGETS ${target})
+endfunction()
+
 # vantor_ship(<source file> <path inside the program folder>)
-# Copies a shipped file into the program folder at build time.
+# Copies a shipped file into the program folder at build time, as one of the program's files.
 function(vantor_ship src dest)
     get_filename_component(abs ${src} ABSOLUTE)
     string(MAKE_C_IDENTIFIER "ship_${dest}" tgt)
@@ -43,6 +64,7 @@ function(vantor_ship src dest)
         COMMAND ${CMAKE_COMMAND} -E copy_if_different ${abs} ${VANTOR_PROGRAM_DIR}/${dest}
         DEPENDS ${abs} VERBATIM)
     add_custom_target(${tgt} ALL DEPENDS ${VANTOR_PROGRAM_DIR}/${dest})
+    vantor_program_file(${dest} TARGETS ${tgt})
 endfunction()
 
 # vantor_feature_folder(<name> [DEPENDS <folders...>] [UI_DEPENDS <folders...>])

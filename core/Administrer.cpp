@@ -107,6 +107,25 @@ QString fichierProvisoire()
     return Administrer::fichierUtilisateurs() + QStringLiteral("$$");
 }
 
+// Writes "Vantor.psw$$", readable by its owner only, every write, the flush and the sync checked; on a failure
+// nothing is left of it.
+bool ecrireProvisoire(const QByteArray& octets)
+{
+    const QString cible = fichierProvisoire();
+    if (QFileInfo::exists(cible) && !QFile::remove(cible))
+        return false;
+    QFile f(cible);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+    const bool ecrit = f.write(octets) == octets.size() && f.flush() && ::fsync(f.handle()) == 0;
+    f.close();
+    if (!ecrit || f.error() != QFileDevice::NoError) {
+        QFile::remove(cible);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 namespace Administrer {
@@ -157,16 +176,31 @@ QString DecoderTexteBis(const QString& ligne)
 
 int VerifierUtilisateur(const QString& nom, const QString& motDePasse)
 {
-    const auto lignes = Ansi::lireLignes(fichierUtilisateurs());
-    if (!lignes)
+    const auto octets = Ansi::lireOctets(fichierUtilisateurs());
+    if (!octets)
         return -1;
+    const std::vector<QByteArrayView> lignes = Ansi::decouperOctets(*octets);
+    const auto ligne = [&lignes](std::size_t i) { return Ansi::decoder(lignes[i].toByteArray()); };
     try {
         // A last name line without its password line is no account.
-        for (qsizetype i = 0; i + 1 < lignes->size(); i += 2) {
-            if (DecoderTexte(lignes->at(i)).compare(nom, Qt::CaseInsensitive) != 0)
+        for (std::size_t i = 0; i + 1 < lignes.size(); i += 2) {
+            if (DecoderTexte(ligne(i)).compare(nom, Qt::CaseInsensitive) != 0)
                 continue;
-            if (motDePasseCorrespond(lignes->at(i + 1), motDePasse))
-                return i == 0 ? 1 : 2;
+            const QString stockee = ligne(i + 1);
+            if (!motDePasseCorrespond(stockee, motDePasse))
+                continue;
+            if (estCodee(stockee)) {
+                // The password is known now: its reversible line becomes a hash. Only that line changes, so a
+                // file ending with a lone name line is never shifted; a failed rewrite keeps the file and the login.
+                try {
+                    const QByteArray hache = hacher(DecoderTexteBis(stockee)).toLatin1();
+                    QByteArray nouveau = *octets;
+                    nouveau.replace(lignes[i + 1].data() - octets->constData(), lignes[i + 1].size(), hache);
+                    (void)ReecrireUtilisateurs(nouveau);
+                } catch (const Erreur&) {
+                }
+            }
+            return i == 0 ? 1 : 2;
         }
     } catch (const Erreur&) {
         return -1;
@@ -210,9 +244,6 @@ int AjouterUtilisateur(const QString& nom, const QString& motDePasse, QIODevice&
 
 int EnregistrerUtilisateurs(const ListeUtilisateurs& liste)
 {
-    const QString cible = fichierProvisoire();
-    if (QFileInfo::exists(cible) && !QFile::remove(cible))
-        return -1;
     QStringList lignes;
     try {
         for (int i = 0; i < liste.rowCount(); ++i) {
@@ -225,16 +256,7 @@ int EnregistrerUtilisateurs(const ListeUtilisateurs& liste)
     const auto octets = Ansi::encoderLignes(lignes);
     if (!octets)
         return -1;
-    QFile f(cible);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return -1;
-    const bool ecrit = f.write(*octets) == octets->size() && f.flush() && ::fsync(f.handle()) == 0;
-    f.close();
-    if (!ecrit || f.error() != QFileDevice::NoError) {
-        QFile::remove(cible);
-        return -1;
-    }
-    return 1;
+    return ecrireProvisoire(*octets) ? 1 : -1;
 }
 
 bool RemplacerUtilisateurs()
@@ -245,6 +267,14 @@ bool RemplacerUtilisateurs()
     // rename() replaces the target in one step: a reader sees the old file or the new one, never a mix.
     return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(fichierUtilisateurs()).constData()) ==
            0;
+}
+
+bool ReecrireUtilisateurs(const QByteArray& octets)
+{
+    if (ecrireProvisoire(octets) && RemplacerUtilisateurs())
+        return true;
+    QFile::remove(fichierProvisoire());
+    return false;
 }
 
 bool PremierLancement()

@@ -19,7 +19,9 @@ namespace Administrer {
 // Same as DecoderTexte; used for password lines.
 [[nodiscard]] QString DecoderTexteBis(const QString& ligne);
 
-// 1 administrator, 2 other account, 0 no matching account, -1 file missing or unreadable.
+// 1 administrator, 2 other account, 0 no matching account, -1 file missing or unreadable. An account matched on
+// a password line of the older decimal coding has that line replaced by the hash in the file (written beside
+// and renamed, every other byte kept); a failed rewrite leaves the file as it was and changes no result.
 [[nodiscard]] int VerifierUtilisateur(const QString& nom, const QString& motDePasse);
 
 // Adds one account per pair of lines read from the device, in order; stops silently on a line that does
@@ -42,6 +44,10 @@ void AjouterUtilisateurListe(ListeUtilisateurs& liste, const QString& nom, const
 // Puts "Vantor.psw$$" in place of "Vantor.psw" in one atomic rename. False when there is no complete
 // "Vantor.psw$$" or the rename fails; "Vantor.psw" is then as it was.
 [[nodiscard]] bool RemplacerUtilisateurs();
+
+// Replaces the users file by these bytes through "Vantor.psw$$" and one rename. False, the file as it was and
+// nothing beside it, on any failure.
+[[nodiscard]] bool ReecrireUtilisateurs(const QByteArray& octets);
 
 // The users file, found whatever the case of its name.
 [[nodiscard]] QString fichierUtilisateurs();

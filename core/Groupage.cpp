@@ -52,8 +52,8 @@ void Interlocuteur::message(const QString& texte, const QString& titre, Icone ic
     Avis::afficher(texte, titre, icone);
 }
 
-void ExecuterEtAttendre(const QString& programme, const QStringList& arguments, const QString& dossierTravail,
-                        Interlocuteur& interlocuteur)
+int ExecuterEtAttendre(const QString& programme, const QStringList& arguments, const QString& dossierTravail,
+                       Interlocuteur& interlocuteur)
 {
     using std::chrono::milliseconds;
     if (programme.contains(QLatin1Char('/')) && !QFileInfo(programme).isFile())
@@ -91,6 +91,7 @@ void ExecuterEtAttendre(const QString& programme, const QStringList& arguments, 
                          QStringLiteral("Attente abandonnée : le programme %1 a été arrêté.").arg(programme));
         }
     }
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
 QString dossierDe(const QString& chemin)

@@ -63,11 +63,12 @@ enum NumeroErreur : int {
 };
 
 // Starts the program with its arguments (never through a shell) in the working folder and waits for its end,
-// within the interlocutor's time-out and as long as it does not give up. The program's output is discarded
-// and its exit code is not read. Throws Erreur when the program cannot be started, or when the wait ends
-// without the program having ended (it is then stopped).
-void ExecuterEtAttendre(const QString& programme, const QStringList& arguments, const QString& dossierTravail,
-                        Interlocuteur& interlocuteur);
+// within the interlocutor's time-out and as long as it does not give up. The program's output is discarded.
+// Gives its exit code, -1 when a signal ended it; callers that trust a program's files alone may ignore it.
+// Throws Erreur when the program cannot be started, or when the wait ends without the program having ended (it
+// is then stopped).
+int ExecuterEtAttendre(const QString& programme, const QStringList& arguments, const QString& dossierTravail,
+                       Interlocuteur& interlocuteur);
 
 // Writes Quorl.ini of the folder for the input: Général RepTab, FicEnt, RepSor, then the four counters of
 // Résultats set to "0". False when a key could not be written (a path holding a line break is refused).

@@ -1,7 +1,9 @@
 // The stand-in loaders of the data-file merge, each run on the input as its data file into an empty main
-// database. A run always succeeds and writes its account: its head, one line for each refused line, naming
-// that line and a known reason, then the totals, which add up to the lines of the file. The database holds one
-// row for each line counted as written, and each row holds the values of a line of the file.
+// database, the patients' first, so that the stays of the input find the patients it loaded. A run always
+// succeeds and writes its account: its head, one line for each refused line, naming that line and a known reason,
+// then the totals, which add up to the lines of the file. The database holds one row for each line counted as
+// written, each row holds the values of a line of the file, and no row holds what the program refuses elsewhere:
+// a control character, a blank identifier or name, stay number 0, a stay of a patient who is not there.
 #include "Ansi.h"
 #include "Base.h"
 #include "Chargeur.h"
@@ -20,6 +22,8 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 
 namespace {
@@ -53,13 +57,37 @@ struct Dossier
     }
 };
 
-const QStringList kMotifsPatients = {
-    QStringLiteral("Longueur de ligne incorrecte"), QStringLiteral("Format Date Naissance incorrecte"),
-    QStringLiteral("Sexe incorrecte"), QStringLiteral("Archivage incorrect"), QStringLiteral("Patient déjà présent")};
-const QStringList kMotifsSejours = {QStringLiteral("Longueur de ligne incorrecte"),
-                                    QStringLiteral("Numéro administratif de séjour de plusieurs patients"),
-                                    QStringLiteral("Numéro de séjour incorrect"),
-                                    QStringLiteral("Séjour déjà présent")};
+template <std::size_t N> QStringList motifsControle(const std::array<LigneFixe::Champ, N>& champs)
+{
+    QStringList m;
+    for (const LigneFixe::Champ& c : champs)
+        m << QStringLiteral("Caractère de contrôle dans le champ ") + QLatin1String(c.nom);
+    return m;
+}
+
+const QStringList kMotifsPatients = QStringList{QStringLiteral("Longueur de ligne incorrecte"),
+                                                QStringLiteral("Identifiant patient absent"),
+                                                QStringLiteral("Nom absent"),
+                                                QStringLiteral("Format Date Naissance incorrecte"),
+                                                QStringLiteral("Sexe incorrecte"),
+                                                QStringLiteral("Archivage incorrect"),
+                                                QStringLiteral("Patient déjà présent")} +
+                                    motifsControle(FichierPatients::kChamps);
+const QStringList kMotifsSejours =
+    QStringList{QStringLiteral("Longueur de ligne incorrecte"),
+                QStringLiteral("Identifiant patient absent"),
+                QStringLiteral("Numéro administratif de séjour de plusieurs patients"),
+                QStringLiteral("Numéro administratif de séjour de plusieurs séjours du patient"),
+                QStringLiteral("Numéro de séjour incorrect"),
+                QStringLiteral("Patient inconnu"),
+                QStringLiteral("Séjour déjà présent")} +
+    motifsControle(FichierCorrespondance::kChamps);
+
+bool controle(const QString& texte)
+{
+    return std::any_of(texte.begin(), texte.end(),
+                       [](QChar c) { return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0); });
+}
 
 // The rows of a query, their columns joined by "|".
 QSet<QString> rangees(const Base::Connexion& cx, const QString& sql)
@@ -141,8 +169,17 @@ void verifier(Dossier& d, Chargeur::Sorte sorte, const QStringList& lignes)
                                  : QStringLiteral("SELECT count(*) FROM SEJOUR"))
                .toLongLong() == ecrites);
     const QSet<QString> possibles = attendues(sorte, lignes);
-    for (const QString& r : lues)
+    for (const QString& r : lues) {
         EXIGER(possibles.contains(r));
+        EXIGER(!controle(r));
+        const QStringList v = r.split(u'|');
+        if (patients) {
+            EXIGER(!v[2].trimmed().isEmpty() && !v[0].isEmpty());
+        } else {
+            EXIGER(v[0] != QStringLiteral("      0"));
+            EXIGER(d.cx->valeur(QStringLiteral("SELECT count(*) FROM PATIENT WHERE IdPat = ?"), {v[1]}).toInt() == 1);
+        }
+    }
 }
 
 } // namespace
@@ -153,10 +190,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     static Dossier d;
     EXIGER(Ansi::ecrireOctets(d.donnees, Cible::octets(donnees, taille)));
     const QStringList lignes = RapportImport::lire(d.donnees);
-    for (const Chargeur::Sorte sorte : {Chargeur::Sorte::Patients, Chargeur::Sorte::Sejours}) {
+    for (const Chargeur::Sorte sorte : {Chargeur::Sorte::Patients, Chargeur::Sorte::Sejours})
         verifier(d, sorte, lignes);
-        d.cx->executer(sorte == Chargeur::Sorte::Patients ? QStringLiteral("DELETE FROM PATIENT")
-                                                          : QStringLiteral("DELETE FROM SEJOUR"));
-    }
+    d.cx->executer(QStringLiteral("DELETE FROM SEJOUR"));
+    d.cx->executer(QStringLiteral("DELETE FROM PATIENT"));
     return 0;
 }

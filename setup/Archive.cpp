@@ -43,13 +43,6 @@ QString texteErreur(int erreur)
     return QString::fromLocal8Bit(std::strerror(erreur));
 }
 
-mode_t masqueCreation()
-{
-    const mode_t m = ::umask(0);
-    ::umask(m);
-    return m;
-}
-
 // Where the entries of one archive go on disk. Existing folders and files are found whatever the case
 // of their names, names the archive adds are kept consistent among its own entries, and no existing
 // folder is followed out of the target.
@@ -158,7 +151,8 @@ struct Entree
     zip_uint64_t index = 0;
     QString nom;
     bool dossier = false;
-    // Permission bits recorded by a Unix archiver, -1 when the archive has none.
+    // Permission bits recorded by a Unix archiver, -1 when the archive has none; they only say whether the file
+    // is executable.
     int droits = -1;
     QString destination;
 };
@@ -243,7 +237,6 @@ public:
     {
         if (!m_zip || !m_bilan.echecs.isEmpty())
             return;
-        const mode_t masque = masqueCreation();
         std::vector<std::pair<QString, QString>> prets; // temporary name, destination
         bool bon = true;
         for (const Entree& e : m_entrees) {
@@ -254,7 +247,7 @@ public:
             }
             if (e.dossier)
                 continue;
-            const QString temporaire = ecrireTemporaire(e, masque);
+            const QString temporaire = ecrireTemporaire(e);
             if (temporaire.isEmpty()) {
                 bon = false;
                 break;
@@ -324,7 +317,6 @@ private:
                 return;
             }
             e.dossier = type == S_IFDIR;
-            // Set-user, set-group and sticky bits never come from a package.
             if ((modeUnix & 0777) != 0)
                 e.droits = static_cast<int>(modeUnix & 0777);
         }
@@ -416,7 +408,7 @@ private:
     }
 
     // Writes the entry beside its destination; the temporary file's name, or "" on failure.
-    QString ecrireTemporaire(const Entree& e, mode_t masque)
+    QString ecrireTemporaire(const Entree& e)
     {
         const QFileInfo info(e.destination);
         QTemporaryFile fichier(info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
@@ -427,12 +419,15 @@ private:
             return {};
         }
         const QString nom = fichier.fileName();
-        mode_t droits = 0666 & ~masque;
+        // Whatever the package recorded, an installed file is the program's: only its owner writes it, and it
+        // never runs as someone else. An executable is one by the package's bits, or else by the file it replaces.
+        bool executable = false;
         struct stat existant;
         if (e.droits >= 0)
-            droits = static_cast<mode_t>(e.droits);
+            executable = (e.droits & 0111) != 0;
         else if (::lstat(QFile::encodeName(e.destination).constData(), &existant) == 0 && S_ISREG(existant.st_mode))
-            droits = existant.st_mode & 0777;
+            executable = (existant.st_mode & 0111) != 0;
+        const mode_t droits = executable ? 0755 : 0644;
 
         const Copie copie = copier(e.index, &fichier);
         bool bon = copie == Copie::Faite;

@@ -210,6 +210,61 @@ private Q_SLOTS:
         QCOMPARE(noms(relu.liste()), noms(c.liste()));
     }
 
+    // A file ending with a name line alone: told when listed, and the next write leaves that line out rather than
+    // pairing the lines after it with the wrong neighbours.
+    void nom_seul_en_fin_data()
+    {
+        QTest::addColumn<QByteArray>("fin");
+        QTest::addColumn<bool>("ajout");
+        const QByteArray nom = Administrer::CoderTexte(QStringLiteral("fantome")).toLatin1();
+        QTest::newRow("ajout_apres_un_nom") << nom + "\r\n" << true;
+        QTest::newRow("ajout_apres_un_nom_sans_fin_de_ligne") << nom << true;
+        QTest::newRow("ajout_apres_une_ligne_vide") << QByteArray("\r\n") << true;
+        QTest::newRow("suppression_apres_un_nom") << nom + "\r\n" << false;
+    }
+
+    void nom_seul_en_fin()
+    {
+        QFETCH(QByteArray, fin);
+        QFETCH(bool, ajout);
+        const QByteArray comptes = OutilsTest::lireOctets(m_psw);
+        QVERIFY(OutilsTest::ecrireOctets(m_psw, comptes + fin));
+        InterlocuteurTest i;
+        ComptesUtilisateurs c(i);
+        QVERIFY(c.Charger());
+        QCOMPARE(noms(c.liste()), (QStringList{"Admin", "jean", "paul"}));
+        const QString fichier = QDir::toNativeSeparators(m_psw);
+        QCOMPARE(i.textes(), QStringList{ComptesUtilisateurs::kOrpheline.arg(fichier)});
+
+        if (ajout)
+            QCOMPARE(c.Ajouter(QStringLiteral("marc"), QStringLiteral("m")), 1);
+        else
+            QCOMPARE(c.Supprimer(2), ComptesUtilisateurs::Suppression::Faite);
+        QCOMPARE(i.textes(), (QStringList{ComptesUtilisateurs::kOrpheline.arg(fichier),
+                                          ComptesUtilisateurs::kOrphelineRetiree.arg(fichier)}));
+        QCOMPARE(i.messages.back().icone, Icone::Information);
+        QVERIFY(!QFile::exists(m_psw + QStringLiteral("$$")));
+        if (ajout) {
+            // Every line before the lone one as it was, then the new account.
+            QVERIFY(OutilsTest::lireOctets(m_psw).startsWith(comptes));
+            QCOMPARE(lignes().size(), 8);
+            QCOMPARE(Administrer::VerifierUtilisateur(QStringLiteral("marc"), QStringLiteral("m")), 2);
+            // The lone name never logs in with the new account's coded name as its password.
+            QCOMPARE(Administrer::VerifierUtilisateur(QStringLiteral("fantome"), lignes()[6]), 0);
+        } else {
+            QCOMPARE(lignes().size(), 4);
+        }
+        QCOMPARE(Administrer::VerifierUtilisateur(QStringLiteral("admin"), QStringLiteral("secret1")), 1);
+        QCOMPARE(Administrer::VerifierUtilisateur(QStringLiteral("jean"), QStringLiteral("azerty")), 2);
+
+        // Listed again: what the list showed, and nothing more to tell.
+        InterlocuteurTest j;
+        ComptesUtilisateurs relu(j);
+        QVERIFY(relu.Charger());
+        QCOMPARE(noms(relu.liste()), noms(c.liste()));
+        QVERIFY(j.messages.empty());
+    }
+
     void ajout_sans_fichier()
     {
         InterlocuteurTest i;

@@ -2,12 +2,28 @@
 #include "FauxGroupeur.h"
 #include "Fusion.h"
 
+#include "Ansi.h"
+
+#include <QProcess>
 #include <QtTest>
 
 namespace {
 
 // What a fake loader does on its run.
-enum class Conduite { Ecrit, NEcritRien, Bloque };
+enum class Conduite {
+    Ecrit,
+    NEcritRien,
+    Bloque,
+    // Writes its output, then stays until it is stopped: it had committed.
+    EcritPuisBloque,
+    // Writes an output that reports its error, and ends with 1.
+    Echoue,
+    // Writes its output, then the merge that started it is killed.
+    TueLaFusion,
+};
+
+// Set in the merge run as a process of its own, which a loader kills.
+const char* const kEnfant = "VANTOR_TEST_FUSION_ENFANT";
 
 } // namespace
 
@@ -26,10 +42,18 @@ class TestFusion : public QObject
     {
         QByteArray s =
             "#!/bin/sh\n{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo; } >> '" + journal().toUtf8() + "'\n";
+        const QByteArray sortie = "printf '" + nom.toUtf8() + " %s\\r\\nTotal_Erreur=0' \"$3\" > \"$2\"\n";
         if (conduite == Conduite::Ecrit)
-            s += "printf '" + nom.toUtf8() + " %s\\r\\nTotal_Erreur=0' \"$3\" > \"$2\"\n";
+            s += sortie;
         else if (conduite == Conduite::Bloque)
             s += "exec sleep 30\n";
+        else if (conduite == Conduite::EcritPuisBloque)
+            s += sortie + "exec sleep 30\n";
+        else if (conduite == Conduite::Echoue)
+            s += "printf 'Fichier %s\\r\\nErreur : base indisponible\\r\\nTotal_Erreur=1\\r\\n' \"$3\" > \"$2\"\nexit "
+                 "1\n";
+        else if (conduite == Conduite::TueLaFusion)
+            s += sortie + "kill -9 $PPID\n";
         QFile f(m_p->chemin(nom));
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(s);
@@ -100,18 +124,26 @@ private Q_SLOTS:
         QVERIFY(i.messages.empty());
     }
 
-    void echec_arrete_et_retablit_data()
+    // A run that fails stops the merge. The outputs of the runs before it stay appended: their rows are in the
+    // database. The message says whether the failed loader had started, so may have loaded rows.
+    void echec_arrete_la_fusion_data()
     {
         QTest::addColumn<int>("conduite");
         QTest::addColumn<bool>("installe");
-        QTest::newRow("n_ecrit_rien") << int(Conduite::NEcritRien) << true;
-        QTest::newRow("delai_depasse") << int(Conduite::Bloque) << true;
-        QTest::newRow("chargeur_absent") << int(Conduite::Ecrit) << false;
+        QTest::addColumn<QByteArray>("sejours");
+        QTest::addColumn<bool>("lance");
+        QTest::newRow("n_ecrit_rien") << int(Conduite::NEcritRien) << true << QByteArray("<absent>") << true;
+        QTest::newRow("delai_depasse") << int(Conduite::Bloque) << true << QByteArray("<absent>") << true;
+        QTest::newRow("arrete_apres_avoir_charge")
+            << int(Conduite::EcritPuisBloque) << true << QByteArray("morsev.exe 1\r\nTotal_Erreur=0") << true;
+        QTest::newRow("chargeur_absent") << int(Conduite::Ecrit) << false << QByteArray("<absent>") << false;
     }
-    void echec_arrete_et_retablit()
+    void echec_arrete_la_fusion()
     {
         QFETCH(int, conduite);
         QFETCH(bool, installe);
+        QFETCH(QByteArray, sejours);
+        QFETCH(bool, lance);
         installer(Fusion::kChargeurPatients, Conduite::Ecrit);
         if (installe)
             installer(Fusion::kChargeurSejours, static_cast<Conduite>(conduite));
@@ -119,21 +151,118 @@ private Q_SLOTS:
         const QString s1 = m_p->chemin(QStringLiteral("s1.txt"));
         const QString s2 = m_p->chemin(QStringLiteral("s2.txt"));
         InterlocuteurTest i;
-        i.attente = std::chrono::milliseconds(300);
+        i.attente = std::chrono::milliseconds(500);
         // The patients run leaves its output in place: it must not be appended for the failed stays run.
         QVERIFY(!Fusion(i).fusionner({m_p->chemin(QStringLiteral("p.txt"))}, {s1, s2}));
 
-        QCOMPARE(contenu(temp(Fusion::kFusionPatients)), QByteArray("fusion d'hier\r\n"));
-        QVERIFY(!QFile::exists(temp(Fusion::kFusionSejours)));
+        QCOMPARE(contenu(temp(Fusion::kFusionPatients)), QByteArray("fusion d'hier\r\nmorpel.exe 1\r\nTotal_Erreur=0"));
+        QCOMPARE(contenu(temp(Fusion::kFusionSejours)), sejours);
+        QVERIFY(!QFile::exists(temp(Fusion::kJournal)));
         // The second stays file is never handed over.
         QVERIFY(!contenu(journal()).contains("s2.txt"));
         QCOMPARE(i.messages.size(), size_t(1));
-        QVERIFY2(i.messages[0].texte.startsWith(
-                     QStringLiteral("La fusion a été interrompue : morsev.exe, fichier 1 (%1)\r\n").arg(s1)),
-                 qPrintable(i.messages[0].texte));
+        const QString texte = i.messages[0].texte;
+        QVERIFY2(
+            texte.startsWith(QStringLiteral("La fusion a été interrompue : morsev.exe, fichier 1 (%1)\r\n").arg(s1)),
+            qPrintable(texte));
+        QCOMPARE(texte.endsWith(
+                     QStringLiteral("\r\nCe que morsev.exe a chargé de ce fichier peut déjà se trouver dans la base.")),
+                 lance);
         QCOMPARE(i.messages[0].titre, QStringLiteral("Information"));
         QCOMPARE(i.messages[0].icone, Icone::Exclamation);
         QCOMPARE(i.debuts, i.fins);
+    }
+
+    // A loader that ends with a code other than 0 stops the merge, its output appended, and the message names it,
+    // its file and the first error its output reports.
+    void code_de_sortie_arrete_la_fusion()
+    {
+        installer(Fusion::kChargeurPatients, Conduite::Echoue);
+        installer(Fusion::kChargeurSejours, Conduite::Ecrit);
+        const QString p1 = m_p->chemin(QStringLiteral("p1.txt"));
+        InterlocuteurTest i;
+        QVERIFY(
+            !Fusion(i).fusionner({p1, m_p->chemin(QStringLiteral("p2.txt"))}, {m_p->chemin(QStringLiteral("s1.txt"))}));
+
+        const QByteArray compte = Ansi::encoder(QStringLiteral("Fichier 1\r\nErreur : base indisponible\r\n"
+                                                               "Total_Erreur=1\r\n"))
+                                      .value();
+        QCOMPARE(contenu(temp(Fusion::kFusionPatients)), compte);
+        QVERIFY(!QFile::exists(temp(Fusion::kFusionSejours)));
+        QVERIFY(!contenu(journal()).contains("p2.txt"));
+        QCOMPARE(i.textes(),
+                 QStringList{QStringLiteral("La fusion a été arrêtée : morpel.exe, fichier 1 (%1) a échoué (code de "
+                                            "sortie 1).\r\nErreur : base indisponible\r\nSon compte rendu a été "
+                                            "ajouté à %2.")
+                                 .arg(p1, QDir::toNativeSeparators(temp(Fusion::kFusionPatients)))});
+        QCOMPARE(i.messages[0].icone, Icone::Exclamation);
+    }
+
+    // The merge killed once a loader had written its output (and committed): the next merge appends that output
+    // first, marked as recovered, and only once.
+    void fusion_tuee_reprise()
+    {
+        installer(Fusion::kChargeurPatients, Conduite::TueLaFusion);
+        poser(temp(Fusion::kFusionPatients), "fusion d'hier\r\n");
+        const QString p1 = m_p->chemin(QStringLiteral("p1.txt"));
+        QProcess enfant;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(kEnfant), m_p->racine());
+        enfant.setProcessEnvironment(env);
+        enfant.start(QCoreApplication::applicationFilePath(), {p1});
+        QVERIFY(enfant.waitForFinished(30000));
+        QCOMPARE(enfant.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(contenu(temp(Fusion::kFusionPatients)), QByteArray("fusion d'hier\r\n"));
+
+        installer(Fusion::kChargeurPatients, Conduite::Ecrit);
+        InterlocuteurTest i;
+        QVERIFY(Fusion(i).fusionner({m_p->chemin(QStringLiteral("p2.txt"))}, {}));
+        QVERIFY(i.messages.empty());
+        const QByteArray marque =
+            Ansi::encoder(Fusion::kRecupere + QStringLiteral("morpel.exe, fichier 1 (%1)\r\n").arg(p1)).value();
+        QCOMPARE(contenu(temp(Fusion::kFusionPatients)),
+                 "fusion d'hier\r\n" + marque + "morpel.exe 1\r\nTotal_Erreur=0morpel.exe 1\r\nTotal_Erreur=0");
+        QVERIFY(!QFile::exists(temp(Fusion::kJournal)));
+        QVERIFY(Fusion(i).fusionner({m_p->chemin(QStringLiteral("p2.txt"))}, {}));
+        QCOMPARE(contenu(temp(Fusion::kFusionPatients)).count(marque), 1);
+    }
+
+    // A merge killed while it appended an output: what it had appended goes before the output is appended again,
+    // whole.
+    void fusion_tuee_pendant_l_ajout()
+    {
+        installer(Fusion::kChargeurPatients, Conduite::Ecrit);
+        const QString p1 = m_p->chemin(QStringLiteral("p1.txt"));
+        // What the killed merge left: the journal of its run (the merge file held 6 bytes), the output, and part
+        // of it appended.
+        poser(temp(Fusion::kJournal), QStringList{Fusion::kChargeurPatients, Fusion::kFusionPatients,
+                                                  QStringLiteral("1"), QStringLiteral("6"), p1}
+                                          .join(u'\n')
+                                          .toUtf8());
+        poser(temp(Fusion::kSortie), "compte entier\r\n");
+        poser(temp(Fusion::kFusionPatients), "hier\r\ncompte en");
+        InterlocuteurTest i;
+        QVERIFY(Fusion(i).fusionner({m_p->chemin(QStringLiteral("p2.txt"))}, {}));
+        const QByteArray marque =
+            Ansi::encoder(Fusion::kRecupere + QStringLiteral("morpel.exe, fichier 1 (%1)\r\n").arg(p1)).value();
+        QCOMPARE(contenu(temp(Fusion::kFusionPatients)),
+                 "hier\r\n" + marque + "compte entier\r\nmorpel.exe 1\r\nTotal_Erreur=0");
+    }
+
+    // A journal that does not say which run it names: nothing is guessed and nothing runs.
+    void journal_illisible()
+    {
+        installer(Fusion::kChargeurPatients, Conduite::Ecrit);
+        poser(temp(Fusion::kFusionPatients), "hier\r\n");
+        poser(temp(Fusion::kJournal), "morpel.exe\n../../Vantor.psw\n1\n0\np1.txt");
+        InterlocuteurTest i;
+        QVERIFY(!Fusion(i).fusionner({m_p->chemin(QStringLiteral("p1.txt"))}, {}));
+        QCOMPARE(i.messages.size(), size_t(1));
+        QVERIFY2(i.messages[0].texte.startsWith(QStringLiteral("La fusion n'a pas été lancée.\r\nLe fichier %1")
+                                                    .arg(QDir::toNativeSeparators(temp(Fusion::kJournal)))),
+                 qPrintable(i.messages[0].texte));
+        QVERIFY(!QFile::exists(journal()));
+        QCOMPARE(contenu(temp(Fusion::kFusionPatients)), QByteArray("hier\r\n"));
     }
 
     void ajout_cree_la_destination_et_garde_la_source()
@@ -151,5 +280,24 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFusion)
+// The merge as the program runs it, in a process of its own, on the patients files given, in the program folder
+// of kEnfant.
+int fusionEnfant(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Environnement::definirDossierProgramme(qEnvironmentVariable(kEnfant));
+    Fusion::definirPause(std::chrono::milliseconds(0));
+    InterlocuteurTest i;
+    return Fusion(i).fusionner(QCoreApplication::arguments().mid(1), {}) ? 0 : 1;
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet(kEnfant))
+        return fusionEnfant(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestFusion t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_Fusion.moc"

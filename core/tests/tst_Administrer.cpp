@@ -173,6 +173,51 @@ private Q_SLOTS:
         QCOMPARE(Administrer::VerifierUtilisateur(QStringLiteral("a"), QStringLiteral("b")), niveau);
     }
 
+    // A login on a password line of the older coding turns that line into a hash, every other byte of the file as
+    // it was (the lone name line at its end included); when the file cannot be rewritten the login still holds.
+    void connexionConvertitLaLigneCodee_data()
+    {
+        QTest::addColumn<bool>("reecrit");
+        QTest::newRow("ligne_hachee") << true;
+        QTest::newRow("reecriture_impossible") << false;
+    }
+
+    void connexionConvertitLaLigneCodee()
+    {
+        QFETCH(bool, reecrit);
+        // Lines ended by LF alone, to show that the ends are kept too.
+        QByteArray fixture = m_fixture;
+        fixture.replace("\r\n", "\n");
+        ecrirePsw(fixture);
+        if (!reecrit)
+            QVERIFY(QDir(m_programme.racine()).mkdir(QStringLiteral("Vantor.psw$$")));
+        const QString code = Administrer::CoderTexte(QStringLiteral("Azerty"));
+
+        QCOMPARE(Administrer::VerifierUtilisateur(QStringLiteral("JEAN"), QStringLiteral("azerty")), 2);
+
+        const QByteArray apres = OutilsTest::lireOctets(psw());
+        if (!reecrit) {
+            QCOMPARE(apres, fixture);
+            QVERIFY(QDir(m_programme.racine()).rmdir(QStringLiteral("Vantor.psw$$")));
+            return;
+        }
+        const qsizetype debut = fixture.indexOf(code.toLatin1());
+        QVERIFY(debut > 0);
+        QCOMPARE(apres.left(debut), fixture.left(debut));
+        QCOMPARE(apres.mid(apres.indexOf('\n', debut)), fixture.mid(debut + code.size()));
+        const QByteArray ligne = apres.mid(debut, apres.indexOf('\n', debut) - debut);
+        QVERIFY2(ligne.startsWith("$argon2id$"), ligne.constData());
+        QVERIFY(!QFile::exists(psw() + "$$"));
+        const auto autres =
+            QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+        QVERIFY(!(QFile::permissions(psw()) & autres));
+        QCOMPARE(Administrer::VerifierUtilisateur(QStringLiteral("jean"), QStringLiteral("AZERTY")), 2);
+        QCOMPARE(Administrer::VerifierUtilisateur(QStringLiteral("jean"), QStringLiteral("azerty1")), 0);
+        // A failed login changes nothing.
+        QCOMPARE(Administrer::VerifierUtilisateur(QStringLiteral("admin"), QStringLiteral("faux")), 0);
+        QCOMPARE(OutilsTest::lireOctets(psw()), apres);
+    }
+
     void ajouterUtilisateur_data()
     {
         QTest::addColumn<QString>("nom");

@@ -143,14 +143,20 @@ void TestGroupage::argumentsSansInterpreteur()
     const QString prog = p.racine() + QStringLiteral("/echo.sh");
     QFile f(prog);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > args.txt\n");
+    f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > args.txt\nexit 3\n");
     f.close();
     f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
     const QStringList args{QStringLiteral("a b; touch pirate"), QStringLiteral("$(touch pirate2)")};
     InterlocuteurTest i;
-    Groupage::ExecuterEtAttendre(prog, args, p.temp(), i);
+    QCOMPARE(Groupage::ExecuterEtAttendre(prog, args, p.temp(), i), 3);
     QCOMPARE(*Ansi::lireLignes(p.temp() + QStringLiteral("/args.txt")), args);
     QCOMPARE(QDir(p.temp()).entryList(QDir::Files), QStringList{QStringLiteral("args.txt")});
+
+    // A program ended by a signal has no exit code of its own.
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("#!/bin/sh\nkill -9 $$\n");
+    f.close();
+    QCOMPARE(Groupage::ExecuterEtAttendre(prog, {}, p.temp(), i), -1);
 }
 
 void TestGroupage::remplacerExtension_data()

@@ -11,6 +11,10 @@
 
 #include <QDir>
 #include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <array>
 
 namespace Chargeur {
 
@@ -27,6 +31,30 @@ void refuser(Compte& c, const QString& ligne, const QString& motif)
     c.refus << ligne + QStringLiteral(" --> ") + motif;
 }
 
+// A character no file of the program may carry in a field: the C0 and C1 controls, which is also what the five
+// bytes Windows-1252 leaves undefined read as.
+bool controle(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7F && u < 0xA0);
+}
+
+// The reason a line holding such a character is refused, naming its first field that does; empty when none does.
+template <std::size_t N> QString motifControle(const QString& ligne, const std::array<LigneFixe::Champ, N>& champs)
+{
+    for (const LigneFixe::Champ& champ : champs) {
+        const QStringView v = LigneFixe::lire(ligne, champ);
+        if (std::any_of(v.begin(), v.end(), controle))
+            return QStringLiteral("Caractère de contrôle dans le champ %1").arg(QLatin1String(champ.nom));
+    }
+    return {};
+}
+
+bool blanc(QStringView v)
+{
+    return v.trimmed().isEmpty();
+}
+
 void chargerPatients(const Base::Connexion& cx, const QStringList& lignes, Compte& c)
 {
     using namespace FichierPatients;
@@ -36,6 +64,18 @@ void chargerPatients(const Base::Connexion& cx, const QStringList& lignes, Compt
         const auto v = lire(l);
         if (!v) {
             refuser(c, l, QStringLiteral("Longueur de ligne incorrecte"));
+            continue;
+        }
+        if (const QString motif = motifControle(l, kChamps); !motif.isEmpty()) {
+            refuser(c, l, motif);
+            continue;
+        }
+        if (blanc((*v)[IdPat])) {
+            refuser(c, l, QStringLiteral("Identifiant patient absent"));
+            continue;
+        }
+        if (sansBlancs((*v)[Nom]).isEmpty()) {
+            refuser(c, l, QStringLiteral("Nom absent"));
             continue;
         }
         if (!dateNaissanceValide((*v)[DateN])) {
@@ -62,7 +102,8 @@ void chargerPatients(const Base::Connexion& cx, const QStringList& lignes, Compt
     }
 }
 
-// The stay number as SEJOUR keys it, right-aligned in 7; empty when it is not a whole number of 7 digits at most.
+// The stay number as SEJOUR keys it, right-aligned in 7; empty when it is not a whole number from 1 to 9999999
+// (stays are numbered from 1).
 QString numeroSejour(const QString& texte)
 {
     const QString t = texte.trimmed();
@@ -72,18 +113,29 @@ QString numeroSejour(const QString& texte)
         if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
             return {};
     }
-    return QString::number(t.toInt()).rightJustified(7, QLatin1Char(' '));
+    const int n = t.toInt();
+    return n > 0 ? QString::number(n).rightJustified(7, QLatin1Char(' ')) : QString();
 }
 
 void chargerSejours(const Base::Connexion& cx, const QStringList& lignes, Compte& c)
 {
     using namespace FichierCorrespondance;
-    // An administrative stay number given to several patients in the file is kept out, every line of it.
-    QHash<QString, int> patients;
+    // An administrative stay number given to several stays in the file is kept out, every line of it: it would
+    // not say which stay it is.
+    struct Usage
+    {
+        int lignes = 0;
+        QSet<QString> patients;
+    };
+    QHash<QString, Usage> usages;
     for (const QString& l : lignes) {
-        if (const auto v = lire(l); v && !(*v)[IdPat].trimmed().isEmpty())
-            ++patients[(*v)[NumAdminSejour].trimmed().toCaseFolded()];
+        if (const auto v = lire(l); v && !blanc((*v)[IdPat])) {
+            Usage& u = usages[(*v)[NumAdminSejour].trimmed().toCaseFolded()];
+            ++u.lignes;
+            u.patients.insert((*v)[IdPat].trimmed().toCaseFolded());
+        }
     }
+    Base::Requete patient(cx, QStringLiteral("SELECT 1 FROM PATIENT WHERE IdPat = ?"));
     Base::Requete insertion(cx, QStringLiteral("INSERT INTO SEJOUR (IdSejour, NumAdmin, NumAdminSejour) "
                                                "VALUES (?, ?, ?) ON CONFLICT DO NOTHING"));
     for (const QString& l : lignes) {
@@ -92,9 +144,22 @@ void chargerSejours(const Base::Connexion& cx, const QStringList& lignes, Compte
             refuser(c, l, QStringLiteral("Longueur de ligne incorrecte"));
             continue;
         }
+        if (const QString motif = motifControle(l, kChamps); !motif.isEmpty()) {
+            refuser(c, l, motif);
+            continue;
+        }
+        if (blanc((*v)[IdPat])) {
+            refuser(c, l, QStringLiteral("Identifiant patient absent"));
+            continue;
+        }
         const QString numAdmin = (*v)[NumAdminSejour].trimmed();
-        if (patients.value(numAdmin.toCaseFolded()) > 1) {
+        const Usage& usage = usages[numAdmin.toCaseFolded()];
+        if (usage.patients.size() > 1) {
             refuser(c, l, QStringLiteral("Numéro administratif de séjour de plusieurs patients"));
+            continue;
+        }
+        if (usage.lignes > 1) {
+            refuser(c, l, QStringLiteral("Numéro administratif de séjour de plusieurs séjours du patient"));
             continue;
         }
         const QString numero = numeroSejour((*v)[IdSejour]);
@@ -102,8 +167,16 @@ void chargerSejours(const Base::Connexion& cx, const QStringList& lignes, Compte
             refuser(c, l, QStringLiteral("Numéro de séjour incorrect"));
             continue;
         }
-        insertion.executer({numero, (*v)[IdPat].trimmed().leftJustified(20, QLatin1Char(' ')),
-                            numAdmin.rightJustified(20, QLatin1Char(' '))});
+        // The stay hangs on its patient by the identifier as PATIENT holds it, padded to 20.
+        const QString idPat = (*v)[IdPat].trimmed().leftJustified(20, QLatin1Char(' '));
+        patient.executer({idPat});
+        const bool connu = patient.suivant();
+        patient.finir();
+        if (!connu) {
+            refuser(c, l, QStringLiteral("Patient inconnu"));
+            continue;
+        }
+        insertion.executer({numero, idPat, numAdmin.rightJustified(20, QLatin1Char(' '))});
         if (insertion.lignesTouchees() == 1)
             ++c.ecrites;
         else

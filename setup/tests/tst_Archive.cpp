@@ -39,13 +39,6 @@ mode_t droitsDe(const QString& chemin)
     return ::stat(QFile::encodeName(chemin).constData(), &s) == 0 ? (s.st_mode & 07777) : 0;
 }
 
-mode_t masque()
-{
-    const mode_t m = ::umask(0);
-    ::umask(m);
-    return m;
-}
-
 } // namespace
 
 class TestArchive : public QObject
@@ -235,13 +228,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("existant");
         QTest::addColumn<int>("archive");
         QTest::addColumn<int>("attendu");
-        const int simple = 0666 & ~static_cast<int>(masque());
+        // Installed files are 0755 or 0644 whatever the package recorded: no group or other write, no set-user or
+        // set-group bit.
         QTest::newRow("programme_remplace_sans_attributs") << 0755 << -1 << 0755;
+        QTest::newRow("programme_ouvert_remplace_sans_attributs") << 0777 << -1 << 0755;
+        QTest::newRow("fichier_prive_remplace_sans_attributs") << 0600 << -1 << 0644;
         QTest::newRow("nouveau_programme_attributs_unix") << -1 << 0755 << 0755;
         QTest::newRow("attributs_unix_l_emportent") << 0755 << 0644 << 0644;
         QTest::newRow("bits_speciaux_retires") << -1 << 06755 << 0755;
-        QTest::newRow("collant_retire") << 0644 << 01777 << 0777;
-        QTest::newRow("nouveau_sans_attributs") << -1 << -1 << simple;
+        QTest::newRow("ecriture_de_tous_et_set_user") << -1 << 04777 << 0755;
+        QTest::newRow("ecriture_du_groupe") << -1 << 0664 << 0644;
+        QTest::newRow("collant_retire") << 0644 << 01777 << 0755;
+        QTest::newRow("nouveau_sans_attributs") << -1 << -1 << 0644;
     }
 
     void droits()

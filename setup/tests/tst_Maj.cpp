@@ -4,6 +4,8 @@
 #include "OutilsTest.h"
 #include "ZipTest.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
@@ -282,6 +284,24 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(m.cible + "/Cfg_Mvt.ini").isFile());
         QCOMPARE(OutilsTest::lireOctets(m.cible + "/Bd/Bdio.mdb"), QByteArray("données saisies"));
         QVERIFY(e.textes.isEmpty());
+
+        // Every program the build puts in the program folder comes with it, as just built: none stays behind
+        // at its old version (the libraries of lib/ come with dll.cmp).
+        const QDir programme(QStringLiteral(VANTOR_PROGRAM_DIR));
+        QDirIterator it(programme.path(), QDir::Files | QDir::Executable, QDirIterator::Subdirectories);
+        QStringList executables;
+        while (it.hasNext()) {
+            const QString relatif = programme.relativeFilePath(it.next());
+            if (!relatif.startsWith(QLatin1String("lib/")))
+                executables << relatif;
+        }
+        for (const char* attendu : {"vantor", "morpel.exe", "morsev.exe", "Groupage/Kz12/telbun.exe"})
+            QVERIFY2(executables.contains(QLatin1String(attendu)), attendu);
+        for (const QString& f : executables) {
+            QVERIFY2(QFileInfo(m.cible + '/' + f).isExecutable(), qPrintable(f));
+            QVERIFY2(OutilsTest::lireOctets(m.cible + '/' + f) == OutilsTest::lireOctets(programme.filePath(f)),
+                     qPrintable(f));
+        }
     }
 
     void verrou()

@@ -6,6 +6,7 @@
 #include "Class2.h"
 #include "Class4.h"
 #include "Class6.h"
+#include "ComptesUtilisateurs.h"
 #include "CorrectionSejour.h"
 #include "DossierProgramme.h"
 #include "EditeurPreferences.h"
@@ -23,6 +24,7 @@
 #include "Recodage.h"
 #include "ResumesStockes.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QTest>
 
@@ -498,6 +500,60 @@ private Q_SLOTS:
             }
             QVERIFY2(OutilsTest::lireOctets(fichier) == avant, qPrintable(QString::number(n)));
             QCOMPARE(QDir(p.racine()).entryList(QDir::Files), QStringList{QFileInfo(fichier).fileName()});
+        }
+    }
+
+    // The other rewrites of the users file, the login's conversion of an older password line and an addition after
+    // a lone name line, under file size limits that cut them (each hashes a password, too slow for every byte: the
+    // write they share is checked at every byte above): the file stays as it was with nothing beside it, and once
+    // the limit is lifted it holds every account.
+    void reecritures_utilisateurs_data()
+    {
+        QTest::addColumn<bool>("connexion");
+        QTest::newRow("connexion_ligne_codee") << true;
+        QTest::newRow("ajout_apres_un_nom_seul") << false;
+    }
+    void reecritures_utilisateurs()
+    {
+        QFETCH(bool, connexion);
+        DossierProgramme p;
+        const QString fichier = Administrer::fichierUtilisateurs();
+        QBuffer b;
+        QVERIFY(b.open(QIODevice::WriteOnly));
+        QCOMPARE(Administrer::AjouterUtilisateur(QStringLiteral("ADMIN"), QStringLiteral("secret"), b), 1);
+        QByteArray avant = b.data() + *Ansi::encoderLignes({Administrer::CoderTexte(QStringLiteral("Zoé")),
+                                                            Administrer::CoderTexte(QStringLiteral("ancien"))});
+        if (!connexion)
+            avant += *Ansi::encoderLignes({Administrer::CoderTexte(QStringLiteral("seul"))});
+        QVERIFY(OutilsTest::ecrireOctets(fichier, avant));
+
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limite{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &limite), 0);
+        const auto taille = static_cast<rlim_t>(avant.size());
+        for (const rlim_t n : {rlim_t(0), rlim_t(1), taille / 2, taille, limite.rlim_max}) {
+            InterlocuteurTest i;
+            ComptesUtilisateurs comptes(i);
+            if (!connexion)
+                QVERIFY(comptes.Charger());
+            rlimit reduite = limite;
+            reduite.rlim_cur = n;
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &reduite), 0);
+            const int r = connexion ? Administrer::VerifierUtilisateur(QStringLiteral("zoé"), QStringLiteral("ANCIEN"))
+                                    : comptes.Ajouter(QStringLiteral("Paul"), QStringLiteral("nouveau"));
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
+            QCOMPARE(r, connexion ? 2 : (OutilsTest::lireOctets(fichier) == avant ? -1 : 1));
+            QCOMPARE(QDir(p.racine()).entryList(QDir::Files), QStringList{QFileInfo(fichier).fileName()});
+            if (n != limite.rlim_max) {
+                QVERIFY2(OutilsTest::lireOctets(fichier) == avant, qPrintable(QString::number(n)));
+                continue;
+            }
+            QCOMPARE(Administrer::VerifierUtilisateur(QStringLiteral("admin"), QStringLiteral("secret")), 1);
+            QCOMPARE(Administrer::VerifierUtilisateur(QStringLiteral("zoé"), QStringLiteral("ancien")), 2);
+            if (!connexion)
+                QCOMPARE(Administrer::VerifierUtilisateur(QStringLiteral("paul"), QStringLiteral("nouveau")), 2);
+            QCOMPARE(Ansi::lireLignes(fichier)->size(), connexion ? 4 : 6);
+            QVERIFY(OutilsTest::lireOctets(fichier).startsWith(b.data()));
         }
     }
 };

@@ -106,6 +106,8 @@ private Q_SLOTS:
 
     void sejours_inseres_une_fois()
     {
+        m_p->patient(QStringLiteral("P1"), QStringLiteral("DURAND"), {}, QStringLiteral("00000000"), 1, {}, 0);
+        m_p->patient(QStringLiteral("P2"), QStringLiteral("MARTIN"), {}, QStringLiteral("00000000"), 2, {}, 0);
         const QString f = donnees({sejour(QStringLiteral("12"), QStringLiteral("P1"), QStringLiteral("A1")),
                                    sejour(QStringLiteral("13"), QStringLiteral("P1"), QStringLiteral("DOUBLE")),
                                    sejour(QStringLiteral("14"), QStringLiteral("P2"), QStringLiteral("DOUBLE"))});
@@ -120,6 +122,84 @@ private Q_SLOTS:
                     .sortie.endsWith(QStringLiteral("Total_Ecrite=0\r\n"
                                                     "Total_Erreur=3\r\n")));
         QCOMPARE(lignes(requete), attendu);
+    }
+
+    // Each line the program would refuse elsewhere is refused with its own reason, and nothing of it is stored.
+    // In the lines, "_" stands for the character the row names.
+    void refus_data()
+    {
+        QTest::addColumn<QString>("chargeur");
+        QTest::addColumn<QStringList>("lignes");
+        QTest::addColumn<QString>("caractere");
+        QTest::addColumn<QString>("motif");
+        const QString pel = QStringLiteral("morpel.exe");
+        const QString sev = QStringLiteral("morsev.exe");
+        const auto pat = [](const char* nom, const char* id, const char* prenom = "Eloi") {
+            FichierPatients::Valeurs v;
+            v[FichierPatients::Nom] = QLatin1String(nom);
+            v[FichierPatients::Prenom] = QLatin1String(prenom);
+            v[FichierPatients::IdPat] = QLatin1String(id);
+            v[FichierPatients::DateN] = QStringLiteral("01021950");
+            v[FichierPatients::Sexe] = QStringLiteral("1");
+            v[FichierPatients::CodeGeo] = QStringLiteral("75001");
+            v[FichierPatients::Archiver] = QStringLiteral("0");
+            return QStringList{FichierPatients::ecrire(v)};
+        };
+        const auto sej = [](const char* numero, const char* id, const char* numAdmin) {
+            return sejour(QLatin1String(numero), QLatin1String(id), QLatin1String(numAdmin));
+        };
+        const QString controleNom = QStringLiteral("Caractère de contrôle dans le champ Nom");
+        QTest::newRow("patient_identifiant_blanc") << pel << pat("DURAND", "") << ""
+                                                   << "Identifiant patient absent";
+        QTest::newRow("patient_nom_vide") << pel << pat("", "P9") << ""
+                                          << "Nom absent";
+        QTest::newRow("patient_nom_de_blancs") << pel << pat("   ", "P9") << ""
+                                               << "Nom absent";
+        QTest::newRow("patient_nul_dans_le_nom") << pel << pat("DUR_AND", "P9") << QString(QChar(0)) << controleNom;
+        QTest::newRow("patient_tabulation_dans_le_nom") << pel << pat("DUR_AND", "P9") << "\t" << controleNom;
+        QTest::newRow("patient_octet_non_defini_dans_le_nom")
+            << pel << pat("DUR_AND", "P9") << QString(QChar(0x81)) << controleNom;
+        QTest::newRow("patient_controle_dans_le_prenom")
+            << pel << pat("DURAND", "P9", "E_loi") << QString(QChar(0x1F))
+            << QStringLiteral("Caractère de contrôle dans le champ Prenom");
+        QTest::newRow("sejour_patient_blanc") << sev << QStringList{sej("12", "", "A1")} << ""
+                                              << "Identifiant patient absent";
+        QTest::newRow("sejour_patient_inconnu") << sev << QStringList{sej("12", "P9", "A1")} << ""
+                                                << "Patient inconnu";
+        QTest::newRow("sejour_numero_zero")
+            << sev << QStringList{sej("0", "P1", "A1")} << "" << QStringLiteral("Numéro de séjour incorrect");
+        QTest::newRow("sejour_numero_zeros")
+            << sev << QStringList{sej("0000000", "P1", "A1")} << "" << QStringLiteral("Numéro de séjour incorrect");
+        QTest::newRow("sejour_controle_dans_le_numero_administratif")
+            << sev << QStringList{sej("12", "P1", "A_1")} << QString(QChar(0x7F))
+            << QStringLiteral("Caractère de contrôle dans le champ NumAdminSejour");
+        QTest::newRow("deux_sejours_du_patient_un_numero_administratif")
+            << sev << QStringList{sej("12", "P1", "A1"), sej("13", "p1", "a1")} << ""
+            << QStringLiteral("Numéro administratif de séjour de plusieurs séjours du patient");
+        QTest::newRow("deux_patients_un_numero_administratif")
+            << sev << QStringList{sej("12", "P1", "A1"), sej("13", "P2", "A1")} << ""
+            << QStringLiteral("Numéro administratif de séjour de plusieurs patients");
+    }
+    void refus()
+    {
+        QFETCH(QString, chargeur);
+        QFETCH(QStringList, lignes);
+        QFETCH(QString, caractere);
+        QFETCH(QString, motif);
+        m_p->patient(QStringLiteral("P1"), QStringLiteral("DURAND"), {}, QStringLiteral("00000000"), 1, {}, 0);
+        m_p->patient(QStringLiteral("P2"), QStringLiteral("MARTIN"), {}, QStringLiteral("00000000"), 2, {}, 0);
+        for (QString& l : lignes)
+            l.replace(u'_', caractere);
+        const QString requete = QStringLiteral("SELECT IdPat FROM PATIENT UNION ALL SELECT IdSejour FROM SEJOUR");
+        const QStringList avant = this->lignes(requete);
+
+        const Run r = lancer(chargeur, donnees(lignes));
+
+        QCOMPARE(r.code, 0);
+        for (const QString& l : lignes)
+            QVERIFY2(r.sortie.contains(QStringLiteral("\r\n%1 --> %2\r\n").arg(l, motif)), qPrintable(r.sortie));
+        QVERIFY(r.sortie.endsWith(QStringLiteral("Total_Ecrite=0\r\nTotal_Erreur=%1\r\n").arg(lignes.size())));
+        QCOMPARE(this->lignes(requete), avant);
     }
 
     void echec_ecrit_son_compte_rendu_data()
