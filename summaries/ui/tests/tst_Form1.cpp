@@ -146,9 +146,10 @@ private Q_SLOTS:
         derniere->setText(QStringLiteral("i10"));
         QTest::keyClick(derniere, Qt::Key_Return);
         QTRY_COMPARE(f.focusWidget(), ok);
+        Dialogues::Test::effacer();
         QTest::keyClick(ok, Qt::Key_Return);
-        QCOMPARE(Dialogues::Test::vus().back().texte,
-                 QStringLiteral("Enregistrement terminée. Vous pouvez cliquer sur le bouton Quitter."));
+        QCOMPARE(Dialogues::Test::textesVus(),
+                 QStringList{"Enregistrement terminée. Vous pouvez cliquer sur le bouton Quitter."});
         QVERIFY(service.sTabDiag().endsWith(QStringLiteral("|I10     ")));
 
         QLineEdit* premiere = f.boite(0);
