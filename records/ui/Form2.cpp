@@ -466,7 +466,8 @@ void Form2::Quitter()
 void Form2::fermer()
 {
     m_parCommande = true;
-    close();
+    // Its sub-window goes with it.
+    Ecran::fermer(*this);
 }
 
 void Form2::closeEvent(QCloseEvent* evenement)

@@ -369,7 +369,8 @@ void Form4::Quitter()
                            QMessageBox::Information, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
     const QString cle = QStringLiteral("m$") + m_fiche->sKeyMvt();
-    close();
+    // Its sub-window goes with it.
+    Ecran::fermer(*this);
     // After the browser's refresh the close has queued: the browser shows the movement's summaries again; a
     // movement it does not show is left alone.
     QTimer::singleShot(0, qApp, [cle] {

@@ -11,6 +11,9 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabBar>
@@ -524,6 +527,19 @@ private Q_SLOTS:
         QVERIFY(carte->close());
         QVERIFY(fermee());
         QCOMPARE(Dialogues::Test::textesVus(), QStringList());
+        fermerFenetres();
+
+        // In the main window, the card's sub-window goes with it.
+        QMainWindow principale;
+        principale.setCentralWidget(new QMdiArea);
+        principale.show();
+        ouvrir("P1", 7, idMvt1, QString(), 0, 0);
+        const QPointer<QMdiSubWindow> sous = qobject_cast<QMdiSubWindow*>(carte->parentWidget());
+        QVERIFY(sous);
+        Dialogues::Test::repondre(QMessageBox::Ok);
+        cliquer("Command1_2");
+        QVERIFY(fermee());
+        QVERIFY(sous.isNull());
     }
 
     // "Enregistrer" on a stored stay with nothing changed does nothing and keeps the card; on a new card it closes

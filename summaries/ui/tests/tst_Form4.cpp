@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -217,6 +218,15 @@ private Q_SLOTS:
         QCOMPARE(semaines(), (QStringList{"022007|30", "032007|50", "042007|60"}));
         QCOMPARE(m_f->cx->valeur(QStringLiteral("SELECT Jours FROM RHS WHERE NumSem = '042007'")).toString(),
                  QStringLiteral("1111000"));
+
+        // Alt+Q asks, and OK takes the form and its sub-window away.
+        QPointer<QMdiSubWindow> sous = qobject_cast<QMdiSubWindow*>(f->parentWidget());
+        QVERIFY(sous);
+        Dialogues::Test::repondre(QMessageBox::Ok);
+        touche(minutes, Qt::Key_Q);
+        QCOMPARE(Dialogues::Test::vus().back().texte, QStringLiteral("Quitter cette feuille?"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(sous.isNull());
     }
 
     // From the browser's modify command: the summary shown, no Monday chosen; stepping wraps with its message.
