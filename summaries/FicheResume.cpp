@@ -4,6 +4,7 @@
 #include "Environnement.h"
 #include "Erreur.h"
 #include "ExecutionGroupage.h"
+#include "FormatsRHS.h"
 #include "Impression.h"
 #include "Ini.h"
 #include "LigneRHS.h"
@@ -11,6 +12,7 @@
 #include "Semaines.h"
 #include "Version.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -37,6 +39,13 @@ QString texte(const QSqlRecord& ligne, const QString& colonne)
 QString avecBarres(const QString& date)
 {
     return Semaines::dateAvecBarres(date.trimmed());
+}
+
+// What the Monday list's box holds, trimmed, eight characters taken as "ddmmyyyy" and given their slashes.
+QString avecBarresSaisie(const QString& texte)
+{
+    const QString t = texte.trimmed();
+    return t.size() == 8 ? t.left(2) + u'/' + t.mid(2, 2) + u'/' + t.mid(4) : t;
 }
 
 // Why the summary service stored nothing, as the user is told.
@@ -139,8 +148,7 @@ void FicheResume::LireInfosSM(const std::optional<QSqlRecord>& ligne)
         f.TypeActiv = texte(*ligne, QStringLiteral("TypeActiv"));
         f.Um = texte(*ligne, QStringLiteral("Um"));
     }
-    const bool avecDates = f.TypeActiv == QLatin1String("1") || f.TypeActiv == QLatin1String("5");
-    if (avecDates) {
+    if (FormatsRHS::porteMouvement(f.TypeActiv)) {
         if (ligne) {
             f.DateEnt = texte(*ligne, QStringLiteral("DateEnt"));
             f.ModeEnt = texte(*ligne, QStringLiteral("ModeEnt"));
@@ -157,8 +165,8 @@ void FicheResume::LireInfosSM(const std::optional<QSqlRecord>& ligne)
             f.DateSor = avecBarres(sortie);
             f.Destination = f.Destination.trimmed();
         }
-    } else if (!ligne) {
-        // As a stored movement of such a type is read: its weeks then run from today back.
+    } else {
+        // The key of such a type holds no dates: its weeks run from today back, whatever the card handed over.
         f.DateEnt.clear();
         f.ModeEnt.clear();
         f.Provenance.clear();
@@ -170,7 +178,7 @@ void FicheResume::LireInfosSM(const std::optional<QSqlRecord>& ligne)
         f.IdMvt = texte(*ligne, QStringLiteral("IdMvt"));
 }
 
-std::vector<QSqlRecord> FicheResume::lireResumes() const
+std::vector<QSqlRecord> FicheResume::resumes() const
 {
     if (!m_cx)
         throw Erreur(QStringLiteral("La base de données n'est pas ouverte."));
@@ -190,7 +198,7 @@ void FicheResume::RemplirInfos(const QString& sCle, int iReprise)
     (void)iReprise;
     bool trouve = false;
     if (!sCle.isEmpty()) {
-        for (const QSqlRecord& ligne : lireResumes()) {
+        for (const QSqlRecord& ligne : resumes()) {
             if (texte(ligne, QStringLiteral("NumSem")) == sCle.left(6)) {
                 ChargerRHS(ligne);
                 LireGroupage(ligne);
@@ -228,40 +236,26 @@ void FicheResume::Charger()
                QStringLiteral("<br>") + QStringLiteral("<b>N° séjour SSR :</b> ") + Impression::echapper(sejour) +
                QStringLiteral("<br>");
 
-    m_resumes = lireResumes();
     m_listeOuverte = true;
-    m_position = 0;
+    const std::vector<QSqlRecord> lignes = resumes();
+    m_semaine = lignes.empty() ? QString() : texte(lignes.front(), QStringLiteral("NumSem"));
     if (estDate(m_ficheRHS.Lundi)) {
         const QString semaine = Module6::NumeroSemaine(m_ficheRHS.Lundi);
-        for (int i = 0; i < static_cast<int>(m_resumes.size()); ++i) {
-            if (texte(m_resumes[static_cast<size_t>(i)], QStringLiteral("NumSem")) == semaine) {
-                m_position = i;
+        for (const QSqlRecord& ligne : lignes) {
+            if (texte(ligne, QStringLiteral("NumSem")) == semaine) {
+                m_semaine = semaine;
                 break;
             }
         }
     }
 
-    const bool avecDates = m_ficheSM.TypeActiv == QLatin1String("1") || m_ficheSM.TypeActiv == QLatin1String("5");
-    const QStringList morceaux = (avecDates ? m_ficheSM.DateEnt : m_ecran.DateL).split(u'/');
-    if (morceaux.size() == 3) {
-        m_sAnnee = morceaux[2];
-        if (m_sAnnee.toInt() < 2007) {
-            m_ecran.domaineActif = false;
-        } else {
-            m_ecran.domaineActif = true;
-            m_ecran.cdamActif = false;
-            selectionnerCatalogue(1);
-        }
-    } else {
-        m_ecran.domaineActif = false;
-    }
+    reglesAnnee(FormatsRHS::porteMouvement(m_ficheSM.TypeActiv) ? m_ficheSM.DateEnt : m_ecran.DateL);
     m_ecran.titre = QStringLiteral("R.H.S. de ") + nom + u' ' + prenom + QStringLiteral(" (IPP : ") +
                     m_sKeyPatient.trimmed() + QStringLiteral(", n°.SSR : ") + sejour + u')';
 }
 
 void FicheResume::Fermer()
 {
-    m_resumes.clear();
     m_listeOuverte = false;
     m_cx.reset();
     m_class3.reset();
@@ -321,7 +315,7 @@ QString FicheResume::CalculerJoursPresence(const QString& lundi) const
 {
     QString masque = QStringLiteral("1111111");
     // A full-time stay of the rehabilitation domain keeps its entry and exit days as well.
-    if (m_ficheSM.TypeActiv != QLatin1String("1") && m_ficheSM.TypeActiv != QLatin1String("5"))
+    if (!FormatsRHS::porteMouvement(m_ficheSM.TypeActiv))
         return masque;
     const QString sortie = m_ficheSM.DateSor.trimmed().isEmpty()
                                ? Environnement::aujourdhui().toString(QStringLiteral("dd/MM/yyyy"))
@@ -345,13 +339,11 @@ QString FicheResume::CalculerJoursPresence(const QString& lundi) const
 
 QString FicheResume::cboLundi_Valider()
 {
-    QString t = m_ecran.texteLundi.trimmed();
+    const QString t = avecBarresSaisie(m_ecran.texteLundi);
     if (t.isEmpty())
         return {};
-    if (t.size() == 8) {
-        t = t.left(2) + u'/' + t.mid(2, 2) + u'/' + t.mid(4);
+    if (t != m_ecran.texteLundi.trimmed())
         m_ecran.texteLundi = t;
-    }
     const QString lundi = Module6::LundiDeDate(t);
     if (!estDate(lundi)) {
         // No week to work on: the Monday shown goes and the user stays in the list; the save asks for one.
@@ -375,7 +367,7 @@ QString FicheResume::cboLundi_Valider()
     }
     // A Monday typed sets the year as a chosen one does: the year picks the domain, the grouping function and
     // the number of diagnoses.
-    reglesAnnee();
+    reglesAnnee(lundi);
     return QStringLiteral("CodeP");
 }
 
@@ -387,19 +379,25 @@ QString FicheResume::cboLundi_Click(int i)
     return cboLundi_Valider();
 }
 
-void FicheResume::reglesAnnee()
+void FicheResume::reglesAnnee(const QString& date, std::optional<int> typeActiv)
 {
-    const QStringList morceaux = m_ecran.DateL.split(u'/');
-    if (morceaux.size() != 3)
+    const QStringList morceaux = date.split(u'/');
+    if (date.isEmpty() || morceaux.size() != 3) {
+        m_ecran.domaineActif = false;
         return;
+    }
     m_sAnnee = morceaux[2];
     if (m_sAnnee.toInt() < 2007) {
         m_ecran.domaineActif = false;
         m_ecran.cdamActif = true;
-    } else {
-        m_ecran.domaineActif = true;
-        m_ecran.cdamActif = false;
-        selectionnerCatalogue(1);
+        return;
+    }
+    m_ecran.domaineActif = true;
+    m_ecran.cdamActif = false;
+    selectionnerCatalogue(1);
+    if (typeActiv) {
+        m_ecran.OSSM = *typeActiv <= 4;
+        m_ecran.ORF = !m_ecran.OSSM;
     }
 }
 
@@ -432,20 +430,41 @@ QString FicheResume::RemplirCboLundi(int iView)
 void FicheResume::Command1_Click(int bouton)
 {
     try {
-        const int dernier = static_cast<int>(m_resumes.size()) - 1;
+        // What the database holds now: a week saved, corrected or deleted since the last step is seen as it is.
+        const std::vector<QSqlRecord> lignes = m_listeOuverte ? resumes() : std::vector<QSqlRecord>();
+        const int n = static_cast<int>(lignes.size());
+        const auto semaine = [&lignes](int i) {
+            return texte(lignes[static_cast<size_t>(i)], QStringLiteral("NumSem"));
+        };
+        // Where the list stands: on the week shown once it is stored, else on the week it stood on, or, when that
+        // summary has gone, just before the row that follows it.
+        const QString montree = Module6::NumeroSemaine(m_ecran.DateL);
+        if (!montree.isEmpty() && std::any_of(lignes.cbegin(), lignes.cend(), [&montree](const QSqlRecord& l) {
+                return texte(l, QStringLiteral("NumSem")) == montree;
+            }))
+            m_semaine = montree;
+        int ici = 0;
+        bool sur = true;
+        if (!m_semaine.isEmpty()) {
+            const int ordre = Semaines::ordre(m_semaine);
+            while (ici < n && semaine(ici) != m_semaine && Semaines::ordre(semaine(ici)) <= ordre)
+                ++ici;
+            sur = ici < n && semaine(ici) == m_semaine;
+        }
         if (bouton == 0) {
-            if (!m_listeOuverte || m_resumes.empty() || m_position <= 0) {
+            if (n == 0 || ici == 0) {
                 message(QStringLiteral("Début de liste atteint"), QStringLiteral("Information"), Icone::Aucune);
-                m_position = std::max(dernier, 0);
+                ici = std::max(n - 1, 0);
             } else {
-                --m_position;
+                --ici;
             }
         } else {
-            if (!m_listeOuverte || m_resumes.empty() || m_position >= dernier) {
+            const int suivante = sur ? ici + 1 : ici;
+            if (n == 0 || suivante >= n) {
                 message(QStringLiteral("Fin de liste atteinte"), QStringLiteral("Information"), Icone::Aucune);
-                m_position = 0;
+                ici = 0;
             } else {
-                ++m_position;
+                ici = suivante;
             }
         }
         if (!m_listeOuverte)
@@ -465,10 +484,14 @@ void FicheResume::Command1_Click(int bouton)
                 f.m_interlocuteur.finAttente();
             }
         } attente(*this);
-        if (!m_resumes.empty())
-            ChargerRHS(m_resumes[static_cast<size_t>(m_position)]);
+        if (n > 0) {
+            m_semaine = semaine(ici);
+            ChargerRHS(lignes[static_cast<size_t>(ici)]);
+        }
         ViderFeuille();
         AfficherRHS(1);
+        // The week shown is the one a save stores: no Monday of the list stays chosen beside it.
+        m_ecran.texteLundi.clear();
     } catch (const std::exception&) {
     }
 }
@@ -588,11 +611,10 @@ bool FicheResume::LireSaisie()
             f.Diag[i] = morceaux.at(i - 1);
             f.LibDiag[i] = libelle(f.Diag[i].trimmed(), QStringLiteral("C"));
         }
-        if (m_sAnnee.toInt() >= 2007 && morceaux.size() != 20) {
-            for (int i = static_cast<int>(morceaux.size()) + 1; i <= 20; ++i) {
-                f.Diag[i].clear();
-                f.LibDiag[i].clear();
-            }
+        // Whatever the year: a list emptied by the carry-over leaves no diagnosis of the week before.
+        for (int i = static_cast<int>(morceaux.size()) + 1; i <= 20; ++i) {
+            f.Diag[i].clear();
+            f.LibDiag[i].clear();
         }
         section = kSections[4];
         f.NbActes = 0;
@@ -653,24 +675,7 @@ void FicheResume::AfficherRHS(int iReprise)
             if (numerique)
                 selectionnerCatalogue(catalogue == 2 ? 1 : catalogue);
         });
-        etape([&] {
-            const QStringList morceaux = e.DateL.split(u'/');
-            if (!e.DateL.isEmpty() && morceaux.size() == 3) {
-                m_sAnnee = morceaux[2];
-                if (m_sAnnee.toInt() < 2007) {
-                    e.domaineActif = false;
-                } else {
-                    e.domaineActif = true;
-                    e.cdamActif = false;
-                    selectionnerCatalogue(1);
-                    const bool medical = f.TypeActiv.toInt() <= 4;
-                    e.OSSM = medical;
-                    e.ORF = !medical;
-                }
-            } else {
-                e.domaineActif = false;
-            }
-        });
+        etape([&] { reglesAnnee(e.DateL, f.TypeActiv.toInt()); });
         etape([&] {
             if (!f.DateC.trimmed().isEmpty())
                 e.DateC = f.DateC;
@@ -979,8 +984,6 @@ int FicheResume::EnregistrerRHS(qint16 mode)
     // A screen that could not be read would store a summary the user did not type.
     if (!LireSaisie())
         return 0;
-    if (m_iMethode == 0)
-        ReinitEnregistrement();
     if (!estDate(m_ficheRHS.Lundi)) {
         message(QStringLiteral("Veuillez indiquer une date de lundi valide"), QLatin1String(Version::kTitreProgramme),
                 Icone::Exclamation);
@@ -1037,8 +1040,16 @@ void FicheResume::MajTypeActivSuivants()
     }
 }
 
+void FicheResume::accorderSemaine()
+{
+    const QString t = avecBarresSaisie(m_ecran.texteLundi);
+    if (!t.isEmpty() && Module6::LundiDeDate(t) != m_ecran.DateL)
+        (void)cboLundi_Valider();
+}
+
 void FicheResume::Enregistrer()
 {
+    accorderSemaine();
     const qint16 mode = modeEnregistrement();
     m_iMethode = mode;
     // The carry-over reads the work table of this save: after a failed one it would hold another summary.
@@ -1048,6 +1059,7 @@ void FicheResume::Enregistrer()
 
 QString FicheResume::Ajouter()
 {
+    accorderSemaine();
     const qint16 mode = modeEnregistrement();
     m_iMethode = mode;
     const int r = EnregistrerRHS(mode);
@@ -1057,9 +1069,8 @@ QString FicheResume::Ajouter()
         ReinitControles();
         if (!m_ecran.lundis.isEmpty()) {
             try {
-                const qsizetype choisi = m_ecran.lundis.indexOf(m_ecran.texteLundi.trimmed());
-                if (choisi >= 0)
-                    m_ecran.lundis.removeAt(choisi);
+                // The week stored leaves the free ones, whatever the list's box held.
+                m_ecran.lundis.removeAll(m_ficheRHS.Lundi);
                 if (m_ecran.lundis.isEmpty()) {
                     // No week left: a later save must not write a screen reset by the carry-over keys over the
                     // week just stored.

@@ -126,6 +126,8 @@ public:
     int EnregistrerRHS(qint16 mode);
     // Offers to carry the activity type just saved over to the later weeks of the movement.
     void MajTypeActivSuivants();
+    // The week saved is the one the Monday list shows: a Monday typed there and not validated yet is validated.
+    void accorderSemaine();
     // "Enregistrer": saves the week shown.
     void Enregistrer();
     // "Ajouter": saves the week shown and, once stored, prepares the next free Monday. The field the focus
@@ -157,16 +159,19 @@ public:
     [[nodiscard]] const QString& sKeyRhs() const { return m_sKeyRhs; }
     [[nodiscard]] const QString& sKeyMvt() const { return m_sKeyMvt; }
     [[nodiscard]] const QString& ConnAdo() const { return m_sConnAdo; }
-    [[nodiscard]] const std::vector<QSqlRecord>& resumes() const { return m_resumes; }
-    [[nodiscard]] int position() const { return m_position; }
+    // The movement's stored summaries, in year then week order, as the database holds them.
+    [[nodiscard]] std::vector<QSqlRecord> resumes() const;
+    // The week of the stored summary the stepping last stood on, "" while the movement had none.
+    [[nodiscard]] const QString& semaineCourante() const { return m_semaine; }
     [[nodiscard]] Class1* service() const { return m_service.get(); }
 
     static const QStringList kSections;
 
 private:
-    [[nodiscard]] std::vector<QSqlRecord> lireResumes() const;
-    // The year rules of a Monday chosen: sAnnee and the domain options.
-    void reglesAnnee();
+    // The rules of the calendar year of a "dd/mm/yyyy" date: sAnnee, the domain options and, from 2007, the CCAM
+    // catalogue; with a summary's activity type, the domain option it stands for. A text that is no date
+    // disables the domain options.
+    void reglesAnnee(const QString& date, std::optional<int> typeActiv = std::nullopt);
     void selectionnerCatalogue(int option);
     [[nodiscard]] bool reinitialiser(const char* cle) const;
     void message(const QString& texte, const QString& titre, Icone icone = Icone::Information) const;
@@ -195,10 +200,9 @@ private:
     const QStringList m_valeursDependance{"1", "2", "3", "4"};
     QString m_drapeauDependance = QStringLiteral("0");
 
-    // The movement's summaries, read once at load, and the one shown.
-    std::vector<QSqlRecord> m_resumes;
+    // Whether the load read the patient, and the week of the stored summary the stepping stands on.
     bool m_listeOuverte = false;
-    int m_position = 0;
+    QString m_semaine;
 
     EcranResume m_ecran;
     bool m_charge = false;

@@ -1,15 +1,55 @@
 #include "ControleChamps.h"
 
+#include "Commande.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 
-ControleChamps::ControleChamps(QWidget* fenetre) : QObject(fenetre), m_fenetre(fenetre)
+// The access keys are taken before any widget sees them: a line edit would type the letter, and the main
+// window's menu of the same letter would open instead of the button.
+class ControleChamps::ToucheAcces : public QObject
+{
+public:
+    explicit ToucheAcces(ControleChamps& controle) : m_controle(controle) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override
+    {
+        const QEvent::Type type = evenement->type();
+        if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
+            return false;
+        auto* touche = static_cast<QKeyEvent*>(evenement);
+        if (touche->modifiers() != Qt::AltModifier || !objet->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(objet);
+        if (w != m_controle.m_fenetre && !m_controle.m_fenetre->isAncestorOf(w))
+            return false;
+        QAbstractButton* bouton = m_controle.boutonDeTouche(*touche);
+        if (!bouton)
+            return false;
+        // The override keeps the key from the shortcuts; the key itself then presses the button.
+        touche->accept();
+        if (type == QEvent::KeyPress && !touche->isAutoRepeat())
+            bouton->click();
+        return true;
+    }
+
+private:
+    ControleChamps& m_controle;
+};
+
+ControleChamps::ControleChamps(QWidget* fenetre)
+    : QObject(fenetre), m_fenetre(fenetre), m_touches(std::make_unique<ToucheAcces>(*this))
 {
     connect(qApp, &QApplication::focusChanged, this, &ControleChamps::focusChange);
 }
+
+ControleChamps::~ControleChamps() = default;
 
 void ControleChamps::surveiller(QWidget* champ, Controle controle)
 {
@@ -24,23 +64,69 @@ void ControleChamps::selectionnerAEntree(QWidget* champ)
     champ->installEventFilter(this);
 }
 
-QWidget* ControleChamps::controler(QWidget* champ)
+void ControleChamps::commande(QAbstractButton* bouton, std::function<void()> action)
+{
+    brancher(bouton, std::move(action), true);
+}
+
+void ControleChamps::sortie(QAbstractButton* bouton, std::function<void()> action)
+{
+    m_sorties.insert(bouton);
+    connect(bouton, &QObject::destroyed, this, [this](QObject* o) { m_sorties.remove(o); });
+    brancher(bouton, std::move(action), false);
+}
+
+void ControleChamps::brancher(QAbstractButton* bouton, std::function<void()> action, bool controle)
+{
+    bouton->setFocusPolicy(Qt::TabFocus);
+    bouton->installEventFilter(this);
+    connect(bouton, &QAbstractButton::clicked, this, [this, action = std::move(action), controle] {
+        (void)Commande::executer(m_fenetre, [&] {
+            if (!controle || avantCommande())
+                action();
+        });
+    });
+}
+
+ControleChamps::Suite ControleChamps::executer(QWidget* champ, bool parSortie)
 {
     const auto it = m_controles.constFind(champ);
     if (it == m_controles.constEnd() || m_enCours)
-        return nullptr;
+        return {};
     m_enCours = true;
-    QWidget* suivant = nullptr;
+    m_parSortie = parSortie;
+    Suite suite;
     try {
-        suivant = (*it)();
+        suite = (*it)();
     } catch (...) {
         m_enCours = false;
+        m_parSortie = false;
         throw;
     }
     m_enCours = false;
-    if (suivant)
-        deplacer(suivant);
-    return suivant;
+    m_parSortie = false;
+    return suite;
+}
+
+QWidget* ControleChamps::controler(QWidget* champ)
+{
+    const Suite suite = executer(champ, false);
+    if (suite.champ)
+        deplacer(suite.champ);
+    return suite.champ;
+}
+
+bool ControleChamps::avantCommande()
+{
+    QWidget* champ = m_fenetre->focusWidget();
+    if (!champ)
+        return true;
+    const Suite suite = executer(champ, true);
+    if (!suite.refus)
+        return true;
+    if (suite.champ)
+        deplacer(suite.champ);
+    return false;
 }
 
 void ControleChamps::deplacer(QWidget* vers)
@@ -56,18 +142,47 @@ void ControleChamps::deplacer(QWidget* vers)
 
 void ControleChamps::focusChange(QWidget* ancien, QWidget* nouveau)
 {
-    if (!ancien || !nouveau || m_enCours || m_deplacement || !m_controles.contains(ancien))
+    if (nouveau && m_fenetre->isAncestorOf(nouveau))
+        montrerFocus(nouveau);
+    if (!ancien || !nouveau || m_enCours || m_deplacement || !m_fenetre->isAncestorOf(nouveau))
         return;
-    if (!m_fenetre->isAncestorOf(nouveau))
+    // Going to quit checks nothing yet; going on from there checks the field left.
+    if (m_sorties.contains(nouveau)) {
+        if (m_controles.contains(ancien))
+            m_enAttente = ancien;
         return;
-    m_parSortie = true;
-    try {
-        controler(ancien);
-    } catch (...) {
-        m_parSortie = false;
-        throw;
     }
-    m_parSortie = false;
+    QWidget* champ = ancien;
+    if (m_sorties.contains(ancien)) {
+        champ = m_enAttente;
+        m_enAttente = nullptr;
+        if (!champ || champ == nouveau)
+            return;
+    }
+    const Suite suite = executer(champ, true);
+    if (suite.champ)
+        deplacer(suite.champ);
+}
+
+void ControleChamps::montrerFocus(QWidget* w) const
+{
+    // The style draws the focus of a button or a check box only after a move by the keyboard; here the program
+    // sends the focus to them so that Enter or Space goes on from there, and the user must see where it is.
+    if (qobject_cast<QAbstractButton*>(w) && !w->window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        w->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        w->update();
+    }
+}
+
+QAbstractButton* ControleChamps::boutonDeTouche(const QKeyEvent& touche) const
+{
+    const QKeySequence sequence(touche.keyCombination());
+    for (QAbstractButton* b : m_fenetre->findChildren<QAbstractButton*>()) {
+        if (b->window() == m_fenetre->window() && b->isEnabled() && b->isVisibleTo(m_fenetre) &&
+            QKeySequence::mnemonic(b->text()) == sequence)
+            return b;
+    }
+    return nullptr;
 }
 
 bool ControleChamps::eventFilter(QObject* objet, QEvent* evenement)
@@ -77,11 +192,19 @@ bool ControleChamps::eventFilter(QObject* objet, QEvent* evenement)
             QTimer::singleShot(0, ligne, &QLineEdit::selectAll);
         return QObject::eventFilter(objet, evenement);
     }
-    if (evenement->type() == QEvent::KeyPress && m_controles.contains(objet)) {
+    if (evenement->type() == QEvent::KeyPress) {
         const auto* touche = static_cast<QKeyEvent*>(evenement);
-        if (touche->key() == Qt::Key_Return || touche->key() == Qt::Key_Enter) {
+        const bool entree = touche->key() == Qt::Key_Return || touche->key() == Qt::Key_Enter;
+        if (entree && m_controles.contains(objet)) {
             controler(static_cast<QWidget*>(objet));
             return true;
+        }
+        // Enter presses the command button that has the focus.
+        if (entree && (touche->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (auto* bouton = qobject_cast<QAbstractButton*>(objet)) {
+                bouton->click();
+                return true;
+            }
         }
     }
     return QObject::eventFilter(objet, evenement);

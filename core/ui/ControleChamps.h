@@ -3,36 +3,70 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 #include <functional>
+#include <memory>
 
+class QAbstractButton;
+class QKeyEvent;
 class QWidget;
 
-// The checks of an entry window's fields. Enter (or the keypad's Enter) and leaving the field run the same
-// check; the check shows its own messages and names the field the focus goes to next, or nullptr when the
-// focus is left where it is (Enter) or where the user took it (leave). The move is posted, so it comes after
-// the event that ran the check has ended.
+// The checks of an entry window's fields and the keyboard of its command buttons.
+//
+// Enter (or the keypad's Enter) and leaving the field run the same check; the check shows its own messages and
+// names the field the focus goes to next, or nullptr when the focus is left where it is (Enter) or where the user
+// took it (leave). The move is posted, so it comes after the event that ran the check has ended. A check may
+// instead refuse the value: the focus comes back to the field it names, and a command waiting on it does not run.
 //
 // A leave is a move of the focus to another widget of the same window (the one given at construction): a
 // message box taking the focus, another window or a popup is not a leave. One check at a time: nothing starts
 // while a check runs, nor when the focus leaves because a check moved it. A field's whole text is selected
 // when it gets the focus.
+//
+// A command button runs its command through Commande::executer, whether it is clicked, pressed with its access
+// key or with Enter while it has the focus; the check of the field that has the focus runs first, as a leave
+// whose move is not made, and a refusal stops the command. The buttons take no focus from the mouse, so that the
+// field keeps it. A quit button runs no check, before its command or when it takes the focus. While the window has
+// the focus, its buttons' access keys are its own, before those of the main window's menus. A button or check box
+// that has the focus shows it.
 class ControleChamps : public QObject
 {
     Q_OBJECT
 public:
-    // Runs the field's check; the next field or nullptr.
-    using Controle = std::function<QWidget*()>;
+    // What a check decides: the field the focus goes to next (nullptr: no move) and whether the value is refused.
+    struct Suite
+    {
+        QWidget* champ = nullptr;
+        bool refus = false;
+        // A check that names the next field, or nullptr.
+        Suite(QWidget* suivant = nullptr) : champ(suivant) {} // NOLINT(google-explicit-constructor)
+    };
+    // The value is refused: the focus comes back to that field.
+    [[nodiscard]] static Suite refuser(QWidget* champ)
+    {
+        Suite s(champ);
+        s.refus = true;
+        return s;
+    }
+    using Controle = std::function<Suite()>;
 
     // The window whose fields are watched; the helper is its child.
     explicit ControleChamps(QWidget* fenetre);
+    ~ControleChamps() override;
 
     void surveiller(QWidget* champ, Controle controle);
     // Only selects the field's whole text when it gets the focus.
     void selectionnerAEntree(QWidget* champ);
+    // A button of the window that runs a command (see above).
+    void commande(QAbstractButton* bouton, std::function<void()> action);
+    // A button that closes the window ("Quitter"): its command runs without any check.
+    void sortie(QAbstractButton* bouton, std::function<void()> action);
 
     // Runs the field's check as Enter does, the move included; the next field or nullptr.
     QWidget* controler(QWidget* champ);
+    // Runs the check of the field that has the focus, as a leave whose move is not made; false when it refuses.
+    bool avantCommande();
     [[nodiscard]] bool enCours() const { return m_enCours; }
     // True while the check running was started by its field losing the focus (not by Enter): a check that sends
     // the focus on only from Enter names no field then.
@@ -42,13 +76,25 @@ protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override;
 
 private:
+    class ToucheAcces;
+
     void focusChange(QWidget* ancien, QWidget* nouveau);
     void deplacer(QWidget* vers);
+    // Runs the check; the suite it gives, a refusal included.
+    Suite executer(QWidget* champ, bool parSortie);
+    void brancher(QAbstractButton* bouton, std::function<void()> action, bool controle);
+    // The button of the window whose access key that is, nullptr for none.
+    [[nodiscard]] QAbstractButton* boutonDeTouche(const QKeyEvent& touche) const;
+    void montrerFocus(QWidget* w) const;
 
     QWidget* m_fenetre;
     QHash<QObject*, Controle> m_controles;
+    QSet<QObject*> m_sorties;
     bool m_enCours = false;
     bool m_parSortie = false;
     // The posted move being made: the field it leaves is not checked.
     bool m_deplacement = false;
+    // The field left for a quit button: its check runs if the focus then goes on elsewhere.
+    QPointer<QWidget> m_enAttente;
+    std::unique_ptr<ToucheAcces> m_touches;
 };

@@ -2,7 +2,6 @@
 #include "ui_Form2.h"
 
 #include "Class1.h"
-#include "Commande.h"
 #include "ControleChamps.h"
 #include "Dialogues.h"
 #include "Ecran.h"
@@ -50,11 +49,10 @@ Form2::Form2(QWidget* parent)
                                std::pair{ui->cboModeSortie, ui->Text2_3}, std::pair{ui->cboDestination, ui->Text2_4}})
         connect(l, &QComboBox::activated, this, [this, l, b](int i) { modeChoisi(l, b, i); });
 
-    QPushButton* commandes[] = {ui->Command1_0, ui->Command1_1, ui->Command1_2};
-    for (int k = 0; k < 3; ++k)
-        connect(commandes[k], &QPushButton::clicked, this, [this, k] { Command1_Click(k); });
-
     m_controle = new ControleChamps(this);
+    m_controle->commande(ui->Command1_0, [this] { Suivant(); });
+    m_controle->commande(ui->Command1_1, [this] { Enregistrer(); });
+    m_controle->sortie(ui->Command1_2, [this] { Quitter(); });
     m_controle->surveiller(ui->cboUM, [this] { return cboUM_Sortie(); });
     m_controle->surveiller(ui->cboTypeActivite, [this] { return cboTypeActivite_Sortie(); });
     m_controle->surveiller(ui->txtIdSejour, [this] { return txtIdSejour_Sortie(); });
@@ -401,13 +399,13 @@ QWidget* Form2::MaskEdBox1_Controle(int index)
     return suivant;
 }
 
-QWidget* Form2::cboUM_Sortie()
+ControleChamps::Suite Form2::cboUM_Sortie()
 {
     if (!m_controle->parSortie())
         return nullptr;
     const auto r = m_fiche.quitterUnite(ui->cboUM->currentText());
     if (r.retour)
-        return ui->cboUM;
+        return ControleChamps::refuser(ui->cboUM);
     ecrireListe(ui->cboUM, r.texte);
     return nullptr;
 }
@@ -422,19 +420,9 @@ QWidget* Form2::txtIdSejour_Sortie()
 
 void Form2::Command1_Click(int index)
 {
-    switch (index) {
-    case 0:
-        Commande::executer(this, [this] { Suivant(); });
-        break;
-    case 1:
-        Commande::executer(this, [this] { Enregistrer(); });
-        break;
-    case 2:
-        Commande::executer(this, [this] { Quitter(); });
-        break;
-    default:
-        break;
-    }
+    QPushButton* boutons[] = {ui->Command1_0, ui->Command1_1, ui->Command1_2};
+    if (index >= 0 && index < 3)
+        boutons[index]->click();
 }
 
 void Form2::alignerIdSejour()
@@ -478,7 +466,8 @@ void Form2::Quitter()
 void Form2::fermer()
 {
     m_parCommande = true;
-    close();
+    // Its sub-window goes with it.
+    Ecran::fermer(*this);
 }
 
 void Form2::closeEvent(QCloseEvent* evenement)

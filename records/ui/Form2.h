@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CarteSejour.h"
+#include "ControleChamps.h"
 #include "FicheSejour.h"
 #include "InterlocuteurFenetre.h"
 
@@ -8,7 +9,6 @@
 
 #include <memory>
 
-class ControleChamps;
 class QComboBox;
 class QLineEdit;
 
@@ -46,7 +46,7 @@ public:
     // negative when refused.
     int ValiderSaisie();
 
-    // The command of a button of Command1 (0 "Suivant", 1 "Enregistrer", 2 "Quitter"); any other index does nothing.
+    // Presses a button of Command1 (0 "Suivant", 1 "Enregistrer", 2 "Quitter"); any other index does nothing.
     void Command1_Click(int index);
 
     [[nodiscard]] const FicheSejour& fiche() const { return m_fiche; }
@@ -82,7 +82,7 @@ private:
 
     QWidget* Text2_Controle(int index);
     QWidget* MaskEdBox1_Controle(int index);
-    QWidget* cboUM_Sortie();
+    ControleChamps::Suite cboUM_Sortie();
     QWidget* cboTypeActivite_Sortie();
     QWidget* txtIdSejour_Sortie();
     QWidget* champ(FicheSejour::Champ c) const;

@@ -33,8 +33,8 @@ Form5::Form5(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form5>(
 
     connect(ui->Sexe_1, &QCheckBox::clicked, this, [this](bool coche) { Sexe_Click(coche, ui->Sexe_2); });
     connect(ui->Sexe_2, &QCheckBox::clicked, this, [this](bool coche) { Sexe_Click(coche, ui->Sexe_1); });
-    connect(ui->Command1_0, &QPushButton::clicked, this, &Form5::Command1_0_Click);
-    connect(ui->Command1_1, &QPushButton::clicked, this, &Form5::Command1_1_Click);
+    m_controles->commande(ui->Command1_0, [this] { Command1_0_Click(); });
+    m_controles->sortie(ui->Command1_1, [this] { Command1_1_Click(); });
 }
 
 Form5::~Form5() = default;

@@ -93,15 +93,17 @@ struct FixtureResume : DossierProgramme
     }
     ~FixtureResume() { Environnement::definirHorloge({}); }
 
-    // For saves: the stand-in grouping program in the grouping folder of 2007, the work folder, and the
-    // establishment's FINESS number in the settings and in the database.
+    // For saves: the stand-in grouping program in the grouping folders of 2003 to 2006 and of 2007, the work
+    // folder, and the establishment's FINESS number in the settings and in the database.
     void installerGroupeur() const
     {
-        const QDir construit(QStringLiteral(VANTOR_PROGRAM_DIR "/Groupage/Kz34"));
-        QVERIFY(QDir().mkpath(fonction(QStringLiteral("Kz34"))));
+        for (const QString& dossier : {QStringLiteral("Kz24"), QStringLiteral("Kz34")}) {
+            const QDir construit(QStringLiteral(VANTOR_PROGRAM_DIR "/Groupage/") + dossier);
+            QVERIFY(QDir().mkpath(fonction(dossier)));
+            for (const QString& f : construit.entryList(QDir::Files))
+                QVERIFY(QFile::copy(construit.filePath(f), fonction(dossier) + QLatin1Char('/') + f));
+        }
         QVERIFY(QDir().mkpath(temp()));
-        for (const QString& f : construit.entryList(QDir::Files))
-            QVERIFY(QFile::copy(construit.filePath(f), fonction(QStringLiteral("Kz34")) + QLatin1Char('/') + f));
         ecrire("Etablissement", "Finess", QStringLiteral("123456789"));
         cx->executer(QStringLiteral("DELETE FROM ETABLISSEMENT"));
         cx->executer(QStringLiteral("INSERT INTO ETABLISSEMENT VALUES ('Centre', '123456789')"));

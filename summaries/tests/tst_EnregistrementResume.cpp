@@ -46,6 +46,13 @@ class TestEnregistrementResume : public QObject
                                   methode);
     }
 
+    // Week, minutes and presence days of each stored summary, in year then week order.
+    [[nodiscard]] QStringList semaines() const
+    {
+        return m_f->lignes(QStringLiteral("SELECT NumSem, TmpMeca, Jours FROM RHS "
+                                          "ORDER BY substr(NumSem, 3) || substr(NumSem, 1, 2)"));
+    }
+
     [[nodiscard]] QStringList resumes() const
     {
         return m_f->lignes(QStringLiteral("SELECT NumSem, TmpMeca, TypeActiv, Cmc || Ghj || CodeRet FROM RHS "
@@ -114,9 +121,10 @@ private Q_SLOTS:
         FicheResume& f = ouvrir();
         saisir(f.ecran());
         f.ecran().panneaux = {"CMC 01", "a", "GHJ 101", "b"};
-        if (cas == 0)
+        if (cas == 0) {
             f.ecran().DateL.clear();
-        else if (cas == 1)
+            f.ecran().texteLundi.clear();
+        } else if (cas == 1)
             m_f->cx->executer(QStringLiteral("DELETE FROM PATIENT"));
         else
             QVERIFY(QFile::remove(m_f->fonction(QStringLiteral("Kz34")) + QStringLiteral("/telbun.exe")));
@@ -161,6 +169,104 @@ private Q_SLOTS:
         f.Ajouter();
         QCOMPARE(m_i.messages.back().texte, QStringLiteral("Veuillez indiquer une date de lundi valide"));
         QCOMPARE(resumes().size(), qsizetype(3));
+    }
+
+    // "Ajouter" after a day typed in the list: each one stores the week shown and takes that very Monday off the
+    // free ones, so three in a row store three weeks.
+    void ajouterApresJourTape()
+    {
+        FicheResume& f = ouvrir();
+        f.ecran().texteLundi = QStringLiteral("10/01/2007");
+        QCOMPARE(f.cboLundi_Valider(), QStringLiteral("CodeP"));
+        QCOMPARE(f.ecran().DateL, QStringLiteral("08/01/2007"));
+        for (const char* minutes : {"30", "45", "60"}) {
+            saisir(f.ecran(), QLatin1String(minutes));
+            f.Ajouter();
+        }
+        QCOMPARE(semaines(), (QStringList{"022007|30|0011111", "032007|45|1111111", "042007|60|1111000"}));
+        QVERIFY(f.ecran().lundis.isEmpty());
+    }
+
+    // A Monday typed in the list and not validated yet is the week saved, with its own presence days; "Ajouter"
+    // takes it off the free ones and goes on with the first one left.
+    void lundiTapeNonValide_data()
+    {
+        QTest::addColumn<bool>("ajouter");
+        QTest::addColumn<QStringList>("lundis");
+        QTest::addColumn<QString>("lundi");
+        QTest::newRow("enregistrer") << false << QStringList{"08/01/2007", "15/01/2007", "22/01/2007"} << "22/01/2007";
+        QTest::newRow("ajouter") << true << QStringList{"08/01/2007", "15/01/2007"} << "08/01/2007";
+    }
+    void lundiTapeNonValide()
+    {
+        QFETCH(bool, ajouter);
+        QFETCH(QStringList, lundis);
+        QFETCH(QString, lundi);
+        FicheResume& f = ouvrir();
+        QCOMPARE(f.ecran().DateL, QStringLiteral("08/01/2007"));
+        saisir(f.ecran());
+        f.ecran().texteLundi = QStringLiteral("22/01/2007");
+        if (ajouter)
+            f.Ajouter();
+        else
+            f.Enregistrer();
+        QCOMPARE(semaines(), QStringList{"042007|30|1111000"});
+        QCOMPARE(f.ecran().lundis, lundis);
+        QCOMPARE(f.ecran().DateL, lundi);
+    }
+
+    // A week corrected, stepped away from and back to, shows the correction, and saving it again keeps it.
+    void correctionPuisParcours()
+    {
+        m_f->resumeComplet(QStringLiteral("032007"), 2, 0, QString());
+        m_f->resumeComplet(QStringLiteral("042007"), 2, 0, QString());
+        FicheResume& f = ouvrir(QStringLiteral("0320071111111"), 2);
+        QCOMPARE(f.ecran().Tmp[0], QStringLiteral("15"));
+        f.ecran().Tmp[0] = QStringLiteral("45");
+        f.Enregistrer();
+        f.Command1_Click(1);
+        QCOMPARE(f.ecran().DateL, QStringLiteral("22/01/2007"));
+        f.Command1_Click(0);
+        QCOMPARE(f.ecran().DateL, QStringLiteral("15/01/2007"));
+        QCOMPARE(f.ecran().Tmp[0], QStringLiteral("45"));
+        f.Enregistrer();
+        QCOMPARE(semaines(), (QStringList{"032007|45|0011111", "042007|15|0011111"}));
+    }
+
+    // Stepping to a stored week, then "Ajouter": that week is corrected, every free Monday stays in the list and
+    // the first one is chosen.
+    void parcoursPuisAjouter()
+    {
+        m_f->resumeComplet(QStringLiteral("032007"), 2, 0, QString());
+        FicheResume& f = ouvrir();
+        QCOMPARE(f.ecran().lundis, (QStringList{"08/01/2007", "22/01/2007"}));
+        f.Command1_Click(1);
+        QCOMPARE(f.ecran().DateL, QStringLiteral("15/01/2007"));
+        saisir(f.ecran(), QStringLiteral("45"));
+        f.Ajouter();
+        QCOMPARE(semaines(), QStringList{"032007|45|0011111"});
+        QCOMPARE(f.ecran().lundis, (QStringList{"08/01/2007", "22/01/2007"}));
+        QCOMPARE(f.ecran().DateL, QStringLiteral("08/01/2007"));
+    }
+
+    // Before 2007 as after, a week whose diagnosis list the carry-over emptied stores none of the week before.
+    void diagnosticsRepris()
+    {
+        FicheResume& f = ouvrir();
+        FeuilleLogique& feuille = *m_feuilles->feuilles.back();
+        f.ecran().texteLundi = QStringLiteral("09/01/2006");
+        (void)f.cboLundi_Valider();
+        QCOMPARE(f.sAnnee(), QStringLiteral("2006"));
+        feuille.diagnostics.liste = QStringLiteral("I10     |        |        |        |        ");
+        saisir(f.ecran());
+        f.Ajouter();
+        QCOMPARE(feuille.diagnostics.liste, QString());
+        f.ecran().texteLundi = QStringLiteral("16/01/2006");
+        (void)f.cboLundi_Valider();
+        saisir(f.ecran());
+        f.Enregistrer();
+        QCOMPARE(m_f->lignes(QStringLiteral("SELECT NumSem, trim(coalesce(Diag1, '')) FROM RHS ORDER BY NumSem")),
+                 (QStringList{"022006|I10", "032006|"}));
     }
 };
 

@@ -291,6 +291,29 @@ private Q_SLOTS:
         QVERIFY(m_interlocuteur.messages.empty());
     }
 
+    // A stored movement of a type without dates, handed over by the card with the dates typed on it: its weeks run
+    // from today back, as for any movement of that type, less the one stored.
+    void ouvertureCarteSansDates()
+    {
+        m_f->sejourDe(QStringLiteral("P1"), 13, 2, QStringLiteral("ADM13"));
+        const QString id = DossierProgramme::idMvt(13, QStringLiteral("U02 "), {}, {}, {}, {}, {}, {}, "2");
+        m_f->cx->executer(QStringLiteral("INSERT INTO MVT (IdMvt, IdSejour, Um) VALUES (?, ?, 'U02 ')"),
+                          {id, DossierProgramme::sejour(13)});
+        m_f->resumeComplet(QStringLiteral("102007"), 2, 0, QString(), QString(), QStringLiteral("2"), id);
+        TableauSM t = tableau("2", "10012007", "25012007", "8", "1");
+        t[IndexSM::IdMvt] = id;
+        t[IndexSM::IdSejour] = DossierProgramme::sejour(13);
+        t[IndexSM::Um] = QStringLiteral("U02 ");
+        FicheResume& f = ouvrir(QString(), 1, &t);
+        QCOMPARE(f.ecran().lundis.size(), 13);
+        QCOMPARE(f.ecran().lundis.first(), QStringLiteral("11/12/2006"));
+        QCOMPARE(f.ecran().lundis.last(), QStringLiteral("12/03/2007"));
+        QVERIFY(!f.ecran().lundis.contains(QStringLiteral("05/03/2007")));
+        QCOMPARE(f.ecran().DateL, QStringLiteral("11/12/2006"));
+        QCOMPARE(f.ficheSM().DateEnt, QString());
+        QVERIFY(m_interlocuteur.messages.empty());
+    }
+
     // From the browser: create starts from the summary chosen on the first free Monday; modify shows it and
     // chooses none. Weeks already stored are not offered.
     void ouvertureNavigateur_data()
@@ -346,7 +369,7 @@ private Q_SLOTS:
         for (const QSqlRecord& r : f.resumes())
             ordre << r.value(QStringLiteral("NumSem")).toString();
         QCOMPARE(ordre, (QStringList{"102004", "102006", "522006", "012007"}));
-        QCOMPARE(f.position(), 3);
+        QCOMPARE(f.semaineCourante(), QStringLiteral("012007"));
         // 2007: three acts of 8, twenty diagnoses, the rehabilitation domain of type 6.
         QCOMPARE(f.ecran().Actes[2], QStringLiteral("DEMB0030"));
         QCOMPARE(f.ecran().Actes[3], QString());
@@ -380,7 +403,7 @@ private Q_SLOTS:
         f.Command1_Click(0);
         f.Command1_Click(0);
         QCOMPARE(m_interlocuteur.messages.back().texte, QStringLiteral("Début de liste atteint"));
-        QCOMPARE(f.position(), 3);
+        QCOMPARE(f.semaineCourante(), QStringLiteral("012007"));
         QCOMPARE(f.ecran().DateL, QStringLiteral("01/01/2007"));
     }
 

@@ -22,8 +22,8 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window), ui(std::make_unique
         b->installEventFilter(this);
         m_controles->surveiller(b, [this, i] { return controler(i); });
     }
-    connect(ui->OK, &QPushButton::clicked, this, &Form1::OK_Click);
-    connect(ui->Annul, &QPushButton::clicked, this, &Form1::Annul_Click);
+    m_controles->commande(ui->OK, [this] { OK_Click(); });
+    m_controles->sortie(ui->Annul, [this] { Annul_Click(); });
 }
 
 Form1::~Form1() = default;

@@ -3,7 +3,6 @@
 
 #include "Ansi.h"
 #include "Class5.h"
-#include "Commande.h"
 #include "ControleChamps.h"
 #include "CurseurOccupe.h"
 #include "Dialogues.h"
@@ -127,13 +126,15 @@ Form4::Form4(QWidget* parent)
             [this] { appliquer([this] { m_fiche->optCatalog_Click(0); }); });
     connect(ui->optCatalog_1, &QRadioButton::clicked, this,
             [this] { appliquer([this] { m_fiche->optCatalog_Click(1); }); });
-    connect(ui->Command1_0, &QPushButton::clicked, this, [this] { appliquer([this] { m_fiche->Command1_Click(0); }); });
-    connect(ui->Command1_1, &QPushButton::clicked, this, [this] { appliquer([this] { m_fiche->Command1_Click(1); }); });
+    // The diagnosis button keeps the focus a click gives it: coming back to it from the dialog brings the list.
     connect(ui->BtnDiag, &QPushButton::clicked, this, [this] { appliquer([this] { m_fiche->BtnDiag_Click(); }); });
-    connect(ui->Command2, &QToolButton::clicked, this, &Form4::Command2_Click);
-    QPushButton* commandes[] = {ui->Command_0, ui->Command_1, ui->Command_2, ui->Command_3};
-    for (int i = 0; i < 4; ++i)
-        connect(commandes[i], &QPushButton::clicked, this, [this, i] { Command_Click(i); });
+    m_controles->commande(ui->Command1_0, [this] { appliquer([this] { m_fiche->Command1_Click(0); }); });
+    m_controles->commande(ui->Command1_1, [this] { appliquer([this] { m_fiche->Command1_Click(1); }); });
+    m_controles->commande(ui->Command2, [this] { Command2_Click(); });
+    m_controles->commande(ui->Command_0, [this] { Command_Click(0); });
+    m_controles->commande(ui->Command_1, [this] { Command_Click(1); });
+    m_controles->sortie(ui->Command_2, [this] { Quitter(); });
+    m_controles->commande(ui->Command_3, [this] { Command_Click(3); });
 }
 
 Form4::~Form4() = default;
@@ -344,28 +345,22 @@ void Form4::Command2_Click()
 
 void Form4::Command_Click(int index)
 {
-    if (index == 2) {
-        Commande::executer(this, [this] { Quitter(); });
+    const CurseurOccupe occupe;
+    if (index == 3) {
+        appliquer([this] { m_fiche->Imprimer(); });
         return;
     }
-    Commande::executer(this, [this, index] {
-        const CurseurOccupe occupe;
-        if (index == 3) {
-            appliquer([this] { m_fiche->Imprimer(); });
-            return;
-        }
-        // No leaving the form while its summary is being grouped and stored.
-        ui->Command_2->setEnabled(false);
-        struct Reactiver
-        {
-            QPushButton* bouton;
-            ~Reactiver() { bouton->setEnabled(true); }
-        } reactiver{ui->Command_2};
-        if (index == 0)
-            appliquer([this] { m_fiche->Enregistrer(); });
-        else
-            allerA(appliquer([this] { return m_fiche->Ajouter(); }));
-    });
+    // No leaving the form while its summary is being grouped and stored.
+    ui->Command_2->setEnabled(false);
+    struct Reactiver
+    {
+        QPushButton* bouton;
+        ~Reactiver() { bouton->setEnabled(true); }
+    } reactiver{ui->Command_2};
+    if (index == 0)
+        appliquer([this] { m_fiche->Enregistrer(); });
+    else
+        allerA(appliquer([this] { return m_fiche->Ajouter(); }));
 }
 
 void Form4::Quitter()
@@ -374,7 +369,8 @@ void Form4::Quitter()
                            QMessageBox::Information, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
     const QString cle = QStringLiteral("m$") + m_fiche->sKeyMvt();
-    close();
+    // Its sub-window goes with it.
+    Ecran::fermer(*this);
     // After the browser's refresh the close has queued: the browser shows the movement's summaries again; a
     // movement it does not show is left alone.
     QTimer::singleShot(0, qApp, [cle] {

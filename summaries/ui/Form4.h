@@ -69,7 +69,7 @@ private:
     [[nodiscard]] static int indice(const QObject* objet);
     void entree(QWidget* champ);
     void Command2_Click();
-    // The four command buttons, by index.
+    // "Enregistrer" (0), "Ajouter" (1) and "Imprimer" (3).
     void Command_Click(int index);
     void Quitter();
 

@@ -11,6 +11,9 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabBar>
@@ -441,6 +444,50 @@ private Q_SLOTS:
         QVERIFY(feuilles[0]->navigateurAvant);
     }
 
+    // "Suivant" by its access key or a click first runs the check of the unit the user is typing: a unit too long
+    // is refused there and no entry form is made; a short one goes to the entry form padded.
+    void commandeApresControle_data()
+    {
+        QTest::addColumn<bool>("toucheAcces");
+        QTest::newRow("alt_s") << true;
+        QTest::newRow("clic") << false;
+    }
+    void commandeApresControle()
+    {
+        QFETCH(bool, toucheAcces);
+        std::vector<std::unique_ptr<FeuilleTest>> feuilles;
+        Fabrique<FenetreResume>::installer([&feuilles] {
+            feuilles.push_back(std::make_unique<FeuilleTest>());
+            return feuilles.back().get();
+        });
+        ouvrir("P1", 99, QString(), "124", 1, 0);
+        carte->ConnectionADO(f->chaine());
+        w<QLineEdit>("Text3")->setText(QStringLiteral("1"));
+        w<QLineEdit>("MaskEdBox1_0")->setText(QStringLiteral("05/01/2004"));
+        w<QLineEdit>("Text2_1")->setText(QStringLiteral("6"));
+        w<QLineEdit>("Text2_2")->setText(QStringLiteral("1"));
+        auto* unite = w<QComboBox>("cboUM");
+        const auto suivant = [&] {
+            unite->setFocus();
+            if (toucheAcces)
+                QTest::keyClick(unite, Qt::Key_S, Qt::AltModifier);
+            else
+                QTest::mouseClick(w<QPushButton>("Command1_0"), Qt::LeftButton);
+            QCoreApplication::processEvents();
+        };
+        unite->setEditText(QStringLiteral("ABCDE"));
+        suivant();
+        QCOMPARE(Dialogues::Test::textesVus(), QStringList{"Longueur du champ dépasse 4 caractères."});
+        QVERIFY(!carte.isNull() && carte->isVisible());
+        QVERIFY(feuilles.empty());
+
+        unite->setEditText(QStringLiteral("U7"));
+        suivant();
+        QVERIFY(fermee());
+        QCOMPARE(feuilles.size(), size_t(1));
+        QCOMPARE(feuilles[0]->recu[IndexSM::Um], QStringLiteral("U7  "));
+    }
+
     // "Suivant" refused by the checks: the card stays, and no entry form is made.
     void suivantRefuse()
     {
@@ -480,6 +527,19 @@ private Q_SLOTS:
         QVERIFY(carte->close());
         QVERIFY(fermee());
         QCOMPARE(Dialogues::Test::textesVus(), QStringList());
+        fermerFenetres();
+
+        // In the main window, the card's sub-window goes with it.
+        QMainWindow principale;
+        principale.setCentralWidget(new QMdiArea);
+        principale.show();
+        ouvrir("P1", 7, idMvt1, QString(), 0, 0);
+        const QPointer<QMdiSubWindow> sous = qobject_cast<QMdiSubWindow*>(carte->parentWidget());
+        QVERIFY(sous);
+        Dialogues::Test::repondre(QMessageBox::Ok);
+        cliquer("Command1_2");
+        QVERIFY(fermee());
+        QVERIFY(sous.isNull());
     }
 
     // "Enregistrer" on a stored stay with nothing changed does nothing and keeps the card; on a new card it closes

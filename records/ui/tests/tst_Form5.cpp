@@ -14,7 +14,9 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QPointer>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <QTest>
 
 namespace {
@@ -206,6 +208,45 @@ private Q_SLOTS:
         QCOMPARE(nom->text(), QStringLiteral("D'"));
         QCOMPARE(Dialogues::Test::textesVus(),
                  QStringList{QStringLiteral("Les caractères (' ou \") ne sont pas admis")});
+    }
+
+    // A patient typed at the keyboard: Enter in the identifier sends the focus to "&Enregistrer", shown there,
+    // and Enter on it saves; the card waits, cleared, in the name, and the first click on "&Quitter" closes it
+    // (the name's check does not hold the click back).
+    void clavier()
+    {
+        // The browser a card closed before reopens later: it must not take the activation from this card.
+        QCoreApplication::processEvents();
+        fermerFenetres();
+        Class4 service(m_interlocuteur);
+        service.Connexion(f->chaine());
+        service.Ajouter();
+        QPointer<Form5> c = carte();
+        c->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(c));
+        w<QLineEdit>(c, "Nom")->setText(QStringLiteral("DURAND"));
+        auto* id = w<QLineEdit>(c, "ID");
+        id->setFocus();
+        QTest::keyClick(id, Qt::Key_Return);
+        auto* enregistrer = w<QPushButton>(c, "Command1_0");
+        QTRY_COMPARE(QApplication::focusWidget(), enregistrer);
+        QStyleOptionButton option;
+        option.initFrom(enregistrer);
+        QVERIFY(option.state & QStyle::State_HasFocus);
+        QVERIFY(option.state & QStyle::State_KeyboardFocusChange);
+        QTest::keyClick(enregistrer, Qt::Key_Return);
+        QCOMPARE(Dialogues::Test::textesVus(), QStringList{QStringLiteral("Sauvegarde réussi")});
+        QCOMPARE(f->cx->valeur(QStringLiteral("SELECT Nom FROM PATIENT WHERE IdPat = ?"), {id20("8")}).toString(),
+                 QStringLiteral("DURAND"));
+        QTRY_COMPARE(QApplication::focusWidget(), w<QLineEdit>(c, "Nom"));
+
+        auto* quitter = w<QPushButton>(c, "Command1_1");
+        QTest::mousePress(quitter, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QTest::mouseRelease(quitter, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(c.isNull());
     }
 
     // A date box left empty saves no date.

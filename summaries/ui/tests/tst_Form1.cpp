@@ -132,6 +132,33 @@ private Q_SLOTS:
         trouver<QPushButton>(f, QStringLiteral("OK"))->click();
         QVERIFY(service.sTabDiag().startsWith(QStringLiteral("DM010   |")));
     }
+
+    // Enter in the last box goes to "Enregistrer", and Enter there records the list; a click on it first checks
+    // the box being typed, as leaving it would.
+    void clavier()
+    {
+        Class5 service;
+        service.Saisir(QStringLiteral("2006"));
+        Form1& f = service.FeuilleDiag();
+        auto* ok = trouver<QPushButton>(f, QStringLiteral("OK"));
+        QLineEdit* derniere = f.boite(4);
+        derniere->setFocus();
+        derniere->setText(QStringLiteral("i10"));
+        QTest::keyClick(derniere, Qt::Key_Return);
+        QTRY_COMPARE(f.focusWidget(), ok);
+        Dialogues::Test::effacer();
+        QTest::keyClick(ok, Qt::Key_Return);
+        QCOMPARE(Dialogues::Test::textesVus(),
+                 QStringList{"Enregistrement terminée. Vous pouvez cliquer sur le bouton Quitter."});
+        QVERIFY(service.sTabDiag().endsWith(QStringLiteral("|I10     ")));
+
+        QLineEdit* premiere = f.boite(0);
+        premiere->setFocus();
+        premiere->setText(QStringLiteral("z54"));
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QCOMPARE(premiere->text(), QStringLiteral("Z54"));
+        QVERIFY(service.sTabDiag().startsWith(QStringLiteral("Z54     |")));
+    }
 };
 
 QTEST_MAIN(TestForm1)

@@ -10,6 +10,7 @@
 #include "FrmInfoDemar.h"
 #include "GardeDialogues.h"
 #include "GardeShell.h"
+#include "LignesBase.h"
 #include "OutilsTest.h"
 
 #include <QApplication>
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -152,6 +155,78 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(fiche.isNull());
+    }
+
+    // Weeks typed at the keyboard in the main window, whose "Affichage" menu shares Alt+A with "Ajouter": the form's
+    // access keys are its own and first run the check of the Monday list. Three "Ajouter" after a day typed, a
+    // correction saved by Alt+E on a day typed without Enter, then a step away and back and a save again: the
+    // database holds the weeks and minutes typed, nothing else.
+    void clavier()
+    {
+        m_f->installerGroupeur();
+        GardeShell shell;
+        QMainWindow principale;
+        QMenu* affichage = principale.menuBar()->addMenu(QStringLiteral("&Affichage"));
+        affichage->addAction(QStringLiteral("Catalogues"));
+        principale.setCentralWidget(new QMdiArea);
+        principale.resize(1366, 768);
+        principale.show();
+        QApplication::setActiveWindow(&principale);
+        QVERIFY(QTest::qWaitForWindowActive(&principale));
+        Form4* f = ouvrir(QString(), 1);
+        auto* lundis = trouver<QComboBox>(*f, QStringLiteral("cboLundi"));
+        QLineEdit* minutes = boite(*f, QStringLiteral("Tmp_0"));
+        const auto touche = [](QWidget* w, Qt::Key k) {
+            w->setFocus();
+            QTest::keyClick(w, k, Qt::AltModifier);
+            QCoreApplication::processEvents();
+        };
+        const auto semaines = [this] {
+            return OutilsTest::lignes(*m_f->cx, QStringLiteral("SELECT NumSem, TmpMeca FROM RHS ORDER BY NumSem"));
+        };
+
+        lundis->setFocus();
+        lundis->setEditText(QStringLiteral("10/01/2007"));
+        QTest::keyClick(lundis, Qt::Key_Return);
+        QCOMPARE(boite(*f, QStringLiteral("DateL"))->text(), QStringLiteral("08/01/2007"));
+        const auto saisir = [&](const char* m) {
+            boite(*f, QStringLiteral("CodeP"))->setText(QStringLiteral("Z501"));
+            boite(*f, QStringLiteral("CodeM"))->setText(QStringLiteral("I639"));
+            minutes->setText(QLatin1String(m));
+        };
+        for (const char* m : {"30", "45", "60"}) {
+            saisir(m);
+            touche(minutes, Qt::Key_A);
+            QVERIFY(!affichage->isVisible());
+            QVERIFY(QApplication::activePopupWidget() == nullptr);
+        }
+        QCOMPARE(semaines(), (QStringList{"022007|30", "032007|45", "042007|60"}));
+        QCOMPARE(lundis->count(), 0);
+
+        saisir("50");
+        lundis->setEditText(QStringLiteral("17/01/2007"));
+        touche(lundis, Qt::Key_E);
+        QCOMPARE(boite(*f, QStringLiteral("DateL"))->text(), QStringLiteral("15/01/2007"));
+        QCOMPARE(semaines(), (QStringList{"022007|30", "032007|50", "042007|60"}));
+
+        trouver<QPushButton>(*f, QStringLiteral("Command1_1"))->click();
+        QCOMPARE(boite(*f, QStringLiteral("DateL"))->text(), QStringLiteral("22/01/2007"));
+        trouver<QPushButton>(*f, QStringLiteral("Command1_0"))->click();
+        QCOMPARE(boite(*f, QStringLiteral("DateL"))->text(), QStringLiteral("15/01/2007"));
+        QCOMPARE(minutes->text(), QStringLiteral("50"));
+        touche(lundis, Qt::Key_E);
+        QCOMPARE(semaines(), (QStringList{"022007|30", "032007|50", "042007|60"}));
+        QCOMPARE(m_f->cx->valeur(QStringLiteral("SELECT Jours FROM RHS WHERE NumSem = '042007'")).toString(),
+                 QStringLiteral("1111000"));
+
+        // Alt+Q asks, and OK takes the form and its sub-window away.
+        QPointer<QMdiSubWindow> sous = qobject_cast<QMdiSubWindow*>(f->parentWidget());
+        QVERIFY(sous);
+        Dialogues::Test::repondre(QMessageBox::Ok);
+        touche(minutes, Qt::Key_Q);
+        QCOMPARE(Dialogues::Test::vus().back().texte, QStringLiteral("Quitter cette feuille?"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(sous.isNull());
     }
 
     // From the browser's modify command: the summary shown, no Monday chosen; stepping wraps with its message.
