@@ -51,6 +51,8 @@ struct Import : ProgrammeTest
     size_t messagesAvantPorte = 0;
     qint16 resultat = 0;
     QString causeEchec;
+    qint64 refusees = 0;
+    OrigineLignes origine;
     int appels = 0;
 
     Import()
@@ -79,13 +81,18 @@ struct Import : ProgrammeTest
     void importer(Reponse reponse, const QString& nom = QStringLiteral("rhs.txt"))
     {
         i.reponses.push_back(reponse);
-        RegroupementRHS(i).Importer(nom, envoi(), [this](const QString& f, QString& cause) {
+        RegroupementRHS(i).Importer(nom, envoi(), [this](const QString& f, const OrigineLignes& o) {
             ++appels;
             recu = f;
+            origine = o;
             ouvertAvantPorte = i.ouvertures;
             messagesAvantPorte = i.messages.size();
-            cause = causeEchec;
-            return resultat;
+            ResultatImport r;
+            r.code = resultat;
+            r.erreur = causeEchec;
+            r.stockes = 7;
+            r.refusees = refusees;
+            return r;
         });
     }
 
