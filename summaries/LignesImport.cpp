@@ -120,6 +120,20 @@ bool est(QStringView format, const QString& code)
 
 } // namespace
 
+Bloc blocDe(FormatsRHS::Format format)
+{
+    switch (format) {
+    case FormatsRHS::Format::M01:
+        return Bloc::M11;
+    case FormatsRHS::Format::M02:
+    case FormatsRHS::Format::M03:
+        return Bloc::M12M13;
+    case FormatsRHS::Format::M04:
+        break;
+    }
+    return Bloc::M14MB4;
+}
+
 QString nom(int colonne)
 {
     if (colonne < Diag1)

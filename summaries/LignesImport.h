@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include "FormatsRHS.h"
+
 #include <array>
 #include <utility>
 
@@ -15,6 +17,9 @@ namespace LignesImport {
 
 // The groups of formats, in the order the import takes them.
 enum class Bloc { M11, M12M13, M14MB4 };
+
+// The block that takes the grouped lines of a format.
+[[nodiscard]] Bloc blocDe(FormatsRHS::Format format);
 
 // Columns of the work tables Table2 and Table3, in their order.
 enum Colonne : int {

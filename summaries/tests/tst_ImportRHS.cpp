@@ -460,12 +460,17 @@ private Q_SLOTS:
         p.patient(QStringLiteral("P001"), QStringLiteral("NOM"), QString(), QStringLiteral("01011950"), 1,
                   QStringLiteral("75001"), 0);
         p.sejourDe(QStringLiteral("P001"), 12, 1, QStringLiteral("ADM12"));
-        const QString bonne = groupee(Format::M04, QStringLiteral("032008"));
+        // The same week twice with another content: the first is stored, the second refused.
         QString fichier = p.fichier(
-            {bonne, bonne, groupee(Format::M04, QStringLiteral("042008"), {{Dependance, QStringLiteral("22A322")}}),
+            {groupee(Format::M04, QStringLiteral("032008")),
+             groupee(Format::M04, QStringLiteral("032008"), {{Dependance, QStringLiteral("111111")}}),
+             groupee(Format::M04, QStringLiteral("042008"), {{Dependance, QStringLiteral("22A322")}}),
              groupee(Format::M04, QStringLiteral("052008"))});
         InterlocuteurTest i;
-        QCOMPARE(ImportRHS(p.chaine(), i).Import_Fic_Sejour(fichier, 0, 3).code, qint16(0));
+        const ResultatImport r = ImportRHS(p.chaine(), i).Import_Fic_Sejour(fichier, 0, 3);
+        QCOMPARE(r.code, qint16(0));
+        QCOMPARE(r.stockes, qint64(2));
+        QCOMPARE(r.refusees, qint64(2));
         const QStringList rapport = p.rapport();
         QCOMPARE(rapport.mid(rapport.indexOf(QStringLiteral("Rhs_Trouve=3"))),
                  QStringList({"Rhs_Trouve=3", "[Lignes refusées]", "Fichier=" + p.temp() + "/$rhs.grp",
@@ -476,6 +481,48 @@ private Q_SLOTS:
         // A refused row takes no number.
         QCOMPARE(p.lignes(QStringLiteral("SELECT IdRhs || ' ' || NumSem FROM RHS ORDER BY IdRhs")),
                  QStringList({"1 032008", "2 052008"}));
+    }
+
+    // Lines end with CR LF, LF or a CR alone; empty lines at the end are no lines (no FINESS question, no
+    // rejection); blanks after the last act are no act.
+    void finsDeLigne_data()
+    {
+        QTest::addColumn<QByteArray>("fin");
+        QTest::addColumn<QByteArray>("queue");
+        QTest::addColumn<int>("blancs");
+        QTest::newRow("crlf") << QByteArray("\r\n") << QByteArray() << 0;
+        QTest::newRow("lf") << QByteArray("\n") << QByteArray() << 0;
+        QTest::newRow("cr_seul") << QByteArray("\r") << QByteArray() << 0;
+        QTest::newRow("lignes_vides_a_la_fin") << QByteArray("\r\n") << QByteArray("\r\n\n   \r\n") << 0;
+        QTest::newRow("blancs_apres_actes") << QByteArray("\r\n") << QByteArray() << 100000;
+    }
+    void finsDeLigne()
+    {
+        QFETCH(QByteArray, fin);
+        QFETCH(QByteArray, queue);
+        QFETCH(int, blancs);
+        using namespace FormatsRHS;
+        Programme p;
+        p.patient(QStringLiteral("P001"), QStringLiteral("NOM"), QString(), QStringLiteral("01011950"), 1,
+                  QStringLiteral("75001"), 0);
+        p.sejourDe(QStringLiteral("P001"), 12, 1, QStringLiteral("ADM12"));
+        QByteArray octets;
+        for (int k = 1; k <= 50; ++k)
+            octets += Ansi::encoder(groupee(Format::M04, QStringLiteral("%1%2").arg(k, 2, 10, QLatin1Char('0')).arg(2008)))
+                          .value() +
+                      QByteArray(blancs, ' ') + fin;
+        QString fichier = p.temp() + QStringLiteral("/$rhs.grp");
+        QVERIFY(OutilsTest::ecrireOctets(fichier, octets + queue));
+        InterlocuteurTest i;
+        const ResultatImport r = ImportRHS(p.chaine(), i).Import_Fic_Sejour(fichier, 0, 3);
+        QCOMPARE(r.code, qint16(0));
+        QCOMPARE(r.stockes, qint64(50));
+        QCOMPARE(r.refusees, qint64(0));
+        QVERIFY(i.questions.empty());
+        const QStringList rapport = p.rapport();
+        QVERIFY2(rapport.contains(QStringLiteral("Total_RHS_Correct=50")), qPrintable(rapport.join(u'|')));
+        QVERIFY(!rapport.join(u'|').contains(QStringLiteral("Prb >>")));
+        QCOMPARE(p.lignes(QStringLiteral("SELECT DISTINCT Actes FROM RHS")), QStringList{"ZZQK0020"});
     }
 
     // Two rows of one week are one summary when the stored key makes them one: its letters compare without regard
