@@ -11,7 +11,7 @@
 namespace Module1 {
 
 // Recodes the summaries of the main database once: every summary of catalogue 1 or 2 ends with
-// catalogue 2 (a CdAM summary, catalogue 0, is never touched), its acts recoded where Recod knows them. All in one transaction; [MAJ] Recod = "1" of
+// catalogue 2, its acts recoded where Recod knows them. All in one transaction; [MAJ] Recod = "1" of
 // Vantor.ini is written only after it is committed, so an interrupted run is simply run again. When
 // Recod is there but Vantor.ini cannot be modified, nothing is touched (Erreur): the acts would be recoded
 // again at the next start. A catalogue without Recod is not an error: only the acts-less summaries change,

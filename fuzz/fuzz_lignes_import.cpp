@@ -104,11 +104,11 @@ void verifierExport(const QString& ligne, const Rangee& r)
     const int catalogue = format == QLatin1String("M11") || format == QLatin1String("M12") ? 0
                           : format == QLatin1String("M13") && annee < 2003                 ? 1
                                                                                            : 2;
-    ExportRHS::Rangee e = {catalogue,       texte(Finess),  QString(),        QString(),       QString(),
-                           texte(IdSejour), texte(TypeActiv), texte(IdPatient), texte(DateN),    texte(Sexe),
-                           texte(CodeGeo),  texte(DateEnt), texte(ModeEnt),   texte(Provenance), texte(DateSor),
-                           texte(ModeSor),  texte(Destination), texte(Um),    texte(NumSem),   texte(Jours),
-                           texte(Cmc),      texte(Ghj),     texte(CodeRet),   texte(DateC),    texte(CodeP),
+    ExportRHS::Rangee e = {catalogue,       texte(Finess),      QString(),        QString(),         QString(),
+                           texte(IdSejour), texte(TypeActiv),   texte(IdPatient), texte(DateN),      texte(Sexe),
+                           texte(CodeGeo),  texte(DateEnt),     texte(ModeEnt),   texte(Provenance), texte(DateSor),
+                           texte(ModeSor),  texte(Destination), texte(Um),        texte(NumSem),     texte(Jours),
+                           texte(Cmc),      texte(Ghj),         texte(CodeRet),   texte(DateC),      texte(CodeP),
                            texte(CodeM),    texte(CodeE)};
     for (int i = 0; i < 21; ++i)
         e.push_back(texte(Diag1 + i));

@@ -325,7 +325,8 @@ QString juger(const QString& ligne, Rangee& r)
     }
     // A CdAM week before 2002 goes out in the six-character codes of M01/M11.
     if ((est(f, kM11) || est(f, kM12)) && anneeSemaine(ligne) < QLatin1String("2002")) {
-        for (const int c : {int(CodeP), int(CodeM), int(CodeE), int(Diag1), Diag1 + 1, Diag1 + 2, Diag1 + 3, Diag1 + 4}) {
+        for (const int c :
+             {int(CodeP), int(CodeM), int(CodeE), int(Diag1), Diag1 + 1, Diag1 + 2, Diag1 + 3, Diag1 + 4}) {
             QStringView v = r[c];
             while (!v.isEmpty() && v.back() == u' ')
                 v.chop(1);

@@ -95,7 +95,7 @@ bool vide(QByteArrayView ligne)
 // A line of the file on its way to its year's group.
 struct Entree
 {
-    qint64 numero;     // in the user's file, from 1
+    qint64 numero;        // in the user's file, from 1
     QByteArrayView texte; // the plain line, its grouping head removed
 };
 
@@ -137,8 +137,9 @@ void RegroupementRHS::Import_Merge(QString& sFicIn, int iPosition, const QString
     if (iPosition == kGroupe) {
         QByteArray copie;
         for (std::size_t i = 0; i < lignes.size(); ++i) {
-            tetes[i] = FormatsRHS::estGroupee(Ansi::decoder(lignes[i].first(std::min<qsizetype>(24, lignes[i].size())).toByteArray()),
-                                              FormatsRHS::Paires::Toutes);
+            tetes[i] = FormatsRHS::estGroupee(
+                Ansi::decoder(lignes[i].first(std::min<qsizetype>(24, lignes[i].size())).toByteArray()),
+                FormatsRHS::Paires::Toutes);
             if (tetes[i])
                 plates[i] = lignes[i].sliced(FormatsRHS::kLongueurEntete);
             copie += plates[i];

@@ -106,8 +106,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("cause");
         QTest::newRow("nom_de_81") << QString(81, u'N') << "Paul" << QVariantMap()
                                    << "le champ Nom tient en 80 caractères";
-        QTest::newRow("hors_windows_1252") << "PETROV" << QString::fromUtf8("Жan") << QVariantMap()
-                                           << "« Ж » du champ Prenom";
+        QTest::newRow("hors_windows_1252")
+            << "PETROV" << QString::fromUtf8("Жan") << QVariantMap() << "« Ж » du champ Prenom";
         QTest::newRow("saut_de_ligne") << "MARTIN\nX"
                                        << "Paul" << QVariantMap() << "le champ Nom contient un caractère de contrôle";
         // What the import would refuse is not written either.
@@ -135,7 +135,8 @@ private Q_SLOTS:
         troisPatients();
         f->patient("Z9", nom, prenom, "01012000", 1, "75001", 0);
         for (auto a = autres.cbegin(); a != autres.cend(); ++a)
-            f->cx->executer(QStringLiteral("UPDATE PATIENT SET %1 = ? WHERE rtrim(IdPat) = 'Z9'").arg(a.key()), {a.value()});
+            f->cx->executer(QStringLiteral("UPDATE PATIENT SET %1 = ? WHERE rtrim(IdPat) = 'Z9'").arg(a.key()),
+                            {a.value()});
         QVERIFY(OutilsTest::ecrireOctets(chemin("Patients.txt"), "ancien\r\n"));
         int iRet = -1;
         try {
@@ -210,10 +211,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("champ");
         QTest::newRow("nul_dans_le_nom") << ligne(QByteArray("MAR\0TIN", 7), "Paul", "P1", "01012001", "1", "", "0")
                                          << "Nom";
-        QTest::newRow("tabulation_dans_le_prenom") << ligne("MARTIN", "Pa\tul", "P1", "01012001", "1", "", "0")
-                                                   << "Prenom";
-        QTest::newRow("suppression_dans_l_identifiant") << ligne("MARTIN", "Paul", "P\x7f", "01012001", "1", "", "0")
-                                                        << "IdPat";
+        QTest::newRow("tabulation_dans_le_prenom")
+            << ligne("MARTIN", "Pa\tul", "P1", "01012001", "1", "", "0") << "Prenom";
+        QTest::newRow("suppression_dans_l_identifiant")
+            << ligne("MARTIN", "Paul", "P\x7f", "01012001", "1", "", "0") << "IdPat";
     }
     void controleCaracteres()
     {
@@ -222,8 +223,8 @@ private Q_SLOTS:
         const QByteArray bonne = ::ligne("DURAND", "Eve", "P2", "01012001", "2", "", "0");
         QVERIFY(OutilsTest::ecrireOctets(chemin("in.txt"), ligne + "\r\n" + bonne + "\r\n"));
         QCOMPARE(importer(chemin("in.txt")), 0);
-        QVERIFY(OutilsTest::lireOctets(m_rapport).contains(
-            ligne + " --> Caract\xe8re de contr\xf4le dans le champ " + champ.toLatin1() + "\r\nTotal_Erreur=1\r\n"));
+        QVERIFY(OutilsTest::lireOctets(m_rapport).contains(ligne + " --> Caract\xe8re de contr\xf4le dans le champ " +
+                                                           champ.toLatin1() + "\r\nTotal_Erreur=1\r\n"));
         QCOMPARE(lignesDe(*f->cx, "SELECT Nom FROM PATIENT"), QStringList{"DURAND"});
     }
 

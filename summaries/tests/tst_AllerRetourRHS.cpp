@@ -152,8 +152,8 @@ QList<QStringList> resumes(const QString& base, QStringList& colonnes)
 
 // What the import may change in a stored summary that went out in an RHS file and came back; nothing else may
 // change. A regrouped file also brings the grouping program's own result.
-QString normaliser(const QString& colonne, const QString& valeur, const QStringList& ligne,
-                   const QStringList& colonnes, bool regroupe)
+QString normaliser(const QString& colonne, const QString& valeur, const QStringList& ligne, const QStringList& colonnes,
+                   bool regroupe)
 {
     const auto champ = [&](const char* nom) { return ligne[colonnes.indexOf(QLatin1String(nom))]; };
     const bool vide = valeur == QLatin1String("<null>") || valeur.trimmed().isEmpty();
@@ -173,8 +173,8 @@ QString normaliser(const QString& colonne, const QString& valeur, const QStringL
             t.chop(1);
         return t.leftJustified(FormatsRHS::disposition(f).largeurCode, u' ');
     }
-    if (regroupe && (colonne == QLatin1String("Cmc") || colonne == QLatin1String("Ghj") ||
-                     colonne == QLatin1String("CodeRet")))
+    if (regroupe &&
+        (colonne == QLatin1String("Cmc") || colonne == QLatin1String("Ghj") || colonne == QLatin1String("CodeRet")))
         return QStringLiteral("<groupage>");
     return valeur;
 }

@@ -401,7 +401,8 @@ private Q_SLOTS:
             (void)b.exporter(4, groupage);
             QFAIL("the export went through");
         } catch (const Erreur& e) {
-            QVERIFY2(e.description().contains(QStringLiteral("Le RHS du séjour 2, semaine ")), qPrintable(e.description()));
+            QVERIFY2(e.description().contains(QStringLiteral("Le RHS du séjour 2, semaine ")),
+                     qPrintable(e.description()));
             QVERIFY2(e.description().contains(champ), qPrintable(e.description()));
         }
         QCOMPARE(OutilsTest::lireOctets(b.fichier()), QByteArray("ancien\r\n"));

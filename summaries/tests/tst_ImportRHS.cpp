@@ -213,23 +213,25 @@ private Q_SLOTS:
         QTest::newRow("six_jours") << avec({{Jours, "111110"}}) << "jours de présence « 111110  »";
         QTest::newRow("jours_2") << avec({{Jours, "1111102"}}) << "jours de présence « 1111102 »";
         QTest::newRow("nbactes_blanc") << remplacer(m14, 12 + 342, "  ") << "Nombre d'actes illisible";
-        QTest::newRow("m11_nbactes_blanc") << remplacer(groupee(Format::M01, "102001"), 12 + 203, "  ")
-                                           << "Nombre d'actes illisible";
+        QTest::newRow("m11_nbactes_blanc")
+            << remplacer(groupee(Format::M01, "102001"), 12 + 203, "  ") << "Nombre d'actes illisible";
         QTest::newRow("nbactes_99") << remplacer(m14, 12 + 342, "99") << "Nombre d'actes illisible : « 99 »";
         QTest::newRow("non_groupee_m02") << ecrire(Format::M02, valeurs(Format::M02, "102002"))
                                          << "ligne non groupée (format « M02 »";
         QTest::newRow("format_inconnu") << groupee(Format::M02, "102002", {}, "M19") << "format « M19 » inconnu";
-        QTest::newRow("entete_d_un_autre_format") << groupee(Format::M03, "102004", {}, "M12")
-                                                  << "Le format groupé « M12 » ne correspond pas";
+        QTest::newRow("entete_d_un_autre_format")
+            << groupee(Format::M03, "102004", {}, "M12") << "Le format groupé « M12 » ne correspond pas";
         QTest::newRow("m13_minuscules") << groupee(Format::M03, "102004", {}, "m13") << QString();
         QTest::newRow("ligne_courte") << m14.left(300) << "Ligne trop courte";
-        QTest::newRow("caracteres_apres_actes") << m14 + "ABCDE" << "Ligne trop longue";
+        QTest::newRow("caracteres_apres_actes") << m14 + "ABCDE"
+                                                << "Ligne trop longue";
         QTest::newRow("blancs_apres_actes") << m14 + QString(40, u' ') << QString();
         // "É" written by a program in UTF-8 takes two characters and shifts every field after it.
-        QTest::newRow("utf8") << avec({{CodeP, QString::fromUtf8("É501")}}).replace(QString::fromUtf8("É"),
-                                                                                     QString::fromUtf8("Ã‰"))
-                              << "Nombre d'actes illisible";
-        QTest::newRow("controle") << remplacer(m14, 101, QStringLiteral("\x01")) << "Caractère de contrôle en position 101";
+        QTest::newRow("utf8")
+            << avec({{CodeP, QString::fromUtf8("É501")}}).replace(QString::fromUtf8("É"), QString::fromUtf8("Ã‰"))
+            << "Nombre d'actes illisible";
+        QTest::newRow("controle") << remplacer(m14, 101, QStringLiteral("\x01"))
+                                  << "Caractère de contrôle en position 101";
         QTest::newRow("semaine_00") << groupee(Format::M04, "002007") << "semaine « 002007 » inexistante";
         QTest::newRow("semaine_54") << groupee(Format::M04, "542007") << "semaine « 542007 » inexistante";
         QTest::newRow("semaine_53_annee_de_52") << groupee(Format::M04, "532007") << "semaine « 532007 » inexistante";
@@ -243,13 +245,12 @@ private Q_SLOTS:
         QTest::newRow("temps_troue") << avec({{Tmp1 + 3, "1 2"}}) << "temps TmpCardio «  1 2 »";
         QTest::newRow("code_retour_lettre") << avec({{CodeRet, "A1"}}) << "code retour du groupage « A1 »";
         QTest::newRow("ghj_lettre") << avec({{Ghj, "1A3"}}) << "groupe (GHJ) « 1A3 »";
-        QTest::newRow("sans_groupage") << avec({{Cmc, QString()}, {Ghj, QString()}, {CodeRet, QString()}})
-                                       << QString();
+        QTest::newRow("sans_groupage") << avec({{Cmc, QString()}, {Ghj, QString()}, {CodeRet, QString()}}) << QString();
         // A CdAM week before 2002 goes out with codes of six characters.
         QTest::newRow("code_large_avant_2002") << groupee(Format::M02, "102001", {{CodeP, "Z5012345"}})
                                                << "code CodeP « Z5012345 » : six caractères au plus";
-        QTest::newRow("code_large_ccam_avant_2002") << groupee(Format::M03, "102001", {{CodeP, "Z5012345"}})
-                                                    << QString();
+        QTest::newRow("code_large_ccam_avant_2002")
+            << groupee(Format::M03, "102001", {{CodeP, "Z5012345"}}) << QString();
     }
     void rejet()
     {
@@ -461,11 +462,11 @@ private Q_SLOTS:
                   QStringLiteral("75001"), 0);
         p.sejourDe(QStringLiteral("P001"), 12, 1, QStringLiteral("ADM12"));
         // The same week twice with another content: the first is stored, the second refused.
-        QString fichier = p.fichier(
-            {groupee(Format::M04, QStringLiteral("032008")),
-             groupee(Format::M04, QStringLiteral("032008"), {{Dependance, QStringLiteral("111111")}}),
-             groupee(Format::M04, QStringLiteral("042008"), {{Dependance, QStringLiteral("22A322")}}),
-             groupee(Format::M04, QStringLiteral("052008"))});
+        QString fichier =
+            p.fichier({groupee(Format::M04, QStringLiteral("032008")),
+                       groupee(Format::M04, QStringLiteral("032008"), {{Dependance, QStringLiteral("111111")}}),
+                       groupee(Format::M04, QStringLiteral("042008"), {{Dependance, QStringLiteral("22A322")}}),
+                       groupee(Format::M04, QStringLiteral("052008"))});
         InterlocuteurTest i;
         const ResultatImport r = ImportRHS(p.chaine(), i).Import_Fic_Sejour(fichier, 0, 3);
         QCOMPARE(r.code, qint16(0));
@@ -508,9 +509,10 @@ private Q_SLOTS:
         p.sejourDe(QStringLiteral("P001"), 12, 1, QStringLiteral("ADM12"));
         QByteArray octets;
         for (int k = 1; k <= 50; ++k)
-            octets += Ansi::encoder(groupee(Format::M04, QStringLiteral("%1%2").arg(k, 2, 10, QLatin1Char('0')).arg(2008)))
-                          .value() +
-                      QByteArray(blancs, ' ') + fin;
+            octets +=
+                Ansi::encoder(groupee(Format::M04, QStringLiteral("%1%2").arg(k, 2, 10, QLatin1Char('0')).arg(2008)))
+                    .value() +
+                QByteArray(blancs, ' ') + fin;
         QString fichier = p.temp() + QStringLiteral("/$rhs.grp");
         QVERIFY(OutilsTest::ecrireOctets(fichier, octets + queue));
         InterlocuteurTest i;

@@ -400,7 +400,8 @@ private Q_SLOTS:
         QCOMPARE(r.numero, qint64(2));
         QCOMPARE(r.sejour, QStringLiteral("2"));
         QCOMPARE(r.semaine, QStringLiteral("112001"));
-        QCOMPARE(r.motif, QStringLiteral("écartée par la fonction groupage : voir « %1/$log_import.txt ».").arg(p.envoi()));
+        QCOMPARE(r.motif,
+                 QStringLiteral("écartée par la fonction groupage : voir « %1/$log_import.txt ».").arg(p.envoi()));
     }
 };
 
