@@ -219,7 +219,7 @@ ResultatImport ImportRHS::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMe
     QStringList rapport;
     QString cheminRap;
     m_refusees = m_origine.refusees;
-    QString source = m_origine.fichier.isEmpty() ? Fic_Sej : m_origine.fichier;
+    const QString source = m_origine.fichier.isEmpty() ? Fic_Sej : m_origine.fichier;
     int arret = 0;
     // The report holds what was done, whatever ends the call; the lines refused follow its fixed part, unless the
     // user stopped at the FINESS question.

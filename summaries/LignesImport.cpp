@@ -279,7 +279,7 @@ const char* const kNomsTemps[] = {"TmpMeca", "TmpSenso", "TmpNeuro",   "TmpCardi
 
 QString juger(const QString& ligne, Rangee& r)
 {
-    if (ligne.trimmed().isEmpty())
+    if (QStringView(ligne).trimmed().isEmpty())
         return QStringLiteral("ligne vide.");
     const QStringView f = r[Catalogue];
     const bool groupe = est(f, kM11) || est(f, kM12) || est(f, kM13) || est(f, kM14) || est(f, kMB4);
