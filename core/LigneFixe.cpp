@@ -4,6 +4,15 @@
 
 namespace LigneFixe {
 
+namespace {
+
+bool controle(QChar ch)
+{
+    return ch.unicode() < 0x20 || ch.unicode() == 0x7F;
+}
+
+} // namespace
+
 QString ecrire(std::span<const Champ> champs, int longueur, std::span<const QString> valeurs)
 {
     QString ligne(longueur, QLatin1Char(' '));
@@ -16,7 +25,7 @@ QString ecrire(std::span<const Champ> champs, int longueur, std::span<const QStr
                              .arg(c.largeur)
                              .arg(v));
         for (const QChar ch : v) {
-            if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
+            if (controle(ch))
                 throw Erreur(
                     QStringLiteral("le champ %1 contient un caractère de contrôle.").arg(QLatin1String(c.nom)));
         }
@@ -29,6 +38,26 @@ QString ecrire(std::span<const Champ> champs, int longueur, std::span<const QStr
 QStringView lire(QStringView ligne, const Champ& champ)
 {
     return ligne.mid(champ.position - 1, champ.largeur);
+}
+
+QString sansBlancs(QStringView valeur)
+{
+    qsizetype debut = 0;
+    qsizetype fin = valeur.size();
+    while (debut < fin && valeur[debut] == QLatin1Char(' '))
+        ++debut;
+    while (fin > debut && valeur[fin - 1] == QLatin1Char(' '))
+        --fin;
+    return valeur.sliced(debut, fin - debut).toString();
+}
+
+const Champ* champAvecControle(QStringView ligne, std::span<const Champ> champs)
+{
+    for (const Champ& c : champs)
+        for (const QChar ch : lire(ligne, c))
+            if (controle(ch))
+                return &c;
+    return nullptr;
 }
 
 } // namespace LigneFixe

@@ -29,4 +29,11 @@ struct Champ
 // The field as it stands in the line, padding included; what the line holds of it when it is shorter.
 [[nodiscard]] QStringView lire(QStringView ligne, const Champ& champ);
 
+// The value without the blanks around it: blanks only, so that a no-break space or a tab stays part of it.
+[[nodiscard]] QString sansBlancs(QStringView valeur);
+
+// The first field (of the table's order) that holds a character the writer refuses (a control character), or
+// null: a line that holds one could not be written back.
+[[nodiscard]] const Champ* champAvecControle(QStringView ligne, std::span<const Champ> champs);
+
 } // namespace LigneFixe

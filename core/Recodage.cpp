@@ -220,7 +220,10 @@ void RecoderActesTable2(Base::Connexion& c)
                          QStringLiteral("UPDATE Table2 SET Actes = ? WHERE IdMvt = ? COLLATE NOCASE AND NumSem = ?"));
     });
     tenter([&] {
-        majCatalogue.emplace(c, QStringLiteral("UPDATE Table2 SET Catalogue = '2' WHERE IdMvt = ? COLLATE NOCASE"));
+        // A CdAM week (catalogue 0) of the movement keeps its catalogue: its acts are four characters wide, and
+        // a later export would read them as eight.
+        majCatalogue.emplace(c, QStringLiteral("UPDATE Table2 SET Catalogue = '2' WHERE IdMvt = ? COLLATE NOCASE "
+                                               "AND CAST(Catalogue AS INTEGER) > 0"));
     });
     QSet<QString> mouvements;
     for (const Ligne& l : lignes) {

@@ -66,6 +66,20 @@ int ordre(QStringView semaine)
     return nombre(semaine.mid(2, 4)) * 100 + nombre(semaine.mid(0, 2));
 }
 
+bool existe(QStringView semaine)
+{
+    if (semaine.size() != 6 || !chiffres(semaine))
+        return false;
+    const int annee = nombre(semaine.mid(2, 4));
+    const int n = nombre(semaine.mid(0, 2));
+    if (annee < 1 || n < 1)
+        return false;
+    if (n <= 52)
+        return true;
+    // 28 December always stands in the last week of its year.
+    return n == 53 && QDate(annee, 12, 28).weekNumber() == 53;
+}
+
 QString lundiAffiche(const QString& semaine)
 {
     try {

@@ -53,6 +53,10 @@ namespace Semaines {
 // text is not six digits.
 [[nodiscard]] int ordre(QStringView semaine);
 
+// True when the text is a week WWYYYY that its year has: six digits, week 01 to 52, or 53 in a year of 53
+// ISO weeks, year 0001 or later.
+[[nodiscard]] bool existe(QStringView semaine);
+
 // What a page or the tree shows as the Monday of a stored week: the Monday "dd/mm/yyyy", or the stored
 // text itself when it gives no Monday (a week its year lacks, as "532005" from an imported file, or a text
 // that is not a week), so that one odd summary never hides the ones after it. Typed weeks are read

@@ -1,5 +1,5 @@
 // The Windows-1252 codec and its line reader: one byte, one character, and what decodes encodes back to the
-// same bytes; lines cut and joined again give the same lines.
+// same bytes; lines cut and joined again give the same lines; the bytes and the text cut at any line end agree.
 #include "Ansi.h"
 #include "Cible.h"
 
@@ -15,5 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
         EXIGER(!l.contains(QLatin1Char('\n')));
     if (const auto joint = Ansi::encoderLignes(lignes))
         EXIGER(Ansi::decouperLignes(Ansi::decoder(*joint)) == lignes);
+    // Lines of any system cut from the bytes are those cut from the text, and hold no line end.
+    const QStringList toutes = Ansi::decouperLignesToutesFins(texte);
+    const std::vector<QByteArrayView> morceaux = Ansi::decouperOctetsToutesFins(o);
+    EXIGER(morceaux.size() == static_cast<std::size_t>(toutes.size()));
+    for (std::size_t i = 0; i < morceaux.size(); ++i) {
+        EXIGER(!morceaux[i].contains('\r') && !morceaux[i].contains('\n'));
+        EXIGER(Ansi::decoder(morceaux[i].toByteArray()) == toutes[static_cast<qsizetype>(i)]);
+    }
     return 0;
 }

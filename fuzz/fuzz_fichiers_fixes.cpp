@@ -1,7 +1,8 @@
 // The readers and writers of the fixed-width patient and correspondence files. A line of the layout's length
 // is read into fields that the writer writes back to the same line, unless one holds a control character; any
-// other length is refused. Values the writer accepts give a line of the layout's length that reads back to
-// them, each padded with blanks on its free side.
+// other length is refused; the imports' check of control characters refuses exactly those lines. Values the
+// writer accepts give a line of the layout's length that reads back to them, each padded with blanks on its free
+// side.
 #include "Ansi.h"
 #include "Cible.h"
 #include "Erreur.h"
@@ -33,6 +34,8 @@ void verifier(const QString& ligne, const QList<QByteArray>& parties, int longue
     const std::optional<Valeurs> lue = lire(ligne);
     EXIGER(lue.has_value() == (ligne.size() == longueur));
     if (lue) {
+        // The imports refuse exactly the lines the writer could not write back.
+        EXIGER((LigneFixe::champAvecControle(ligne, champs) != nullptr) == controle(ligne));
         try {
             EXIGER(ecrire(*lue) == ligne);
             EXIGER(!controle(ligne));
@@ -68,8 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
         using namespace FichierPatients;
         verifier<Valeurs>(ligne, parties, kLongueur, kChamps, lire, ecrire);
         if (const std::optional<Valeurs> v = lire(ligne)) {
+            // Blanks only go: the name is the field without the blanks at its edges.
             const QString nom = sansBlancs((*v)[Nom]);
             EXIGER(!nom.startsWith(u' ') && !nom.endsWith(u' ') && (*v)[Nom].contains(nom));
+            const QString& champNom = (*v)[Nom];
+            const qsizetype debut = nom.isEmpty() ? champNom.size() : champNom.indexOf(nom);
+            for (qsizetype k = 0; k < champNom.size(); ++k)
+                EXIGER((k >= debut && k < debut + nom.size()) || champNom[k] == u' ');
             (void)dateNaissanceValide((*v)[DateN]);
         }
     }

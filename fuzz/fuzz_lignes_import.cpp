@@ -1,13 +1,18 @@
 // The cutting of the grouped lines a summary import takes in. Any text is cut by every block without failing,
 // each column a piece of the line or blanks; at most one block takes a line, none only an MB4 line of a year
 // other than 2007, whatever the case of its format; a grouped line the RHS reader accepts is cut by the block
-// of its layout into the very fields the reader reads; a row let through holds a grouped format and seven days.
+// of its layout into the very fields the reader reads; a row let through holds a grouped format and seven days,
+// and the export writes it back to a line the door takes again.
 #include "Ansi.h"
 #include "Cible.h"
+#include "Erreur.h"
+#include "ExportRHS.h"
 #include "FormatsRHS.h"
 #include "LignesImport.h"
 
 #include <QHash>
+
+#include <cstdio>
 
 namespace {
 
@@ -60,20 +65,6 @@ std::optional<FormatsRHS::Champ> champ(int colonne)
     return *it;
 }
 
-Bloc blocDe(FormatsRHS::Format f)
-{
-    switch (f) {
-    case FormatsRHS::Format::M01:
-        return Bloc::M11;
-    case FormatsRHS::Format::M02:
-    case FormatsRHS::Format::M03:
-        return Bloc::M12M13;
-    case FormatsRHS::Format::M04:
-        break;
-    }
-    return Bloc::M14MB4;
-}
-
 // The line with its grouped format in capitals, or in small letters.
 QString casse(QString ligne, bool capitales)
 {
@@ -100,6 +91,47 @@ void verifierBlocs(const QString& ligne)
     EXIGER(prise == (mb4Autre ? 0 : 1));
 }
 
+// What the door stores of a row it takes, the export writes back to a line the door takes again: the row stored as
+// the door stores it (numbers as numbers, its act catalogue from its format, no act as one blank), read as the
+// export reads it, with the line's own stay, patient and movement.
+void verifierExport(const QString& ligne, const Rangee& r)
+{
+    using namespace LignesImport;
+    const auto texte = [&r](int c) { return QVariant(r[c].toString()); };
+    const auto nombre = [&r](int c) { return r[c].trimmed().toLongLong(); };
+    const QString format = r[Catalogue].toString().toUpper();
+    const int annee = r[NumSem].mid(2).toInt();
+    const int catalogue = format == QLatin1String("M11") || format == QLatin1String("M12") ? 0
+                          : format == QLatin1String("M13") && annee < 2003                 ? 1
+                                                                                           : 2;
+    ExportRHS::Rangee e = {catalogue,       texte(Finess),      QString(),        QString(),         QString(),
+                           texte(IdSejour), texte(TypeActiv),   texte(IdPatient), texte(DateN),      texte(Sexe),
+                           texte(CodeGeo),  texte(DateEnt),     texte(ModeEnt),   texte(Provenance), texte(DateSor),
+                           texte(ModeSor),  texte(Destination), texte(Um),        texte(NumSem),     texte(Jours),
+                           texte(Cmc),      texte(Ghj),         texte(CodeRet),   texte(DateC),      texte(CodeP),
+                           texte(CodeM),    texte(CodeE)};
+    for (int i = 0; i < 21; ++i)
+        e.push_back(texte(Diag1 + i));
+    e.push_back(nombre(Dependance));
+    e.push_back(nombre(FauteuilR));
+    for (int i = 0; i < 12; ++i)
+        e.push_back(QString::number(nombre(Tmp1 + i)));
+    e.push_back(QString::number(nombre(NbActes)));
+    e.push_back(r[Actes].trimmed().isEmpty() ? QStringLiteral(" ") : r[Actes].toString());
+    for (const bool groupee : {true, false}) {
+        QString ecrite;
+        try {
+            const ExportRHS::Ligne l = ExportRHS::FormaterTable1(e, ExportRHS::kTous, groupee);
+            ecrite = FormatsRHS::ecrireGroupee(l.format, l.valeurs);
+        } catch (const Erreur& err) {
+            std::fprintf(stderr, "%s\n%s\n", qPrintable(ligne), qPrintable(err.description()));
+            EXIGER(!"the export cannot write what the door takes");
+        }
+        Rangee relue = decouper(ecrite, blocDe(FormatsRHS::lire(ecrite)->format()));
+        EXIGER(juger(ecrite, relue).isEmpty());
+    }
+}
+
 void verifierRangee(const QString& ligne, Bloc bloc, const Rangee& r)
 {
     using namespace LignesImport;
@@ -109,13 +141,17 @@ void verifierRangee(const QString& ligne, Bloc bloc, const Rangee& r)
     EXIGER(r[Catalogue] == format(ligne));
     const QString rejet = ligneRejet(r, bloc);
     EXIGER(rejet.startsWith(QLatin1String("Prb >> IPP:")) && rejet.endsWith(r[NumSem]));
-    if (!rejetee(r)) {
+    // Judged by the block that takes the line, as the door judges it.
+    Rangee jugee = r;
+    if (prend(bloc, ligne) && juger(ligne, jugee).isEmpty()) {
         bool groupe = false;
         for (const char* code : {"M11", "M12", "M13", "M14", "MB4"})
             groupe = groupe || r[Catalogue].compare(QLatin1String(code), Qt::CaseInsensitive) == 0;
         EXIGER(groupe);
-        EXIGER(r[Jours].trimmed().size() == 7);
+        EXIGER(r[Jours].size() == 7 && !r[Jours].contains(u' '));
         EXIGER(!r[CodeP].trimmed().isEmpty() && !r[NbActes].trimmed().isEmpty());
+        EXIGER(jugee[Actes].size() <= r[Actes].size() && r[Actes].startsWith(jugee[Actes]));
+        verifierExport(ligne, jugee);
     }
 }
 
@@ -150,6 +186,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
         verifierRangee(ligne, b, LignesImport::decouper(ligne, b));
     const std::optional<FormatsRHS::LigneLue> lue = FormatsRHS::lire(ligne);
     if (lue && lue->groupee())
-        verifierLue(*lue, LignesImport::decouper(ligne, blocDe(lue->format())));
+        verifierLue(*lue, LignesImport::decouper(ligne, LignesImport::blocDe(lue->format())));
     return 0;
 }

@@ -16,7 +16,7 @@ const QString kRapport = QStringLiteral("Import_Cor.err");
 // 7 digits (a blank or a letter would be stored and then stop the numbering of new stays).
 QString numeroSejour(const QString& texte)
 {
-    const QString t = texte.trimmed();
+    const QString t = LigneFixe::sansBlancs(texte);
     if (t.isEmpty() || t.size() > 7)
         return {};
     for (const QChar c : t) {
@@ -64,8 +64,13 @@ void Class6::Importer(const QString& sFichier, int& iRet)
 QStringList Class6::ControlerFichierCorrespondance(const QString& sFichier, QStringList& rapport) const
 {
     RapportImport::Controle controle = RapportImport::controler(RapportImport::lire(sFichier), [](const QString& l) {
-        return l.size() == FichierCorrespondance::kLongueur ? QString()
-                                                            : QStringLiteral("Longueur de ligne incorrecte");
+        using namespace FichierCorrespondance;
+        if (l.size() != kLongueur)
+            return QStringLiteral("Longueur de ligne incorrecte");
+        // Stored in the stay, it would stop every RHS export and every correspondence file after.
+        if (const LigneFixe::Champ* c = LigneFixe::champAvecControle(l, kChamps))
+            return QStringLiteral("Caractère de contrôle dans le champ %1").arg(QLatin1String(c->nom));
+        return QString();
     });
     RapportImport::ecrire(RapportImport::fichierTravail(kRapport), controle.rapport);
     RapportImport::ecrire(RapportImport::fichierTravail(kAcceptees), controle.acceptees);
@@ -92,8 +97,8 @@ void Class6::EcrireSchema() const
 void Class6::ChargerTableSejours(const QStringList& lignes)
 {
     using namespace FichierCorrespondance;
-    // Fields without their padding, so that numbers differing only by blanks group together; compared without
-    // regard to case, as SEJOUR compares them.
+    // Fields without their padding blanks (blanks only: a no-break space is part of the value), so that numbers
+    // differing only by blanks group together; compared without regard to case, as SEJOUR compares them.
     m_cx->executer(QStringLiteral("CREATE TABLE Table2 (IdSejour TEXT COLLATE NOCASE, IdPat TEXT COLLATE NOCASE, "
                                   "NumAdminSejour TEXT COLLATE NOCASE)"));
     Base::Requete insertion(*m_cx,
@@ -101,7 +106,8 @@ void Class6::ChargerTableSejours(const QStringList& lignes)
     for (const QString& l : lignes) {
         // Every line here passed the control, so it has the length of the layout.
         const Valeurs v = lire(l).value_or(Valeurs());
-        insertion.executer({v[IdSejour].trimmed(), v[IdPat].trimmed(), v[NumAdminSejour].trimmed()});
+        insertion.executer({LigneFixe::sansBlancs(v[IdSejour]), LigneFixe::sansBlancs(v[IdPat]),
+                            LigneFixe::sansBlancs(v[NumAdminSejour])});
     }
 }
 

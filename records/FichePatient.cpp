@@ -1,6 +1,7 @@
 #include "FichePatient.h"
 
 #include "Guillemets.h"
+#include "LigneFixe.h"
 #include "Semaines.h"
 #include "TexteDecimal.h"
 
@@ -87,8 +88,9 @@ std::optional<EnrPatient> FichePatient::LireFiche(const Saisie& saisie)
             return std::nullopt;
         p.DateN = d.toString(QStringLiteral("ddMMyyyy"));
     }
-    p.Nom = saisie.Nom;
-    p.Prenom = saisie.Prenom;
+    // Names are kept without the blanks around them, as the patient file gives them back.
+    p.Nom = LigneFixe::sansBlancs(saisie.Nom);
+    p.Prenom = LigneFixe::sansBlancs(saisie.Prenom);
     p.Sexe = LireSexe(saisie.masculin, saisie.feminin);
     p.CodeGeo = saisie.CodeP.left(5).leftJustified(5, u' ');
     p.IdPat = saisie.ID;

@@ -21,13 +21,7 @@ std::optional<Valeurs> lire(QStringView ligne)
 
 QString sansBlancs(QStringView valeur)
 {
-    qsizetype debut = 0;
-    qsizetype fin = valeur.size();
-    while (debut < fin && valeur[debut] == QLatin1Char(' '))
-        ++debut;
-    while (fin > debut && valeur[fin - 1] == QLatin1Char(' '))
-        --fin;
-    return valeur.sliced(debut, fin - debut).toString();
+    return LigneFixe::sansBlancs(valeur);
 }
 
 bool dateNaissanceValide(QStringView texte)

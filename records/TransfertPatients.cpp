@@ -10,6 +10,8 @@
 
 #include <QDir>
 
+#include <optional>
+
 namespace {
 
 const QString kAcceptees = QStringLiteral("$P1.txt");
@@ -23,9 +25,24 @@ QString patient(const FichierPatients::Valeurs& v)
         .arg(sansBlancs(v[IdPat]), v[Nom], v[Prenom]);
 }
 
+// Why the import would refuse the patient, or nothing: what the file carries must come back.
+std::optional<QString> refusAImport(const FichierPatients::Valeurs& v)
+{
+    using namespace FichierPatients;
+    if (v[Sexe] != QLatin1String("1") && v[Sexe] != QLatin1String("2"))
+        return QStringLiteral("le sexe « %1 » n'est ni 1 ni 2.").arg(v[Sexe]);
+    if (!dateNaissanceValide(v[DateN]))
+        return QStringLiteral("la date de naissance « %1 » n'est pas une date jjmmaaaa ni 00000000.").arg(v[DateN]);
+    if (v[Archiver] != QLatin1String("0") && v[Archiver] != QLatin1String("1"))
+        return QStringLiteral("l'indicateur d'archivage « %1 » n'est ni 0 ni 1.").arg(v[Archiver]);
+    return std::nullopt;
+}
+
 // The patient's line in the file's bytes.
 QByteArray ligneDe(const FichierPatients::Valeurs& v)
 {
+    if (const std::optional<QString> refus = refusAImport(v))
+        throw Erreur(patient(v) + *refus);
     QString ligne;
     try {
         ligne = FichierPatients::ecrire(v);
@@ -128,6 +145,9 @@ QStringList TransfertPatients::ControlerFichierPatients(const QString& sFichier,
         const QStringView sexe = champ(l, Sexe);
         if (sexe != QLatin1String("1") && sexe != QLatin1String("2"))
             return QStringLiteral("Sexe incorrecte");
+        // The export refuses such a patient: stored, he would stop every export after.
+        if (const LigneFixe::Champ* c = LigneFixe::champAvecControle(l, kChamps))
+            return QStringLiteral("Caractère de contrôle dans le champ %1").arg(QLatin1String(c->nom));
         return QString();
     });
     RapportImport::ecrire(RapportImport::fichierTravail(kRapport), controle.rapport);

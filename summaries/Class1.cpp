@@ -108,12 +108,12 @@ void Class1::Exporter(const QString& sFichier, const QString& sDir, qint32& NbEc
 
 void Class1::Importer(const QString& sFichier, const QString& sDir, Groupage::Interlocuteur& interlocuteur)
 {
-    RegroupementRHS(interlocuteur).Importer(sFichier, sDir, [&](const QString& fichier, QString& cause) {
+    RegroupementRHS(interlocuteur).Importer(sFichier, sDir, [&](const QString& fichier, const OrigineLignes& origine) {
         QString fic = fichier;
         // The storing asks its questions (the FINESS one) of the import's interlocutor.
-        const ResultatImport r = ImportRHS(m_sConnAdo, interlocuteur).Import_Fic_Sejour(fic, 0, 3, {}, {});
-        cause = r.erreur;
-        return r.code;
+        ImportRHS porte(m_sConnAdo, interlocuteur);
+        porte.origine(origine);
+        return porte.Import_Fic_Sejour(fic, 0, 3, {}, {});
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "Ansi.h"
 #include "Erreur.h"
+#include "LignesImport.h"
 #include "Version.h"
 
 #include <QFile>
@@ -331,6 +332,12 @@ qint32 ExportRHS::ConstruireTable2(const Selection& source, const QString& chemi
             const QChar c = Ansi::premierNonRepresentable(ligne);
             if (!c.isNull())
                 throw Erreur(QStringLiteral("le caractère « %1 » ne peut pas être écrit dans le fichier.").arg(c));
+            // What the export writes, the import takes back: the line is judged as the import judges it.
+            const QString lue = groupee ? ligne : ecrireGroupee(l.format, l.valeurs);
+            LignesImport::Rangee rangee = LignesImport::decouper(lue, LignesImport::blocDe(l.format));
+            const QString motif = LignesImport::juger(lue, rangee);
+            if (!motif.isEmpty())
+                throw Erreur(motif);
         } catch (const Erreur& e) {
             throw Erreur(resumeDe(r) + e.description());
         }

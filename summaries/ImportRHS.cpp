@@ -186,13 +186,46 @@ QString ImportRHS::cheminRapport(const QString& fichier)
     return fichier.left(point + 1) + QStringLiteral("err");
 }
 
+void ImportRHS::refuser(qint64 numero, QStringView sejour, QStringView semaine, const QString& motif)
+{
+    m_refusees.push_back({numero, sejour.trimmed().toString(), semaine.toString(), motif});
+}
+
+qint64 ImportRHS::numeroUtilisateur(std::size_t indice) const
+{
+    if (m_origine.numeros.empty())
+        return static_cast<qint64>(indice) + 1;
+    return indice < m_origine.numeros.size() ? m_origine.numeros[indice] : 0;
+}
+
+QStringList ImportRHS::sectionRefus(const QString& fichier) const
+{
+    std::vector<LigneRefusee> refusees = m_refusees;
+    std::stable_sort(refusees.begin(), refusees.end(),
+                     [](const LigneRefusee& a, const LigneRefusee& b) { return a.numero < b.numero; });
+    QStringList section = {QStringLiteral("[Lignes refusées]"),
+                           QStringLiteral("Fichier=") + QDir::toNativeSeparators(fichier)};
+    for (const LigneRefusee& r : refusees)
+        section << QStringLiteral("Ligne %1, séjour %2, semaine %3 : %4")
+                       .arg(r.numero > 0 ? QString::number(r.numero) : QStringLiteral("?"), r.sejour, r.semaine,
+                            r.motif);
+    section << QStringLiteral("Total_Lignes_Refusees=") + nombre(static_cast<qint64>(refusees.size()));
+    return section;
+}
+
 ResultatImport ImportRHS::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMethode, const QString& sAnnee,
                                             const QString& NumAdminSej)
 {
     QStringList rapport;
     QString cheminRap;
-    // The report holds what was done, whatever ends the call.
+    m_refusees = m_origine.refusees;
+    const QString source = m_origine.fichier.isEmpty() ? Fic_Sej : m_origine.fichier;
+    int arret = 0;
+    // The report holds what was done, whatever ends the call; the lines refused follow its fixed part, unless the
+    // user stopped at the FINESS question.
     const auto ecrireRapport = qScopeGuard([&] {
+        if (!rapport.isEmpty() && arret == 0 && !m_refusees.empty())
+            rapport << sectionRefus(source);
         if (rapport.isEmpty() || Ansi::ecrireLignes(cheminRap, rapport))
             return;
         m_interlocuteur.message(QStringLiteral("Le rapport d'importation « %1 » ne peut pas être écrit.")
@@ -224,7 +257,6 @@ ResultatImport ImportRHS::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMe
             return {0, RaisonImport::Compteurs, {}};
 
         const QString nomCopie = QFileInfo(copie).fileName();
-        int arret = 0;
         if (iMode == 0) {
             if (!m_c->valeur(QStringLiteral("SELECT EXISTS (SELECT 1 FROM PATIENT)")).toBool()) {
                 m_interlocuteur.message(QStringLiteral("0 patient présent dans la Base."), kInformation,
@@ -233,9 +265,10 @@ ResultatImport ImportRHS::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMe
             }
             Fic_Sej = nomCopie;
             ImporterFichierVersTable(rapport, copie, arret);
-            if (arret == 0)
-                ImporterTableSurSejour(rapport);
-            return {0, arret == 0 ? RaisonImport::Aucune : RaisonImport::FinessRefuse, {}};
+            if (arret != 0)
+                return {0, RaisonImport::FinessRefuse, {}};
+            const Bilan b = ImporterTableSurSejour(rapport);
+            return {0, RaisonImport::Aucune, {}, b.stockes, static_cast<qint64>(m_refusees.size())};
         }
         if (iMode == 1) {
             Fic_Sej = nomCopie;
@@ -279,7 +312,10 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
     const std::optional<QByteArray> octets = Ansi::lireOctets(fichier);
     if (!octets)
         throw Erreur(QStringLiteral("Le fichier « %1 » ne peut pas être lu.").arg(QDir::toNativeSeparators(fichier)));
-    const std::vector<QByteArrayView> lignes = Ansi::decouperOctets(*octets);
+    // Files come from every system: CR LF, LF or a CR alone end a line. Empty lines at the end are no lines.
+    std::vector<QByteArrayView> lignes = Ansi::decouperOctetsToutesFins(*octets);
+    while (!lignes.empty() && lignes.back().trimmed().isEmpty())
+        lignes.pop_back();
     const Base::Connexion& c = *m_c;
     constexpr Bloc kBlocs[] = {Bloc::M11, Bloc::M12M13, Bloc::M14MB4};
     // What the blocks count and take of each line, read in the first pass.
@@ -314,6 +350,8 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
         }
         c.executer(creation(QStringLiteral("Table2")));
         bool premier = true;
+        // The lines a block that ran has judged; the others are refused once the blocks are done.
+        std::vector<bool> jugees(lignes.size(), false);
         for (const Bloc bloc : kBlocs) {
             const qint64 n =
                 std::count_if(drapeaux.cbegin(), drapeaux.cend(), [&](quint8 m) { return (m & compteBit(bloc)) != 0; });
@@ -327,19 +365,24 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
                 c.executer(creation(cible));
             }
             {
-                RequeteDirecte inserer(
-                    c, QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(Base::identifiant(cible), marques(NbColonnes)));
+                RequeteDirecte inserer(c, QStringLiteral("INSERT INTO %1 VALUES (%2)")
+                                              .arg(Base::identifiant(cible), marques(NbColonnes + 1)));
                 for (std::size_t i = 0; i < lignes.size(); ++i) {
                     if ((drapeaux[i] & prendBit(bloc)) == 0)
                         continue;
+                    jugees[i] = true;
                     Ansi::decoder(lignes[i], l);
-                    const Rangee r = decouper(l, bloc);
-                    if (rejetee(r)) {
+                    Rangee r = decouper(l, bloc);
+                    const QString motif = juger(l, r);
+                    if (!motif.isEmpty()) {
                         rapport << ligneRejet(r, bloc);
+                        const auto [sejour, semaine] = sejourEtSemaine(l);
+                        refuser(numeroUtilisateur(i), sejour, semaine, motif);
                         continue;
                     }
                     for (int k = 0; k < NbColonnes; ++k)
                         inserer.texte(k, r[k]);
+                    inserer.entier(NbColonnes, numeroUtilisateur(i));
                     inserer.executer();
                 }
             }
@@ -349,6 +392,13 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
         }
         correctes = compter(c, QStringLiteral("SELECT count(*) FROM Table2"));
         t.valider();
+        for (std::size_t i = 0; i < lignes.size(); ++i) {
+            if (jugees[i])
+                continue;
+            Ansi::decoder(lignes[i], l);
+            const auto [sejour, semaine] = sejourEtSemaine(l);
+            refuser(numeroUtilisateur(i), sejour, semaine, motifNonPrise(l));
+        }
     }
     const qint64 pas2007 =
         std::count_if(drapeaux.cbegin(), drapeaux.cend(), [](quint8 m) { return (m & kPas2007) != 0; });
@@ -462,6 +512,15 @@ ImportRHS::Bilan ImportRHS::stocker(QStringList& rapport, Appariement appariemen
         QString type;
     };
     std::map<QString, Sejour> sejours;
+    // Rows refused by the key of RHS: the same week of one movement earlier in the file.
+    struct Doublon
+    {
+        qint64 numero;
+        QString idMvt;
+        QString numSem;
+        QString idSejour;
+    };
+    std::vector<Doublon> doublons;
     {
         const std::vector<int>& colonnes = colonnesRhs();
         RequeteDirecte mouvement(c,
@@ -474,6 +533,7 @@ ImportRHS::Bilan ImportRHS::stocker(QStringList& rapport, Appariement appariemen
         QStringList toutes;
         for (int k = 0; k < NbColonnes; ++k)
             toutes << nom(k);
+        toutes << QLatin1String(kNumLigne);
         RequeteDirecte lire(c, QStringLiteral("SELECT %1 FROM Table1 ORDER BY rowid").arg(toutes.join(u',')));
         static const QString kHuitBlancs(8, QLatin1Char(' '));
         // Movements already sent: their insert would do nothing, as the key compares them without regard to case.
@@ -492,6 +552,8 @@ ImportRHS::Bilan ImportRHS::stocker(QStringList& rapport, Appariement appariemen
             }
             if (!lisible) {
                 ++b.refuses;
+                refuser(lire.vue(NbColonnes).toLongLong(), lire.vue(IdSejour), lire.vue(NumSem),
+                        QStringLiteral("un nombre attendu manque dans le résumé."));
                 continue;
             }
             int position = 0;
@@ -506,6 +568,8 @@ ImportRHS::Bilan ImportRHS::stocker(QStringList& rapport, Appariement appariemen
             // The same week twice: the first one is stored, the second refused by the stored key itself.
             if (!resume.inserer()) {
                 ++b.refuses;
+                doublons.push_back({lire.vue(NbColonnes).toLongLong(), lire.colonne(IdMvt), lire.colonne(NumSem),
+                                    lire.colonne(IdSejour)});
                 continue;
             }
             ++b.stockes;
@@ -540,6 +604,20 @@ ImportRHS::Bilan ImportRHS::stocker(QStringList& rapport, Appariement appariemen
             mouvement.executer();
         }
     }
+    if (!doublons.empty()) {
+        // The first row of that movement and week in the order of storing is the one stored.
+        c.executer(QStringLiteral("CREATE INDEX Table1_Mvt ON Table1 (IdMvt, NumSem)"));
+        Base::Requete premier(c, QStringLiteral("SELECT %1 FROM Table1 WHERE IdMvt = ? AND NumSem = ? ORDER BY rowid "
+                                                "LIMIT 1")
+                                     .arg(QLatin1String(kNumLigne)));
+        for (const Doublon& d : doublons) {
+            premier.executer({d.idMvt, d.numSem});
+            const qint64 n = premier.suivant() ? premier.valeur(0).toLongLong() : 0;
+            refuser(d.numero, d.idSejour, d.numSem,
+                    QStringLiteral("la même semaine du même mouvement est déjà prise à la ligne %1.")
+                        .arg(n > 0 ? QString::number(n) : QStringLiteral("?")));
+        }
+    }
     if (parSejour) {
         Base::Requete maj(c, QStringLiteral("UPDATE SEJOUR SET TypeActiv = ? WHERE IdSejour = ? AND "
                                             "trim(NumAdminSejour) = trim(?) COLLATE NOCASE"));
@@ -552,7 +630,6 @@ ImportRHS::Bilan ImportRHS::stocker(QStringList& rapport, Appariement appariemen
         for (const auto& [cle, sejour] : sejours)
             inserer.executer({sejour.idPatient, sejour.idSejour, *lireNombre(sejour.type), NumAdminSej});
     }
-    rapport << QStringLiteral("Rhs_Refuse=") + nombre(b.refuses);
     t.valider();
     return b;
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 // Why a summary handed over by the entry form was not stored or corrected.
 enum class RaisonImport {
@@ -31,12 +32,34 @@ enum class RaisonImport {
 };
 
 // What the import door returns: 0 a file imported or nothing done, 1 the summary of the entry form stored or
-// corrected, 3 a file refused (no patient in the database), −1 a failure.
+// corrected, 3 a file refused (no patient in the database), −1 a failure. A file import also says how many
+// summaries it stored and how many lines it refused.
 struct ResultatImport
 {
     qint16 code = 0;
     RaisonImport raison = RaisonImport::Aucune;
     QString erreur;
+    qint64 stockes = 0;
+    qint64 refusees = 0;
+};
+
+// A line of the user's file that was not stored, and why (in French).
+struct LigneRefusee
+{
+    qint64 numero = 0; // in the user's file, from 1; 0 when not known
+    QString sejour;
+    QString semaine;
+    QString motif;
+};
+
+// Where the lines handed to the door come from: the file the user chose, the number there of each line of the
+// door's file (none: the same numbers, the door's file being a copy), and the lines refused before the door
+// (those the grouping program kept back).
+struct OrigineLignes
+{
+    QString fichier;
+    std::vector<qint64> numeros;
+    std::vector<LigneRefusee> refusees;
 };
 
 // The one door through which weekly summaries enter the main database: a file of grouped RHS lines of the
@@ -47,6 +70,10 @@ class ImportRHS
 {
 public:
     ImportRHS(const QString& connexion, Groupage::Interlocuteur& interlocuteur);
+
+    // The user's file behind the door's file, for the report of the lines refused; without it the report names
+    // the door's own file.
+    void origine(OrigineLignes origine) { m_origine = std::move(origine); }
 
     // iMode 0 a file (iMethode 3: the counters of the grouping program are not read), 1 a summary saved as new,
     // iMethode 2 a correction. Fic_Sej (a file of the work folder) becomes the path of its ".txt" copy, and, once
@@ -84,7 +111,16 @@ private:
     // being left as it was.
     bool MajRHSDepuisEnreg(const QSqlRecord& rangee);
 
+    // A line refused by the parsing or the storing; numero counts in the user's file.
+    void refuser(qint64 numero, QStringView sejour, QStringView semaine, const QString& motif);
+    // The number in the user's file of the line at that index of the door's file.
+    [[nodiscard]] qint64 numeroUtilisateur(std::size_t indice) const;
+    // The report's list of the lines refused, after its fixed part.
+    [[nodiscard]] QStringList sectionRefus(const QString& fichier) const;
+
     QString m_connexion;
     Groupage::Interlocuteur& m_interlocuteur;
     std::unique_ptr<Base::Connexion> m_c;
+    OrigineLignes m_origine;
+    std::vector<LigneRefusee> m_refusees;
 };

@@ -2,6 +2,7 @@
 
 #include "Base.h"
 #include "FormatsRHS.h"
+#include "Semaines.h"
 
 #include <algorithm>
 
@@ -117,18 +118,21 @@ bool est(QStringView format, const QString& code)
     return format.compare(code, Qt::CaseInsensitive) == 0;
 }
 
-bool chiffresSeuls(QStringView texte)
-{
-    const QStringView t = texte.trimmed();
-    if (t.isEmpty())
-        return false;
-    for (const QChar c : t)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
-
 } // namespace
+
+Bloc blocDe(FormatsRHS::Format format)
+{
+    switch (format) {
+    case FormatsRHS::Format::M01:
+        return Bloc::M11;
+    case FormatsRHS::Format::M02:
+    case FormatsRHS::Format::M03:
+        return Bloc::M12M13;
+    case FormatsRHS::Format::M04:
+        break;
+    }
+    return Bloc::M14MB4;
+}
 
 QString nom(int colonne)
 {
@@ -163,6 +167,7 @@ QString creation(const QString& table)
     for (int c = 0; c < NbColonnes; ++c)
         // The movement key is looked up as the stored keys are, without regard to case.
         defs << nom(c) + (c == IdMvt ? QStringLiteral(" TEXT COLLATE NOCASE") : QStringLiteral(" TEXT"));
+    defs << QLatin1String(kNumLigne) + QStringLiteral(" INTEGER");
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(Base::identifiant(table), defs.join(QStringLiteral(", ")));
 }
 
@@ -225,12 +230,131 @@ Rangee decouper(const QString& ligne, Bloc bloc)
     return r;
 }
 
-bool rejetee(const Rangee& r)
+namespace {
+
+bool chiffres(QStringView t)
 {
+    if (t.isEmpty())
+        return false;
+    for (const QChar c : t)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+// A number as a right-aligned field holds it: digits, blanks around them allowed.
+bool nombre(QStringView t)
+{
+    return chiffres(t.trimmed());
+}
+
+QString cite(QStringView t)
+{
+    return QStringLiteral("« ") + t.toString() + QStringLiteral(" »");
+}
+
+// The line with its two format codes in capitals, as the door compares formats without regard to case.
+QString enCapitales(const QString& ligne)
+{
+    QString l = ligne;
+    for (const qsizetype debut : {9, 21})
+        for (qsizetype i = debut; i < std::min<qsizetype>(debut + 3, l.size()); ++i)
+            l[i] = l[i].toUpper();
+    return l;
+}
+
+bool minuscules(const QString& ligne)
+{
+    for (const qsizetype debut : {9, 21})
+        for (qsizetype i = debut; i < std::min<qsizetype>(debut + 3, ligne.size()); ++i)
+            if (ligne[i].isLower())
+                return true;
+    return false;
+}
+
+const char* const kNomsTemps[] = {"TmpMeca", "TmpSenso", "TmpNeuro",   "TmpCardio", "TmpNutri",  "TmpUro",
+                                  "TmpRein", "TmpAdap",  "TmpCollect", "TmpBilan",  "TmpPhysio", "TmpBalneo"};
+
+} // namespace
+
+QString juger(const QString& ligne, Rangee& r)
+{
+    if (QStringView(ligne).trimmed().isEmpty())
+        return QStringLiteral("ligne vide.");
     const QStringView f = r[Catalogue];
     const bool groupe = est(f, kM11) || est(f, kM12) || est(f, kM13) || est(f, kM14) || est(f, kMB4);
-    return chiffresSeuls(r[CodeP]) || r[CodeP].trimmed().isEmpty() || r[Jours].trimmed().size() != 7 ||
-           r[NbActes].trimmed().isEmpty() || f.startsWith(QLatin1String("M0"), Qt::CaseInsensitive) || !groupe;
+    if (!groupe)
+        return f.startsWith(QLatin1String("M0"), Qt::CaseInsensitive)
+                   ? QStringLiteral("ligne non groupée (format %1 en positions 10 à 12).").arg(cite(f))
+                   : QStringLiteral("format %1 inconnu en positions 10 à 12.").arg(cite(f));
+    // What the layout reader takes, the export writes back: the length, the act count, no control character.
+    QString erreur;
+    const std::optional<FormatsRHS::LigneLue> lue =
+        FormatsRHS::lire(minuscules(ligne) ? enCapitales(ligne) : ligne, &erreur);
+    if (!lue)
+        return erreur;
+    const QStringView code = r[CodeP].trimmed();
+    if (code.isEmpty())
+        return QStringLiteral("code de finalité (CodeP) absent.");
+    if (chiffres(code))
+        return QStringLiteral("code de finalité (CodeP) %1 fait de chiffres seuls.").arg(cite(code));
+    const QStringView jours = r[Jours];
+    if (jours.size() != 7 || std::any_of(jours.begin(), jours.end(), [](QChar c) { return c != u'0' && c != u'1'; }))
+        return QStringLiteral("jours de présence %1 : sept chiffres 0 ou 1 attendus.").arg(cite(jours));
+    if (!Semaines::existe(r[NumSem]))
+        return QStringLiteral("semaine %1 inexistante : semaines 01 à 52, ou 53 les années qui en ont 53.")
+            .arg(cite(r[NumSem]));
+    if (!nombre(r[IdSejour]))
+        return QStringLiteral("numéro de séjour %1 : un nombre attendu.").arg(cite(r[IdSejour]));
+    if (!chiffres(r[TypeActiv]))
+        return QStringLiteral("type d'activité %1 : un chiffre attendu.").arg(cite(r[TypeActiv]));
+    if (r[Dependance].size() != 6 || !chiffres(r[Dependance]))
+        return QStringLiteral("dépendance %1 : six chiffres attendus.").arg(cite(r[Dependance]));
+    if (!chiffres(r[FauteuilR]))
+        return QStringLiteral("fauteuil roulant %1 : un chiffre attendu.").arg(cite(r[FauteuilR]));
+    for (int i = 0; i < 12; ++i)
+        if (!nombre(r[Tmp1 + i]))
+            return QStringLiteral("temps %1 %2 : un nombre de minutes attendu.")
+                .arg(QLatin1String(kNomsTemps[i]), cite(r[Tmp1 + i]));
+    // A blank return code stands for no grouping result; otherwise both are written as numbers.
+    if (!r[CodeRet].trimmed().isEmpty()) {
+        if (!nombre(r[CodeRet]))
+            return QStringLiteral("code retour du groupage %1 : un nombre attendu.").arg(cite(r[CodeRet]));
+        if (!r[Ghj].trimmed().isEmpty() && !nombre(r[Ghj]))
+            return QStringLiteral("groupe (GHJ) %1 : un nombre attendu.").arg(cite(r[Ghj]));
+    }
+    // A CdAM week before 2002 goes out in the six-character codes of M01/M11.
+    if ((est(f, kM11) || est(f, kM12)) && anneeSemaine(ligne) < QLatin1String("2002")) {
+        for (const int c :
+             {int(CodeP), int(CodeM), int(CodeE), int(Diag1), Diag1 + 1, Diag1 + 2, Diag1 + 3, Diag1 + 4}) {
+            QStringView v = r[c];
+            while (!v.isEmpty() && v.back() == u' ')
+                v.chop(1);
+            if (v.size() > 6)
+                return QStringLiteral("code %1 %2 : six caractères au plus pour une semaine d'avant 2002.")
+                    .arg(nom(c), cite(v));
+        }
+    }
+    r[Actes] = r[Actes].first(std::min<qsizetype>(
+        r[Actes].size(), qsizetype(lue->nbActes()) * FormatsRHS::disposition(lue->format()).largeurActe));
+    return {};
+}
+
+QString motifNonPrise(const QString& ligne)
+{
+    if (est(format(ligne), kMB4))
+        return QStringLiteral("format MB4 pour une semaine de %1 : seules les semaines de 2007 sont prises.")
+            .arg(anneeSemaine(ligne));
+    Rangee r = decouper(ligne, Bloc::M12M13);
+    const QString motif = juger(ligne, r);
+    return motif.isEmpty() ? QStringLiteral("ligne non prise.") : motif;
+}
+
+std::pair<QStringView, QStringView> sejourEtSemaine(const QString& ligne)
+{
+    const qsizetype tete = FormatsRHS::estGroupee(ligne) ? FormatsRHS::kLongueurEntete : 0;
+    const QStringView l(ligne);
+    return {l.mid(tete + 12, 7), l.mid(tete + 74, 6)};
 }
 
 QString ligneRejet(const Rangee& r, Bloc bloc)

@@ -4,7 +4,10 @@
 #include <QStringList>
 #include <QStringView>
 
+#include "FormatsRHS.h"
+
 #include <array>
+#include <utility>
 
 // The grouped RHS lines of an import cut into the columns of one summary row of the work tables. Three
 // layouts, one per group of formats, all taken from the layout tables of FormatsRHS shifted by the grouping
@@ -14,6 +17,9 @@ namespace LignesImport {
 
 // The groups of formats, in the order the import takes them.
 enum class Bloc { M11, M12M13, M14MB4 };
+
+// The block that takes the grouped lines of a format.
+[[nodiscard]] Bloc blocDe(FormatsRHS::Format format);
 
 // Columns of the work tables Table2 and Table3, in their order.
 enum Colonne : int {
@@ -58,8 +64,10 @@ using Rangee = std::array<QStringView, NbColonnes>;
 
 // The column's name in the work tables and in RHS ("TmpMeca", "Diag7").
 [[nodiscard]] QString nom(int colonne);
-// "CREATE TABLE <table> (...)" with every column, for Table2 and Table3 (and Table1 of the storing).
+// "CREATE TABLE <table> (...)" with every column, for Table2 and Table3 (and Table1 of the storing), then the
+// number of the row's line in the file the user chose (kNumLigne), for the report of the lines refused.
 [[nodiscard]] QString creation(const QString& table);
+inline constexpr const char* kNumLigne = "NumLigne";
 
 // The grouped format (positions 10 to 12) and the week's year (89 to 92), as the line holds them.
 [[nodiscard]] QStringView format(const QString& ligne);
@@ -75,9 +83,22 @@ using Rangee = std::array<QStringView, NbColonnes>;
 // the row.
 [[nodiscard]] Rangee decouper(const QString& ligne, Bloc bloc);
 
-// A row that cannot be a summary: its main code made of digits or blank, its presence days not seven, its act
-// count blank, or a format that is not grouped (an ungrouped or unknown code would reach number columns).
-[[nodiscard]] bool rejetee(const Rangee& rangee);
+// Why the line cannot be stored as a summary, in French; empty when it can, the row's acts then brought to the
+// length its act count gives (blanks after the last act are no act). The row is the line cut by the block that
+// takes it. A line is refused when its format is not grouped, when it does not read as its layout reads
+// (its length against its act count, a control character, an act count other than 00 to 10), when its main code
+// is blank or made of digits, or when a field holds what the export could not write back: a week its year lacks,
+// presence days other than seven 0 or 1, no number where the layout has one, a code wider than the lines of
+// weeks before 2002 hold.
+[[nodiscard]] QString juger(const QString& ligne, Rangee& rangee);
+
+// Why no block takes the line: an MB4 line of a year other than 2007, or a format block M12/M13 would refuse
+// (when that block does not run).
+[[nodiscard]] QString motifNonPrise(const QString& ligne);
+
+// The stay number and the week of a line as the list of refused lines names them: at their places in a grouped
+// line, or in a plain one.
+[[nodiscard]] std::pair<QStringView, QStringView> sejourEtSemaine(const QString& ligne);
 
 // The report's line for a rejected row; block M11 writes the identifier and the stay number trimmed.
 [[nodiscard]] QString ligneRejet(const Rangee& rangee, Bloc bloc);

@@ -12,10 +12,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
+#include <algorithm>
 #include <array>
-#include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -76,6 +77,27 @@ QList<QByteArray> lignesDe(const QString& chemin)
 }
 
 const QByteArray kFinLigne = QByteArrayLiteral("\r\n");
+const QByteArray kMarqueUtf8 = QByteArrayLiteral("\xEF\xBB\xBF");
+
+// A file that another program wrote in UTF-8 would have each accented letter take two places and shift its fields.
+void refuserUtf8(const QByteArray& debut, const QString& fichier)
+{
+    if (debut.startsWith(kMarqueUtf8))
+        throw Erreur(QStringLiteral("%1 : fichier en UTF-8 : le logiciel attend des fichiers Windows-1252.")
+                         .arg(QDir::toNativeSeparators(fichier)));
+}
+
+bool vide(QByteArrayView ligne)
+{
+    return ligne.trimmed().isEmpty();
+}
+
+// A line of the file on its way to its year's group.
+struct Entree
+{
+    qint64 numero;        // in the user's file, from 1
+    QByteArrayView texte; // the plain line, its grouping head removed
+};
 
 } // namespace
 
@@ -87,60 +109,87 @@ int RegroupementRHS::TypeFichierRHS(const QString& fichier)
     QByteArray premiere = f.readLine();
     if (premiere.isEmpty())
         throw Erreur(QStringLiteral("Le fichier %1 est vide.").arg(fichier));
+    refuserUtf8(premiere, fichier);
+    // The first line ends at a CR alone as well.
+    const qsizetype cr = premiere.indexOf('\r');
+    if (cr >= 0)
+        premiere.truncate(cr);
     couperFin(premiere);
     return FormatsRHS::estGroupee(Ansi::decoder(premiere), FormatsRHS::Paires::Assorties) ? kGroupe : kNonGroupe;
 }
 
-void RegroupementRHS::Import_Merge(QString& sFicIn, int iPosition, const QString& dossierJournal)
+void RegroupementRHS::Import_Merge(QString& sFicIn, int iPosition, const QString& dossierJournal,
+                                   OrigineLignes* origine)
 {
-    if (iPosition == kGroupe)
-        Module6::FichierNonGroupe(sFicIn, 2);
+    const QString utilisateur = sFicIn;
     const QString temp = FichiersTravail::dossierTemp();
+    const std::optional<QByteArray> octets = Ansi::lireOctets(Environnement::trouverFichier(sFicIn));
+    if (!octets)
+        throw Erreur(QStringLiteral("Le fichier %1 ne peut pas être lu.").arg(utilisateur));
+    refuserUtf8(*octets, utilisateur);
+    std::vector<QByteArrayView> lignes = Ansi::decouperOctetsToutesFins(*octets);
+    while (!lignes.empty() && vide(lignes.back()))
+        lignes.pop_back();
 
-    // One pass over the file: each line goes unchanged to the group of the year of its week.
-    QFile entree(Environnement::trouverFichier(sFicIn));
-    if (!entree.open(QIODevice::ReadOnly))
-        throw Erreur(QStringLiteral("Le fichier %1 ne peut pas être lu : %2").arg(sFicIn, entree.errorString()));
-    std::array<QString, kGroupes> groupes;
-    std::array<std::unique_ptr<QSaveFile>, kGroupes> sorties;
-    for (int g = 0; g < kGroupes; ++g) {
-        groupes[g] = fichierGroupe(temp, g);
-        sorties[g] = std::make_unique<QSaveFile>(groupes[g]);
-        if (!sorties[g]->open(QIODevice::WriteOnly))
-            echecEcriture(groupes[g], sorties[g]->errorString());
+    // A grouped file loses the head of each line that carries one; the plain copy is kept as a work file.
+    std::vector<QByteArrayView> plates = lignes;
+    std::vector<bool> tetes(lignes.size(), false);
+    if (iPosition == kGroupe) {
+        QByteArray copie;
+        for (std::size_t i = 0; i < lignes.size(); ++i) {
+            tetes[i] = FormatsRHS::estGroupee(
+                Ansi::decoder(lignes[i].first(std::min<qsizetype>(24, lignes[i].size())).toByteArray()),
+                FormatsRHS::Paires::Toutes);
+            if (tetes[i])
+                plates[i] = lignes[i].sliced(FormatsRHS::kLongueurEntete);
+            copie += plates[i];
+            copie += kFinLigne;
+        }
+        const QString nonGroupe = fichierTravail(temp, QStringLiteral("$Rhs_NGrp.txt"));
+        if (!Ansi::ecrireOctets(nonGroupe, copie))
+            echecEcriture(nonGroupe, QStringLiteral("écriture impossible."));
+        sFicIn = nonGroupe;
     }
+
+    // Each line goes unchanged to the group of the year of its week; messages name the user's line as it stands.
     constexpr int kDebutAnnee = 76;
     constexpr int kLongueurMinimale = 80;
-    qint64 numero = 0;
-    while (!entree.atEnd()) {
-        QByteArray ligne = entree.readLine();
-        ++numero;
-        couperFin(ligne);
+    std::array<QString, kGroupes> groupes;
+    std::array<QByteArray, kGroupes> contenus;
+    std::array<std::vector<Entree>, kGroupes> entrees;
+    for (std::size_t i = 0; i < plates.size(); ++i) {
+        const QByteArrayView ligne = plates[i];
+        const qint64 numero = static_cast<qint64>(i) + 1;
+        const int tete = tetes[i] ? FormatsRHS::kLongueurEntete : 0;
         if (ligne.size() < kLongueurMinimale)
             throw Erreur(QStringLiteral("La ligne %1 du fichier %2 compte %3 caractères ; il en faut au moins %4.")
                              .arg(numero)
-                             .arg(sFicIn)
-                             .arg(ligne.size())
-                             .arg(kLongueurMinimale));
+                             .arg(utilisateur)
+                             .arg(lignes[i].size())
+                             .arg(kLongueurMinimale + tete));
         int annee = 0;
-        for (int i = kDebutAnnee; i < kDebutAnnee + 4; ++i) {
-            const char c = ligne[i];
+        for (int k = kDebutAnnee; k < kDebutAnnee + 4; ++k) {
+            const char c = ligne[k];
             if (c < '0' || c > '9')
-                throw Erreur(QStringLiteral("La ligne %1 du fichier %2 ne porte pas d'année en positions 77 à 80 : "
-                                            "« %3 ».")
+                throw Erreur(QStringLiteral("La ligne %1 du fichier %2 ne porte pas d'année en positions %3 à %4 : "
+                                            "« %5 ».")
                                  .arg(numero)
-                                 .arg(sFicIn, Ansi::decoder(ligne.mid(kDebutAnnee, 4))));
+                                 .arg(utilisateur)
+                                 .arg(tete + kDebutAnnee + 1)
+                                 .arg(tete + kDebutAnnee + 4)
+                                 .arg(Ansi::decoder(ligne.sliced(kDebutAnnee, 4).toByteArray())));
             annee = annee * 10 + (c - '0');
         }
-        QSaveFile& sortie = *sorties[groupeDeAnnee(annee)];
-        if (sortie.write(ligne) != ligne.size() || sortie.write(kFinLigne) != kFinLigne.size())
-            echecEcriture(sortie.fileName(), sortie.errorString());
+        const int g = groupeDeAnnee(annee);
+        contenus[g] += ligne;
+        contenus[g] += kFinLigne;
+        entrees[g].push_back({numero, ligne});
     }
-    if (entree.error() != QFileDevice::NoError)
-        throw Erreur(QStringLiteral("Le fichier %1 ne peut pas être lu : %2").arg(sFicIn, entree.errorString()));
-    for (auto& sortie : sorties)
-        if (!sortie->commit())
-            echecEcriture(sortie->fileName(), sortie->errorString());
+    for (int g = 0; g < kGroupes; ++g) {
+        groupes[g] = fichierGroupe(temp, g);
+        if (!Ansi::ecrireOctets(groupes[g], contenus[g]))
+            echecEcriture(groupes[g], QStringLiteral("écriture impossible."));
+    }
 
     // Every group is grouped, empty ones included, so that each leaves its own outputs and none of an earlier
     // import remains.
@@ -158,15 +207,42 @@ void RegroupementRHS::Import_Merge(QString& sFicIn, int iPosition, const QString
 
     QByteArray groupees;
     QByteArray listings;
+    OrigineLignes suivi;
+    suivi.fichier = utilisateur;
+    const QString ecartee =
+        QStringLiteral("écartée par la fonction groupage : voir « %1 ».").arg(QDir::toNativeSeparators(journal));
+    const auto ecarter = [&](const Entree& e) {
+        const QString plate = Ansi::decoder(e.texte.toByteArray());
+        suivi.refusees.push_back({e.numero, plate.mid(12, 7).trimmed(), plate.mid(74, 6), ecartee});
+    };
     for (int g = 0; g < kGroupes; ++g) {
-        for (const QByteArray& l : lignesDe(Groupage::remplacerExtension(groupes[g], QStringLiteral(".grp"))))
+        // A grouped line is its head followed by the plain line it came from: the lines of the group are found
+        // again in order, and those the program did not give back were kept back.
+        std::size_t k = 0;
+        const std::vector<Entree>& e = entrees[g];
+        for (const QByteArray& l : lignesDe(Groupage::remplacerExtension(groupes[g], QStringLiteral(".grp")))) {
             groupees += l + kFinLigne;
+            const QByteArrayView reste = QByteArrayView(l).sliced(std::min<qsizetype>(l.size(), 12));
+            std::size_t j = k;
+            while (j < e.size() && e[j].texte != reste)
+                ++j;
+            if (j == e.size()) {
+                suivi.numeros.push_back(0);
+                continue;
+            }
+            for (; k < j; ++k)
+                ecarter(e[k]);
+            suivi.numeros.push_back(e[j].numero);
+            k = j + 1;
+        }
+        for (; k < e.size(); ++k)
+            ecarter(e[k]);
         const QString tete =
             QStringLiteral(">> Fichier Erreur pour : ") + groupes[g].chopped(4) + QStringLiteral(".txt <<");
-        const std::optional<QByteArray> octets = Ansi::encoder(tete);
-        if (!octets)
+        const std::optional<QByteArray> octetsTete = Ansi::encoder(tete);
+        if (!octetsTete)
             echecEcriture(journal, QStringLiteral("son chemin ne peut pas y être écrit."));
-        listings += *octets + kFinLigne + kFinLigne;
+        listings += *octetsTete + kFinLigne + kFinLigne;
         for (const QByteArray& l : lignesDe(Groupage::remplacerExtension(groupes[g], QStringLiteral(".err"))))
             listings += l + kFinLigne;
         listings += kFinLigne;
@@ -175,6 +251,8 @@ void RegroupementRHS::Import_Merge(QString& sFicIn, int iPosition, const QString
         echecEcriture(joint, QStringLiteral("écriture impossible."));
     if (!Ansi::ecrireOctets(journal, listings))
         echecEcriture(journal, QStringLiteral("écriture impossible."));
+    if (origine)
+        *origine = std::move(suivi);
     m_interlocuteur.ouvrir(journal);
 }
 
@@ -218,20 +296,27 @@ void RegroupementRHS::Importer(const QString& sFichier, const QString& sDir, con
             return;
 
         QString fichier;
+        OrigineLignes origine;
         if (reponse == Reponse::Oui) {
             QString entree = chemin;
-            Import_Merge(entree, type, sDir);
+            Import_Merge(entree, type, sDir, &origine);
             fichier = fichierTravail(temp, QStringLiteral("$rhs.grp"));
         } else {
+            // The door's file is a copy: its lines are the user's, numbered alike.
             fichier = fichierTravail(temp, QStringLiteral("$Rhs.grp"));
             Module6::CopierFichier(chemin, fichier);
         }
-        QString cause;
-        const qint16 resultat = porte(fichier, cause);
-        if (resultat == 0)
-            dire(QStringLiteral("Importation terminée."));
+        origine.fichier = chemin;
+        const ResultatImport r = porte(fichier, origine);
+        if (r.code != 0)
+            dire(r.erreur.isEmpty() ? annulee : annulee + QStringLiteral("\r\n\r\n") + r.erreur);
+        else if (r.refusees > 0)
+            dire(QStringLiteral("Importation terminée.\r\n\r\n%1 RHS enregistré(s), %2 ligne(s) refusée(s) : voir le "
+                                "rapport d'importation.")
+                     .arg(r.stockes)
+                     .arg(r.refusees));
         else
-            dire(cause.isEmpty() ? annulee : annulee + QStringLiteral("\r\n\r\n") + cause);
+            dire(QStringLiteral("Importation terminée."));
         FichiersTravail::ouvrirListing(
             Environnement::trouverFichier(Groupage::remplacerExtension(fichier, QStringLiteral(".err"))),
             m_interlocuteur, kInformation);

@@ -17,7 +17,8 @@
 namespace {
 
 // A started program on the fixture's summaries: stay 10 has a CdAM summary of week 52/2006 and a CCAM one of week
-// 01/2007.
+// 01/2007, completed as the entry form stores them (a main code in its field of 8, dependences, wheelchair,
+// minutes, no act), so that the import takes back what the export writes.
 struct Lance : Programme
 {
     std::unique_ptr<FrmPrincipale> frame;
@@ -28,6 +29,10 @@ struct Lance : Programme
         cx->executer(QStringLiteral("INSERT INTO ETABLISSEMENT VALUES ('Clinique', '123456789')"));
         remplir();
         cx->executer(QStringLiteral("UPDATE RHS SET Catalogue = 1 WHERE NumSem = '012007'"));
+        cx->executer(QStringLiteral("UPDATE RHS SET CodeP = 'Z501    ', Dependance = 223322, FauteuilR = 2, "
+                                    "TmpMeca = 30, TmpSenso = 0, TmpNeuro = 0, TmpCardio = 0, TmpNutri = 0, "
+                                    "TmpUro = 0, TmpRein = 0, TmpAdap = 0, TmpCollect = 0, TmpBilan = 0, "
+                                    "TmpPhysio = 0, TmpBalneo = 15, NbActes = 0, TypeActiv = '6'"));
         frame = std::make_unique<FrmPrincipale>();
         frame->Charger();
     }
@@ -185,12 +190,6 @@ private Q_SLOTS:
         const GardeDialogues dialogues;
         const GardeShell shell;
         p.creerDossiersGroupage();
-        // Summaries as the entry form stores them: a main code in its field of 8, dependences, wheelchair, minutes,
-        // no act.
-        p.cx->executer(QStringLiteral("UPDATE RHS SET CodeP = 'Z501    ', Dependance = 223322, FauteuilR = 2, "
-                                      "TmpMeca = 30, TmpSenso = 0, TmpNeuro = 0, TmpCardio = 0, TmpNutri = 0, "
-                                      "TmpUro = 0, TmpRein = 0, TmpAdap = 0, TmpCollect = 0, TmpBilan = 0, "
-                                      "TmpPhysio = 0, TmpBalneo = 15, NbActes = 0"));
         const QString colonnes = QStringLiteral("SELECT IdMvt, NumSem, Jours, CodeP, Dependance, FauteuilR, "
                                                 "TmpMeca, TmpBalneo, NbActes, Cmc, Ghj, CodeRet FROM RHS "
                                                 "ORDER BY IdMvt, NumSem");

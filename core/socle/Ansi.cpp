@@ -108,6 +108,29 @@ std::vector<QByteArrayView> decouperOctets(QByteArrayView octets)
     return lignes;
 }
 
+std::vector<QByteArrayView> decouperOctetsToutesFins(QByteArrayView octets)
+{
+    std::vector<QByteArrayView> lignes;
+    const char* const fin = octets.data() + octets.size();
+    for (const char* p = octets.data(); p < fin;) {
+        const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(fin - p)));
+        const char* bout = lf ? lf : fin;
+        const auto* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(bout - p)));
+        if (!cr) {
+            lignes.emplace_back(p, bout);
+            p = lf ? lf + 1 : fin;
+        } else if (lf && cr + 1 == lf) {
+            lignes.emplace_back(p, cr);
+            p = lf + 1;
+        } else {
+            // A CR alone ends its line.
+            lignes.emplace_back(p, cr);
+            p = cr + 1;
+        }
+    }
+    return lignes;
+}
+
 std::optional<QByteArray> lireOctets(const QString& chemin)
 {
     QFile f(chemin);

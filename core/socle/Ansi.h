@@ -33,6 +33,8 @@ void decoder(QByteArrayView octets, QString& texte);
 // The same as bytes, for a large file whose lines are decoded one at a time: the lines of the bytes (views into
 // them) cut as lireLignes cuts them, and the whole file's bytes.
 [[nodiscard]] std::vector<QByteArrayView> decouperOctets(QByteArrayView octets);
+// The same for a file from any system: a line ends at CR LF, at LF or at a CR alone.
+[[nodiscard]] std::vector<QByteArrayView> decouperOctetsToutesFins(QByteArrayView octets);
 [[nodiscard]] std::optional<QByteArray> lireOctets(const QString& chemin);
 
 // Lines of a text from any system: a line ends at CR LF, at LF or at a CR alone; a final line ending does

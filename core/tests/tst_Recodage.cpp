@@ -34,6 +34,7 @@ const QList<Cas> kCasRhs = {
     {"sans_acte", "M08", "152004", "", 1, "", 2},
     {"actes_nuls", "M09", "162004", kNul, 1, kNul, 2},
     {"cdam_intact", "M10", "172004", "AAAA", 0, "AAAA", 0},
+    {"cdam_du_mouvement_ccam", "M01", "202002", "K112K112", 0, "K112K112", 0},
 };
 
 // Rows of an RHS file being imported: 7-character codes, phase kept, 2003 and later only.
@@ -47,6 +48,8 @@ const QList<Cas> kCasTable2 = {
     {"sans_acte_2004", "M6", "102004", "   ", "1", "   ", "2"},
     {"sans_acte_2002", "M7", "102002", "", "1", "", "1"},
     {"cdam_intact", "M8", "102004", "AAAA", "0", "AAAA", "0"},
+    // Its four-character acts would be read as eight by the next export.
+    {"cdam_du_mouvement_ccam", "M1", "012002", "K112K112N205", "0", "K112K112N205", "0"},
     {"catalogue_non_numerique", "M9", "102004", "AAAA0010", "x", "AAAA0010", "x"},
 };
 

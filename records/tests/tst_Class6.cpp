@@ -116,6 +116,22 @@ private Q_SLOTS:
         QCOMPARE(lignesDe(*f->cx, "SELECT count(*) FROM SEJOUR"), QStringList{"6"});
     }
 
+    // The fields lose their padding blanks only: a no-break space at an edge is part of the value, as the
+    // correspondence file of an export wrote it; a control character, which no export could write back, refuses
+    // the line.
+    void caracteresDesChamps()
+    {
+        const QByteArray insecable = ligne("126", "\xa0P126", "ADM126\xa0");
+        const QByteArray controle = ligne("127", "P\x01", "ADM127");
+        QVERIFY(OutilsTest::ecrireOctets(f->chemin("cor.txt"), insecable + "\r\n" + controle + "\r\n"));
+        QCOMPARE(importer(f->chemin("cor.txt")), 0);
+        QCOMPARE(lignesDe(*f->cx, "SELECT '[' || NumAdmin || ']', '[' || NumAdminSejour || ']' FROM SEJOUR WHERE "
+                                  "IdSejour LIKE '%12_'"),
+                 QStringList{QStringLiteral("[\u00a0P126               ]|[             ADM126\u00a0]")});
+        QVERIFY(OutilsTest::lireOctets(m_rapport).contains(controle + " --> Caract\xe8re de contr\xf4le dans le champ "
+                                                                      "IdPat\r\nTotal_Erreur=1\r\nTotal_Ecrite=1"));
+    }
+
     // Blank numbers are one number like any other; a group counts only the lines that name a patient.
     void numerosPartages_data()
     {

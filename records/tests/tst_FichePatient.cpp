@@ -159,7 +159,9 @@ private Q_SLOTS:
         QFETCH(bool, masculin);
         QFETCH(bool, feminin);
         QFETCH(QString, attendu);
-        FichePatient::Saisie s = saisie(QStringLiteral("N"), QStringLiteral("123"), date);
+        // Names lose the blanks around them, as the patient file gives them back.
+        FichePatient::Saisie s = saisie(QStringLiteral(" N "), QStringLiteral("123"), date);
+        s.Prenom = QStringLiteral("  Jean ");
         s.masculin = masculin;
         s.feminin = feminin;
         s.CodeP = QStringLiteral("123");
@@ -171,6 +173,8 @@ private Q_SLOTS:
         QCOMPARE(p->CodeGeo, QStringLiteral("123  "));
         QCOMPARE(p->IdPat.texte(), id20(QStringLiteral("123")));
         QCOMPARE(p->Archiver, QStringLiteral("0"));
+        QCOMPARE(p->Nom, QStringLiteral("N"));
+        QCOMPARE(p->Prenom, QStringLiteral("Jean"));
     }
 
     // A saved patient is told and the card cleared; a refusal is told with its number, nothing is written and

@@ -102,22 +102,41 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("nom");
         QTest::addColumn<QString>("prenom");
+        QTest::addColumn<QVariantMap>("autres");
         QTest::addColumn<QString>("cause");
-        QTest::newRow("nom_de_81") << QString(81, u'N') << "Paul"
+        QTest::newRow("nom_de_81") << QString(81, u'N') << "Paul" << QVariantMap()
                                    << "le champ Nom tient en 80 caractères";
-        QTest::newRow("hors_windows_1252") << "PETROV" << QString::fromUtf8("Жan") << "« Ж » du champ Prenom";
+        QTest::newRow("hors_windows_1252")
+            << "PETROV" << QString::fromUtf8("Жan") << QVariantMap() << "« Ж » du champ Prenom";
         QTest::newRow("saut_de_ligne") << "MARTIN\nX"
-                                       << "Paul"
-                                       << "le champ Nom contient un caractère de contrôle";
+                                       << "Paul" << QVariantMap() << "le champ Nom contient un caractère de contrôle";
+        // What the import would refuse is not written either.
+        QTest::newRow("sexe_absent") << "MARTIN"
+                                     << "Paul" << QVariantMap{{"Sexe", QVariant()}} << "le sexe «  » n'est ni 1 ni 2.";
+        QTest::newRow("sexe_3") << "MARTIN"
+                                << "Paul" << QVariantMap{{"Sexe", 3}} << "le sexe « 3 » n'est ni 1 ni 2.";
+        QTest::newRow("date_31_fevrier") << "MARTIN"
+                                         << "Paul" << QVariantMap{{"DateN", "31022001"}}
+                                         << "la date de naissance « 31022001 » n'est pas une date";
+        QTest::newRow("date_courte") << "MARTIN"
+                                     << "Paul" << QVariantMap{{"DateN", "1012001"}}
+                                     << "la date de naissance « 1012001 » n'est pas une date";
+        QTest::newRow("archive_2") << "MARTIN"
+                                   << "Paul" << QVariantMap{{"Archiver", 2}}
+                                   << "l'indicateur d'archivage « 2 » n'est ni 0 ni 1.";
     }
 
     void exporterRefuse()
     {
         QFETCH(QString, nom);
         QFETCH(QString, prenom);
+        QFETCH(QVariantMap, autres);
         QFETCH(QString, cause);
         troisPatients();
         f->patient("Z9", nom, prenom, "01012000", 1, "75001", 0);
+        for (auto a = autres.cbegin(); a != autres.cend(); ++a)
+            f->cx->executer(QStringLiteral("UPDATE PATIENT SET %1 = ? WHERE rtrim(IdPat) = 'Z9'").arg(a.key()),
+                            {a.value()});
         QVERIFY(OutilsTest::ecrireOctets(chemin("Patients.txt"), "ancien\r\n"));
         int iRet = -1;
         try {
@@ -183,6 +202,30 @@ private Q_SLOTS:
         QCOMPARE(lignesDe(*f->cx, "SELECT count(*) FROM Table1"), QStringList{"5"});
         QCOMPARE(lignesDe(*f->cx, "SELECT Nom, IdPat, Archiver FROM Table2 WHERE IdPat LIKE 'P4%'"),
                  QStringList{"SANS DATE|P4                  |0"});
+    }
+
+    // A control character in any field refuses the line: stored, it would stop every export of the patients.
+    void controleCaracteres_data()
+    {
+        QTest::addColumn<QByteArray>("ligne");
+        QTest::addColumn<QString>("champ");
+        QTest::newRow("nul_dans_le_nom") << ligne(QByteArray("MAR\0TIN", 7), "Paul", "P1", "01012001", "1", "", "0")
+                                         << "Nom";
+        QTest::newRow("tabulation_dans_le_prenom")
+            << ligne("MARTIN", "Pa\tul", "P1", "01012001", "1", "", "0") << "Prenom";
+        QTest::newRow("suppression_dans_l_identifiant")
+            << ligne("MARTIN", "Paul", "P\x7f", "01012001", "1", "", "0") << "IdPat";
+    }
+    void controleCaracteres()
+    {
+        QFETCH(QByteArray, ligne);
+        QFETCH(QString, champ);
+        const QByteArray bonne = ::ligne("DURAND", "Eve", "P2", "01012001", "2", "", "0");
+        QVERIFY(OutilsTest::ecrireOctets(chemin("in.txt"), ligne + "\r\n" + bonne + "\r\n"));
+        QCOMPARE(importer(chemin("in.txt")), 0);
+        QVERIFY(OutilsTest::lireOctets(m_rapport).contains(ligne + " --> Caract\xe8re de contr\xf4le dans le champ " +
+                                                           champ.toLatin1() + "\r\nTotal_Erreur=1\r\n"));
+        QCOMPARE(lignesDe(*f->cx, "SELECT Nom FROM PATIENT"), QStringList{"DURAND"});
     }
 
     // Every line refused: only the control part, no insert, the work tables of an earlier import left as they were.

@@ -1,7 +1,12 @@
 #include "LignesTest.h"
 
 #include "Class1.h"
+#include "Generateur.h"
 #include "Schema.h"
+
+#include <QSqlRecord>
+
+#include <algorithm>
 
 #include <QTest>
 
@@ -115,6 +120,65 @@ struct AllerRetour : Programme
     }
 };
 
+// The copy of a generated database that holds its establishment, patients, stays and movements, and no summary.
+QString sansResumes(const QString& source, const QString& cible)
+{
+    Schema::creerBaseCourante(cible);
+    const Base::Connexion c(cible);
+    c.executer(QStringLiteral("ATTACH DATABASE ? AS src"), {source});
+    for (const char* table : {"ETABLISSEMENT", "PATIENT", "SEJOUR", "MVT"})
+        c.executer(QStringLiteral("INSERT INTO %1 SELECT * FROM src.%1").arg(QLatin1String(table)));
+    c.executer(QStringLiteral("DETACH DATABASE src"));
+    return Base::chaineConnexion(cible);
+}
+
+// Every stored column of every summary but its counter, by movement and week, each value as text ("<null>").
+QList<QStringList> resumes(const QString& base, QStringList& colonnes)
+{
+    const Base::Connexion c(base);
+    QSqlQuery q = c.executer(QStringLiteral("SELECT * FROM RHS ORDER BY IdMvt, NumSem"));
+    colonnes.clear();
+    for (int k = 0; k < q.record().count(); ++k)
+        colonnes << q.record().fieldName(k);
+    QList<QStringList> r;
+    while (q.next()) {
+        QStringList valeurs;
+        for (int k = 0; k < colonnes.size(); ++k)
+            valeurs << (q.isNull(k) ? QStringLiteral("<null>") : q.value(k).toString());
+        r << valeurs;
+    }
+    return r;
+}
+
+// What the import may change in a stored summary that went out in an RHS file and came back; nothing else may
+// change. A regrouped file also brings the grouping program's own result.
+QString normaliser(const QString& colonne, const QString& valeur, const QStringList& ligne, const QStringList& colonnes,
+                   bool regroupe)
+{
+    const auto champ = [&](const char* nom) { return ligne[colonnes.indexOf(QLatin1String(nom))]; };
+    const bool vide = valeur == QLatin1String("<null>") || valeur.trimmed().isEmpty();
+    // An empty date of surgery goes out as eight blanks, kept as read.
+    if (colonne == QLatin1String("DateC") && vide)
+        return QString(8, u' ');
+    // No act: the act field is one blank.
+    if (colonne == QLatin1String("Actes") && vide)
+        return QStringLiteral(" ");
+    // Main codes and the first five diagnoses come back in the width of the line's format.
+    static const QStringList codes = {"CodeP", "CodeM", "CodeE", "Diag1", "Diag2", "Diag3", "Diag4", "Diag5"};
+    if (codes.contains(colonne)) {
+        const int annee = champ("NumSem").mid(2).toInt();
+        const FormatsRHS::Format f = FormatsRHS::formatExport(annee, champ("Catalogue").toInt());
+        QString t = valeur;
+        while (t.endsWith(u' '))
+            t.chop(1);
+        return t.leftJustified(FormatsRHS::disposition(f).largeurCode, u' ');
+    }
+    if (regroupe &&
+        (colonne == QLatin1String("Cmc") || colonne == QLatin1String("Ghj") || colonne == QLatin1String("CodeRet")))
+        return QStringLiteral("<groupage>");
+    return valeur;
+}
+
 } // namespace
 
 class TestAllerRetourRHS : public QObject
@@ -174,6 +238,90 @@ private Q_SLOTS:
                            .join(u'|');
         QCOMPARE(stockes.size(), 6);
         QCOMPARE(stockes, attendus);
+    }
+
+    // Every summary of a generated database, written as the export writes it (every format, grouped or not) and
+    // read back into a copy that holds its stays and movements: every stored column comes back as it was, but for
+    // what normaliser lists; and every export of the copy, in each format choice, holds the source's lines byte for
+    // byte.
+    void baseGeneree_data()
+    {
+        QTest::addColumn<int>("groupage");
+        QTest::newRow("groupe") << 0;
+        QTest::newRow("non_groupe_regroupe") << 1;
+    }
+    void baseGeneree()
+    {
+        QFETCH(int, groupage);
+        const bool regroupe = groupage == 1;
+        AllerRetour p;
+        const QString source = p.chemin(QStringLiteral("Bd/Generee.mdb"));
+        Schema::creerBaseCourante(source);
+        Generateur::Options o;
+        o.patients = 200;
+        o.graine = 7;
+        QVERIFY(Generateur::remplir(Base::chaineConnexion(source), o).rhs > 1000);
+        const QString chaineSource = Base::chaineConnexion(source);
+        // The case that a movement's catalogue must not spread over: CdAM weeks of 2002 beside CCAM weeks of 2003.
+        QVERIFY(Base::Connexion(source)
+                    .valeur(QStringLiteral("SELECT count(*) FROM RHS a JOIN RHS b ON a.IdMvt = b.IdMvt "
+                                           "WHERE substr(a.NumSem, 3) = '2002' AND a.Catalogue = 0 AND "
+                                           "substr(b.NumSem, 3) = '2003' AND b.Catalogue = 2"))
+                    .toInt() > 0);
+
+        const qint32 ecrites = p.exporter(chaineSource, QStringLiteral("envoi.txt"), groupage);
+        const QString copie = sansResumes(source, p.chemin(QStringLiteral("Bd/Copie.mdb")));
+        p.importer(copie, QStringLiteral("envoi.txt"), regroupe ? Reponse::Oui : Reponse::Non);
+
+        QStringList colonnes;
+        const QList<QStringList> avant = resumes(chaineSource, colonnes);
+        QStringList colonnesApres;
+        const QList<QStringList> apres = resumes(copie, colonnesApres);
+        QCOMPARE(qint64(ecrites), qint64(avant.size()));
+        QCOMPARE(colonnesApres, colonnes);
+        QCOMPARE(apres.size(), avant.size());
+        const qsizetype idRhs = colonnes.indexOf(QStringLiteral("IdRhs"));
+        for (qsizetype i = 0; i < avant.size(); ++i)
+            for (qsizetype k = 0; k < colonnes.size(); ++k) {
+                if (k == idRhs)
+                    continue;
+                const QString attendu = normaliser(colonnes[k], avant[i][k], avant[i], colonnes, regroupe);
+                const QString obtenu = normaliser(colonnes[k], apres[i][k], apres[i], colonnes, regroupe);
+                if (obtenu != attendu)
+                    QFAIL(qPrintable(QStringLiteral("%1 %2, %3 : « %4 » au lieu de « %5 »")
+                                         .arg(avant[i][colonnes.indexOf(QStringLiteral("IdMvt"))],
+                                              avant[i][colonnes.indexOf(QStringLiteral("NumSem"))], colonnes[k],
+                                              apres[i][k], avant[i][k])));
+            }
+
+        // The grouping results of a regrouped file are the stand-in's: only the ungrouped exports compare then.
+        for (int choix = 1; choix <= 5; ++choix)
+            for (const int g : {0, 1}) {
+                if (regroupe && g == 0)
+                    continue;
+                const QString nom = QStringLiteral("choix%1_%2").arg(choix).arg(g);
+                Groupage::Interlocuteur i;
+                qint32 n1 = 0;
+                qint32 n2 = 0;
+                {
+                    Class1 service(i);
+                    service.ConnAdo(chaineSource);
+                    service.Exporter(nom + QStringLiteral("_source.txt"), p.racine(), n1, {}, {}, choix, g);
+                }
+                {
+                    Class1 service(i);
+                    service.ConnAdo(copie);
+                    service.Exporter(nom + QStringLiteral("_copie.txt"), p.racine(), n2, {}, {}, choix, g);
+                }
+                QCOMPARE(n2, n1);
+                // Two movements of one stay and unit may share a week: the order of those lines is the engine's.
+                const auto lignes = [&](const char* cote) {
+                    QList<QByteArray> l = OutilsTest::lireOctets(p.chemin(nom + QLatin1String(cote))).split('\n');
+                    std::sort(l.begin(), l.end());
+                    return l;
+                };
+                QCOMPARE(lignes("_copie.txt"), lignes("_source.txt"));
+            }
     }
 };
 

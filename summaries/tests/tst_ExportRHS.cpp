@@ -383,6 +383,10 @@ private Q_SLOTS:
         QTest::newRow("actes_au_dela") << QVariantMap{{"NbActes", 1}, {"Actes", "DEMO0001DEMO0002"}} << 1 << "actes";
         QTest::newRow("onze_actes") << QVariantMap{{"NbActes", 11}, {"Actes", "DEMO0001"}} << 1 << "actes";
         QTest::newRow("caractere_hors_page") << QVariantMap{{"CodeE", QStringLiteral("Ж1")}} << 1 << "Ж";
+        // A line the import would refuse is not written.
+        QTest::newRow("type_activite_nul") << QVariantMap{{"TypeActiv", QVariant()}} << 1 << "type d'activité";
+        QTest::newRow("jours_nuls") << QVariantMap{{"Jours", QVariant()}} << 0 << "jours de présence";
+        QTest::newRow("semaine_inexistante") << QVariantMap{{"NumSem", "532007"}} << 1 << "semaine « 532007 »";
     }
     void refus()
     {
@@ -397,7 +401,8 @@ private Q_SLOTS:
             (void)b.exporter(4, groupage);
             QFAIL("the export went through");
         } catch (const Erreur& e) {
-            QVERIFY2(e.description().contains(QStringLiteral("séjour 2, semaine 022008")), qPrintable(e.description()));
+            QVERIFY2(e.description().contains(QStringLiteral("Le RHS du séjour 2, semaine ")),
+                     qPrintable(e.description()));
             QVERIFY2(e.description().contains(champ), qPrintable(e.description()));
         }
         QCOMPARE(OutilsTest::lireOctets(b.fichier()), QByteArray("ancien\r\n"));

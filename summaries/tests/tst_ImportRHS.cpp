@@ -174,7 +174,19 @@ private Q_SLOTS:
             QStringLiteral("Sejour_Trouve=0"),
             QStringLiteral("Mouvement_Trouve=0"),
             QStringLiteral("Rhs_Trouve=0"),
-            QStringLiteral("Rhs_Refuse=0"),
+            // Every line not stored, with its number in the file, its stay, its week and why.
+            QStringLiteral("[Lignes refusées]"),
+            QStringLiteral("Fichier=") + p.temp() + QStringLiteral("/$rhs.grp"),
+            QStringLiteral("Ligne 2, séjour 2, semaine 102001 : code de finalité (CodeP) « 12345 » fait de chiffres "
+                           "seuls."),
+            QStringLiteral("Ligne 8, séjour 8, semaine 102006 : format MB4 pour une semaine de 2006 : seules les "
+                           "semaines de 2007 sont prises."),
+            QStringLiteral("Ligne 10, séjour 10, semaine 102002 : ligne non groupée (format « M02 » en positions 10 "
+                           "à 12)."),
+            QStringLiteral("Ligne 11, séjour 11, semaine 102002 : format « M19 » inconnu en positions 10 à 12."),
+            QStringLiteral("Ligne 13, séjour 13, semaine 102007 : Ligne trop courte : 200 caractères, 355 au moins "
+                           "attendus."),
+            QStringLiteral("Total_Lignes_Refusees=5"),
         };
         QCOMPARE(p.rapport(), attendu);
         QCOMPARE(OutilsTest::lireOctets(p.temp() + QStringLiteral("/$rhs.err")), *Ansi::encoderLignes(attendu));
@@ -184,38 +196,66 @@ private Q_SLOTS:
         QCOMPARE(p.nombre(QStringLiteral("SELECT count(*) FROM RHS")), qint64(0));
     }
 
-    // A row of each block is judged on its own cut: a code that reads as a number, no code, presence days that
-    // are not seven, no act count, a format that is not grouped.
+    // A row of each block is judged on its own cut, and on what the export could write back: the first reason
+    // that holds is given (empty: the line is taken).
     void rejet_data()
     {
         using namespace FormatsRHS;
         QTest::addColumn<QString>("ligne");
-        QTest::addColumn<bool>("rejetee");
-        const QString m14 = groupee(Format::M04, QStringLiteral("102008"));
-        QTest::newRow("acceptee") << m14 << false;
-        QTest::newRow("code_lettre_puis_chiffres")
-            << groupee(Format::M04, QStringLiteral("102008"), {{CodeP, QStringLiteral("A123")}}) << false;
-        QTest::newRow("code_chiffres") << groupee(Format::M04, QStringLiteral("102008"),
-                                                  {{CodeP, QStringLiteral("1234")}})
-                                       << true;
-        QTest::newRow("code_blanc") << groupee(Format::M04, QStringLiteral("102008"), {{CodeP, QString()}}) << true;
-        QTest::newRow("six_jours") << groupee(Format::M04, QStringLiteral("102008"),
-                                              {{Jours, QStringLiteral("111110")}})
-                                   << true;
-        QTest::newRow("nbactes_blanc") << remplacer(m14, 12 + 342, QStringLiteral("  ")) << true;
+        QTest::addColumn<QString>("motif");
+        const QString semaine = QStringLiteral("102008");
+        const QString m14 = groupee(Format::M04, semaine);
+        const auto avec = [&semaine](const Changes& c) { return groupee(Format::M04, semaine, c); };
+        QTest::newRow("acceptee") << m14 << QString();
+        QTest::newRow("code_lettre_puis_chiffres") << avec({{CodeP, "A123"}}) << QString();
+        QTest::newRow("code_chiffres") << avec({{CodeP, "1234"}}) << "code de finalité (CodeP) « 1234 » fait";
+        QTest::newRow("code_blanc") << avec({{CodeP, QString()}}) << "code de finalité (CodeP) absent.";
+        QTest::newRow("six_jours") << avec({{Jours, "111110"}}) << "jours de présence « 111110  »";
+        QTest::newRow("jours_2") << avec({{Jours, "1111102"}}) << "jours de présence « 1111102 »";
+        QTest::newRow("nbactes_blanc") << remplacer(m14, 12 + 342, "  ") << "Nombre d'actes illisible";
         QTest::newRow("m11_nbactes_blanc")
-            << remplacer(groupee(Format::M01, QStringLiteral("102001")), 12 + 203, QStringLiteral("  ")) << true;
-        QTest::newRow("non_groupee_m02") << ecrire(Format::M02, valeurs(Format::M02, QStringLiteral("102002"))) << true;
-        QTest::newRow("format_inconnu") << groupee(Format::M02, QStringLiteral("102002"), {}, QStringLiteral("M19"))
-                                        << true;
-        QTest::newRow("m13_minuscules") << groupee(Format::M03, QStringLiteral("102004"), {}, QStringLiteral("m13"))
-                                        << false;
-        QTest::newRow("ligne_courte") << m14.left(300) << true;
+            << remplacer(groupee(Format::M01, "102001"), 12 + 203, "  ") << "Nombre d'actes illisible";
+        QTest::newRow("nbactes_99") << remplacer(m14, 12 + 342, "99") << "Nombre d'actes illisible : « 99 »";
+        QTest::newRow("non_groupee_m02") << ecrire(Format::M02, valeurs(Format::M02, "102002"))
+                                         << "ligne non groupée (format « M02 »";
+        QTest::newRow("format_inconnu") << groupee(Format::M02, "102002", {}, "M19") << "format « M19 » inconnu";
+        QTest::newRow("entete_d_un_autre_format")
+            << groupee(Format::M03, "102004", {}, "M12") << "Le format groupé « M12 » ne correspond pas";
+        QTest::newRow("m13_minuscules") << groupee(Format::M03, "102004", {}, "m13") << QString();
+        QTest::newRow("ligne_courte") << m14.left(300) << "Ligne trop courte";
+        QTest::newRow("caracteres_apres_actes") << m14 + "ABCDE"
+                                                << "Ligne trop longue";
+        QTest::newRow("blancs_apres_actes") << m14 + QString(40, u' ') << QString();
+        // "É" written by a program in UTF-8 takes two characters and shifts every field after it.
+        QTest::newRow("utf8")
+            << avec({{CodeP, QString::fromUtf8("É501")}}).replace(QString::fromUtf8("É"), QString::fromUtf8("Ã‰"))
+            << "Nombre d'actes illisible";
+        QTest::newRow("controle") << remplacer(m14, 101, QStringLiteral("\x01"))
+                                  << "Caractère de contrôle en position 101";
+        QTest::newRow("semaine_00") << groupee(Format::M04, "002007") << "semaine « 002007 » inexistante";
+        QTest::newRow("semaine_54") << groupee(Format::M04, "542007") << "semaine « 542007 » inexistante";
+        QTest::newRow("semaine_53_annee_de_52") << groupee(Format::M04, "532007") << "semaine « 532007 » inexistante";
+        QTest::newRow("semaine_53_annee_de_53") << groupee(Format::M04, "532004") << QString();
+        QTest::newRow("annee_illisible") << groupee(Format::M04, "0120X7") << "semaine « 0120X7 » inexistante";
+        QTest::newRow("sejour_lettre") << avec({{IdSejour, "12A"}}) << "numéro de séjour «     12A »";
+        QTest::newRow("type_activite_blanc") << avec({{TypeActiv, QString()}}) << "type d'activité «   »";
+        QTest::newRow("dependance_lettre") << avec({{Dependance, "22A322"}}) << "dépendance « 22A322 »";
+        QTest::newRow("dependance_cinq") << avec({{Dependance, "22222"}}) << "dépendance « 22222  »";
+        QTest::newRow("fauteuil_blanc") << avec({{FauteuilR, QString()}}) << "fauteuil roulant «   »";
+        QTest::newRow("temps_troue") << avec({{Tmp1 + 3, "1 2"}}) << "temps TmpCardio «  1 2 »";
+        QTest::newRow("code_retour_lettre") << avec({{CodeRet, "A1"}}) << "code retour du groupage « A1 »";
+        QTest::newRow("ghj_lettre") << avec({{Ghj, "1A3"}}) << "groupe (GHJ) « 1A3 »";
+        QTest::newRow("sans_groupage") << avec({{Cmc, QString()}, {Ghj, QString()}, {CodeRet, QString()}}) << QString();
+        // A CdAM week before 2002 goes out with codes of six characters.
+        QTest::newRow("code_large_avant_2002") << groupee(Format::M02, "102001", {{CodeP, "Z5012345"}})
+                                               << "code CodeP « Z5012345 » : six caractères au plus";
+        QTest::newRow("code_large_ccam_avant_2002")
+            << groupee(Format::M03, "102001", {{CodeP, "Z5012345"}}) << QString();
     }
     void rejet()
     {
         QFETCH(QString, ligne);
-        QFETCH(bool, rejetee);
+        QFETCH(QString, motif);
         using LignesImport::Bloc;
         const Bloc blocs[] = {Bloc::M11, Bloc::M12M13, Bloc::M14MB4};
         int pris = 0;
@@ -223,7 +263,15 @@ private Q_SLOTS:
             if (!LignesImport::prend(b, ligne))
                 continue;
             ++pris;
-            QCOMPARE(LignesImport::rejetee(LignesImport::decouper(ligne, b)), rejetee);
+            LignesImport::Rangee r = LignesImport::decouper(ligne, b);
+            const QString obtenu = LignesImport::juger(ligne, r);
+            QVERIFY2(motif.isEmpty() ? obtenu.isEmpty() : obtenu.startsWith(motif), qPrintable(obtenu));
+            // The acts taken are those of the act count, whatever follows them.
+            if (obtenu.isEmpty()) {
+                const auto lue = FormatsRHS::lire(ligne.toUpper());
+                QCOMPARE(r[LignesImport::Actes].size(),
+                         lue->nbActes() * FormatsRHS::disposition(lue->format()).largeurActe);
+            }
         }
         QCOMPARE(pris, 1);
     }
@@ -353,7 +401,7 @@ private Q_SLOTS:
         QCOMPARE(ImportRHS(p.chaine(), i).Import_Fic_Sejour(fichier, 0, 3).code, qint16(0));
         QCOMPARE(p.rapport().mid(p.rapport().indexOf(QStringLiteral("[Import Table vers Table]"))),
                  QStringList({"[Import Table vers Table]", "Patient_Concerne=1", "Sejour_Trouve=1",
-                              "Mouvement_Trouve=2", "Rhs_Trouve=2", "Rhs_Refuse=0"}));
+                              "Mouvement_Trouve=2", "Rhs_Trouve=2"}));
         QCOMPARE(
             p.nombre(QStringLiteral("SELECT TypeActiv FROM SEJOUR WHERE IdSejour = ?"), {DossierProgramme::sejour(12)}),
             qint64(5));
@@ -378,7 +426,7 @@ private Q_SLOTS:
         QCOMPARE(ImportRHS(p.chaine(), i).Import_Fic_Sejour(fichier, 0, 3).code, qint16(0));
         QCOMPARE(p.rapport().mid(p.rapport().indexOf(QStringLiteral("[Import Table vers Table]"))),
                  QStringList({"[Import Table vers Table]", "Patient_Concerne=1", "Sejour_Trouve=0",
-                              "Mouvement_Trouve=0", "Rhs_Trouve=0", "Rhs_Refuse=0"}));
+                              "Mouvement_Trouve=0", "Rhs_Trouve=0"}));
         QCOMPARE(p.nombre(QStringLiteral("SELECT count(*) FROM RHS")), qint64(3));
     }
 
@@ -405,7 +453,7 @@ private Q_SLOTS:
                  qint64(identifiant.trimmed() == QLatin1String("ADM12") ? 1 : 0));
     }
 
-    // A row that cannot be stored is left out alone and counted; the others are stored.
+    // A row that cannot be stored is left out alone and named; the others are stored.
     void refus()
     {
         using namespace FormatsRHS;
@@ -413,17 +461,70 @@ private Q_SLOTS:
         p.patient(QStringLiteral("P001"), QStringLiteral("NOM"), QString(), QStringLiteral("01011950"), 1,
                   QStringLiteral("75001"), 0);
         p.sejourDe(QStringLiteral("P001"), 12, 1, QStringLiteral("ADM12"));
-        const QString bonne = groupee(Format::M04, QStringLiteral("032008"));
-        QString fichier = p.fichier(
-            {bonne, bonne, groupee(Format::M04, QStringLiteral("042008"), {{Dependance, QStringLiteral("22A322")}}),
-             groupee(Format::M04, QStringLiteral("052008"))});
+        // The same week twice with another content: the first is stored, the second refused.
+        QString fichier =
+            p.fichier({groupee(Format::M04, QStringLiteral("032008")),
+                       groupee(Format::M04, QStringLiteral("032008"), {{Dependance, QStringLiteral("111111")}}),
+                       groupee(Format::M04, QStringLiteral("042008"), {{Dependance, QStringLiteral("22A322")}}),
+                       groupee(Format::M04, QStringLiteral("052008"))});
         InterlocuteurTest i;
-        QCOMPARE(ImportRHS(p.chaine(), i).Import_Fic_Sejour(fichier, 0, 3).code, qint16(0));
+        const ResultatImport r = ImportRHS(p.chaine(), i).Import_Fic_Sejour(fichier, 0, 3);
+        QCOMPARE(r.code, qint16(0));
+        QCOMPARE(r.stockes, qint64(2));
+        QCOMPARE(r.refusees, qint64(2));
         const QStringList rapport = p.rapport();
-        QCOMPARE(rapport.mid(rapport.size() - 2), QStringList({"Rhs_Trouve=4", "Rhs_Refuse=2"}));
+        QCOMPARE(rapport.mid(rapport.indexOf(QStringLiteral("Rhs_Trouve=3"))),
+                 QStringList({"Rhs_Trouve=3", "[Lignes refusées]", "Fichier=" + p.temp() + "/$rhs.grp",
+                              "Ligne 2, séjour 12, semaine 032008 : la même semaine du même mouvement est déjà prise "
+                              "à la ligne 1.",
+                              "Ligne 3, séjour 12, semaine 042008 : dépendance « 22A322 » : six chiffres attendus.",
+                              "Total_Lignes_Refusees=2"}));
         // A refused row takes no number.
         QCOMPARE(p.lignes(QStringLiteral("SELECT IdRhs || ' ' || NumSem FROM RHS ORDER BY IdRhs")),
                  QStringList({"1 032008", "2 052008"}));
+    }
+
+    // Lines end with CR LF, LF or a CR alone; empty lines at the end are no lines (no FINESS question, no
+    // rejection); blanks after the last act are no act.
+    void finsDeLigne_data()
+    {
+        QTest::addColumn<QByteArray>("fin");
+        QTest::addColumn<QByteArray>("queue");
+        QTest::addColumn<int>("blancs");
+        QTest::newRow("crlf") << QByteArray("\r\n") << QByteArray() << 0;
+        QTest::newRow("lf") << QByteArray("\n") << QByteArray() << 0;
+        QTest::newRow("cr_seul") << QByteArray("\r") << QByteArray() << 0;
+        QTest::newRow("lignes_vides_a_la_fin") << QByteArray("\r\n") << QByteArray("\r\n\n   \r\n") << 0;
+        QTest::newRow("blancs_apres_actes") << QByteArray("\r\n") << QByteArray() << 100000;
+    }
+    void finsDeLigne()
+    {
+        QFETCH(QByteArray, fin);
+        QFETCH(QByteArray, queue);
+        QFETCH(int, blancs);
+        using namespace FormatsRHS;
+        Programme p;
+        p.patient(QStringLiteral("P001"), QStringLiteral("NOM"), QString(), QStringLiteral("01011950"), 1,
+                  QStringLiteral("75001"), 0);
+        p.sejourDe(QStringLiteral("P001"), 12, 1, QStringLiteral("ADM12"));
+        QByteArray octets;
+        for (int k = 1; k <= 50; ++k)
+            octets +=
+                Ansi::encoder(groupee(Format::M04, QStringLiteral("%1%2").arg(k, 2, 10, QLatin1Char('0')).arg(2008)))
+                    .value() +
+                QByteArray(blancs, ' ') + fin;
+        QString fichier = p.temp() + QStringLiteral("/$rhs.grp");
+        QVERIFY(OutilsTest::ecrireOctets(fichier, octets + queue));
+        InterlocuteurTest i;
+        const ResultatImport r = ImportRHS(p.chaine(), i).Import_Fic_Sejour(fichier, 0, 3);
+        QCOMPARE(r.code, qint16(0));
+        QCOMPARE(r.stockes, qint64(50));
+        QCOMPARE(r.refusees, qint64(0));
+        QVERIFY(i.questions.empty());
+        const QStringList rapport = p.rapport();
+        QVERIFY2(rapport.contains(QStringLiteral("Total_RHS_Correct=50")), qPrintable(rapport.join(u'|')));
+        QVERIFY(!rapport.join(u'|').contains(QStringLiteral("Prb >>")));
+        QCOMPARE(p.lignes(QStringLiteral("SELECT DISTINCT Actes FROM RHS")), QStringList{"ZZQK0020"});
     }
 
     // Two rows of one week are one summary when the stored key makes them one: its letters compare without regard
@@ -461,7 +562,13 @@ private Q_SLOTS:
         QCOMPARE(p.lignes(QStringLiteral("SELECT trim(substr(IdMvt, 8, 4)) FROM RHS ORDER BY IdRhs")), stockes);
         QCOMPARE(p.nombre(QStringLiteral("SELECT count(*) FROM MVT")), mouvements);
         const QStringList rapport = p.rapport();
-        QCOMPARE(rapport.last(), QStringLiteral("Rhs_Refuse=") + QString::number(2 - stockes.size()));
+        if (stockes.size() == 2)
+            QCOMPARE(rapport.last(), QStringLiteral("Rhs_Trouve=2"));
+        else
+            QCOMPARE(rapport.mid(rapport.size() - 2),
+                     QStringList({"Ligne 2, séjour 12, semaine 032008 : la même semaine du même mouvement est déjà "
+                                  "prise à la ligne 1.",
+                                  "Total_Lignes_Refusees=1"}));
     }
 
     // A summary saved as new is stored only for its patient, born on the line's date with the line's sex, and
@@ -489,7 +596,7 @@ private Q_SLOTS:
         QTest::newRow("ligne_rejetee") << avec({{CodeP, QStringLiteral("1234")}}) << "P001" << false << false << 0
                                        << RaisonImport::LigneRejetee;
         QTest::newRow("nombre_illisible")
-            << avec({{Tmp1 + 3, QStringLiteral("1 2")}}) << "P001" << false << false << 0 << RaisonImport::ResumeRefuse;
+            << avec({{Tmp1 + 3, QStringLiteral("1 2")}}) << "P001" << false << false << 0 << RaisonImport::LigneRejetee;
     }
     void parPatient()
     {
@@ -543,7 +650,7 @@ private Q_SLOTS:
                                        adm + QStringLiteral("|<null>")});
         QCOMPARE(p.rapport().mid(p.rapport().indexOf(QStringLiteral("[Import Table vers Table]"))),
                  QStringList({"[Import Table vers Table]", "Patient_Concerne=1", "Sejour_Trouve=1",
-                              "Mouvement_Trouve=1", "Rhs_Trouve=1", "Rhs_Refuse=0"}));
+                              "Mouvement_Trouve=1", "Rhs_Trouve=1"}));
     }
 
     // No to the FINESS question stops before anything is stored or corrected; the report says where it stopped.
@@ -656,8 +763,11 @@ private Q_SLOTS:
             QVERIFY2(apres.value(it.key()).toString() == it.value().toString(), qPrintable(it.key()));
 
         // A correction the database refuses: the user is told, the stored summary stays as it was.
-        fichier = p.fichier({remplacer(ligne, 12 + 287, QStringLiteral("      "))});
+        p.cx->executer(QStringLiteral("CREATE TRIGGER refus BEFORE UPDATE ON RHS BEGIN SELECT RAISE(ABORT, 'refus'); "
+                                      "END"));
+        fichier = p.fichier({remplacer(ligne, 12 + 287, QStringLiteral("111111"))});
         res = service.Import_Fic_Sejour(fichier, 2, 2, QStringLiteral("2008"), adm);
+        p.cx->executer(QStringLiteral("DROP TRIGGER refus"));
         QCOMPARE(res.code, qint16(0));
         QCOMPARE(res.raison, RaisonImport::CorrectionEchouee);
         QCOMPARE(i.messages.size(), size_t(2));

@@ -51,6 +51,8 @@ struct Import : ProgrammeTest
     size_t messagesAvantPorte = 0;
     qint16 resultat = 0;
     QString causeEchec;
+    qint64 refusees = 0;
+    OrigineLignes origine;
     int appels = 0;
 
     Import()
@@ -79,13 +81,18 @@ struct Import : ProgrammeTest
     void importer(Reponse reponse, const QString& nom = QStringLiteral("rhs.txt"))
     {
         i.reponses.push_back(reponse);
-        RegroupementRHS(i).Importer(nom, envoi(), [this](const QString& f, QString& cause) {
+        RegroupementRHS(i).Importer(nom, envoi(), [this](const QString& f, const OrigineLignes& o) {
             ++appels;
             recu = f;
+            origine = o;
             ouvertAvantPorte = i.ouvertures;
             messagesAvantPorte = i.messages.size();
-            cause = causeEchec;
-            return resultat;
+            ResultatImport r;
+            r.code = resultat;
+            r.erreur = causeEchec;
+            r.stockes = 7;
+            r.refusees = refusees;
+            return r;
         });
     }
 
@@ -254,6 +261,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("cause");
         QTest::addColumn<QString>("message");
         QTest::newRow("stocke") << 0 << QString() << "Importation terminée.";
+        QTest::newRow("lignes_refusees") << 0 << QString()
+                                         << "Importation terminée.\r\n\r\n7 RHS enregistré(s), 2 ligne(s) refusée(s) : "
+                                            "voir le rapport d'importation.";
         QTest::newRow("aucun_patient") << 3 << QString() << "Importation annulée.";
         QTest::newRow("echec") << -1 << "Base inaccessible."
                                << "Importation annulée.\r\n\r\nBase inaccessible.";
@@ -267,6 +277,7 @@ private Q_SLOTS:
         p.fichier({QStringLiteral("040112300M14") + ligne("022008")});
         p.resultat = static_cast<qint16>(resultat);
         p.causeEchec = cause;
+        p.refusees = QByteArray(QTest::currentDataTag()) == "lignes_refusees" ? 2 : 0;
         // A report of an earlier import under the other spelling is the same file.
         QVERIFY(Ansi::ecrireLignes(p.travail("$rhs.err"), {"Total_Ecrite=1"}));
         p.importer(Reponse::Non);
@@ -282,8 +293,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sansProgramme"); // a grouping folder without its program
         QTest::addColumn<QString>("cause");
         QTest::newRow("ligne_courte") << QStringList{ligne("022008"), QStringLiteral("123456789M04")} << QString()
-                                      << "La ligne 2 ";
-        QTest::newRow("annee_illisible") << QStringList{ligne("0220A8")} << QString() << "« 20A8 »";
+                                      << "La ligne 2 du fichier <envoi>/rhs.txt compte 12 caractères ; il en faut au "
+                                         "moins 80.";
+        QTest::newRow("annee_illisible") << QStringList{ligne("0220A8")} << QString()
+                                         << "La ligne 1 du fichier <envoi>/rhs.txt ne porte pas d'année en positions "
+                                            "77 à 80 : « 20A8 ».";
+        // A grouped file is told as the user's lines stand, not as their ungrouped copy.
+        QTest::newRow("ligne_groupee_courte")
+            << QStringList{QStringLiteral("040112300M14") + ligne("022008").left(38)} << QString()
+            << "La ligne 1 du fichier <envoi>/rhs.txt compte 50 caractères ; il en faut au moins 92.";
+        QTest::newRow("annee_illisible_groupee")
+            << QStringList{QStringLiteral("040112300M14") + ligne("022008"),
+                           QStringLiteral("040112300M14") + ligne("0220A8")}
+            << QString()
+            << "La ligne 2 du fichier <envoi>/rhs.txt ne porte pas d'année en positions 89 à 92 : « 20A8 ».";
         QTest::newRow("fichier_vide") << QStringList() << QString() << "est vide";
         QTest::newRow("groupage_impossible") << QStringList{ligne("022008")} << "Kz23" << QString();
     }
@@ -293,6 +316,7 @@ private Q_SLOTS:
         QFETCH(QString, sansProgramme);
         QFETCH(QString, cause);
         Import p;
+        cause.replace(QStringLiteral("<envoi>"), p.envoi());
         p.fichier(lignes);
         if (!sansProgramme.isEmpty())
             QVERIFY(QFile::remove(p.fonction(sansProgramme) + QStringLiteral("/telbun.exe")));
@@ -310,6 +334,74 @@ private Q_SLOTS:
             QCOMPARE(dernier, QStringLiteral("Importation annulée."));
         }
         QVERIFY(p.i.ouvertures.isEmpty());
+    }
+
+    // A file in UTF-8 (its byte-order mark) is refused before anything is asked, grouped or not.
+    void marqueUtf8_data()
+    {
+        QTest::addColumn<QString>("premiere");
+        QTest::newRow("groupe") << QStringLiteral("040112300M14") + ligne("022008");
+        QTest::newRow("non_groupe") << ligne("022008");
+    }
+    void marqueUtf8()
+    {
+        QFETCH(QString, premiere);
+        Import p;
+        QVERIFY(OutilsTest::ecrireOctets(p.envoi() + QStringLiteral("/rhs.txt"),
+                                         "\xEF\xBB\xBF" + Ansi::encoder(premiere).value() + "\r\n"));
+        p.importer(Reponse::Oui);
+        QVERIFY(p.i.questions.empty());
+        QCOMPARE(p.appels, 0);
+        QCOMPARE(p.messages(), QStringList{QStringLiteral("Importation annulée.\r\n\r\n") + p.envoi() +
+                                           QStringLiteral("/rhs.txt : fichier en UTF-8 : le logiciel attend des "
+                                                          "fichiers Windows-1252.")});
+    }
+
+    // Regrouped, a file's lines end with CR LF, LF or a CR alone, and empty lines at the end are no lines.
+    void finsDeLigne_data()
+    {
+        QTest::addColumn<QByteArray>("fin");
+        QTest::addColumn<QByteArray>("queue");
+        QTest::newRow("crlf") << QByteArray("\r\n") << QByteArray();
+        QTest::newRow("lf") << QByteArray("\n") << QByteArray();
+        QTest::newRow("cr_seul") << QByteArray("\r") << QByteArray();
+        QTest::newRow("lignes_vides_a_la_fin") << QByteArray("\r\n") << QByteArray("\r\n \r\n\r\n");
+    }
+    void finsDeLigne()
+    {
+        QFETCH(QByteArray, fin);
+        QFETCH(QByteArray, queue);
+        Import p;
+        const QStringList lignes = {ligne("102001", 1), ligne("102008", 2), ligne("112001", 3)};
+        QByteArray octets;
+        for (const QString& l : lignes)
+            octets += Ansi::encoder(l).value() + fin;
+        QVERIFY(OutilsTest::ecrireOctets(p.envoi() + QStringLiteral("/rhs.txt"), octets + queue));
+        p.importer(Reponse::Oui);
+        QCOMPARE(p.messages(), QStringList{"Importation terminée."});
+        QCOMPARE(p.lignes(p.travail("$M01.txt")), QStringList({lignes[0], lignes[2]}));
+        QCOMPARE(p.lignes(p.travail("$M04.txt")), QStringList{lignes[1]});
+        QCOMPARE(p.origine.numeros, std::vector<qint64>({1, 3, 2}));
+    }
+
+    // The door learns where each line of the joined file stands in the user's file, and which lines the grouping
+    // program kept back.
+    void lignesEcartees()
+    {
+        Import p;
+        QString sansCode = ligne("112001", 2);
+        sansCode.replace(99, 6, QString(6, u' '));
+        p.fichier({ligne("102008", 1), sansCode, ligne("102001", 3)});
+        p.importer(Reponse::Oui);
+        QCOMPARE(p.origine.fichier, p.envoi() + QStringLiteral("/rhs.txt"));
+        QCOMPARE(p.origine.numeros, std::vector<qint64>({3, 1}));
+        QCOMPARE(p.origine.refusees.size(), size_t(1));
+        const LigneRefusee& r = p.origine.refusees[0];
+        QCOMPARE(r.numero, qint64(2));
+        QCOMPARE(r.sejour, QStringLiteral("2"));
+        QCOMPARE(r.semaine, QStringLiteral("112001"));
+        QCOMPARE(r.motif,
+                 QStringLiteral("écartée par la fonction groupage : voir « %1/$log_import.txt ».").arg(p.envoi()));
     }
 };
 

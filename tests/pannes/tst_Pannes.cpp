@@ -371,15 +371,18 @@ private Q_SLOTS:
                        int iRet = 0;
                        return reussit([&] { service.Importer(fichierDe(p, "cor.txt", lignes), iRet); }) && iRet == 1;
                    }};
-        // By stay: a new movement of stay 10 with two weeks, a week already stored left alone, the stay's type.
+        // By stay: a new movement of stay 10 with two weeks, a week already stored left alone, the stay's type, a
+        // week given twice (the second refused and named).
         QTest::newRow("import_resumes_fichier")
             << Cas{Depart::Courante,
                    [](P& p) {
+                       using FormatsRHS::Dependance;
                        using FormatsRHS::TypeActiv;
                        QString fichier = fichierImport(
                            p, {ligneSejour10(QStringLiteral("032008")),
                                ligneSejour10(QStringLiteral("042008"), {{TypeActiv, QStringLiteral("5")}}),
-                               ligneSejour10(QStringLiteral("042007"))});
+                               ligneSejour10(QStringLiteral("042007")),
+                               ligneSejour10(QStringLiteral("032008"), {{Dependance, QStringLiteral("111111")}})});
                        InterlocuteurTest i;
                        const ResultatImport r = ImportRHS(p.chaine(), i).Import_Fic_Sejour(fichier, 0, 3);
                        return importReussi(r, 0, i) && r.raison == RaisonImport::Aucune;
