@@ -123,6 +123,8 @@ int Form2::ValiderSaisie()
         EffacerModes(0);
     if (v.effacerSortie)
         EffacerModes(1);
+    if (QWidget* c = champ(v.champ))
+        c->setFocus();
     return v.resultat;
 }
 
@@ -269,15 +271,27 @@ void Form2::typeChoisi(int index)
     if (index < 0)
         return;
     m_choixType = index;
-    ui->Text3->setText(QString::number(ui->cboTypeActivite->itemData(index).toInt()));
+    definirType(QString::number(ui->cboTypeActivite->itemData(index).toInt()));
     ui->cboTypeActivite->setToolTip(ui->cboTypeActivite->itemText(index));
     choisirOnglet2(QStringLiteral("mvt"));
+}
+
+void Form2::definirType(const QString& code)
+{
+    ui->Text3->setText(code);
+    // The hidden movement area keeps nothing the key of the type leaves out.
+    if (FicheSejour::porteDates(code))
+        return;
+    ui->MaskEdBox1_0->clear();
+    ui->MaskEdBox1_1->clear();
+    EffacerModes(0);
+    EffacerModes(1);
 }
 
 QWidget* Form2::cboTypeActivite_Sortie()
 {
     if (m_controle->parSortie() && m_choixType >= 0 && m_choixType < ui->cboTypeActivite->count()) {
-        ui->Text3->setText(QString::number(ui->cboTypeActivite->itemData(m_choixType).toInt()));
+        definirType(QString::number(ui->cboTypeActivite->itemData(m_choixType).toInt()));
         choisirOnglet2(QStringLiteral("mvt"));
     }
     return nullptr;
@@ -302,8 +316,7 @@ void Form2::TabStrip1_Click()
 void Form2::TabStrip2_Click()
 {
     const bool mouvement = ui->TabStrip2->tabData(ui->TabStrip2->currentIndex()).toString() == QLatin1String("mvt");
-    const QString type = ui->Text3->text();
-    ui->Frame3_0->setVisible(mouvement && (type == QLatin1String("1") || type == QLatin1String("5")));
+    ui->Frame3_0->setVisible(mouvement && FicheSejour::porteDates(ui->Text3->text()));
     ui->Frame3_1->setVisible(!mouvement);
     ajuster();
 }
@@ -447,6 +460,8 @@ void Form2::Suivant()
     if (ValiderSaisie() < 0)
         return;
     alignerIdSejour();
+    if (!m_fiche.verifierNumeroSejour())
+        return;
     const FicheSM nouvelle = m_fiche.LireSaisie(saisie());
     Class1 service(m_interlocuteur);
     service.Connx(m_fiche.connection());

@@ -125,6 +125,8 @@ void preparer(DossierProgramme& p, Depart depart)
         p.cx->executer(QStringLiteral("UPDATE RHS SET Actes = 'AAAA0010CCCC0010XXXX0010', Catalogue = 1"));
         p.resume(p.mvtD, QStringLiteral("042007"), QStringLiteral("1111111"), QStringLiteral("01"),
                  QStringLiteral("123"), QStringLiteral("00"));
+        p.resume(p.mvtA, QStringLiteral("022006"), QStringLiteral("1111111"), QStringLiteral("01"),
+                 QStringLiteral("123"), QStringLiteral("00"));
         p.cx->executer(QStringLiteral("INSERT INTO UM VALUES ('U01 ', 'Un'), ('U02 ', 'Deux')"));
         p.cx->executer(QStringLiteral("INSERT INTO ETABLISSEMENT VALUES ('Centre', '123456789')"));
         p.patient(kPatientFiche, QStringLiteral("MOREAU"), QStringLiteral("Eve"), QStringLiteral("02022002"), 2,
@@ -350,6 +352,22 @@ private Q_SLOTS:
                                                                 nouvelle.Destination);
                        InterlocuteurTest i;
                        return CorrectionSejour(i, p.chaine()).ModifierSejourMvt(nouvelle, ancienne, p.mvtC, {}) ==
+                              CorrectionSejour::Issue::Reussie;
+                   }};
+        // Stay 2 (full time) becomes a day-care stay: its two movements and their summaries take keys without dates.
+        QTest::newRow("changement_type_sejour")
+            << Cas{Depart::Courante, [](P& p) {
+                       FicheSM ancienne;
+                       ancienne.IdSejour = DossierProgramme::sejour(2);
+                       ancienne.NumAdminSejour = QStringLiteral("ADM002").rightJustified(20, u' ');
+                       ancienne.TypeActiv = QStringLiteral("1");
+                       FicheSM nouvelle = ancienne;
+                       nouvelle.TypeActiv = QStringLiteral("2");
+                       nouvelle.Um = QStringLiteral("U02 ");
+                       nouvelle.IdMvt =
+                           DossierProgramme::idMvt(2, nouvelle.Um, {}, {}, {}, {}, {}, {}, nouvelle.TypeActiv);
+                       InterlocuteurTest i;
+                       return CorrectionSejour(i, p.chaine()).ModifierSejourMvt(nouvelle, ancienne, p.mvtB, {}) ==
                               CorrectionSejour::Issue::Reussie;
                    }};
         QTest::newRow("import_patients") << Cas{
