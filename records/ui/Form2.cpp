@@ -11,14 +11,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTimer>
-
-#include <exception>
 
 #include <iterator>
 #include <utility>
@@ -501,26 +496,12 @@ void Form2::closeEvent(QCloseEvent* evenement)
     for (int i = 0; i < ui->cboUM->count(); ++i)
         ui->cboUM->setItemData(i, QVariant());
     m_fiche.fermer();
-    const auto rafraichir = [] {
-        try {
-            Form6::partage()->Rafraichir();
-        } catch (const std::exception&) {
-        }
-    };
-    if (m_parCommande) {
-        // Now, before the entry form that "Suivant" opens next: the browser must not take the focus from it.
-        rafraichir();
-    } else {
-        // After the close, not during it: when the main window closes every child window, it is hidden by then and
-        // no browser is opened again behind it.
-        const QPointer<QMdiArea> zone = Ecran::zoneMdi();
-        const bool dansZone = zone != nullptr;
-        QTimer::singleShot(0, qApp, [zone, dansZone, rafraichir] {
-            if (dansZone && (!zone || !zone->window()->isVisible()))
-                return;
-            rafraichir();
-        });
-    }
+    // By a command, now, before the entry form that "Suivant" opens next: the browser must not take the focus from
+    // it. Otherwise after the close, since the main window may be closing every child window.
+    if (m_parCommande)
+        Form6::rafraichirPartage();
+    else
+        Form6::rafraichirApresFermeture();
     evenement->accept();
 }
 
