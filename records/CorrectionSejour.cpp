@@ -105,7 +105,7 @@ std::vector<Reecriture> autresMouvements(const Base::Connexion& cx, const QStrin
         QVariantList valeurs;
         for (int k = 0; k < int(std::size(kChampsCle)); ++k) {
             v[FormatsRHS::DateEnt + k] = q.value(2 + k).toString();
-            valeurs << (porte ? q.value(2 + k) : QVariant(QString()));
+            valeurs << (porte ? q.value(2 + k) : QVariant(QStringLiteral("")));
         }
         const QString nouvelle = FormatsRHS::cleMouvement(v);
         r.push_back({q.value(0).toString(), nouvelle, sql, valeurs << nouvelle, v[FormatsRHS::Um].trimmed()});

@@ -453,6 +453,10 @@ FicheSM FicheSejour::LireSaisie(const Saisie& s) const
         f.Provenance = s.Text2_2;
         f.ModeSor = s.Text2_3;
         f.Destination = s.Text2_4;
+    } else {
+        // Blank, not unknown: the movement has none.
+        for (QString* champ : {&f.DateEnt, &f.ModeEnt, &f.Provenance, &f.DateSor, &f.ModeSor, &f.Destination})
+            *champ = QStringLiteral("");
     }
     f.Opt2 = s.Text4;
     using namespace FormatsRHS;

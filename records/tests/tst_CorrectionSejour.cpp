@@ -414,6 +414,13 @@ private Q_SLOTS:
             cles << q.value(0).toString();
         }
         QCOMPARE(cles.size(), 2);
+        // Blank, not unknown.
+        if (!porte)
+            QCOMPARE(f->cx
+                         ->valeur("SELECT count(*) FROM MVT WHERE DateEnt IS NULL OR ModeEnt IS NULL OR Provenance "
+                                  "IS NULL OR DateSor IS NULL OR ModeSor IS NULL OR Destination IS NULL")
+                         .toInt(),
+                     0);
         QCOMPARE(resumes(cles[0]).size(), qsizetype(7));
         QCOMPARE(resumes(cles[1]), (QStringList{"102007|1111111", "112007|1111111"}));
         QCOMPARE(f->cx->valeur("SELECT count(*) FROM RHS").toInt(), 9);
