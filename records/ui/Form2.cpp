@@ -488,7 +488,8 @@ void Form2::Quitter()
 void Form2::fermer()
 {
     m_parCommande = true;
-    close();
+    // Its sub-window with it: closed alone, the card would leave an empty frame in the main window.
+    Ecran::fermer(*this);
 }
 
 void Form2::closeEvent(QCloseEvent* evenement)

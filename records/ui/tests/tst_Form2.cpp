@@ -11,6 +11,9 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabBar>
@@ -517,6 +520,27 @@ private Q_SLOTS:
         QVERIFY(carte->close());
         QVERIFY(fermee());
         QCOMPARE(Dialogues::Test::textesVus(), QStringList());
+    }
+
+    // In the main window, a command that closes the card takes its frame away with it.
+    void fermetureDansZone()
+    {
+        // Made on the heap: closing the windows at the end deletes it.
+        auto* principale = new QMainWindow;
+        auto* zone = new QMdiArea;
+        principale->setCentralWidget(zone);
+        principale->show();
+        ouvrir("P1", 7, idMvt1, QString(), 0, 0);
+        const QPointer<QMdiSubWindow> cadre = qobject_cast<QMdiSubWindow*>(carte->parentWidget());
+        QVERIFY(cadre);
+        Dialogues::Test::repondre(QMessageBox::Ok);
+        cliquer("Command1_2");
+        QVERIFY(fermee());
+        QVERIFY(cadre.isNull());
+        // What the area still holds is the browser the closing brought up to date.
+        for (QMdiSubWindow* sous : zone->subWindowList())
+            QVERIFY(qobject_cast<Form6*>(sous->widget()));
+        fermerFenetres();
     }
 
     // "Enregistrer" on a stored stay with nothing changed does nothing and keeps the card; on a new card it closes
