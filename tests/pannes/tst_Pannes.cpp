@@ -204,14 +204,15 @@ bool importReussi(const ResultatImport& r, qint16 code, const InterlocuteurTest&
 
 // The entry form's summary line handed to the import door after a grouping run that let it through: iMode 1
 // saved as new, 2 a correction.
-bool entreeFormulaire(DossierProgramme& p, const QString& ligne, int iMode, const QString& annee, const QString& adm)
+bool entreeFormulaire(DossierProgramme& p, const QString& ligne, int iMode, const QString& annee, const QString& adm,
+                      bool sejourNouveau = false)
 {
     compteursGroupage(p);
     QString fichier = fichierImport(p, {ligne});
     InterlocuteurTest i;
     Class1 service(i);
     service.ConnAdo(p.chaine());
-    return importReussi(service.Import_Fic_Sejour(fichier, iMode, iMode, annee, adm), 1, i);
+    return importReussi(service.Import_Fic_Sejour(fichier, iMode, iMode, annee, adm, sejourNouveau), 1, i);
 }
 
 // A merge loader run in this process on those lines: true when it says it succeeded, by its code, or when it
@@ -415,6 +416,21 @@ private Q_SLOTS:
                                                1, QStringLiteral("2008"), QStringLiteral("ADM12").rightJustified(20));
                    },
                    kTablesImport};
+        // The same for a new stay whose number the card's patient took meanwhile with another stay: stored under the
+        // next free number.
+        QTest::newRow("import_resume_sejour_pris") << Cas{
+            Depart::Courante,
+            [](P& p) {
+                using namespace FormatsRHS;
+                return entreeFormulaire(p,
+                                        LignesTest::groupee(Format::M04, QStringLiteral("032008"),
+                                                            {{IdSejour, QStringLiteral("7")},
+                                                             {Identifiant, kPatientFiche},
+                                                             {DateN, QStringLiteral("02022002")},
+                                                             {Sexe, QStringLiteral("2")}}),
+                                        1, QStringLiteral("2008"), QStringLiteral("ADM8").rightJustified(20), true);
+            },
+            kTablesImport};
         // The entry form's correction of the summary of week 04/2007 of stay 10's last movement.
         QTest::newRow("import_correction_resume") << Cas{
             Depart::Courante,
