@@ -4,6 +4,7 @@
 #include "Environnement.h"
 #include "Impression.h"
 #include "Ini.h"
+#include "NumeroSuivant.h"
 #include "Schema.h"
 #include "TexteDecimal.h"
 
@@ -13,9 +14,6 @@
 #include <functional>
 
 namespace {
-
-// The largest stay number: stay numbers have seven digits.
-const QString kIdSejourMax = QStringLiteral("9999999");
 
 // A step of Ajouter that fails is skipped and the next one runs; a step of any other operation ends it.
 void passer(const std::function<void()>& faire)
@@ -66,64 +64,42 @@ void Class2::informer(const QString& texte) const
 
 std::optional<QString> Class2::NouveauIdSejour() const
 {
-    const QString impossible = QStringLiteral("Impossible de déterminer un nouveau Numéro de séjour");
-    // One pass over the numbers: a number that is not one (which the engine would read as 0) leaves the next
-    // number unknown, and no stay is opened on a number that may be taken.
-    QString plusGrand;
+    // No stay is opened on a number that may be taken.
+    QString raison;
+    std::optional<QString> numero;
     try {
-        Base::Requete q(connexion(), QStringLiteral("SELECT IdSejour FROM SEJOUR"));
-        q.executer();
-        while (q.suivant()) {
-            const QString v = q.valeur(0).toString();
-            if (!TexteDecimal::estNumerique(v)) {
-                informer(impossible);
-                return std::nullopt;
-            }
-            if (plusGrand.isEmpty() || TexteDecimal::comparer(v, plusGrand) > 0)
-                plusGrand = v;
-        }
+        numero = NumeroSuivant::sejour(connexion(), raison);
     } catch (const Erreur&) {
-        informer(impossible);
-        return std::nullopt;
+        raison = QStringLiteral("Impossible de déterminer un nouveau Numéro de séjour");
     }
-    if (plusGrand.isEmpty())
-        return QStringLiteral("1");
-    if (TexteDecimal::comparer(plusGrand, kIdSejourMax) >= 0) {
-        informer(QStringLiteral("Vous avez atteint le Numéro de séjour maximum"));
-        return std::nullopt;
-    }
-    return TexteDecimal::plusUn(plusGrand);
+    if (!numero)
+        informer(raison);
+    return numero;
 }
 
 QString Class2::NouveauNumAdminSejour() const
 {
     const QString impossible = QStringLiteral("Impossible de déterminer un nouveau Numéro administratif de séjour");
-    QString plusGrand;
+    NumeroSuivant::Resultat r;
     try {
-        Base::Requete q(connexion(), QStringLiteral("SELECT NumAdminSejour FROM SEJOUR"));
-        q.executer();
-        while (q.suivant()) {
-            const QString v = q.valeur(0).toString();
-            // A stay without an administrative number carries none.
-            if (v.trimmed().isEmpty())
-                continue;
-            if (!TexteDecimal::estNumerique(v)) {
-                informer(impossible);
-                return {};
-            }
-            if (plusGrand.isEmpty() || TexteDecimal::comparer(v, plusGrand) > 0)
-                plusGrand = v;
-        }
+        // A stay without an administrative number carries none.
+        r = NumeroSuivant::lire(connexion(), QStringLiteral("SELECT NumAdminSejour FROM SEJOUR"),
+                                TexteDecimal::kChiffresMax, NumeroSuivant::Autres::BlancsIgnores);
     } catch (const Erreur&) {
         informer(impossible);
         return {};
     }
-    if (plusGrand.isEmpty())
+    switch (r.etat) {
+    case NumeroSuivant::Resultat::Etat::Trouve:
+        return r.numero;
+    case NumeroSuivant::Resultat::Etat::Depasse:
+        informer(QStringLiteral("Vous avez atteint le Numéro administratif de séjour maximum"));
         return QStringLiteral("1");
-    if (const auto suivant = TexteDecimal::plusUn(plusGrand, TexteDecimal::kChiffresMax))
-        return *suivant;
-    informer(QStringLiteral("Vous avez atteint le Numéro administratif de séjour maximum"));
-    return QStringLiteral("1");
+    case NumeroSuivant::Resultat::Etat::Inconnu:
+        break;
+    }
+    informer(impossible);
+    return {};
 }
 
 Class2::Verification Class2::VerifierMvtOuvert(const QString& sKeyPatient, const QString& sKeySej,

@@ -1,10 +1,15 @@
 #include "CorrectionSejour.h"
 
 #include "Base.h"
+#include "FormatsRHS.h"
 #include "Semaines.h"
 
+#include <QSet>
+
+#include <algorithm>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -13,12 +18,99 @@ const QString kMasqueVide = QStringLiteral("0000000");
 // A stored week as a number that orders by year, then week.
 const QString kOrdreSemaine = QStringLiteral("CAST(substr(NumSem, -4) || substr(NumSem, 1, 2) AS INTEGER)");
 
+// The movement columns a key is made of, after the stay and the unit.
+const char* const kChampsCle[] = {"DateEnt", "ModeEnt", "Provenance", "DateSor", "ModeSor", "Destination"};
+
 // Runs a write that must change exactly that many rows.
 void ecrire(const Base::Connexion& cx, const QString& sql, const QVariantList& valeurs, int lignes)
 {
     const QSqlQuery q = cx.executer(sql, valeurs);
     if (q.numRowsAffected() != lignes)
         throw Erreur(QStringLiteral("La fiche ne correspond plus à la base."));
+}
+
+int compter(const Base::Connexion& cx, const QString& sql, const QVariantList& valeurs)
+{
+    QSqlQuery q = cx.executer(sql, valeurs);
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+// A key as the table compares it: ASCII letters without regard to case.
+QString cleSansCasse(const QString& cle)
+{
+    QString r = cle;
+    for (QChar& c : r)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    return r;
+}
+
+// One movement of the stay as the correction writes it: found by its stored key, it takes the values (the last one
+// its new key), and its summaries follow the key.
+struct Reecriture
+{
+    QString cle;
+    QString nouvelleCle;
+    QString sql;
+    QVariantList valeurs;
+    QString unite;
+};
+
+void reecrire(const Base::Connexion& cx, std::vector<Reecriture> mouvements)
+{
+    const auto changees = std::count_if(mouvements.cbegin(), mouvements.cend(),
+                                        [](const Reecriture& m) { return m.cle != m.nouvelleCle; });
+    // A key is free only once the movement holding it let it go: with several keys changing, each first steps
+    // aside under a key no movement has (stored keys start with the stay number, never with "~").
+    if (changees > 1) {
+        for (Reecriture& m : mouvements) {
+            if (m.cle == m.nouvelleCle)
+                continue;
+            const QString aparte = QLatin1Char('~') + m.cle;
+            ecrire(cx, QStringLiteral("UPDATE MVT SET IdMvt = ? WHERE IdMvt = ?"), {aparte, m.cle}, 1);
+            cx.executer(QStringLiteral("UPDATE RHS SET IdMvt = ? WHERE IdMvt = ?"), {aparte, m.cle});
+            m.cle = aparte;
+        }
+    }
+    for (const Reecriture& m : mouvements) {
+        ecrire(cx, m.sql, m.valeurs + QVariantList{m.cle}, 1);
+        if (m.cle != m.nouvelleCle)
+            cx.executer(QStringLiteral("UPDATE RHS SET IdMvt = ? WHERE IdMvt = ?"), {m.nouvelleCle, m.cle});
+    }
+}
+
+// The stay's other movements under the new activity type: their keys as it makes them, and no date nor code
+// where it carries none.
+std::vector<Reecriture> autresMouvements(const Base::Connexion& cx, const QString& idSejour, const QString& cleMvt,
+                                         const QString& type)
+{
+    QString colonnes;
+    QString ensembles;
+    for (const char* champ : kChampsCle) {
+        colonnes += QStringLiteral(", ") + QLatin1String(champ);
+        ensembles += QLatin1String(champ) + QStringLiteral(" = ?, ");
+    }
+    const QString sql = QStringLiteral("UPDATE MVT SET ") + ensembles + QStringLiteral("IdMvt = ? WHERE IdMvt = ?");
+    const bool porte = FormatsRHS::porteMouvement(type);
+    std::vector<Reecriture> r;
+    QSqlQuery q = cx.executer(QStringLiteral("SELECT IdMvt, Um") + colonnes +
+                                  QStringLiteral(" FROM MVT WHERE IdSejour = ? AND IdMvt <> coalesce(?, '') "
+                                                 "ORDER BY rowid"),
+                              {idSejour, cleMvt});
+    while (q.next()) {
+        FormatsRHS::Valeurs v;
+        v[FormatsRHS::IdSejour] = idSejour;
+        v[FormatsRHS::Um] = q.value(1).toString();
+        v[FormatsRHS::TypeActiv] = type;
+        QVariantList valeurs;
+        for (int k = 0; k < int(std::size(kChampsCle)); ++k) {
+            v[FormatsRHS::DateEnt + k] = q.value(2 + k).toString();
+            valeurs << (porte ? q.value(2 + k) : QVariant(QStringLiteral("")));
+        }
+        const QString nouvelle = FormatsRHS::cleMouvement(v);
+        r.push_back({q.value(0).toString(), nouvelle, sql, valeurs << nouvelle, v[FormatsRHS::Um].trimmed()});
+    }
+    return r;
 }
 
 } // namespace
@@ -51,27 +143,72 @@ CorrectionSejour::Issue CorrectionSejour::ModifierSejourMvt(const FicheSM& nouve
                                                             const QString& cleMvt, const QString& opt1)
 {
     std::unique_ptr<Base::Connexion> cx;
+    bool typeNombre = false;
+    const int type = nouvelle.TypeActiv.toInt(&typeNombre);
+    std::vector<Reecriture> mouvements;
+    // The summaries of the stored key from the exit week on, or after it; the same rows are counted, then deleted.
+    QString apresSortie;
+    QVariantList valeursApresSortie;
     bool retrecir = false;
     bool supprimer = false;
     QString masque;
     QString semaine;
     try {
         cx = std::make_unique<Base::Connexion>(m_connexion);
+        if (!cleMvt.isEmpty()) {
+            QString ensembles;
+            for (const char* champ : {"IdSejour", "Um", "DateEnt", "DateSor", "ModeEnt", "ModeSor", "Provenance",
+                                      "Destination", "Opt2", "IdMvt"})
+                ensembles += (ensembles.isEmpty() ? QString() : QStringLiteral(", ")) + QLatin1String(champ) +
+                             QStringLiteral(" = ?");
+            mouvements.push_back({cleMvt,
+                                  nouvelle.IdMvt,
+                                  QStringLiteral("UPDATE MVT SET ") + ensembles + QStringLiteral(" WHERE IdMvt = ?"),
+                                  {nouvelle.IdSejour, nouvelle.Um, nouvelle.DateEnt, nouvelle.DateSor, nouvelle.ModeEnt,
+                                   nouvelle.ModeSor, nouvelle.Provenance, nouvelle.Destination,
+                                   nouvelle.Opt2.toString(), nouvelle.IdMvt},
+                                  nouvelle.Um.trimmed()});
+        }
+        // The activity type decides what a key carries: when that changes, every movement of the stay changes with
+        // it. A type that is no number keeps the stored one.
+        const QString typeStocke =
+            cx->valeur(QStringLiteral("SELECT TypeActiv FROM SEJOUR WHERE IdSejour = ?"), {ancienne.IdSejour})
+                .toString();
+        const QString typeApres = typeNombre ? QString::number(type) : typeStocke;
+        if (FormatsRHS::porteMouvement(typeStocke) != FormatsRHS::porteMouvement(typeApres)) {
+            for (Reecriture& m : autresMouvements(*cx, ancienne.IdSejour, cleMvt, typeApres))
+                mouvements.push_back(std::move(m));
+            QSet<QString> cles;
+            for (const Reecriture& m : mouvements) {
+                const QString cle = cleSansCasse(m.nouvelleCle);
+                if (cles.contains(cle)) {
+                    m_interlocuteur.message(
+                        QStringLiteral("Le type d'activité ne peut pas être changé : deux mouvements de l'unité "
+                                       "« %1 » auraient la même clé.")
+                            .arg(m.unite),
+                        QStringLiteral("Information"), Icone::Exclamation);
+                    return Issue::Refusee;
+                }
+                cles.insert(cle);
+            }
+        }
+
         int fait = 0;
         if (!cleMvt.isEmpty())
             CalculerJoursSortie(nouvelle.DateSor, nouvelle.ModeSor + nouvelle.Destination, masque, semaine, fait);
-        // The user answers before anything is written, on the summaries that the new key will gather.
+        // The user answers before anything is written.
         if (fait == 1) {
             const bool vide = masque == kMasqueVide;
+            apresSortie = QStringLiteral("IdMvt = ? AND ") + kOrdreSemaine +
+                          (vide ? QStringLiteral(" >= ?") : QStringLiteral(" > ?"));
+            valeursApresSortie = {cleMvt, Semaines::ordre(semaine)};
             if (!vide)
                 retrecir = cx->valeur(QStringLiteral("SELECT count(*) FROM RHS WHERE IdMvt = ? AND NumSem = ?"),
                                       {cleMvt, semaine})
                                .toInt() > 0;
             if (vide || retrecir) {
-                const int n = cx->valeur(QStringLiteral("SELECT count(*) FROM RHS WHERE IdMvt = ? AND ") +
-                                             kOrdreSemaine + (vide ? QStringLiteral(" >= ?") : QStringLiteral(" > ?")),
-                                         {cleMvt, Semaines::ordre(semaine)})
-                                  .toInt();
+                const int n =
+                    compter(*cx, QStringLiteral("SELECT count(*) FROM RHS WHERE ") + apresSortie, valeursApresSortie);
                 supprimer = n > 0 && m_interlocuteur.question(
                                          QStringLiteral("Attention:\r\n%1 RHS sera supprimé").arg(n),
                                          QStringLiteral("Information"), Icone::Information,
@@ -86,41 +223,26 @@ CorrectionSejour::Issue CorrectionSejour::ModifierSejourMvt(const FicheSM& nouve
     try {
         Base::Transaction t(*cx);
         try {
-            bool typeNombre = false;
-            const int type = nouvelle.TypeActiv.toInt(&typeNombre);
-            // The activity type decides the movement key: both change together. A type that is no number keeps
-            // the stored one.
             ecrire(*cx,
                    QStringLiteral("UPDATE SEJOUR SET NumAdminSejour = ?, IdSejour = ?, "
                                   "TypeActiv = coalesce(?, TypeActiv), Opt1 = ? WHERE IdSejour = ?"),
                    {nouvelle.NumAdminSejour, nouvelle.IdSejour,
                     typeNombre ? QVariant(type) : QVariant(QMetaType(QMetaType::Int)), opt1, ancienne.IdSejour},
                    1);
-            if (!cleMvt.isEmpty()) {
-                ecrire(*cx,
-                       QStringLiteral("UPDATE MVT SET IdSejour = ?, Um = ?, DateEnt = ?, DateSor = ?, ModeEnt = ?, "
-                                      "ModeSor = ?, Provenance = ?, Destination = ?, Opt2 = ?, IdMvt = ? "
-                                      "WHERE IdMvt = ?"),
-                       {nouvelle.IdSejour, nouvelle.Um, nouvelle.DateEnt, nouvelle.DateSor, nouvelle.ModeEnt,
-                        nouvelle.ModeSor, nouvelle.Provenance, nouvelle.Destination, nouvelle.Opt2.toString(),
-                        nouvelle.IdMvt, cleMvt},
-                       1);
-                cx->executer(QStringLiteral("UPDATE RHS SET IdMvt = ? WHERE IdMvt = ?"), {nouvelle.IdMvt, cleMvt});
-            }
+            // The exit week's summaries under the stored key, before the key changes.
             if (retrecir) {
                 const QString jours = cx->valeur(QStringLiteral("SELECT Jours FROM RHS WHERE IdMvt = ? AND NumSem = ?"),
-                                                 {nouvelle.IdMvt, semaine})
+                                                 {cleMvt, semaine})
                                           .toString();
                 QString nouveaux;
                 for (int i = 0; i < 7; ++i)
                     nouveaux += masque[i] == u'1' && i < jours.size() && jours[i] == u'1' ? u'1' : u'0';
                 cx->executer(QStringLiteral("UPDATE RHS SET Jours = ? WHERE IdMvt = ? AND NumSem = ?"),
-                             {nouveaux, nouvelle.IdMvt, semaine});
+                             {nouveaux, cleMvt, semaine});
             }
             if (supprimer)
-                cx->executer(QStringLiteral("DELETE FROM RHS WHERE IdMvt = ? AND ") + kOrdreSemaine +
-                                 (masque == kMasqueVide ? QStringLiteral(" >= ?") : QStringLiteral(" > ?")),
-                             {nouvelle.IdMvt, Semaines::ordre(semaine)});
+                cx->executer(QStringLiteral("DELETE FROM RHS WHERE ") + apresSortie, valeursApresSortie);
+            reecrire(*cx, std::move(mouvements));
             t.valider();
         } catch (const Erreur&) {
             return t.annuler() ? Issue::Echec : Issue::EchecNonAnnulee;

@@ -7,12 +7,14 @@
 
 // The correction of a stored stay and movement from the stay card: the stay, the movement and its summaries'
 // key written in one transaction, the summary of the new exit week narrowed to the days before the exit, the
-// summaries after it deleted once the user agreed.
+// summaries after it deleted once the user agreed. A movement's stored values are always what its key says: a new
+// activity type re-keys every movement of the stay, and a type whose key carries no dates stores none.
 class CorrectionSejour
 {
 public:
-    // How a correction ended: written, rolled back, or failed and not even rolled back.
-    enum class Issue { Reussie, Echec, EchecNonAnnulee };
+    // How a correction ended: written, refused before any write (told to the user), rolled back, or failed and not
+    // even rolled back.
+    enum class Issue { Reussie, Refusee, Echec, EchecNonAnnulee };
 
     // vConn: the main database's connection string.
     CorrectionSejour(Groupage::Interlocuteur& interlocuteur, QString vConn);
@@ -25,7 +27,9 @@ public:
 
     // Writes the new values over the stay and over the movement cleMvt (empty: the stay alone), gives its
     // summaries the new key, narrows the exit week and deletes the later weeks when the user agrees; the question
-    // comes before any write. Everything or nothing is written.
+    // comes before any write. When the new activity type changes whether keys carry dates, every other movement
+    // of the stay is re-keyed with its summaries (its dates and modes blanked when the type carries none), or
+    // the correction is refused when two movements would get one key. Everything or nothing is written.
     [[nodiscard]] Issue ModifierSejourMvt(const FicheSM& nouvelle, const FicheSM& ancienne, const QString& cleMvt,
                                           const QString& opt1);
 

@@ -2,6 +2,7 @@
 
 #include "Guillemets.h"
 #include "LigneFixe.h"
+#include "NumeroSuivant.h"
 #include "Semaines.h"
 #include "TexteDecimal.h"
 
@@ -137,24 +138,21 @@ std::optional<QString> FichePatient::ProposerIdPat() const
 
 std::optional<QString> FichePatient::ProposerIdPat(const Base::Connexion& connexion)
 {
-    // Compared as decimal texts: exact at any length, where a cast to a machine number saturates past 19 digits.
-    Base::Requete q(connexion, QStringLiteral("SELECT IdPat FROM PATIENT"));
-    q.executer();
-    std::optional<QString> plusGrand;
-    while (q.suivant()) {
-        const QString id = q.valeur(0).toString();
-        if (TexteDecimal::estNumerique(id) && (!plusGrand || TexteDecimal::comparer(id, *plusGrand) > 0))
-            plusGrand = id;
-    }
-    if (!plusGrand)
-        return QStringLiteral("1");
-    return TexteDecimal::plusUn(*plusGrand);
+    // Identifiers that are not numbers take no part.
+    const NumeroSuivant::Resultat r = NumeroSuivant::lire(connexion, QStringLiteral("SELECT IdPat FROM PATIENT"),
+                                                          TexteDecimal::kChiffresMax, NumeroSuivant::Autres::Ignores);
+    if (r.etat != NumeroSuivant::Resultat::Etat::Trouve)
+        return std::nullopt;
+    return r.numero;
 }
 
 void FichePatient::verifier(const EnrPatient& patient, const QString* ancien) const
 {
     if (patient.Sexe != QLatin1String("1") && patient.Sexe != QLatin1String("2"))
         throw Erreur(kSexeAbsent, QStringLiteral("Le sexe du patient n'est pas renseigné."));
+    // A blank identifier would make a patient that no stay, file or summary line can name.
+    if (patient.IdPat.texte().trimmed().isEmpty())
+        throw Erreur(kIdentifiantAbsent, QStringLiteral("Le N° administratif du patient n'est pas renseigné."));
     if (patient.Archiver != QLatin1String("0") && patient.Archiver != QLatin1String("1"))
         throw Erreur(kArchiverInvalide, QStringLiteral("L'archivage du patient n'est pas renseigné."));
     if (patient.Nom.size() > 80)

@@ -23,6 +23,7 @@ public:
         kPrenomTropLong = 604,
         kIdentifiantExistant = 605,
         kPatientIntrouvable = 606,
+        kIdentifiantAbsent = 607,
     };
 
     // The fields, for the next one a check names.

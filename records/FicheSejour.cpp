@@ -4,6 +4,7 @@
 #include "Environnement.h"
 #include "FormatsRHS.h"
 #include "Ini.h"
+#include "NumeroSuivant.h"
 #include "Semaines.h"
 
 #include <QSqlQuery>
@@ -37,6 +38,9 @@ QString section(FicheSejour::Liste liste)
     return {};
 }
 
+// Unit codes are four characters, left-aligned, in MVT and UM as in the movement key.
+constexpr int kLongueurUnite = 4;
+
 bool blanc(const QString& texte)
 {
     return texte.trimmed().isEmpty();
@@ -53,6 +57,7 @@ std::optional<QString> dateAffichee(const std::optional<QString>& date)
 } // namespace
 
 const QString FicheSejour::kDateVide = QStringLiteral("__/__/____");
+
 const QStringList FicheSejour::kEntreesInterdites = {"9", "7", "6", "0", "81", "82", "83", "84"};
 const QStringList FicheSejour::kSortiesInterdites = {"7", "6", "0", "81", "82", "83", "84"};
 
@@ -303,7 +308,7 @@ QString FicheSejour::alignerIdSejour(const QString& texte)
 bool FicheSejour::Enregistrer(const Saisie& s)
 {
     const FicheSM nouvelle = LireSaisie(s);
-    if (!m_ancienne.IdSejour.isEmpty() && CompterDifferences(nouvelle, m_ancienne) == 0)
+    if (!m_ancienne.IdSejour.isEmpty() && CompterDifferences(nouvelle, m_ancienne) == 0 && s.Text6 == m_ancienneNote)
         return false;
     // A new stay reaches the database with its first summary, never from here.
     if (m_iView != 1)
@@ -312,6 +317,9 @@ bool FicheSejour::Enregistrer(const Saisie& s)
     const CorrectionSejour::Issue issue = correction.ModifierSejourMvt(nouvelle, m_ancienne, m_cleMvt, s.Text6);
     if (issue == CorrectionSejour::Issue::Reussie)
         return true;
+    // Told by the correction; the user changes the card or leaves it.
+    if (issue == CorrectionSejour::Issue::Refusee)
+        return false;
     m_interlocuteur.message(QStringLiteral("Problème lors de la modification"), QStringLiteral("Echec de modification"),
                             Icone::Information);
     if (issue == CorrectionSejour::Issue::EchecNonAnnulee)
@@ -366,6 +374,12 @@ FicheSejour::Validation FicheSejour::ValiderSaisie(const Saisie& s) const
     Validation v;
     int general = 0;
     int sortie = 0;
+    // Without a type the summary line cannot be built: the card says so now, not the first save.
+    if (blanc(s.Text3)) {
+        refuser("Saisir le type d'activité");
+        general = -1;
+        v.champ = Champ::cboTypeActivite;
+    }
     if (CombinaisonInterdite(s.Text2_1, s.Text2_2, kEntreesInterdites)) {
         refuser("La combinaison (Mode d'Entrée + Provenance) n'est pas admise");
         general = -1;
@@ -377,6 +391,12 @@ FicheSejour::Validation FicheSejour::ValiderSaisie(const Saisie& s) const
     if (blanc(s.cboUM)) {
         refuser("L'unité médicale n'est pas remplie");
         general = -1;
+    } else if (s.cboUM.size() > kLongueurUnite) {
+        // As leaving the list says: a command may run while the list still has the focus.
+        refuser("Longueur du champ dépasse 4 caractères.");
+        general = -1;
+        if (v.champ == Champ::Aucun)
+            v.champ = Champ::cboUM;
     }
     // Only full-time stays carry dates and modes that must agree.
     if (s.Text3 == QLatin1String("1")) {
@@ -417,17 +437,27 @@ FicheSM FicheSejour::LireSaisie(const Saisie& s) const
             return QString();
         return Semaines::enHuitChiffres(boite).value_or(QString());
     };
+    // The unit as the tables hold it, however the command was started: the list may not have been left.
+    if (s.cboUM.size() > kLongueurUnite)
+        throw Erreur(QStringLiteral("Longueur du champ dépasse 4 caractères."));
     FicheSM f;
-    f.DateEnt = dateDe(s.Text2_1, s.MaskEdBox1_0);
-    f.DateSor = dateDe(s.Text2_3, s.MaskEdBox1_1);
     f.TypeActiv = s.Text3;
     f.NumAdminSejour = s.txtIdSejour.rightJustified(20, QLatin1Char(' '));
     f.IdSejour = m_cleSejour.rightJustified(7, QLatin1Char(' '));
-    f.Um = s.cboUM;
-    f.ModeEnt = s.Text2_1;
-    f.Provenance = s.Text2_2;
-    f.ModeSor = s.Text2_3;
-    f.Destination = s.Text2_4;
+    f.Um = s.cboUM.leftJustified(kLongueurUnite, QLatin1Char(' '));
+    // What the key of the type leaves out is not kept: hidden boxes may still hold what was typed before.
+    if (porteDates(s.Text3)) {
+        f.DateEnt = dateDe(s.Text2_1, s.MaskEdBox1_0);
+        f.DateSor = dateDe(s.Text2_3, s.MaskEdBox1_1);
+        f.ModeEnt = s.Text2_1;
+        f.Provenance = s.Text2_2;
+        f.ModeSor = s.Text2_3;
+        f.Destination = s.Text2_4;
+    } else {
+        // Blank, not unknown: the movement has none.
+        for (QString* champ : {&f.DateEnt, &f.ModeEnt, &f.Provenance, &f.DateSor, &f.ModeSor, &f.Destination})
+            *champ = QStringLiteral("");
+    }
     f.Opt2 = s.Text4;
     using namespace FormatsRHS;
     Valeurs v;
@@ -442,6 +472,34 @@ FicheSM FicheSejour::LireSaisie(const Saisie& s) const
     v[FormatsRHS::Destination] = f.Destination;
     f.IdMvt = cleMouvement(v);
     return f;
+}
+
+bool FicheSejour::porteDates(const QString& typeActiv)
+{
+    return FormatsRHS::porteMouvement(typeActiv);
+}
+
+bool FicheSejour::verifierNumeroSejour()
+{
+    // Only a new stay: the number of a stored one is its own.
+    if (m_iView != 0 || !m_cleMvt.isEmpty() || !m_connexion)
+        return true;
+    QString raison;
+    try {
+        if (!m_connexion
+                 ->valeur(QStringLiteral("SELECT 1 FROM SEJOUR WHERE IdSejour = ?"),
+                          {m_cleSejour.rightJustified(7, QLatin1Char(' '))})
+                 .isValid())
+            return true;
+        if (const std::optional<QString> numero = NumeroSuivant::sejour(*m_connexion, raison)) {
+            m_cleSejour = *numero;
+            return true;
+        }
+    } catch (const Erreur&) {
+        raison = QStringLiteral("Impossible de déterminer un nouveau Numéro de séjour");
+    }
+    informer(raison);
+    return false;
 }
 
 int FicheSejour::CompterDifferences(const FicheSM& nouvelle, const FicheSM& ancienne)

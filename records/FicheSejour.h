@@ -123,12 +123,14 @@ public:
         QString texte;
     };
 
-    // The checks before a command: negative when refused, and the sides whose codes are cleared.
+    // The checks before a command: negative when refused, the sides whose codes are cleared, and the field the
+    // focus goes to (Aucun: where it is).
     struct Validation
     {
         int resultat = 0;
         bool effacerEntree = false;
         bool effacerSortie = false;
+        Champ champ = Champ::Aucun;
     };
 
     static const QString kDateVide;
@@ -198,16 +200,29 @@ public:
     [[nodiscard]] static bool CombinaisonInterdite(const QString& mode, const QString& partenaire,
                                                    const QStringList& liste);
     [[nodiscard]] Validation ValiderSaisie(const Saisie& s) const;
-    // The boxes as a stay and movement, the key last. Throws Erreur when a value does not fit the key.
+    // The boxes as a stay and movement, the key last: the unit completed to 4 characters, and no date or code
+    // for an activity type whose key carries none. Throws Erreur when a value does not fit the key.
     [[nodiscard]] FicheSM LireSaisie(const Saisie& s) const;
     [[nodiscard]] static int CompterDifferences(const FicheSM& nouvelle, const FicheSM& ancienne);
-    // The boxes as the stored values.
-    void Definir_Struct(const Saisie& s) { m_ancienne = LireSaisie(s); }
+    // The boxes as the stored values, the stay note with them.
+    void Definir_Struct(const Saisie& s)
+    {
+        m_ancienne = LireSaisie(s);
+        m_ancienneNote = s.Text6;
+    }
     [[nodiscard]] const FicheSM& ancienne() const { return m_ancienne; }
+
+    // Whether a movement of that activity type has dates and modes: only they are in its key.
+    [[nodiscard]] static bool porteDates(const QString& typeActiv);
+
+    // "Suivant" on a new stay: its number, held by the card alone until its first summary is saved, is checked
+    // again; when another stay took it meanwhile, the next free number becomes the card's. False, told to the
+    // user, when no number can be had.
+    [[nodiscard]] bool verifierNumeroSejour();
 
     // "Enregistrer" once the checks have passed: on a stored stay and movement that the boxes change, the correction;
     // a failed correction is told and leaves the database as it was. True when the card closes, false when
-    // nothing differs from the stored values.
+    // nothing differs from the stored values (the stay note counted) or the correction was refused.
     [[nodiscard]] bool Enregistrer(const Saisie& s);
 
     // Closes the reading connection.
@@ -230,4 +245,5 @@ private:
     QString m_cleMvt;
     qint16 m_iView = 0;
     FicheSM m_ancienne;
+    QString m_ancienneNote;
 };

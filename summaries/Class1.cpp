@@ -123,10 +123,10 @@ void Class1::Import_Merge(QString& sFicIn, qint16 iPosition, const QString& doss
 }
 
 ResultatImport Class1::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMethode, const QString& sAnnee,
-                                         const QString& NumAdminSej)
+                                         const QString& NumAdminSej, bool sejourNouveau)
 {
     ImportRHS import(m_sConnAdo, m_interlocuteur);
-    return import.Import_Fic_Sejour(Fic_Sej, iMode, iMethode, sAnnee, NumAdminSej);
+    return import.Import_Fic_Sejour(Fic_Sej, iMode, iMethode, sAnnee, NumAdminSej, sejourNouveau);
 }
 
 void Class1::Supprimer(const QString& sKeyPatient, const QString& sKeyMvt, const QString& sKeyRhs, int& iOK)

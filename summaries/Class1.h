@@ -52,9 +52,10 @@ public:
 
     // The one door of the summaries into the main database (ImportRHS): iMode 0 a grouped file of the work
     // folder (iMethode 3), 1 a summary saved as new, iMethode 2 a correction. Fic_Sej becomes the path of the
-    // file's ".txt" copy, then the copy's name once it was parsed.
+    // file's ".txt" copy, then the copy's name once it was parsed. sejourNouveau: the stay of a summary saved as
+    // new is created by this save (ImportRHS).
     ResultatImport Import_Fic_Sejour(QString& Fic_Sej, int iMode = 0, int iMethode = 0, const QString& sAnnee = {},
-                                     const QString& NumAdminSej = {});
+                                     const QString& NumAdminSej = {}, bool sejourNouveau = false);
     // Deletes the summary of the movement that sKeyRhs (week and presence days) names; iOK 1 once deleted.
     void Supprimer(const QString& sKeyPatient, const QString& sKeyMvt, const QString& sKeyRhs, int& iOK);
     // Offers to carry the activity type of the summary just saved over to the later weeks of its movement.

@@ -64,6 +64,8 @@ QString raisonNonEnregistre(RaisonImport raison)
         return QStringLiteral("cette semaine est déjà enregistrée pour ce mouvement.");
     case RaisonImport::ResumeRefuse:
         return QStringLiteral("la base a refusé le résumé.");
+    case RaisonImport::SejourAutrePatient:
+        return QStringLiteral("son séjour appartient à un autre patient.");
     case RaisonImport::CorrectionEchouee:
     case RaisonImport::Echec:
     case RaisonImport::Aucune:
@@ -132,6 +134,11 @@ void FicheResume::RemplirInfosSM()
                                                      "WHERE M.IdMvt = ? LIMIT 1"),
                            {m_sKeyMvt});
         if (!q.next()) {
+            // A stay no row holds yet is created by this form's first save.
+            m_sejourNouveau =
+                !m_ficheSM.IdSejour.trimmed().isEmpty() &&
+                !m_cx->valeur(QStringLiteral("SELECT 1 FROM SEJOUR WHERE IdSejour = ?"), {m_ficheSM.IdSejour})
+                     .isValid();
             LireInfosSM(std::nullopt);
             return;
         }
@@ -971,7 +978,8 @@ QString FicheResume::pageBas(const QString& champ) const
 
 qint16 FicheResume::modeEnregistrement() const
 {
-    if (!m_cx || !estDate(m_ecran.DateL))
+    // A stay not created yet has no summary, whatever another stay stored under the same number meanwhile.
+    if (!m_cx || !estDate(m_ecran.DateL) || m_sejourNouveau)
         return 1;
     const bool stocke = m_cx->valeur(QStringLiteral("SELECT EXISTS (SELECT 1 FROM RHS WHERE IdMvt = ? AND NumSem = ?)"),
                                      {m_ficheSM.IdMvt, Module6::NumeroSemaine(m_ecran.DateL)})
@@ -1013,8 +1021,11 @@ int FicheResume::EnregistrerRHS(qint16 mode)
         return 0;
     }
     m_service->ConnAdo(m_sConnAdo);
-    const ResultatImport r = m_service->Import_Fic_Sejour(grp, mode, m_iMethode, m_sAnnee, m_ficheSM.NumAdminSejour);
+    const ResultatImport r =
+        m_service->Import_Fic_Sejour(grp, mode, m_iMethode, m_sAnnee, m_ficheSM.NumAdminSejour, m_sejourNouveau);
     if (r.code > 0) {
+        if (m_sejourNouveau)
+            adopterSejour(r.idSejour);
         AfficherGroupage(cmc, ghj, codeRet);
     } else if (r.code < 0) {
         message(QStringLiteral("Importation annulée.\r\n") + r.erreur, QStringLiteral("Information"),
@@ -1025,6 +1036,23 @@ int FicheResume::EnregistrerRHS(qint16 mode)
                 QStringLiteral("Information"), Icone::Exclamation);
     }
     return r.code;
+}
+
+void FicheResume::adopterSejour(const QString& idSejour)
+{
+    m_sejourNouveau = false;
+    if (idSejour.isEmpty() || idSejour == m_ficheSM.IdSejour)
+        return;
+    // Another stay took the number meanwhile: the form goes on with the one the stay was stored under.
+    const QString ancien = m_ficheSM.IdSejour.trimmed();
+    const QString nouveau = idSejour.trimmed();
+    m_ficheSM.IdSejour = idSejour;
+    m_ficheSM.IdMvt = idSejour + m_ficheSM.IdMvt.mid(idSejour.size());
+    m_sKeyMvt = m_ficheSM.IdMvt;
+    m_ecran.titre.replace(QStringLiteral(", n°.SSR : ") + ancien + u')',
+                          QStringLiteral(", n°.SSR : ") + nouveau + u')');
+    m_entete.replace(QStringLiteral("<b>N° séjour SSR :</b> ") + ancien + QStringLiteral("<br>"),
+                     QStringLiteral("<b>N° séjour SSR :</b> ") + nouveau + QStringLiteral("<br>"));
 }
 
 void FicheResume::MajTypeActivSuivants()

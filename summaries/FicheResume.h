@@ -173,6 +173,8 @@ private:
     // disables the domain options.
     void reglesAnnee(const QString& date, std::optional<int> typeActiv = std::nullopt);
     void selectionnerCatalogue(int option);
+    // The new stay is stored: the form's from now on, under the number it was stored under.
+    void adopterSejour(const QString& idSejour);
     [[nodiscard]] bool reinitialiser(const char* cle) const;
     void message(const QString& texte, const QString& titre, Icone icone = Icone::Information) const;
 
@@ -206,6 +208,8 @@ private:
 
     EcranResume m_ecran;
     bool m_charge = false;
+    // The stay handed over by the card exists nowhere yet: the first save creates it.
+    bool m_sejourNouveau = false;
     // Set by a save once past the Monday check, cleared by "Ajouter".
     int m_enregistre = 0;
 };

@@ -8,8 +8,10 @@
 #include "FichiersTravail.h"
 #include "FormatsRHS.h"
 #include "LignesImport.h"
+#include "NumeroSuivant.h"
 #include "Recodage.h"
 #include "RequeteDirecte.h"
+#include "TexteDecimal.h"
 
 #include <QDir>
 #include <QFile>
@@ -214,7 +216,7 @@ QStringList ImportRHS::sectionRefus(const QString& fichier) const
 }
 
 ResultatImport ImportRHS::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMethode, const QString& sAnnee,
-                                            const QString& NumAdminSej)
+                                            const QString& NumAdminSej, bool sejourNouveau)
 {
     QStringList rapport;
     QString cheminRap;
@@ -275,16 +277,18 @@ ResultatImport ImportRHS::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMe
             const qint64 lignes = ImporterFichierVersTable(rapport, copie, arret);
             if (arret != 0)
                 return {0, RaisonImport::FinessRefuse, {}};
-            const Bilan b = ImporterTableSurPatient(rapport, NumAdminSej);
+            const Bilan b = ImporterTableSurPatient(rapport, NumAdminSej, sejourNouveau);
             if (lignes == 0)
                 return {0, RaisonImport::LigneRejetee, {}};
             if (b.trouves == 0)
                 return {0, RaisonImport::Patient, {}};
+            if (b.autrePatient > 0)
+                return {0, RaisonImport::SejourAutrePatient, {}};
             if (b.nouveaux == 0)
                 return {0, RaisonImport::SemaineStockee, {}};
             if (b.stockes < b.nouveaux)
                 return {0, RaisonImport::ResumeRefuse, {}};
-            return {1, RaisonImport::Aucune, {}};
+            return {1, RaisonImport::Aucune, {}, 0, 0, b.idSejour};
         }
         if (iMethode == 2) {
             Fic_Sej = nomCopie;
@@ -449,15 +453,78 @@ void ImportRHS::EcrireEnteteImportTable(QStringList& rapport)
 
 ImportRHS::Bilan ImportRHS::ImporterTableSurSejour(QStringList& rapport)
 {
-    return stocker(rapport, Appariement::ParSejour, {});
+    return stocker(rapport, Appariement::ParSejour, {}, false);
 }
 
-ImportRHS::Bilan ImportRHS::ImporterTableSurPatient(QStringList& rapport, const QString& NumAdminSej)
+ImportRHS::Bilan ImportRHS::ImporterTableSurPatient(QStringList& rapport, const QString& NumAdminSej,
+                                                    bool sejourNouveau)
 {
-    return stocker(rapport, Appariement::ParPatient, NumAdminSej);
+    return stocker(rapport, Appariement::ParPatient, NumAdminSej, sejourNouveau);
 }
 
-ImportRHS::Bilan ImportRHS::stocker(QStringList& rapport, Appariement appariement, const QString& NumAdminSej)
+void ImportRHS::verifierSejours(QStringList& rapport, bool sejourNouveau, Bilan& b)
+{
+    const Base::Connexion& c = *m_c;
+    struct Pris
+    {
+        QString idSejour;
+        QString idPatient;
+        bool sien;
+    };
+    std::vector<Pris> pris;
+    {
+        // Identifiers are stored completed to 20 with blanks, or without them.
+        QSqlQuery q = c.executer(QStringLiteral(
+            "SELECT DISTINCT t.IdSejour, t.IdPatient, rtrim(s.NumAdmin) = rtrim(t.IdPatient) COLLATE NOCASE "
+            "FROM Table1 t JOIN SEJOUR s ON s.IdSejour = t.IdSejour ORDER BY t.IdSejour, t.IdPatient"));
+        while (q.next())
+            pris.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toBool()});
+    }
+    if (pris.empty())
+        return;
+    std::optional<QString> prochain;
+    if (sejourNouveau) {
+        // Past the stays stored and those the other lines create.
+        QString raison;
+        prochain = NumeroSuivant::sejour(
+            c, raison, QStringLiteral("SELECT IdSejour FROM SEJOUR UNION ALL SELECT IdSejour FROM Table1"));
+        if (!prochain)
+            throw Erreur(raison);
+    }
+    for (const Pris& p : pris) {
+        if (sejourNouveau) {
+            if (!prochain)
+                throw Erreur(QStringLiteral("Vous avez atteint le Numéro de séjour maximum"));
+            const QString numero = prochain->rightJustified(7, QLatin1Char(' '));
+            // The key starts with the stay number: the rest of it, the movement, stays as the line made it.
+            c.executer(QStringLiteral("UPDATE Table1 SET IdSejour = ?, IdMvt = ? || substr(IdMvt, 8) "
+                                      "WHERE IdSejour = ? AND IdPatient = ?"),
+                       {numero, numero, p.idSejour, p.idPatient});
+            b.idSejour = numero;
+            prochain = TexteDecimal::plusUn(*prochain, 7);
+            continue;
+        }
+        if (p.sien)
+            continue;
+        QSqlQuery q = c.executer(QStringLiteral("SELECT NumSem, %1 FROM Table1 WHERE IdSejour = ? AND IdPatient = ? "
+                                                "ORDER BY rowid")
+                                     .arg(QLatin1String(kNumLigne)),
+                                 {p.idSejour, p.idPatient});
+        while (q.next()) {
+            rapport << QStringLiteral("Prb >> IPP:") + p.idPatient.trimmed() + QStringLiteral(", n°SSR:") +
+                           p.idSejour.trimmed() + QStringLiteral(", NumSem:") + q.value(0).toString() +
+                           QStringLiteral(" : séjour d'un autre patient");
+            refuser(q.value(1).toLongLong(), p.idSejour, q.value(0).toString(),
+                    QStringLiteral("le séjour appartient à un autre patient."));
+        }
+        b.autrePatient += c.executer(QStringLiteral("DELETE FROM Table1 WHERE IdSejour = ? AND IdPatient = ?"),
+                                     {p.idSejour, p.idPatient})
+                              .numRowsAffected();
+    }
+}
+
+ImportRHS::Bilan ImportRHS::stocker(QStringList& rapport, Appariement appariement, const QString& NumAdminSej,
+                                    bool sejourNouveau)
 {
     EcrireEnteteImportTable(rapport);
     const Base::Connexion& c = *m_c;
@@ -488,9 +555,12 @@ ImportRHS::Bilan ImportRHS::stocker(QStringList& rapport, Appariement appariemen
                                                                 "trim(s.NumAdminSejour) = t.Adm COLLATE NOCASE JOIN "
                                                                 "PATIENT p ON p.IdPat = s.NumAdmin")
                                                : QStringLiteral("SELECT count(DISTINCT IdPatient) FROM Table1")));
-    b.nouveaux = b.trouves - c.executer(QStringLiteral("DELETE FROM Table1 WHERE EXISTS (SELECT 1 FROM RHS r WHERE "
-                                                       "r.IdMvt = Table1.IdMvt AND r.NumSem = Table1.NumSem)"))
-                                 .numRowsAffected();
+    if (!parSejour)
+        verifierSejours(rapport, sejourNouveau, b);
+    b.nouveaux = b.trouves - b.autrePatient -
+                 c.executer(QStringLiteral("DELETE FROM Table1 WHERE EXISTS (SELECT 1 FROM RHS r WHERE "
+                                           "r.IdMvt = Table1.IdMvt AND r.NumSem = Table1.NumSem)"))
+                     .numRowsAffected();
 
     rapport << QStringLiteral("Sejour_Trouve=") +
                    nombre(compter(c, parSejour ? QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT IdPatient, "
@@ -666,7 +736,8 @@ qsizetype ImportRHS::ModifierRHS(QStringList& rapport, qsizetype& lignes)
         } catch (const Erreur&) {
             relu = false;
         }
-        if (relu && memesValeurs(avant, apres))
+        // Without a stored summary of that key nothing was put back: no success may be told.
+        if (relu && avant && memesValeurs(avant, apres))
             m_interlocuteur.message(QStringLiteral("Reconstruction terminé avec succés"), kInformation,
                                     Icone::Information);
         else

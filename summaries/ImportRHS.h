@@ -27,6 +27,8 @@ enum class RaisonImport {
     ResumeRefuse,
     // The stored summary was not corrected (no such summary, or the update was refused).
     CorrectionEchouee,
+    // The line's stay belongs to another patient.
+    SejourAutrePatient,
     // Something failed: erreur says what.
     Echec,
 };
@@ -41,6 +43,9 @@ struct ResultatImport
     QString erreur;
     qint64 stockes = 0;
     qint64 refusees = 0;
+    // The stay number (right-aligned in 7) a summary saved as new was stored under: another than its line's when
+    // its new stay's number had been taken meanwhile.
+    QString idSejour = {};
 };
 
 // A line of the user's file that was not stored, and why (in French).
@@ -77,9 +82,11 @@ public:
 
     // iMode 0 a file (iMethode 3: the counters of the grouping program are not read), 1 a summary saved as new,
     // iMethode 2 a correction. Fic_Sej (a file of the work folder) becomes the path of its ".txt" copy, and, once
-    // the copy was parsed, the copy's name alone.
+    // the copy was parsed, the copy's name alone. A summary saved as new is never stored under a stay of another
+    // patient; sejourNouveau: its stay is created by this save, and takes the next free number when another stay
+    // took the line's meanwhile.
     ResultatImport Import_Fic_Sejour(QString& Fic_Sej, int iMode = 0, int iMethode = 0, const QString& sAnnee = {},
-                                     const QString& NumAdminSej = {});
+                                     const QString& NumAdminSej = {}, bool sejourNouveau = false);
 
     // The report beside a file: its name up to its last "." followed by "err" (".err" added to a name
     // without any).
@@ -89,10 +96,12 @@ private:
     // What the storing found and wrote.
     struct Bilan
     {
-        qint64 trouves = 0;  // rows of Table2 that matched a stay or a patient
-        qint64 nouveaux = 0; // of those, rows of weeks not stored yet
-        qint64 stockes = 0;  // summaries stored
-        qint64 refuses = 0;  // rows that could not be stored
+        qint64 trouves = 0;      // rows of Table2 that matched a stay or a patient
+        qint64 nouveaux = 0;     // of those, rows of weeks not stored yet
+        qint64 stockes = 0;      // summaries stored
+        qint64 refuses = 0;      // rows that could not be stored
+        qint64 autrePatient = 0; // rows refused since their stay belongs to another patient
+        QString idSejour;        // the stay a new one was stored under
     };
     enum class Appariement { ParSejour, ParPatient };
 
@@ -101,9 +110,12 @@ private:
     // The number of rows left in Table2.
     qint64 ImporterFichierVersTable(QStringList& rapport, const QString& fichier, int& arret);
     Bilan ImporterTableSurSejour(QStringList& rapport);
-    Bilan ImporterTableSurPatient(QStringList& rapport, const QString& NumAdminSej);
+    Bilan ImporterTableSurPatient(QStringList& rapport, const QString& NumAdminSej, bool sejourNouveau);
     static void EcrireEnteteImportTable(QStringList& rapport);
-    Bilan stocker(QStringList& rapport, Appariement appariement, const QString& NumAdminSej);
+    Bilan stocker(QStringList& rapport, Appariement appariement, const QString& NumAdminSej, bool sejourNouveau);
+    // Summaries saved as new, before anything is stored: a line whose stay another patient holds is taken out
+    // and named in the report; a new stay whose number was taken meanwhile takes the next free one.
+    void verifierSejours(QStringList& rapport, bool sejourNouveau, Bilan& b);
     // Writes each row of Table2 over the stored summary of its movement and week; the number of rows
     // corrected, and in lignes the number of rows of Table2.
     qsizetype ModifierRHS(QStringList& rapport, qsizetype& lignes);

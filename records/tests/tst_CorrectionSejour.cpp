@@ -2,6 +2,7 @@
 #include "FauxGroupeur.h"
 #include "FicheSejour.h"
 #include "Fixture.h"
+#include "FormatsRHS.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -310,6 +311,130 @@ private Q_SLOTS:
                                         "Information: Anciennes valeurs remises"}));
         QCOMPARE(i.messages[0].icone, Icone::Information);
         QCOMPARE(i.messages[1].icone, Icone::Information);
+    }
+
+    // A new activity type re-keys every movement of the stay with its summaries, in the stored values as in the
+    // keys: to day care, dates and modes go (the card's hidden boxes may still hold them); back to full time, a
+    // movement's own stored dates come back into its key. Two movements that would get one key refuse the change
+    // before anything is written, and the card stays open.
+    void changementType_data()
+    {
+        QTest::addColumn<QString>("typeAvant");
+        QTest::addColumn<QString>("typeApres");
+        QTest::addColumn<QString>("uniteAutre");
+        QTest::addColumn<bool>("surLeSejour"); // the card on the stay alone, no movement of its own
+        QTest::addColumn<QString>("message");
+        QTest::newRow("vers_jour") << "1"
+                                   << "2"
+                                   << "U8  " << false << QString();
+        QTest::newRow("vers_jour_sejour_seul") << "1"
+                                               << "6"
+                                               << "U8  " << true << QString();
+        QTest::newRow("vers_complet") << "2"
+                                      << "5"
+                                      << "U8  " << false << QString();
+        QTest::newRow("meme_unite") << "1"
+                                    << "2"
+                                    << "U7  " << false
+                                    << "Le type d'activité ne peut pas être changé : deux mouvements de l'unité « U7 » "
+                                       "auraient la même clé.";
+    }
+    void changementType()
+    {
+        QFETCH(QString, typeAvant);
+        QFETCH(QString, typeApres);
+        QFETCH(QString, uniteAutre);
+        QFETCH(bool, surLeSejour);
+        QFETCH(QString, message);
+        // The stored rows as the type before makes them: a second movement with two summaries; movements of
+        // day care as an import of their lines stores them (blank dates and modes).
+        FicheSejour::Saisie s = stocke();
+        s.Text3 = typeAvant;
+        const QString premiere = cleDe(s);
+        f->cx->executer("UPDATE SEJOUR SET TypeActiv = ?", {typeAvant.toInt()});
+        f->cx->executer("UPDATE MVT SET IdMvt = ? WHERE IdMvt = ?", {premiere, cle});
+        f->cx->executer("UPDATE RHS SET IdMvt = ? WHERE IdMvt = ?", {premiere, cle});
+        FicheSejour::Saisie autre = stocke();
+        autre.Text3 = typeAvant;
+        autre.cboUM = uniteAutre;
+        autre.MaskEdBox1_0 = QStringLiteral("05/03/2007");
+        autre.Text2_1 = QStringLiteral("7");
+        const QString seconde = cleDe(autre);
+        const bool dates = FicheSejour::porteDates(typeAvant);
+        f->cx->executer(
+            "INSERT INTO MVT (IdMvt, IdSejour, Um, DateEnt, ModeEnt, Provenance, DateSor, ModeSor, "
+            "Destination) VALUES (?, ?, ?, ?, ?, ?, '        ', ' ', ' ')",
+            {seconde, f->sejour(7), uniteAutre, dates ? "05032007" : "        ", dates ? "7" : " ", dates ? "1" : " "});
+        if (!dates)
+            f->cx->executer("UPDATE MVT SET DateEnt = '        ', ModeEnt = ' ', Provenance = ' ', "
+                            "DateSor = '        ', ModeSor = ' ', Destination = ' ' WHERE IdMvt = ?",
+                            {premiere});
+        f->resume(seconde, "102007", "1111111", "02", "002", "00");
+        f->resume(seconde, "112007", "1111111", "02", "002", "00");
+        const QStringList avant = contenu();
+
+        FicheSejour fiche(i);
+        fiche.Connection(f->chaine());
+        fiche.ConnectionADO(f->chaine());
+        fiche.ClePatient(QStringLiteral("P1"));
+        fiche.CleSejour(QStringLiteral("7"));
+        fiche.CleMvt(surLeSejour ? QString() : premiere);
+        fiche.iView(1);
+        // What the card showed, then the type chosen: the boxes of the movement area as they were.
+        FicheSejour::Saisie montre = stocke();
+        montre.Text3 = typeAvant;
+        if (surLeSejour)
+            montre.cboUM = QStringLiteral("U7  ");
+        fiche.Definir_Struct(montre);
+        montre.Text3 = typeApres;
+        const bool ferme = fiche.Enregistrer(montre);
+
+        if (!message.isEmpty()) {
+            QVERIFY(!ferme);
+            QCOMPARE(textes(), QStringList{QStringLiteral("Information: ") + message});
+            QCOMPARE(i.messages[0].icone, Icone::Exclamation);
+            QCOMPARE(contenu(), avant);
+            return;
+        }
+        QVERIFY(ferme);
+        QCOMPARE(textes(), QStringList());
+        QCOMPARE(f->cx->valeur("SELECT TypeActiv FROM SEJOUR WHERE IdSejour = ?", {f->sejour(7)}).toString(),
+                 typeApres);
+        // Every movement: its stored values are what its key says, and its summaries are under it.
+        const bool porte = FicheSejour::porteDates(typeApres);
+        QSqlQuery q = f->cx->executer("SELECT IdMvt, IdSejour, Um, coalesce(DateEnt, '') || coalesce(ModeEnt, '') || "
+                                      "coalesce(Provenance, '') || coalesce(DateSor, '') || coalesce(ModeSor, '') || "
+                                      "coalesce(Destination, '') FROM MVT ORDER BY Um");
+        QStringList cles;
+        while (q.next()) {
+            const QString partie = q.value(3).toString();
+            QCOMPARE(FormatsRHS::cleMouvement(q.value(1).toString(), q.value(2).toString(), partie),
+                     q.value(0).toString());
+            QCOMPARE(partie.trimmed().isEmpty(), !porte || (q.value(2).toString() == QLatin1String("U8  ") && !dates));
+            cles << q.value(0).toString();
+        }
+        QCOMPARE(cles.size(), 2);
+        // Blank, not unknown.
+        if (!porte)
+            QCOMPARE(f->cx
+                         ->valeur("SELECT count(*) FROM MVT WHERE DateEnt IS NULL OR ModeEnt IS NULL OR Provenance "
+                                  "IS NULL OR DateSor IS NULL OR ModeSor IS NULL OR Destination IS NULL")
+                         .toInt(),
+                     0);
+        QCOMPARE(resumes(cles[0]).size(), qsizetype(7));
+        QCOMPARE(resumes(cles[1]), (QStringList{"102007|1111111", "112007|1111111"}));
+        QCOMPARE(f->cx->valeur("SELECT count(*) FROM RHS").toInt(), 9);
+    }
+
+    // The stay's note alone changed is a change: it is written.
+    void noteSeule()
+    {
+        FicheSejour::Saisie s = stocke();
+        s.Text6 = QStringLiteral("note du séjour");
+        QVERIFY(enregistrer(s, cle));
+        QCOMPARE(f->cx->valeur("SELECT Opt1 FROM SEJOUR WHERE IdSejour = ?", {f->sejour(7)}).toString(),
+                 QStringLiteral("note du séjour"));
+        QCOMPARE(textes(), QStringList());
     }
 
     // Nothing changed on the card: no write, and the card stays open.

@@ -197,6 +197,8 @@ private Q_SLOTS:
             {saisie(QStringLiteral("DURAND"), QStringLiteral("a5")), FichePatient::kIdentifiantExistant},
             {sansSexe, FichePatient::kSexeAbsent},
             {saisie(QString(81, u'N'), QStringLiteral("7")), FichePatient::kNomTropLong},
+            {saisie(QStringLiteral("BLANC"), QStringLiteral("   ")), FichePatient::kIdentifiantAbsent},
+            {saisie(QStringLiteral("VIDE"), QString()), FichePatient::kIdentifiantAbsent},
         };
         for (const auto& [s, numero] : refus) {
             m_interlocuteur.messages.clear();
@@ -262,6 +264,15 @@ private Q_SLOTS:
         QVERIFY(m_interlocuteur.messages.at(0).texte.startsWith(
             QStringLiteral("Problème lors de la modification\r\nN° erreur:%1\r\n")
                 .arg(FichePatient::kIdentifiantExistant)));
+        QCOMPARE(numAdmins(), (QStringList{id20("123"), id20("123"), id20("B6")}));
+
+        // A blank one too: the patient and his stays keep theirs.
+        m_interlocuteur.messages.clear();
+        s.ID = QString();
+        QCOMPARE(fiche.Enregistrer(s, m_interlocuteur), Suite::Garder);
+        QVERIFY(m_interlocuteur.messages.at(0).texte.startsWith(
+            QStringLiteral("Problème lors de la modification\r\nN° erreur:%1\r\n")
+                .arg(FichePatient::kIdentifiantAbsent)));
         QCOMPARE(numAdmins(), (QStringList{id20("123"), id20("123"), id20("B6")}));
     }
 

@@ -1,6 +1,7 @@
 #include "FauxGroupeur.h"
 #include "FicheSejour.h"
 #include "Fixture.h"
+#include "FormatsRHS.h"
 #include "LigneRHS.h"
 #include "Semaines.h"
 
@@ -383,42 +384,59 @@ private Q_SLOTS:
         QTest::addColumn<int>("resultat");
         QTest::addColumn<bool>("effacerEntree");
         QTest::addColumn<bool>("effacerSortie");
+        QTest::addColumn<Champ>("champ");
         const QString vide = FicheSejour::kDateVide;
+        // A new stay's first summary cannot be built without a type, nor a movement stored with a longer unit than
+        // its key holds: the card refuses them, whatever key started the command.
+        QTest::newRow("type_absent") << ""
+                                     << "U1  " << QStringList{vide, "", "", "", "", vide}
+                                     << QStringList{"Saisir le type d'activité"} << -1 << false << false
+                                     << Champ::cboTypeActivite;
+        QTest::newRow("unite_trop_longue")
+            << "2"
+            << "ABCDE" << QStringList{vide, "", "", "", "", vide}
+            << QStringList{"Longueur du champ dépasse 4 caractères."} << -1 << false << false << Champ::cboUM;
+        QTest::newRow("type_absent_unite_trop_longue")
+            << " "
+            << "ABCD " << QStringList{vide, "", "", "", "", vide}
+            << QStringList{"Saisir le type d'activité", "Longueur du champ dépasse 4 caractères."} << -1 << false
+            << false << Champ::cboTypeActivite;
         QTest::newRow("entree_invalide") << "1"
                                          << "U1  " << QStringList{"31/02/2005", "", "", "", "", vide}
-                                         << QStringList{"Saisir une date valide"} << -1 << true << false;
+                                         << QStringList{"Saisir une date valide"} << -1 << true << false
+                                         << Champ::Aucun;
         QTest::newRow("tout_vide") << "1"
                                    << "" << QStringList{vide, "", "", "", "", vide}
                                    << QStringList{"L'unité médicale n'est pas remplie", "Saisir une date valide"} << -1
-                                   << true << false;
-        QTest::newRow("type_5_unite_seule")
-            << "5"
-            << "U1  " << QStringList{vide, "", "", "", "", vide} << QStringList() << 0 << false << false;
+                                   << true << false << Champ::Aucun;
+        QTest::newRow("type_5_unite_seule") << "5"
+                                            << "U1  " << QStringList{vide, "", "", "", "", vide} << QStringList() << 0
+                                            << false << false << Champ::Aucun;
         QTest::newRow("deux_paires_refusees")
             << "2"
             << "U1  " << QStringList{vide, "9", "", "7", "", vide}
             << QStringList{"La combinaison (Mode d'Entrée + Provenance) n'est pas admise",
                            "La combinaison (Mode de Sortie + Destination) n'est pas admise"}
-            << -2 << false << false;
+            << -2 << false << false << Champ::Aucun;
         QTest::newRow("modes_absents") << "1"
                                        << "U1  " << QStringList{"01/03/2005", "", "", "", "", "10/03/2005"}
                                        << QStringList{"Saisir le Mode d'entrée", "Saisir le Mode de sortie"} << -1
-                                       << false << false;
+                                       << false << false << Champ::Aucun;
         QTest::newRow("espaces_admis") << "1"
                                        << "U1  " << QStringList{"01/03/2005", " ", " ", " ", " ", "10/03/2005"}
-                                       << QStringList() << 0 << false << false;
+                                       << QStringList() << 0 << false << false << Champ::Aucun;
         QTest::newRow("sortie_avant_entree")
             << "1"
             << "U1  " << QStringList{"10/03/2005", "8", " ", "8", "1", "01/03/2005"}
             << QStringList{"La combinaison (Mode de Sortie + Destination) n'est pas admise",
                            "Date de sortie < Date d'Entrée"}
-            << -2 << false << false;
+            << -2 << false << false << Champ::Aucun;
         QTest::newRow("meme_jour") << "1"
                                    << "U1  " << QStringList{"10/03/2005", "8", " ", "9", " ", "10/03/2005"}
-                                   << QStringList() << 0 << false << false;
+                                   << QStringList() << 0 << false << false << Champ::Aucun;
         QTest::newRow("sortie_invalide") << "1"
                                          << "U1  " << QStringList{"10/03/2005", "8", " ", "9", " ", "1_/03/2005"}
-                                         << QStringList() << 0 << false << true;
+                                         << QStringList() << 0 << false << true << Champ::Aucun;
     }
     void validation()
     {
@@ -429,6 +447,7 @@ private Q_SLOTS:
         QFETCH(int, resultat);
         QFETCH(bool, effacerEntree);
         QFETCH(bool, effacerSortie);
+        QFETCH(Champ, champ);
         FicheSejour::Saisie s;
         s.Text3 = type;
         s.cboUM = um;
@@ -447,6 +466,7 @@ private Q_SLOTS:
         QCOMPARE(v.resultat, resultat);
         QCOMPARE(v.effacerEntree, effacerEntree);
         QCOMPARE(v.effacerSortie, effacerSortie);
+        QCOMPARE(v.champ, champ);
     }
 
     // The key the card makes is the one its summary lines carry: stay 13-19, unit 88-91, movement 55-74 of the
@@ -501,6 +521,13 @@ private Q_SLOTS:
         const FicheSM sm = c->LireSaisie(s);
         QCOMPARE(sm.IdMvt, cle);
         QCOMPARE(sm.IdSejour, QStringLiteral("    123"));
+        // What a movement stores is what its key says: the unit as the key holds it, no date nor code the key
+        // leaves out.
+        QCOMPARE(sm.Um, um.leftJustified(4, u' '));
+        QCOMPARE(FormatsRHS::cleMouvement(sm.IdSejour, sm.Um,
+                                          sm.DateEnt + sm.ModeEnt + sm.Provenance + sm.DateSor + sm.ModeSor +
+                                              sm.Destination),
+                 sm.IdMvt);
         QCOMPARE(sm.NumAdminSejour, QString(18, u' ') + "55");
 
         FicheRHS r;
@@ -510,6 +537,54 @@ private Q_SLOTS:
         const QString ligne =
             Module6::ConstruireLigneRHS(f->chaine(), r, pourLigne, QStringLiteral("P1"), type, lundi.right(4));
         QCOMPARE(ligne.mid(12, 7) + ligne.mid(87, 4) + ligne.mid(54, 20), sm.IdMvt);
+    }
+
+    // A unit of more than four characters cannot be read into a movement.
+    void uniteTropLongue()
+    {
+        FicheSejour::Saisie s;
+        s.Text3 = QStringLiteral("2");
+        s.cboUM = QStringLiteral("ABCDE");
+        auto c = fiche();
+        c->CleSejour(QStringLiteral("7"));
+        QVERIFY_THROWS_EXCEPTION(Erreur, (void)c->LireSaisie(s));
+    }
+
+    // A new stay's number is checked again at "Suivant": taken by another stay meanwhile (a card of another
+    // patient saved first, an import of stays), the next free one becomes the card's; at the largest number the
+    // command stops, told. A stored stay or a following movement keep theirs.
+    void numeroSejour_data()
+    {
+        QTest::addColumn<QStringList>("stockes");
+        QTest::addColumn<QString>("mvt");
+        QTest::addColumn<bool>("accepte");
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("libre") << QStringList{"12"} << "" << true << "13" << QStringList();
+        QTest::newRow("pris") << QStringList{"12", "13"} << "" << true << "14" << QStringList();
+        QTest::newRow("pris_plus_loin") << QStringList{"13", "40"} << "" << true << "41" << QStringList();
+        QTest::newRow("maximum") << QStringList{"13", "9999999"} << "" << false << "13"
+                                 << QStringList{"Vous avez atteint le Numéro de séjour maximum"};
+        QTest::newRow("mouvement_suivant") << QStringList{"12", "13"} << "cle" << true << "13" << QStringList();
+    }
+    void numeroSejour()
+    {
+        QFETCH(QStringList, stockes);
+        QFETCH(QString, mvt);
+        QFETCH(bool, accepte);
+        QFETCH(QString, numero);
+        QFETCH(QStringList, messages);
+        f->patient("P2", "DURAND", "Luc", "02021960", 1, "75002", 0);
+        for (const QString& n : stockes)
+            f->sejourDe("P2", n.toInt(), 2, n);
+        auto c = fiche();
+        c->ClePatient(DossierProgramme::idPat(QStringLiteral("P1")));
+        c->CleSejour(QStringLiteral("13"));
+        c->CleMvt(mvt);
+        c->iView(0);
+        QCOMPARE(c->verifierNumeroSejour(), accepte);
+        QCOMPARE(c->cleSejour(), numero);
+        QCOMPARE(textes(i), messages);
     }
 
     // Twelve fields compared exactly; the unit changes the key too.

@@ -10,14 +10,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTimer>
-
-#include <exception>
 
 #include <iterator>
 #include <utility>
@@ -121,6 +116,8 @@ int Form2::ValiderSaisie()
         EffacerModes(0);
     if (v.effacerSortie)
         EffacerModes(1);
+    if (QWidget* c = champ(v.champ))
+        c->setFocus();
     return v.resultat;
 }
 
@@ -267,15 +264,27 @@ void Form2::typeChoisi(int index)
     if (index < 0)
         return;
     m_choixType = index;
-    ui->Text3->setText(QString::number(ui->cboTypeActivite->itemData(index).toInt()));
+    definirType(QString::number(ui->cboTypeActivite->itemData(index).toInt()));
     ui->cboTypeActivite->setToolTip(ui->cboTypeActivite->itemText(index));
     choisirOnglet2(QStringLiteral("mvt"));
+}
+
+void Form2::definirType(const QString& code)
+{
+    ui->Text3->setText(code);
+    // The hidden movement area keeps nothing the key of the type leaves out.
+    if (FicheSejour::porteDates(code))
+        return;
+    ui->MaskEdBox1_0->clear();
+    ui->MaskEdBox1_1->clear();
+    EffacerModes(0);
+    EffacerModes(1);
 }
 
 QWidget* Form2::cboTypeActivite_Sortie()
 {
     if (m_controle->parSortie() && m_choixType >= 0 && m_choixType < ui->cboTypeActivite->count()) {
-        ui->Text3->setText(QString::number(ui->cboTypeActivite->itemData(m_choixType).toInt()));
+        definirType(QString::number(ui->cboTypeActivite->itemData(m_choixType).toInt()));
         choisirOnglet2(QStringLiteral("mvt"));
     }
     return nullptr;
@@ -300,8 +309,7 @@ void Form2::TabStrip1_Click()
 void Form2::TabStrip2_Click()
 {
     const bool mouvement = ui->TabStrip2->tabData(ui->TabStrip2->currentIndex()).toString() == QLatin1String("mvt");
-    const QString type = ui->Text3->text();
-    ui->Frame3_0->setVisible(mouvement && (type == QLatin1String("1") || type == QLatin1String("5")));
+    ui->Frame3_0->setVisible(mouvement && FicheSejour::porteDates(ui->Text3->text()));
     ui->Frame3_1->setVisible(!mouvement);
     ajuster();
 }
@@ -435,6 +443,8 @@ void Form2::Suivant()
     if (ValiderSaisie() < 0)
         return;
     alignerIdSejour();
+    if (!m_fiche.verifierNumeroSejour())
+        return;
     const FicheSM nouvelle = m_fiche.LireSaisie(saisie());
     Class1 service(m_interlocuteur);
     service.Connx(m_fiche.connection());
@@ -466,7 +476,7 @@ void Form2::Quitter()
 void Form2::fermer()
 {
     m_parCommande = true;
-    // Its sub-window goes with it.
+    // Its sub-window with it: closed alone, the card would leave an empty frame in the main window.
     Ecran::fermer(*this);
 }
 
@@ -475,26 +485,12 @@ void Form2::closeEvent(QCloseEvent* evenement)
     for (int i = 0; i < ui->cboUM->count(); ++i)
         ui->cboUM->setItemData(i, QVariant());
     m_fiche.fermer();
-    const auto rafraichir = [] {
-        try {
-            Form6::partage()->Rafraichir();
-        } catch (const std::exception&) {
-        }
-    };
-    if (m_parCommande) {
-        // Now, before the entry form that "Suivant" opens next: the browser must not take the focus from it.
-        rafraichir();
-    } else {
-        // After the close, not during it: when the main window closes every child window, it is hidden by then and
-        // no browser is opened again behind it.
-        const QPointer<QMdiArea> zone = Ecran::zoneMdi();
-        const bool dansZone = zone != nullptr;
-        QTimer::singleShot(0, qApp, [zone, dansZone, rafraichir] {
-            if (dansZone && (!zone || !zone->window()->isVisible()))
-                return;
-            rafraichir();
-        });
-    }
+    // By a command, now, before the entry form that "Suivant" opens next: the browser must not take the focus from
+    // it. Otherwise after the close, since the main window may be closing every child window.
+    if (m_parCommande)
+        Form6::rafraichirPartage();
+    else
+        Form6::rafraichirApresFermeture();
     evenement->accept();
 }
 

@@ -78,6 +78,8 @@ private:
     void EffacerModes(int side);
     void ajuster();
     void typeChoisi(int index);
+    // The activity type code the user chose.
+    void definirType(const QString& code);
     void modeChoisi(QComboBox* liste, QLineEdit* boite, int index);
 
     QWidget* Text2_Controle(int index);

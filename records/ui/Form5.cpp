@@ -8,9 +8,6 @@
 #include "Form6.h"
 
 #include <QCloseEvent>
-#include <QMdiArea>
-#include <QPointer>
-#include <QTimer>
 
 Form5::Form5(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form5>()), m_interlocuteur(this)
 {
@@ -194,14 +191,6 @@ void Form5::Command1_1_Click()
 
 void Form5::closeEvent(QCloseEvent* evenement)
 {
-    // After the close, not during it: when the main window closes every child window, it is hidden by then
-    // and no browser is opened again behind it.
-    QPointer<QMdiArea> zone = Ecran::zoneMdi();
-    const bool dansZone = zone != nullptr;
-    QTimer::singleShot(0, qApp, [zone, dansZone] {
-        if (dansZone && (!zone || !zone->window()->isVisible()))
-            return;
-        Form6::partage()->Rafraichir();
-    });
+    Form6::rafraichirApresFermeture();
     evenement->accept();
 }

@@ -127,6 +127,25 @@ Form6* Form6::partage()
     return f;
 }
 
+void Form6::rafraichirPartage()
+{
+    try {
+        partage()->Rafraichir();
+    } catch (const std::exception&) {
+    }
+}
+
+void Form6::rafraichirApresFermeture()
+{
+    const QPointer<QMdiArea> zone = Ecran::zoneMdi();
+    const bool dansZone = zone != nullptr;
+    QTimer::singleShot(0, qApp, [zone, dansZone] {
+        if (dansZone && (!zone || !zone->window()->isVisible()))
+            return;
+        rafraichirPartage();
+    });
+}
+
 void Form6::afficher(QMdiArea* zone)
 {
     definirZone(zone);

@@ -44,6 +44,12 @@ public:
     [[nodiscard]] static Form6* ouvert();
     // Where a new browser is shown (the main window's MDI area); without one it is a window of its own.
     static void definirZone(QMdiArea* zone);
+    // The shared browser brought up to date (opened when closed), as an entry window asks when it closes; a failing
+    // read leaves the tree as it stands.
+    static void rafraichirPartage();
+    // The same once the window closing now has gone; nothing when the main window is closing every child window
+    // (it is hidden by then), so that no browser opens again behind it.
+    static void rafraichirApresFermeture();
 
     ~Form6() override;
 

@@ -653,6 +653,75 @@ private Q_SLOTS:
                               "Mouvement_Trouve=1", "Rhs_Trouve=1"}));
     }
 
+    // A summary saved as new never goes under another patient's stay: a stored stay's line of another patient is
+    // refused and named in the report; a new stay whose number another stay took meanwhile (another patient's
+    // card, or another card of the same patient, saved first) is stored under the next free number, given back.
+    void sejourPris_data()
+    {
+        QTest::addColumn<QString>("proprietaire");
+        QTest::addColumn<bool>("nouveau");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<RaisonImport>("raison");
+        QTest::addColumn<QString>("stocke"); // the stay the summary is under, "" when refused
+        QTest::newRow("autre_patient") << "P002" << false << 0 << RaisonImport::SejourAutrePatient << "";
+        QTest::newRow("nouveau_pris_autre_patient") << "P002" << true << 1 << RaisonImport::Aucune << "     14";
+        QTest::newRow("nouveau_pris_meme_patient") << "P001" << true << 1 << RaisonImport::Aucune << "     14";
+        QTest::newRow("le_sien") << "P001" << false << 1 << RaisonImport::Aucune << "     12";
+    }
+    void sejourPris()
+    {
+        QFETCH(QString, proprietaire);
+        QFETCH(bool, nouveau);
+        QFETCH(int, code);
+        QFETCH(RaisonImport, raison);
+        QFETCH(QString, stocke);
+        using namespace FormatsRHS;
+        Programme p;
+        for (const char* id : {"P001", "P002"})
+            p.patient(QLatin1String(id), QStringLiteral("NOM"), QString(), QStringLiteral("01011950"), 1,
+                      QStringLiteral("75001"), 0);
+        p.sejourDe(proprietaire, 12, 1, QStringLiteral("ANCIEN"));
+        p.sejourDe(QStringLiteral("P002"), 13, 1, QStringLiteral("AUTRE"));
+        const QString mvtAutre = p.mouvement(12, QStringLiteral("U1  "), QStringLiteral("07012008"),
+                                             QStringLiteral("8"), QStringLiteral(" "), QString(), QString(), QString());
+        p.resume(mvtAutre, QStringLiteral("022008"), QStringLiteral("1111111"), QStringLiteral("09"),
+                 QStringLiteral("999"), QStringLiteral("00"));
+        const QStringList avant = p.lignes(QStringLiteral("SELECT * FROM SEJOUR ORDER BY IdSejour"));
+        p.compteurs(p.fonction(QStringLiteral("Kz24")), 1, 0, 0);
+        QString fichier =
+            p.fichier({groupee(Format::M04, QStringLiteral("032008"), {{Identifiant, QStringLiteral("P001")}})});
+        InterlocuteurTest i;
+        Class1 service(i);
+        service.ConnAdo(p.chaine());
+        const QString adm = QStringLiteral("NOUVEAU").rightJustified(20);
+        const ResultatImport r = service.Import_Fic_Sejour(fichier, 1, 1, QStringLiteral("2008"), adm, nouveau);
+        QCOMPARE(r.code, qint16(code));
+        QCOMPARE(r.raison, raison);
+        QCOMPARE(r.idSejour, nouveau ? stocke : QString());
+        const QString semaine = QStringLiteral("SELECT substr(IdMvt, 1, 7) FROM RHS WHERE NumSem = '032008'");
+        if (stocke.isEmpty()) {
+            QVERIFY(p.lignes(semaine).isEmpty());
+            QCOMPARE(p.lignes(QStringLiteral("SELECT * FROM SEJOUR ORDER BY IdSejour")), avant);
+            QVERIFY(p.rapport().contains(
+                QStringLiteral("Prb >> IPP:P001, n°SSR:12, NumSem:032008 : séjour d'un autre patient")));
+            QVERIFY(p.rapport().contains(
+                QStringLiteral("Ligne 1, séjour 12, semaine 032008 : le séjour appartient à un autre patient.")));
+            return;
+        }
+        QCOMPARE(p.lignes(semaine), QStringList{stocke});
+        // The stay the summary is under is the patient's; the other stays are as they were.
+        QCOMPARE(p.lignes(QStringLiteral("SELECT rtrim(NumAdmin) FROM SEJOUR WHERE IdSejour = '") + stocke +
+                          QStringLiteral("'")),
+                 QStringList{QStringLiteral("P001")});
+        QCOMPARE(p.lignes(QStringLiteral("SELECT * FROM SEJOUR WHERE IdSejour IN ('     12', '     13') "
+                                         "ORDER BY IdSejour")),
+                 avant);
+        QCOMPARE(p.lignes(QStringLiteral("SELECT IdMvt FROM RHS WHERE NumSem = '022008'")), QStringList{mvtAutre});
+        QCOMPARE(p.lignes(QStringLiteral("SELECT substr(IdMvt, 8) FROM MVT WHERE IdSejour = '") + stocke +
+                          QStringLiteral("'")),
+                 QStringList{mvtAutre.mid(7)});
+    }
+
     // No to the FINESS question stops before anything is stored or corrected; the report says where it stopped.
     void finessRefuse_data()
     {
@@ -777,12 +846,14 @@ private Q_SLOTS:
         QCOMPARE(p.rapport().last(), QStringLiteral("[Modifier_RHS]"));
         QCOMPARE(stocke(p, mvt, QStringLiteral("032008")), apres);
 
-        // A correction of a week that is not stored has corrected nothing.
+        // A correction of a week that is not stored (or whose movement's key no longer says what the line does) has
+        // corrected nothing, and nothing was put back: no success is told.
         i.messages.clear();
         fichier = p.fichier({remplacer(ligne, 12 + 75, QStringLiteral("042008"))});
         res = service.Import_Fic_Sejour(fichier, 2, 2, QStringLiteral("2008"), adm);
         QCOMPARE(res.raison, RaisonImport::CorrectionEchouee);
-        QCOMPARE(i.messages.size(), size_t(2));
+        QCOMPARE(i.textes(), (QStringList{"Echec de la modification.\r\nRetour aux valeurs précédentes",
+                                          "Echec de la reconstruction.\r\n(Supprimer le RHS depuis la liste)"}));
         QCOMPARE(p.nombre(QStringLiteral("SELECT count(*) FROM RHS")), qint64(1));
     }
 };

@@ -127,6 +127,8 @@ void preparer(DossierProgramme& p, Depart depart)
         p.cx->executer(QStringLiteral("UPDATE RHS SET Actes = 'AAAA0010CCCC0010XXXX0010', Catalogue = 1"));
         p.resume(p.mvtD, QStringLiteral("042007"), QStringLiteral("1111111"), QStringLiteral("01"),
                  QStringLiteral("123"), QStringLiteral("00"));
+        p.resume(p.mvtA, QStringLiteral("022006"), QStringLiteral("1111111"), QStringLiteral("01"),
+                 QStringLiteral("123"), QStringLiteral("00"));
         p.cx->executer(QStringLiteral("INSERT INTO UM VALUES ('U01 ', 'Un'), ('U02 ', 'Deux')"));
         p.cx->executer(QStringLiteral("INSERT INTO ETABLISSEMENT VALUES ('Centre', '123456789')"));
         p.patient(kPatientFiche, QStringLiteral("MOREAU"), QStringLiteral("Eve"), QStringLiteral("02022002"), 2,
@@ -204,14 +206,15 @@ bool importReussi(const ResultatImport& r, qint16 code, const InterlocuteurTest&
 
 // The entry form's summary line handed to the import door after a grouping run that let it through: iMode 1
 // saved as new, 2 a correction.
-bool entreeFormulaire(DossierProgramme& p, const QString& ligne, int iMode, const QString& annee, const QString& adm)
+bool entreeFormulaire(DossierProgramme& p, const QString& ligne, int iMode, const QString& annee, const QString& adm,
+                      bool sejourNouveau = false)
 {
     compteursGroupage(p);
     QString fichier = fichierImport(p, {ligne});
     InterlocuteurTest i;
     Class1 service(i);
     service.ConnAdo(p.chaine());
-    return importReussi(service.Import_Fic_Sejour(fichier, iMode, iMode, annee, adm), 1, i);
+    return importReussi(service.Import_Fic_Sejour(fichier, iMode, iMode, annee, adm, sejourNouveau), 1, i);
 }
 
 // A merge loader run in this process on those lines: true when it says it succeeded, by its code, or when it
@@ -354,6 +357,22 @@ private Q_SLOTS:
                        return CorrectionSejour(i, p.chaine()).ModifierSejourMvt(nouvelle, ancienne, p.mvtC, {}) ==
                               CorrectionSejour::Issue::Reussie;
                    }};
+        // Stay 2 (full time) becomes a day-care stay: its two movements and their summaries take keys without dates.
+        QTest::newRow("changement_type_sejour")
+            << Cas{Depart::Courante, [](P& p) {
+                       FicheSM ancienne;
+                       ancienne.IdSejour = DossierProgramme::sejour(2);
+                       ancienne.NumAdminSejour = QStringLiteral("ADM002").rightJustified(20, u' ');
+                       ancienne.TypeActiv = QStringLiteral("1");
+                       FicheSM nouvelle = ancienne;
+                       nouvelle.TypeActiv = QStringLiteral("2");
+                       nouvelle.Um = QStringLiteral("U02 ");
+                       nouvelle.IdMvt =
+                           DossierProgramme::idMvt(2, nouvelle.Um, {}, {}, {}, {}, {}, {}, nouvelle.TypeActiv);
+                       InterlocuteurTest i;
+                       return CorrectionSejour(i, p.chaine()).ModifierSejourMvt(nouvelle, ancienne, p.mvtB, {}) ==
+                              CorrectionSejour::Issue::Reussie;
+                   }};
         QTest::newRow("import_patients") << Cas{
             Depart::Courante, [](P& p) {
                 const QStringList lignes = lignesPatients();
@@ -402,6 +421,21 @@ private Q_SLOTS:
                                                1, QStringLiteral("2008"), QStringLiteral("ADM12").rightJustified(20));
                    },
                    kTablesImport};
+        // The same for a new stay whose number the card's patient took meanwhile with another stay: stored under the
+        // next free number.
+        QTest::newRow("import_resume_sejour_pris") << Cas{
+            Depart::Courante,
+            [](P& p) {
+                using namespace FormatsRHS;
+                return entreeFormulaire(p,
+                                        LignesTest::groupee(Format::M04, QStringLiteral("032008"),
+                                                            {{IdSejour, QStringLiteral("7")},
+                                                             {Identifiant, kPatientFiche},
+                                                             {DateN, QStringLiteral("02022002")},
+                                                             {Sexe, QStringLiteral("2")}}),
+                                        1, QStringLiteral("2008"), QStringLiteral("ADM8").rightJustified(20), true);
+            },
+            kTablesImport};
         // The entry form's correction of the summary of week 04/2007 of stay 10's last movement.
         QTest::newRow("import_correction_resume") << Cas{
             Depart::Courante,

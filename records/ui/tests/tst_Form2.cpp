@@ -488,20 +488,57 @@ private Q_SLOTS:
         QCOMPARE(feuilles[0]->recu[IndexSM::Um], QStringLiteral("U7  "));
     }
 
-    // "Suivant" refused by the checks: the card stays, and no entry form is made.
+    // "Suivant" refused by the checks (a full-time stay without its entry date, a new stay without a type, a unit
+    // typed too long and never left): the card stays, and no entry form is made.
+    void suivantRefuse_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("unite");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("sans_date") << "1"
+                                   << "U7  "
+                                   << "Saisir une date valide";
+        QTest::newRow("sans_type") << ""
+                                   << "U7  "
+                                   << "Saisir le type d'activité";
+        QTest::newRow("unite_trop_longue") << "2"
+                                           << "ABCDE"
+                                           << "Longueur du champ dépasse 4 caractères.";
+    }
     void suivantRefuse()
     {
+        QFETCH(QString, type);
+        QFETCH(QString, unite);
+        QFETCH(QString, message);
         int fabriquees = 0;
         Fabrique<FenetreResume>::installer([&fabriquees]() -> FenetreResume* {
             ++fabriquees;
             return nullptr;
         });
         ouvrir("P1", 99, QString(), "124", 1, 0);
-        w<QLineEdit>("Text3")->setText(QStringLiteral("1"));
+        w<QLineEdit>("Text3")->setText(type);
+        w<QComboBox>("cboUM")->setEditText(unite);
         cliquer("Command1_0");
         QVERIFY(!carte.isNull());
-        QVERIFY(Dialogues::Test::textesVus().contains(QStringLiteral("Saisir une date valide")));
+        QCOMPARE(Dialogues::Test::textesVus(), QStringList{message});
         QCOMPARE(fabriquees, 0);
+    }
+
+    // Choosing a type without dates empties the hidden movement area: its dates and codes are not the movement's.
+    void typeSansDates()
+    {
+        ouvrir(p1, 7, idMvt1, QString(), 0, 0);
+        QCOMPARE(texte("MaskEdBox1_0"), QStringLiteral("01/03/2005"));
+        auto* types = w<QComboBox>("cboTypeActivite");
+        Q_EMIT types->activated(types->findText(libelle("TypeActivite", "2")));
+        QCOMPARE(texte("Text3"), QStringLiteral("2"));
+        QVERIFY(!visible("Frame3_0"));
+        for (const char* boite : {"Text2_1", "Text2_2", "Text2_3", "Text2_4"})
+            QCOMPARE(texte(boite), QString());
+        QCOMPARE(w<QLineEdit>("MaskEdBox1_0")->displayText(), FicheSejour::kDateVide);
+        QCOMPARE(w<QLineEdit>("MaskEdBox1_1")->displayText(), FicheSejour::kDateVide);
+        Q_EMIT types->activated(types->findText(libelle("TypeActivite", "1")));
+        QVERIFY(visible("Frame3_0"));
     }
 
     // "Quitter" asks; Cancel keeps the card, OK closes it and brings the browser up to date. The close box asks
@@ -527,19 +564,27 @@ private Q_SLOTS:
         QVERIFY(carte->close());
         QVERIFY(fermee());
         QCOMPARE(Dialogues::Test::textesVus(), QStringList());
-        fermerFenetres();
+    }
 
-        // In the main window, the card's sub-window goes with it.
-        QMainWindow principale;
-        principale.setCentralWidget(new QMdiArea);
-        principale.show();
+    // In the main window, a command that closes the card takes its frame away with it.
+    void fermetureDansZone()
+    {
+        // Made on the heap: closing the windows at the end deletes it.
+        auto* principale = new QMainWindow;
+        auto* zone = new QMdiArea;
+        principale->setCentralWidget(zone);
+        principale->show();
         ouvrir("P1", 7, idMvt1, QString(), 0, 0);
-        const QPointer<QMdiSubWindow> sous = qobject_cast<QMdiSubWindow*>(carte->parentWidget());
-        QVERIFY(sous);
+        const QPointer<QMdiSubWindow> cadre = qobject_cast<QMdiSubWindow*>(carte->parentWidget());
+        QVERIFY(cadre);
         Dialogues::Test::repondre(QMessageBox::Ok);
         cliquer("Command1_2");
         QVERIFY(fermee());
-        QVERIFY(sous.isNull());
+        QVERIFY(cadre.isNull());
+        // What the area still holds is the browser the closing brought up to date.
+        for (QMdiSubWindow* sous : zone->subWindowList())
+            QVERIFY(qobject_cast<Form6*>(sous->widget()));
+        fermerFenetres();
     }
 
     // "Enregistrer" on a stored stay with nothing changed does nothing and keeps the card; on a new card it closes
@@ -569,8 +614,8 @@ private Q_SLOTS:
         QCOMPARE(Dialogues::Test::textesVus(), QStringList());
     }
 
-    // "Enregistrer" on a stored movement whose unit changed: the movement takes the new unit and key, and the card
-    // closes.
+    // "Enregistrer" on a stored movement whose unit changed (typed short, the list never left): the movement takes
+    // the new unit as the key holds it, and the new key, and the card closes.
     void enregistrerCorrection()
     {
         const QString idMvt1b = DossierProgramme::idMvt(7, "U8  ", "01032005", "8", " ", "12032005", "6", "2");
@@ -578,7 +623,7 @@ private Q_SLOTS:
         ouvrir("P1", 7, idMvt1, QString(), 0, 0);
         carte->ConnectionADO(f->chaine());
         carte->Definir_Struct();
-        w<QComboBox>("cboUM")->setEditText(QStringLiteral("U8  "));
+        w<QComboBox>("cboUM")->setEditText(QStringLiteral("U8"));
         cliquer("Command1_1");
         QVERIFY(fermee());
         QCOMPARE(Dialogues::Test::textesVus(), QStringList());

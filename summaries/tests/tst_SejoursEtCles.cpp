@@ -1,0 +1,311 @@
+#include "Class1.h"
+#include "FicheResume.h"
+#include "FicheSejour.h"
+#include "FixtureResume.h"
+#include "LignesBase.h"
+#include "Schema.h"
+
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+using Reponse = Groupage::Interlocuteur::Reponse;
+
+// The entry form's program folder, ready to group and store; a second patient.
+struct Programme : FixtureResume
+{
+    Programme()
+    {
+        installerGroupeur();
+        patient(QStringLiteral("P2"), QStringLiteral("DURAND"), QStringLiteral("Luc"), QStringLiteral("02021960"), 1,
+                QStringLiteral("75002"), 0);
+    }
+
+    [[nodiscard]] QStringList lignes(const QString& sql) const { return OutilsTest::lignes(*cx, sql); }
+};
+
+// A week typed as a user would.
+void saisir(EcranResume& e, const QString& minutes = QStringLiteral("30"))
+{
+    e.Code = {QStringLiteral("Z501"), QStringLiteral("I639"), QStringLiteral("I10")};
+    e.Tmp[0] = minutes;
+    e.Dependance = {"2", "2", "3", "3", "2", "2"};
+}
+
+// What a new stay's card holds once typed: a full-time stay entered on Monday 5 March 2007 in unit U01.
+FicheSejour::Saisie nouveauSejour()
+{
+    FicheSejour::Saisie s;
+    s.Text3 = QStringLiteral("1");
+    s.txtIdSejour = QStringLiteral("2007");
+    s.cboUM = QStringLiteral("U01 ");
+    s.MaskEdBox1_0 = QStringLiteral("05/03/2007");
+    s.MaskEdBox1_1 = FicheSejour::kDateVide;
+    s.Text2_1 = QStringLiteral("8");
+    s.Text2_2 = QStringLiteral(" ");
+    return s;
+}
+
+} // namespace
+
+// Stays and movements keep one key: a new stay's number is its own once its first summary is saved, and every
+// movement's stored values agree with its key after every card, correction and import.
+class TestSejoursEtCles : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Programme> m_f;
+    InterlocuteurTest m_i;
+    std::unique_ptr<FeuillesResume> m_feuilles;
+    std::vector<std::unique_ptr<FicheSejour>> m_cartes;
+
+    // A card as the stay service opens it: for a new stay (empty movement), or on a stored stay and movement.
+    FicheSejour& carte(const QString& patient, const QString& sejour, const QString& mvt = {})
+    {
+        m_cartes.push_back(std::make_unique<FicheSejour>(m_i));
+        FicheSejour& c = *m_cartes.back();
+        c.Connection(m_f->chaine());
+        c.ConnectionADO(m_f->chaine());
+        c.ClePatient(DossierProgramme::idPat(patient));
+        c.CleSejour(sejour);
+        c.CleMvt(mvt);
+        c.iView(mvt.isEmpty() ? 0 : 1);
+        return c;
+    }
+
+    // What the card on a stored movement shows, as its display fills the boxes; the stored values it keeps. Nothing
+    // when the stay or the movement is not found.
+    static std::optional<FicheSejour::Saisie> montrer(FicheSejour& c)
+    {
+        FicheSejour::Saisie s;
+        const auto sejour = c.sejour();
+        const auto mouvement = c.mouvement();
+        if (!sejour || !mouvement)
+            return std::nullopt;
+        s.Text3 = sejour->TypeActiv;
+        s.txtIdSejour = sejour->NumAdminSejour;
+        s.Text6 = sejour->Opt1.value_or(QString());
+        const FicheSejour::Affichage a = FicheSejour::RemplirMouvement(*mouvement, 0);
+        s.cboUM = a.cboUM.value_or(QString());
+        s.Text4 = a.Text4.value_or(QString());
+        s.MaskEdBox1_0 = a.MaskEdBox1_0.value_or(FicheSejour::kDateVide);
+        s.MaskEdBox1_1 = a.MaskEdBox1_1.value_or(FicheSejour::kDateVide);
+        s.Text2_1 = a.Text2_1.value_or(QString());
+        s.Text2_2 = a.Text2_2.value_or(QString());
+        s.Text2_3 = a.Text2_3.value_or(QString());
+        s.Text2_4 = a.Text2_4.value_or(QString());
+        c.Definir_Struct(s);
+        return s;
+    }
+
+    // "Suivant" as the card runs it: the checks, the administrative number aligned, the stay number checked again,
+    // then the entry form opened on the stay and movement read from the boxes. Null when the card refused.
+    FicheResume* suivant(FicheSejour& c, const QString& patient, FicheSejour::Saisie s)
+    {
+        if (c.ValiderSaisie(s).resultat < 0)
+            return nullptr;
+        s.txtIdSejour = c.alignerIdSejour(s.txtIdSejour);
+        if (!c.verifierNumeroSejour())
+            return nullptr;
+        TableauSM t;
+        Module6::FicheSMVersTableau(c.LireSaisie(s), t);
+        return &m_feuilles->ouvrir(m_f->chaine(), DossierProgramme::idPat(patient), {}, {}, 1, &t);
+    }
+
+    // Every movement's stored unit, dates and modes are what its key says; for a type without dates, blank.
+    void verifierCles(const Base::Connexion& c) const
+    {
+        QSqlQuery q = c.executer(QStringLiteral(
+            "SELECT M.IdMvt, M.IdSejour, M.Um, coalesce(M.DateEnt, '') || coalesce(M.ModeEnt, '') || "
+            "coalesce(M.Provenance, '') || coalesce(M.DateSor, '') || coalesce(M.ModeSor, '') || "
+            "coalesce(M.Destination, ''), S.TypeActiv FROM MVT M JOIN SEJOUR S ON S.IdSejour = M.IdSejour"));
+        int n = 0;
+        while (q.next()) {
+            ++n;
+            const QString cle = q.value(0).toString();
+            QCOMPARE(q.value(2).toString().size(), qsizetype(4));
+            QCOMPARE(FormatsRHS::cleMouvement(q.value(1).toString(), q.value(2).toString(), q.value(3).toString()),
+                     cle);
+            if (!FormatsRHS::porteMouvement(q.value(4).toString()))
+                QVERIFY2(q.value(3).toString().trimmed().isEmpty(), qPrintable(cle));
+        }
+        QVERIFY(n > 0);
+        QCOMPARE(
+            c.valeur(QStringLiteral("SELECT count(*) FROM RHS WHERE IdMvt NOT IN (SELECT IdMvt FROM MVT)")).toInt(), 0);
+    }
+
+    [[nodiscard]] QStringList nonEnregistres() const { return m_i.textes().filter(QStringLiteral("pas été")); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_f = std::make_unique<Programme>();
+        m_i = InterlocuteurTest();
+        m_feuilles = std::make_unique<FeuillesResume>(m_i);
+    }
+    void cleanup()
+    {
+        m_cartes.clear();
+        m_feuilles.reset();
+        m_f.reset();
+    }
+
+    // Two new stays get the same number from their cards (stay 12 is the largest stored): the first summary saved
+    // takes it, the other stay the next free number, which its entry form shows and keeps for its next weeks. A
+    // number taken before "Suivant" (an import of stays) is replaced then. No summary goes under another stay.
+    void deuxNouveauxSejours_data()
+    {
+        QTest::addColumn<QString>("autre"); // the patient of the other card, "" for a stay 13 stored meanwhile
+        QTest::addColumn<QStringList>("sejours");
+        QTest::newRow("deux_patients") << "P2" << QStringList{"     12|P1", "     13|P2", "     14|P1"};
+        QTest::newRow("meme_patient") << "P1" << QStringList{"     12|P1", "     13|P1", "     14|P1"};
+        QTest::newRow("pris_avant_suivant") << "" << QStringList{"     12|P1", "     13|P2", "     14|P1"};
+    }
+    void deuxNouveauxSejours()
+    {
+        QFETCH(QString, autre);
+        QFETCH(QStringList, sejours);
+        FicheSejour& premiere = carte(QStringLiteral("P1"), QStringLiteral("13"));
+        FicheResume* feuille = nullptr;
+        if (autre.isEmpty()) {
+            m_f->sejourDe(QStringLiteral("P2"), 13, 2, QStringLiteral("ADM13"));
+            feuille = suivant(premiere, QStringLiteral("P1"), nouveauSejour());
+        } else {
+            feuille = suivant(premiere, QStringLiteral("P1"), nouveauSejour());
+            FicheResume* seconde = suivant(carte(autre, QStringLiteral("13")), autre, nouveauSejour());
+            QVERIFY(seconde);
+            saisir(seconde->ecran());
+            seconde->Enregistrer();
+            QCOMPARE(seconde->enregistre(), 1);
+        }
+        QVERIFY(feuille);
+        QCOMPARE(feuille->ecran().DateL, QStringLiteral("05/03/2007"));
+        saisir(feuille->ecran());
+        feuille->Ajouter();
+        saisir(feuille->ecran(), QStringLiteral("45"));
+        feuille->Enregistrer();
+        QCOMPARE(nonEnregistres(), QStringList());
+
+        QCOMPARE(m_f->lignes(QStringLiteral("SELECT IdSejour, rtrim(NumAdmin) FROM SEJOUR ORDER BY IdSejour")),
+                 sejours);
+        QStringList resumes{"     14|102007|30", "     14|112007|45"};
+        if (!autre.isEmpty())
+            resumes.prepend(QStringLiteral("     13|102007|30"));
+        QCOMPARE(m_f->lignes(QStringLiteral("SELECT substr(IdMvt, 1, 7), NumSem, TmpMeca FROM RHS "
+                                            "WHERE substr(IdMvt, 1, 7) <> '     12' ORDER BY IdMvt, NumSem")),
+                 resumes);
+        QCOMPARE(feuille->sKeyMvt().left(7), QStringLiteral("     14"));
+        QCOMPARE(feuille->ficheSM().IdSejour, QStringLiteral("     14"));
+        QVERIFY2(feuille->ecran().titre.endsWith(QStringLiteral(", n°.SSR : 14)")), qPrintable(feuille->ecran().titre));
+        QVERIFY(feuille->entete().contains(QStringLiteral("<b>N° séjour SSR :</b> 14<br>")));
+        verifierCles(*m_f->cx);
+    }
+
+    // A stay walked through a change of its activity type, a correction of its other movement on the card and of a
+    // week on the entry form, then its RHS file exported and imported again, here and into a database holding the
+    // stays alone: every movement keeps one key, which its stored values and its summaries agree with.
+    void parcours()
+    {
+        Programme& f = *m_f;
+        for (const char* semaine : {"022007", "032007", "042007"})
+            f.resumeComplet(QLatin1String(semaine), 2, 0, QString());
+        const QString second =
+            f.mouvement(12, QStringLiteral("U02 "), QStringLiteral("25012007"), QStringLiteral("6"),
+                        QStringLiteral("1"), QStringLiteral("28022007"), QStringLiteral("8"), QStringLiteral("1"));
+        for (const char* semaine : {"052007", "062007"})
+            f.resumeComplet(QLatin1String(semaine), 2, 0, QString(), {}, QStringLiteral("1"), second);
+        // Every therapist time given, as the entry form stores them: a line without one is refused by the import.
+        for (const char* temps : {"TmpSenso", "TmpNeuro", "TmpCardio", "TmpNutri", "TmpUro", "TmpRein", "TmpAdap",
+                                  "TmpCollect", "TmpBilan", "TmpPhysio"})
+            f.cx->executer(QStringLiteral("UPDATE RHS SET %1 = 0").arg(QLatin1String(temps)));
+
+        // The second movement's card: the stay becomes a day-care stay.
+        FicheSejour& c2 = carte(QStringLiteral("P1"), DossierProgramme::sejour(12), second);
+        std::optional<FicheSejour::Saisie> s = montrer(c2);
+        QVERIFY(s);
+        s->Text3 = QStringLiteral("2");
+        QVERIFY(c2.Enregistrer(*s));
+        const QString cle1 = DossierProgramme::sejour(12) + QStringLiteral("U01 ") + QString(20, u' ');
+        const QString cle2 = DossierProgramme::sejour(12) + QStringLiteral("U02 ") + QString(20, u' ');
+        QCOMPARE(f.lignes(QStringLiteral("SELECT IdMvt, count(R.IdRhs) FROM MVT LEFT JOIN RHS R USING (IdMvt) "
+                                         "GROUP BY IdMvt ORDER BY IdMvt")),
+                 (QStringList{cle1 + "|3", cle2 + "|2"}));
+        verifierCles(*f.cx);
+
+        // The first movement's card, under its new key: its note corrected.
+        FicheSejour& c1 = carte(QStringLiteral("P1"), DossierProgramme::sejour(12), cle1);
+        s = montrer(c1);
+        QVERIFY(s);
+        QCOMPARE(s->Text3, QStringLiteral("2"));
+        s->Text4 = QStringLiteral("revu");
+        QVERIFY(c1.Enregistrer(*s));
+        QCOMPARE(m_i.textes(), QStringList());
+        QCOMPARE(f.lignes(QStringLiteral("SELECT Opt2 FROM MVT WHERE IdMvt = '") + cle1 + u'\''),
+                 QStringList{QStringLiteral("revu")});
+
+        // A stored week of it corrected on the entry form.
+        FicheResume& feuille = m_feuilles->ouvrir(f.chaine(), DossierProgramme::idPat(QStringLiteral("P1")), cle1,
+                                                  QStringLiteral("0320070011111"), 2);
+        QCOMPARE(feuille.ecran().DateL, QStringLiteral("15/01/2007"));
+        saisir(feuille.ecran(), QStringLiteral("50"));
+        feuille.Enregistrer();
+        QCOMPARE(feuille.iMethode(), qint16(2));
+        QCOMPARE(m_i.textes().filter(QStringLiteral("Echec")), QStringList());
+        QCOMPARE(f.lignes(QStringLiteral("SELECT TmpMeca FROM RHS WHERE IdMvt = '") + cle1 +
+                          QStringLiteral("' AND NumSem = '032007'")),
+                 QStringList{QStringLiteral("50")});
+        verifierCles(*f.cx);
+
+        // The file out and in again: nothing new here; into the stays alone, the same movements and summaries.
+        const auto exporter = [&] {
+            Groupage::Interlocuteur muet;
+            Class1 service(muet);
+            service.ConnAdo(f.chaine());
+            qint32 n = 0;
+            service.Exporter(QStringLiteral("envoi.txt"), f.racine(), n, {}, {}, 4, 0);
+            return n;
+        };
+        const auto importer = [&](const QString& base) {
+            InterlocuteurTest i;
+            i.reponses.push_back(Reponse::Non);
+            Class1 service(i);
+            service.ConnAdo(base);
+            service.Importer(QStringLiteral("envoi.txt"), f.racine(), i);
+            QVERIFY(!i.messages.empty());
+            QCOMPARE(i.messages.back().texte, QStringLiteral("Importation terminée."));
+        };
+        const auto contenu = [](const Base::Connexion& c) {
+            // A blank date or code: the card writes none, the import the blanks of the line.
+            return OutilsTest::lignes(c, QStringLiteral("SELECT IdMvt, IdSejour, Um, trim(DateEnt), trim(ModeEnt), "
+                                                        "trim(Provenance), trim(DateSor), trim(ModeSor), "
+                                                        "trim(Destination) FROM MVT ORDER BY IdMvt")) +
+                   OutilsTest::lignes(c, QStringLiteral("SELECT IdMvt, NumSem, Jours, TmpMeca FROM RHS "
+                                                        "ORDER BY IdMvt, NumSem"));
+        };
+        QCOMPARE(exporter(), qint32(5));
+        const QStringList avant = contenu(*f.cx);
+        importer(f.chaine());
+        QCOMPARE(contenu(*f.cx), avant);
+
+        const QString copie = f.chemin(QStringLiteral("Bd/Copie.mdb"));
+        Schema::creerBaseCourante(copie);
+        {
+            const Base::Connexion c(copie);
+            c.executer(QStringLiteral("INSERT INTO ETABLISSEMENT VALUES ('Centre', '123456789')"));
+            c.executer(QStringLiteral("ATTACH DATABASE ? AS source"), {f.base});
+            c.executer(QStringLiteral("INSERT INTO PATIENT SELECT * FROM source.PATIENT"));
+            c.executer(QStringLiteral("INSERT INTO SEJOUR SELECT * FROM source.SEJOUR"));
+            c.executer(QStringLiteral("DETACH DATABASE source"));
+        }
+        importer(Base::chaineConnexion(copie));
+        const Base::Connexion c(copie);
+        QCOMPARE(contenu(c), avant);
+        verifierCles(c);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSejoursEtCles)
+#include "tst_SejoursEtCles.moc"
