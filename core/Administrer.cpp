@@ -3,11 +3,12 @@
 #include "Ansi.h"
 #include "Environnement.h"
 #include "Erreur.h"
+#include "FichierRemplace.h"
 #include "ListeUtilisateurs.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QBuffer>
 
 #include <sodium.h>
 
@@ -256,16 +257,17 @@ int CreerAdministrateur(const QString& nom, const QString& motDePasse)
 {
     if (!PremierLancement())
         return -1;
-    const QString chemin = fichierUtilisateurs();
-    QSaveFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly))
-        return -1;
-    const int r = AjouterUtilisateur(nom, motDePasse, f);
-    if (r != 1 || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        f.cancelWriting();
-        return r == 1 ? -1 : r;
-    }
-    return f.commit() ? 1 : -1;
+    QByteArray octets;
+    QBuffer tampon(&octets);
+    tampon.open(QIODevice::WriteOnly);
+    const int r = AjouterUtilisateur(nom, motDePasse, tampon);
+    if (r != 1)
+        return r;
+    // Owner-only from its first byte, and never over a users file made meanwhile.
+    return FichierRemplace::remplacer(fichierUtilisateurs(), octets, nullptr, FichierRemplace::Mode::Creer,
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+               ? 1
+               : -1;
 }
 
 } // namespace Administrer

@@ -19,14 +19,16 @@ QString nouveauNom()
     return QStringLiteral("vantor_%1").arg(compteur.fetchAndAddRelaxed(1) + 1);
 }
 
-// An SQLite file begins with this text. An empty file is no database: SQLite would take it for a new one
-// and the upgrades would then build tables in it, so it is refused as any other content is.
-bool estBaseSqlite(const QString& chemin)
+// The refusal of a file that is no database. An empty file is one: SQLite would take it for a new database and
+// the upgrades would then build tables in it. Its size comes from the file's description (no descriptor); any other
+// content is judged by SQLite itself, never by reading the file outside it: closing a descriptor of the file
+// would drop every lock that SQLite holds on it for the connections already open in this process, and another
+// process would then delete the journal under them.
+Erreur pasUneBase(const QString& chemin)
 {
-    QFile f(chemin);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+    return Erreur(QStringLiteral("Le fichier « %1 » n'est pas une base de données que le logiciel peut ouvrir "
+                                 "(fichier vide ou d'un autre format) ; il est laissé tel quel.")
+                      .arg(chemin));
 }
 
 // LIKE that ignores case for every letter, accented ones included ("hélène" finds "HÉLÈNE"), as the old
@@ -255,10 +257,8 @@ Connexion::Connexion(const QString& chaineOuChemin, Acces acces)
     const QFileInfo info(m_chemin);
     if (m_chemin.isEmpty() || !info.isFile())
         throw Erreur(QStringLiteral("Base de données introuvable : %1").arg(m_chemin));
-    if (!estBaseSqlite(m_chemin))
-        throw Erreur(QStringLiteral("Le fichier « %1 » n'est pas une base de données que le logiciel peut ouvrir "
-                                    "(fichier vide ou d'un autre format) ; il est laissé tel quel.")
-                         .arg(m_chemin));
+    if (info.size() == 0)
+        throw pasUneBase(m_chemin);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_nom);
         const bool lecture = acces == Acces::Lecture;
@@ -268,11 +268,17 @@ Connexion::Connexion(const QString& chaineOuChemin, Acces acces)
                                  ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000")
                                  : QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000"));
         QString echec;
+        bool etranger = false;
         if (!db.open()) {
             echec = db.lastError().text();
         } else {
             QSqlQuery q(db);
-            if (lecture) {
+            // Reading the schema is the first read of the file: another format fails here, before anything is
+            // written.
+            if (!q.exec(QStringLiteral("PRAGMA schema_version"))) {
+                echec = q.lastError().text();
+                etranger = q.lastError().nativeErrorCode().toInt() == SQLITE_NOTADB;
+            } else if (lecture) {
                 // A reading connection leaves the journal mode as the file has it: changing it is a write.
                 if (!q.exec(QStringLiteral("PRAGMA query_only=1")) || !q.exec(QStringLiteral("PRAGMA query_only")) ||
                     !q.next() || q.value(0).toInt() != 1)
@@ -286,6 +292,8 @@ Connexion::Connexion(const QString& chaineOuChemin, Acces acces)
             db.close();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_nom);
+            if (etranger)
+                throw pasUneBase(m_chemin);
             throw Erreur(QStringLiteral("Impossible d'ouvrir la base %1 : %2").arg(m_chemin, echec));
         }
         installerLike(db);

@@ -4,6 +4,8 @@
 #include "BaseCatalogue.h"
 #include "Erreur.h"
 #include "FichierPatients.h"
+#include "FichierRemplace.h"
+#include "FichiersProteges.h"
 #include "Fichiers.h"
 #include "RapportImport.h"
 #include "Semaines.h"
@@ -70,6 +72,7 @@ void TransfertPatients::Exporter(const QString& sFichier, const QString& sDir, i
 
 void TransfertPatients::ExporterPatients(const Base::Connexion& c, const QString& chemin) const
 {
+    FichiersProteges::refuser(chemin);
     {
         // No work table is needed any more: the lines go straight to the file.
         Base::Transaction t(c);
@@ -89,9 +92,10 @@ void TransfertPatients::ExporterPatients(const Base::Connexion& c, const QString
         octets += ligneDe(v);
         octets += "\r\n";
     }
-    if (!Ansi::ecrireOctets(chemin, octets))
-        throw Erreur(75,
-                     QStringLiteral("Exportation des patients interrompue : écriture impossible de %1.").arg(chemin));
+    FichierRemplace f(chemin);
+    if (!f.ecrire(octets) || !f.valider())
+        throw Erreur(75, QStringLiteral("Exportation des patients interrompue : écriture impossible de %1 (%2).")
+                             .arg(chemin, f.cause()));
 }
 
 void TransfertPatients::Importer(const QString& sFichier, int& iRet)

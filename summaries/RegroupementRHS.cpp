@@ -3,6 +3,7 @@
 #include "Ansi.h"
 #include "Environnement.h"
 #include "Erreur.h"
+#include "FichierRemplace.h"
 #include "ExecutionGroupage.h"
 #include "Fichiers.h"
 #include "FichiersTravail.h"
@@ -12,7 +13,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <array>
 #include <memory>
@@ -102,12 +102,10 @@ void RegroupementRHS::Import_Merge(QString& sFicIn, int iPosition, const QString
     if (!entree.open(QIODevice::ReadOnly))
         throw Erreur(QStringLiteral("Le fichier %1 ne peut pas être lu : %2").arg(sFicIn, entree.errorString()));
     std::array<QString, kGroupes> groupes;
-    std::array<std::unique_ptr<QSaveFile>, kGroupes> sorties;
+    std::array<std::unique_ptr<FichierRemplace>, kGroupes> sorties;
     for (int g = 0; g < kGroupes; ++g) {
         groupes[g] = fichierGroupe(temp, g);
-        sorties[g] = std::make_unique<QSaveFile>(groupes[g]);
-        if (!sorties[g]->open(QIODevice::WriteOnly))
-            echecEcriture(groupes[g], sorties[g]->errorString());
+        sorties[g] = std::make_unique<FichierRemplace>(groupes[g]);
     }
     constexpr int kDebutAnnee = 76;
     constexpr int kLongueurMinimale = 80;
@@ -132,15 +130,15 @@ void RegroupementRHS::Import_Merge(QString& sFicIn, int iPosition, const QString
                                  .arg(sFicIn, Ansi::decoder(ligne.mid(kDebutAnnee, 4))));
             annee = annee * 10 + (c - '0');
         }
-        QSaveFile& sortie = *sorties[groupeDeAnnee(annee)];
-        if (sortie.write(ligne) != ligne.size() || sortie.write(kFinLigne) != kFinLigne.size())
-            echecEcriture(sortie.fileName(), sortie.errorString());
+        FichierRemplace& sortie = *sorties[groupeDeAnnee(annee)];
+        if (!sortie.ecrire(ligne) || !sortie.ecrire(kFinLigne))
+            echecEcriture(sortie.cible(), sortie.cause());
     }
     if (entree.error() != QFileDevice::NoError)
         throw Erreur(QStringLiteral("Le fichier %1 ne peut pas être lu : %2").arg(sFicIn, entree.errorString()));
     for (auto& sortie : sorties)
-        if (!sortie->commit())
-            echecEcriture(sortie->fileName(), sortie->errorString());
+        if (!sortie->valider())
+            echecEcriture(sortie->cible(), sortie->cause());
 
     // Every group is grouped, empty ones included, so that each leaves its own outputs and none of an earlier
     // import remains.
@@ -171,10 +169,9 @@ void RegroupementRHS::Import_Merge(QString& sFicIn, int iPosition, const QString
             listings += l + kFinLigne;
         listings += kFinLigne;
     }
-    if (!Ansi::ecrireOctets(joint, groupees))
-        echecEcriture(joint, QStringLiteral("écriture impossible."));
-    if (!Ansi::ecrireOctets(journal, listings))
-        echecEcriture(journal, QStringLiteral("écriture impossible."));
+    QString erreur;
+    if (!FichierRemplace::remplacer(joint, groupees, &erreur) || !FichierRemplace::remplacer(journal, listings, &erreur))
+        throw Erreur(erreur);
     m_interlocuteur.ouvrir(journal);
 }
 

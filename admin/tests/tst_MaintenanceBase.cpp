@@ -166,8 +166,8 @@ void TstMaintenanceBase::dupliquer_base_illisible()
         Administrer::DupliquerBase(p.base, QStringLiteral("Copie"));
         QFAIL("copie d'une base endommagée");
     } catch (const Erreur& e) {
-        // Refused by the engine once the copy's file was made.
-        QCOMPARE(e.numero(), 26);
+        // Refused by the engine as the database is opened, before the copy's file is made.
+        QCOMPARE(e.numero(), 14);
     }
     QVERIFY(!QFileInfo::exists(p.chemin(QStringLiteral("Bd/Copie.mdb"))));
 
