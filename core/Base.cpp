@@ -5,6 +5,8 @@
 #include <QAtomicInteger>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
@@ -29,6 +31,54 @@ Erreur pasUneBase(const QString& chemin)
     return Erreur(QStringLiteral("Le fichier « %1 » n'est pas une base de données que le logiciel peut ouvrir "
                                  "(fichier vide ou d'un autre format) ; il est laissé tel quel.")
                       .arg(chemin));
+}
+
+// The connections of this process on each database file, by the file's canonical path.
+struct Ouvertes
+{
+    QMutex verrou;
+    QHash<QString, int> parFichier;
+    QHash<QString, QString> fichierDe;
+};
+
+Ouvertes& ouvertes()
+{
+    static Ouvertes o;
+    return o;
+}
+
+void enregistrer(const QString& nom, const QString& fichier)
+{
+    Ouvertes& o = ouvertes();
+    const QMutexLocker garde(&o.verrou);
+    o.fichierDe.insert(nom, fichier);
+    ++o.parFichier[fichier];
+}
+
+// The file of the connection when it was the last one of the process on it; "" otherwise.
+QString oublier(const QString& nom)
+{
+    Ouvertes& o = ouvertes();
+    const QMutexLocker garde(&o.verrou);
+    const QString fichier = o.fichierDe.take(nom);
+    if (fichier.isEmpty() || --o.parFichier[fichier] > 0)
+        return {};
+    o.parFichier.remove(fichier);
+    return fichier;
+}
+
+// A reading connection cannot write the journal back into the file: when the last connection of the process on a
+// file is one, the journal files would stay beside it after it closes. A brief writing connection does then what
+// the close of the last writer does, the journal written back and removed, unless another process still uses the
+// file.
+void rangerJournal(const QString& fichier)
+{
+    if (!QFileInfo::exists(fichier + QStringLiteral("-wal")))
+        return;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(fichier).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+        sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
 }
 
 // LIKE that ignores case for every letter, accented ones included ("hélène" finds "HÉLÈNE"), as the old
@@ -301,6 +351,7 @@ Connexion::Connexion(const QString& chaineOuChemin, Acces acces)
         if (lecture)
             installerLectureSeule(db);
     }
+    enregistrer(m_nom, info.canonicalFilePath());
 }
 
 Connexion::~Connexion()
@@ -311,6 +362,9 @@ Connexion::~Connexion()
             db.close();
     }
     QSqlDatabase::removeDatabase(m_nom);
+    const QString fichier = oublier(m_nom);
+    if (!fichier.isEmpty() && m_acces == Acces::Lecture)
+        rangerJournal(fichier);
 }
 
 QSqlQuery Connexion::executer(const QString& sql, std::initializer_list<QVariant> valeurs) const
