@@ -11,6 +11,10 @@
 
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 enum class Cas { Annule, Recode, RecodDejaFait, MiseAJourEchoue, BaseAbsente };
@@ -233,6 +237,30 @@ private Q_SLOTS:
         reste.write(QByteArray::number(pid) + "\nvantor\n" + QSysInfo::machineHostName().toUtf8() + "\n");
         reste.close();
         QVERIFY(Module1::VerrouInstance());
+    }
+
+    // A lock file made but never written (a crash or a power cut in between) names no process: the next start
+    // takes it over, unless a running instance holds the file.
+    void verrou_vide()
+    {
+        const Programme p;
+        const QString chemin = p.dossier.filePath(QStringLiteral("Vantor.lck"));
+        QVERIFY(OutilsTest::ecrireOctets(chemin, QByteArray()));
+        {
+            const int tenu = ::open(QFile::encodeName(chemin).constData(), O_RDWR | O_CLOEXEC);
+            QVERIFY(tenu >= 0);
+            QCOMPARE(::flock(tenu, LOCK_EX | LOCK_NB), 0);
+            QVERIFY(!Module1::VerrouInstance());
+            ::close(tenu);
+        }
+        const auto verrou = Module1::VerrouInstance();
+        QVERIFY(verrou);
+        QVERIFY(!Module1::VerrouInstance());
+        qint64 processus = 0;
+        QString hote;
+        QString programme;
+        QVERIFY(verrou->getLockInfo(&processus, &hote, &programme));
+        QCOMPARE(processus, QCoreApplication::applicationPid());
     }
 
     void creer_dossiers()
