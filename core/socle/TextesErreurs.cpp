@@ -86,7 +86,7 @@ QString base(int code)
     case kNoMem:
         return QStringLiteral("mémoire insuffisante");
     default:
-        return QStringLiteral("erreur de la base de données n° %1").arg(code);
+        return QStringLiteral("la base de données a refusé l'opération (erreur n° %1)").arg(code);
     }
 }
 
