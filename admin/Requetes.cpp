@@ -328,8 +328,9 @@ qint64 Requetes::Export::ecrire(const QString& chemin, const std::function<void(
                                  .arg(Ansi::premierNonRepresentable(ligne))
                                  .arg(ecrites + 1));
             if (!f.ecrire(*octets))
-                throw Erreur(kAccesFichier, QStringLiteral("Impossible d'écrire le fichier %1 : %2.")
-                                                .arg(nomAffiche(chemin), f.cause()));
+                throw Erreur(
+                    kAccesFichier,
+                    QStringLiteral("Impossible d'écrire le fichier %1 : %2.").arg(nomAffiche(chemin), f.cause()));
             ++ecrites;
             if (apresLigne)
                 apresLigne();

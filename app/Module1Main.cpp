@@ -56,8 +56,7 @@ std::unique_ptr<QLockFile> VerrouInstance()
         if (verrou->getLockInfo(&processus, &hote, &programme))
             return {};
         QThread::msleep(kDelaiVerrouNaissant);
-        if (!verrou->getLockInfo(&processus, &hote, &programme) && verrou->removeStaleLockFile() &&
-            verrou->tryLock(0))
+        if (!verrou->getLockInfo(&processus, &hote, &programme) && verrou->removeStaleLockFile() && verrou->tryLock(0))
             return verrou;
         return {};
     }

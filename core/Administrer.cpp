@@ -6,14 +6,13 @@
 #include "FichierRemplace.h"
 #include "ListeUtilisateurs.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QBuffer>
 
 #include <sodium.h>
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -226,16 +225,11 @@ int EnregistrerUtilisateurs(const ListeUtilisateurs& liste)
     const auto octets = Ansi::encoderLignes(lignes);
     if (!octets)
         return -1;
-    QFile f(cible);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return -1;
-    const bool ecrit = f.write(*octets) == octets->size() && f.flush() && ::fsync(f.handle()) == 0;
-    f.close();
-    if (!ecrit || f.error() != QFileDevice::NoError) {
-        QFile::remove(cible);
-        return -1;
-    }
-    return 1;
+    // Owner-only, and named only once whole.
+    return FichierRemplace::remplacer(cible, *octets, nullptr, FichierRemplace::Mode::Creer,
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+               ? 1
+               : -1;
 }
 
 bool RemplacerUtilisateurs()

@@ -120,11 +120,13 @@ void Class4::Supprimer(const QString& sCle, int& iRet)
         t.valider();
     } catch (const Erreur& e) {
         // A backup stands for a deletion that was done: the one of a deletion that did not happen goes.
-        const QString reste = QFile::remove(sauvegarde) ? QString()
-                                                        : QStringLiteral("\r\nLa sauvegarde %1 n'a pas pu être effacée.")
-                                                              .arg(QDir::toNativeSeparators(sauvegarde));
-        throw Erreur(e.numero(), QStringLiteral("Le patient n'a pas été supprimé : %1.").arg(TextesErreurs::base(e.numero())) +
-                                     reste);
+        const QString reste = QFile::remove(sauvegarde)
+                                  ? QString()
+                                  : QStringLiteral("\r\nLa sauvegarde %1 n'a pas pu être effacée.")
+                                        .arg(QDir::toNativeSeparators(sauvegarde));
+        throw Erreur(e.numero(),
+                     QStringLiteral("Le patient n'a pas été supprimé : %1.").arg(TextesErreurs::base(e.numero())) +
+                         reste);
     }
     iRet = 1;
 }

@@ -5,8 +5,8 @@
 #include "Erreur.h"
 #include "FichierPatients.h"
 #include "FichierRemplace.h"
-#include "FichiersProteges.h"
 #include "Fichiers.h"
+#include "FichiersProteges.h"
 #include "RapportImport.h"
 #include "Semaines.h"
 

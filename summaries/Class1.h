@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Base.h"
-#include "FichierRemplace.h"
 #include "Fiches.h"
 #include "Groupage.h"
 #include "ImportRHS.h"
@@ -9,6 +8,8 @@
 #include <QString>
 
 #include <memory>
+
+class LotFichiers;
 
 // The summary service: the one door through which the rest of the program reaches the weekly summaries. A
 // caller makes one for one operation, sets its connection strings, calls one member and drops it. Messages

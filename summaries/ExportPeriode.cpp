@@ -4,6 +4,7 @@
 #include "Class1.h"
 #include "Erreur.h"
 #include "FichierCorrespondance.h"
+#include "FichierRemplace.h"
 #include "FichiersProteges.h"
 #include "LigneFixe.h"
 #include "Semaines.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Base.h"
-#include "FichierRemplace.h"
 #include "Groupage.h"
 
 #include <QDate>
@@ -11,6 +10,8 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+class LotFichiers;
 
 // The export of the summaries of a range of weeks with the two files of a transmission beside it: the
 // HOSP-PMSI file and the patient/stay correspondence file. The range is a period of a year (semesters before

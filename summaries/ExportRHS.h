@@ -1,13 +1,14 @@
 #pragma once
 
 #include "Base.h"
-#include "FichierRemplace.h"
 #include "FormatsRHS.h"
 
 #include <QString>
 #include <QVariant>
 
 #include <vector>
+
+class LotFichiers;
 
 // The RHS file of the stored summaries: one fixed-width line per summary, grouped or not, in one of the five
 // format choices. The selection goes into the work table Table1 (the export over a period reads it after),

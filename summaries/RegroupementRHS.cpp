@@ -3,8 +3,8 @@
 #include "Ansi.h"
 #include "Environnement.h"
 #include "Erreur.h"
-#include "FichierRemplace.h"
 #include "ExecutionGroupage.h"
+#include "FichierRemplace.h"
 #include "Fichiers.h"
 #include "FichiersTravail.h"
 #include "FormatsRHS.h"
@@ -170,7 +170,8 @@ void RegroupementRHS::Import_Merge(QString& sFicIn, int iPosition, const QString
         listings += kFinLigne;
     }
     QString erreur;
-    if (!FichierRemplace::remplacer(joint, groupees, &erreur) || !FichierRemplace::remplacer(journal, listings, &erreur))
+    if (!FichierRemplace::remplacer(joint, groupees, &erreur) ||
+        !FichierRemplace::remplacer(journal, listings, &erreur))
         throw Erreur(erreur);
     m_interlocuteur.ouvrir(journal);
 }

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -41,15 +42,34 @@ mode_t droitsDe(QFileDevice::Permissions p)
     return m;
 }
 
+constexpr qsizetype kLongueurSuffixe = 8;
+
 // A name beside the target that no other file of the folder takes for its own: hidden, and marked as a copy.
 QByteArray nomTravail(const QByteArray& dossier, const QByteArray& cible)
 {
     static constexpr char kLettres[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray suffixe(8, Qt::Uninitialized);
+    QByteArray suffixe(kLongueurSuffixe, Qt::Uninitialized);
     for (char& c : suffixe)
         c = kLettres[QRandomGenerator::global()->bounded(static_cast<int>(sizeof(kLettres) - 1))];
     const QByteArray nom = cible.mid(cible.lastIndexOf('/') + 1);
     return dossier + "/." + nom + '~' + suffixe;
+}
+
+// The work names of the target that a process killed between giving its file a name and renaming it left behind:
+// the new content whole, under a hidden name. The next write of the target takes them away.
+void retirerRestes(const QByteArray& dossier, const QByteArray& cible)
+{
+    const QByteArray debut = nomTravail(dossier, cible).chopped(kLongueurSuffixe);
+    const QString nomDebut = QFile::decodeName(debut.mid(debut.lastIndexOf('/') + 1));
+    const QDir d(QFile::decodeName(dossier));
+    for (const QString& nom : d.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (nom.size() != nomDebut.size() + kLongueurSuffixe || !nom.startsWith(nomDebut))
+            continue;
+        const QStringView suffixe = QStringView(nom).sliced(nomDebut.size());
+        if (std::all_of(suffixe.begin(), suffixe.end(),
+                        [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'); }))
+            ::unlink(QFile::encodeName(d.filePath(nom)).constData());
+    }
 }
 
 void synchroniserDossier(const QByteArray& dossier)
@@ -90,6 +110,7 @@ FichierRemplace::FichierRemplace(const QString& cible, Mode mode, QFileDevice::P
             return;
         }
     }
+    retirerRestes(m_dossier, m_cibleNative);
     const bool droitsFixes = existe || permissions;
     const mode_t droits = existe ? (st.st_mode & 07777) : droitsFixes ? droitsDe(permissions) : 0666;
     // Without /proc an unnamed file could not be given its name at the end: a named one stands in.
@@ -175,48 +196,54 @@ bool FichierRemplace::preparer()
     return true;
 }
 
-bool FichierRemplace::placer()
+bool FichierRemplace::nommer()
 {
     if (m_code != 0 || m_etat != Etat::Prepare)
         return echouer(EBADF);
-    if (m_nomTravail.isEmpty()) {
-        const QByteArray fd = "/proc/self/fd/" + QByteArray::number(m_fd);
-        if (m_mode == Mode::Creer) {
-            // The name is given only while no file has it: never over another file.
-            if (::linkat(AT_FDCWD, fd.constData(), AT_FDCWD, m_cibleNative.constData(), AT_SYMLINK_FOLLOW) != 0)
-                return echouer(errno);
-        } else {
-            // A name beside the target first, then the one rename that a reader sees whole.
-            QByteArray nom;
-            for (int essai = 0; nom.isEmpty() && essai < 100; ++essai) {
-                nom = nomTravail(m_dossier, m_cibleNative);
-                if (::linkat(AT_FDCWD, fd.constData(), AT_FDCWD, nom.constData(), AT_SYMLINK_FOLLOW) == 0)
-                    break;
-                const int e = errno;
-                nom.clear();
-                if (e != EEXIST)
-                    return echouer(e);
-            }
-            if (nom.isEmpty())
-                return echouer(EEXIST);
-            if (::rename(nom.constData(), m_cibleNative.constData()) != 0) {
-                const int e = errno;
-                ::unlink(nom.constData());
-                return echouer(e);
-            }
+    // A file that replaces its target gets a name beside it first, so that the rename is the one step a reader
+    // sees; one that must not replace another is given its own name at once, by placer().
+    if (!m_nomTravail.isEmpty() || m_mode == Mode::Creer)
+        return true;
+    const QByteArray fd = "/proc/self/fd/" + QByteArray::number(m_fd);
+    for (int essai = 0; essai < 100; ++essai) {
+        const QByteArray nom = nomTravail(m_dossier, m_cibleNative);
+        if (::linkat(AT_FDCWD, fd.constData(), AT_FDCWD, nom.constData(), AT_SYMLINK_FOLLOW) == 0) {
+            m_nomTravail = nom;
+            return true;
         }
-    } else if (m_mode == Mode::Creer) {
-        if (::link(m_nomTravail.constData(), m_cibleNative.constData()) != 0)
+        if (errno != EEXIST)
             return echouer(errno);
-        ::unlink(m_nomTravail.constData());
-        m_nomTravail.clear();
-    } else {
-        if (::rename(m_nomTravail.constData(), m_cibleNative.constData()) != 0)
-            return echouer(errno);
-        m_nomTravail.clear();
     }
+    return echouer(EEXIST);
+}
+
+bool FichierRemplace::renommer()
+{
+    if (!nommer())
+        return false;
+    if (m_mode == Mode::Creer) {
+        // The name is given only while no file has it: never over another file.
+        const int r = m_nomTravail.isEmpty()
+                          ? ::linkat(AT_FDCWD, ("/proc/self/fd/" + QByteArray::number(m_fd)).constData(), AT_FDCWD,
+                                     m_cibleNative.constData(), AT_SYMLINK_FOLLOW)
+                          : ::link(m_nomTravail.constData(), m_cibleNative.constData());
+        if (r != 0)
+            return echouer(errno);
+        if (!m_nomTravail.isEmpty())
+            ::unlink(m_nomTravail.constData());
+    } else if (::rename(m_nomTravail.constData(), m_cibleNative.constData()) != 0) {
+        return echouer(errno);
+    }
+    m_nomTravail.clear();
     fermer();
     m_etat = Etat::Place;
+    return true;
+}
+
+bool FichierRemplace::placer()
+{
+    if (!renommer())
+        return false;
     synchroniserDossier(m_dossier);
     return true;
 }
@@ -283,17 +310,24 @@ void LotFichiers::retirer(const QString& cible)
 bool LotFichiers::placer()
 {
     m_erreur.clear();
+    const auto echec = [this](const FichierRemplace& f) {
+        m_erreur = f.erreur();
+        return false;
+    };
+    // Everything whole and named on the disk first; then the renames follow one another, so that a set is mixed
+    // only by a crash in those few instants.
     for (const auto& f : m_fichiers) {
-        if (!f->abandonne() && !f->preparer()) {
-            m_erreur = f->erreur();
-            return false;
-        }
+        if (!f->abandonne() && (!f->preparer() || !f->nommer()))
+            return echec(*f);
     }
+    QList<QByteArray> dossiers;
     for (const auto& f : m_fichiers) {
-        if (!f->abandonne() && !f->placer()) {
-            m_erreur = f->erreur();
-            return false;
-        }
+        if (f->abandonne())
+            continue;
+        if (!f->renommer())
+            return echec(*f);
+        if (!dossiers.contains(f->m_dossier))
+            dossiers << f->m_dossier;
     }
     for (const QString& r : std::as_const(m_retraits)) {
         if (::unlink(QFile::encodeName(r).constData()) != 0 && errno != ENOENT) {
@@ -302,6 +336,9 @@ bool LotFichiers::placer()
                            .arg(QDir::toNativeSeparators(r), TextesErreurs::systeme(e));
             return false;
         }
+        dossiers << QFile::encodeName(QFileInfo(r).absolutePath());
     }
+    for (const QByteArray& d : std::as_const(dossiers))
+        synchroniserDossier(d);
     return true;
 }

@@ -60,8 +60,12 @@ public:
                                         Mode mode = Mode::Remplacer, QFileDevice::Permissions permissions = {});
 
 private:
+    friend class LotFichiers;
     enum class Etat { Ouvert, Prepare, Place, Abandonne };
 
+    // The prepared file named beside its target; then renamed over it (or named as it, Creer).
+    bool nommer();
+    bool renommer();
     bool echouer(int code);
     bool viderTampon();
     void fermer();

@@ -100,13 +100,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("dossier");
         QTest::addColumn<QString>("nom");
         const QList<std::pair<const char*, const char*>> noms = {
-            {"Bd", "Bdio.mdb"},          {"Bd", "BDIO.MDB"},  {"Bd/../Bd", "Bdio.mdb"}, {"lien", "bdio.mdb"},
-            {"Bd", "Bdio.mdb-wal"},      {"Bd", "Cim.mde"},   {".", "VANTOR.PSW"},      {"Temp/..", "vantor.ini"},
+            {"Bd", "Bdio.mdb"},     {"Bd", "BDIO.MDB"}, {"Bd/../Bd", "Bdio.mdb"}, {"lien", "bdio.mdb"},
+            {"Bd", "Bdio.mdb-wal"}, {"Bd", "Cim.mde"},  {".", "VANTOR.PSW"},      {"Temp/..", "vantor.ini"},
         };
         for (const auto& [quoi, ecriture] : ecritures())
             for (const auto& [dossier, nom] : noms)
-                QTest::addRow("%s_%s/%s", quoi, dossier, nom) << ecriture << QString::fromLatin1(dossier)
-                                                              << QString::fromLatin1(nom);
+                QTest::addRow("%s_%s/%s", quoi, dossier, nom)
+                    << ecriture << QString::fromLatin1(dossier) << QString::fromLatin1(nom);
     }
     void refuse()
     {

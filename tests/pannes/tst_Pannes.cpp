@@ -502,35 +502,31 @@ private Q_SLOTS:
                                                                    ? QString()
                                                                    : QStringLiteral("?");
                                                     }};
-        QTest::newRow("export_rhs") << Remplacement{"Export.txt", [](P& p) {
-                                                        InterlocuteurTest i;
-                                                        Class1 service(i);
-                                                        service.ConnAdo(p.chaine());
-                                                        qint32 n = 0;
-                                                        return dit([&] {
-                                                            service.Exporter(QStringLiteral("Export.txt"), p.racine(),
-                                                                             n, {}, {}, 4, 0);
-                                                        });
-                                                    },
-                                                    QStringLiteral("UPDATE RHS SET NbActes = 3")};
-        QTest::newRow("export_patients") << Remplacement{"Patients.txt", [](P& p) {
-                                                             InterlocuteurTest i;
-                                                             Class4 service(i);
-                                                             service.Connexion(p.chaine());
-                                                             int iRet = 0;
-                                                             return dit([&] {
-                                                                 service.Exporter(QStringLiteral("Patients.txt"),
-                                                                                  p.racine(), iRet);
-                                                             });
-                                                         }};
-        QTest::newRow("requetes") << Remplacement{"Requetes.sql", [](P& p) {
-                                                      return dit([&] {
-                                                          Requetes::EnregistrerRequete(
-                                                              p.chemin(QStringLiteral("Requetes.sql")),
-                                                              QStringLiteral("patients"),
-                                                              QStringLiteral("SELECT * FROM PATIENT"));
-                                                      });
-                                                  }};
+        QTest::newRow("export_rhs") << Remplacement{
+            "Export.txt",
+            [](P& p) {
+                InterlocuteurTest i;
+                Class1 service(i);
+                service.ConnAdo(p.chaine());
+                qint32 n = 0;
+                return dit([&] { service.Exporter(QStringLiteral("Export.txt"), p.racine(), n, {}, {}, 4, 0); });
+            },
+            QStringLiteral("UPDATE RHS SET NbActes = 3")};
+        QTest::newRow("export_patients") << Remplacement{
+            "Patients.txt", [](P& p) {
+                InterlocuteurTest i;
+                Class4 service(i);
+                service.Connexion(p.chaine());
+                int iRet = 0;
+                return dit([&] { service.Exporter(QStringLiteral("Patients.txt"), p.racine(), iRet); });
+            }};
+        QTest::newRow("requetes") << Remplacement{
+            "Requetes.sql", [](P& p) {
+                return dit([&] {
+                    Requetes::EnregistrerRequete(p.chemin(QStringLiteral("Requetes.sql")), QStringLiteral("patients"),
+                                                 QStringLiteral("SELECT * FROM PATIENT"));
+                });
+            }};
         QTest::newRow("resultat_csv") << Remplacement{"Resultat.csv", [](P& p) {
                                                           return dit([&] {
                                                               Requetes r;
