@@ -201,7 +201,7 @@ bool FichierRemplace::nommer()
     if (m_code != 0 || m_etat != Etat::Prepare)
         return echouer(EBADF);
     // A file that replaces its target gets a name beside it first, so that the rename is the one step a reader
-    // sees; one that must not replace another is given its own name at once, by placer().
+    // sees; one that must not replace another is given its own name at once, by renommer().
     if (!m_nomTravail.isEmpty() || m_mode == Mode::Creer)
         return true;
     const QByteArray fd = "/proc/self/fd/" + QByteArray::number(m_fd);
