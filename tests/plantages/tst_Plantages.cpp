@@ -8,7 +8,6 @@
 //   tst_Plantages --secondes <n>    kills at random moments for about n seconds per operation (scripts/plantages.sh)
 #include "Base.h"
 #include "Class1.h"
-#include "DialogueDiagnostics.h"
 #include "Environnement.h"
 #include "ExportPeriode.h"
 #include "Fabrique.h"
@@ -21,6 +20,7 @@
 #include "OutilsTest.h"
 #include "Reglages.h"
 #include "Schema.h"
+#include "SejourNeuf.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -77,44 +77,7 @@ const std::vector<Operation>& operations()
 
 // ---- The child: one operation on a program folder, as the program runs it. ----
 
-// The diagnosis dialog of the entry form: no associated diagnosis.
-struct SansDiagnostics : DialogueDiagnostics
-{
-    QString liste;
-    [[nodiscard]] QString sTabDiag() const override { return liste; }
-    void sTabDiag(const QString& l) override { liste = l; }
-    void Saisir(const QString&) override {}
-};
 using Feuille = FeuilleSansFenetre<SansDiagnostics>;
-
-// A new full-time stay from Monday 4 January 2010 to Sunday 25 April 2010, as the stay card hands it over.
-TableauSM nouveauSejour(const QString& idSejour)
-{
-    using namespace FormatsRHS;
-    TableauSM t;
-    t[IndexSM::TypeActiv] = QStringLiteral("1");
-    t[IndexSM::IdSejour] = idSejour;
-    t[IndexSM::NumAdminSejour] = QStringLiteral("PLANT") + idSejour.trimmed();
-    t[IndexSM::Um] = QStringLiteral("1001");
-    t[IndexSM::DateEnt] = QStringLiteral("04012010");
-    t[IndexSM::ModeEnt] = QStringLiteral("8");
-    t[IndexSM::Provenance] = QStringLiteral(" ");
-    t[IndexSM::DateSor] = QStringLiteral("25042010");
-    t[IndexSM::ModeSor] = QStringLiteral("8");
-    t[IndexSM::Destination] = QStringLiteral(" ");
-    Valeurs v;
-    v[IdSejour] = idSejour;
-    v[Um] = t[IndexSM::Um];
-    v[TypeActiv] = t[IndexSM::TypeActiv];
-    v[DateEnt] = t[IndexSM::DateEnt];
-    v[ModeEnt] = t[IndexSM::ModeEnt];
-    v[Provenance] = t[IndexSM::Provenance];
-    v[DateSor] = t[IndexSM::DateSor];
-    v[ModeSor] = t[IndexSM::ModeSor];
-    v[Destination] = t[IndexSM::Destination];
-    t[IndexSM::IdMvt] = cleMouvement(v);
-    return t;
-}
 
 void pret()
 {
@@ -167,7 +130,7 @@ int enfant(const QString& operation, const QString& dossier)
             feuilles.push_back(std::make_unique<Feuille>(i));
             return feuilles.back().get();
         });
-        const TableauSM t = nouveauSejour(idSejour);
+        const TableauSM t = nouveauSejour(idSejour, QStringLiteral("PLANT"));
         Class1 service(i);
         service.Connx(chaine);
         service.ConnAdo(chaine);
