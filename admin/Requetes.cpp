@@ -3,11 +3,12 @@
 #include "Ansi.h"
 #include "Environnement.h"
 #include "Erreur.h"
+#include "FichierRemplace.h"
+#include "FichiersProteges.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QSqlRecord>
 
 namespace {
@@ -243,6 +244,7 @@ void Requetes::EnregistrerRequete(const QString& fichier, const QString& nom, co
     if (fichier.trimmed().isEmpty())
         throw Erreur(kSansFichier, QStringLiteral("Aucun fichier de requêtes n'est indiqué."));
     const QString chemin = Environnement::trouverFichier(fichier);
+    FichiersProteges::refuser(chemin);
 
     QString uneLigne = requete;
     uneLigne.replace(QLatin1String("\r\n"), QLatin1String(" "));
@@ -265,8 +267,10 @@ void Requetes::EnregistrerRequete(const QString& fichier, const QString& nom, co
     if (!octets.isEmpty() && !octets.endsWith('\n'))
         octets += "\r\n";
     octets += *ajout;
-    if (!Ansi::ecrireOctets(chemin, octets))
-        throw Erreur(kAccesFichier, QStringLiteral("Impossible d'écrire le fichier %1.").arg(nomAffiche(chemin)));
+    FichierRemplace f(chemin);
+    if (!f.ecrire(octets) || !f.valider())
+        throw Erreur(kAccesFichier,
+                     QStringLiteral("Impossible d'écrire le fichier %1 : %2.").arg(nomAffiche(chemin), f.cause()));
 }
 
 QString Requetes::texteCsv(const QVariant& valeur)
@@ -303,10 +307,8 @@ Requetes::Export::Export(const Base::Connexion& cx, const QString& sql) : m_requ
 
 qint64 Requetes::Export::ecrire(const QString& chemin, const std::function<void()>& apresLigne)
 {
-    QSaveFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly))
-        throw Erreur(kAccesFichier,
-                     QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(nomAffiche(chemin), f.errorString()));
+    FichiersProteges::refuser(chemin);
+    FichierRemplace f(chemin);
     qint64 ecrites = 0;
     try {
         const int champs = m_requete.ligne().count();
@@ -325,24 +327,24 @@ qint64 Requetes::Export::ecrire(const QString& chemin, const std::function<void(
                                             "le fichier.")
                                  .arg(Ansi::premierNonRepresentable(ligne))
                                  .arg(ecrites + 1));
-            if (f.write(*octets) != octets->size())
+            if (!f.ecrire(*octets))
                 throw Erreur(
                     kAccesFichier,
-                    QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(nomAffiche(chemin), f.errorString()));
+                    QStringLiteral("Impossible d'écrire le fichier %1 : %2.").arg(nomAffiche(chemin), f.cause()));
             ++ecrites;
             if (apresLigne)
                 apresLigne();
             m_ligne = m_requete.suivant();
         }
     } catch (...) {
-        f.cancelWriting();
+        f.abandonner();
         m_ligne = false;
         m_requete.finir();
         throw;
     }
     m_requete.finir();
-    if (!f.commit())
+    if (!f.valider())
         throw Erreur(kAccesFichier,
-                     QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(nomAffiche(chemin), f.errorString()));
+                     QStringLiteral("Impossible d'écrire le fichier %1 : %2.").arg(nomAffiche(chemin), f.cause()));
     return ecrites;
 }

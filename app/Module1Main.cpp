@@ -19,12 +19,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QThread>
 
 #include <optional>
 
 namespace {
 
 const QString kInformation = QStringLiteral("Information");
+// Milliseconds a lock file without its process number is left to the instance that may be writing it.
+constexpr unsigned long kDelaiVerrouNaissant = 200;
 
 QString lireIni(const QString& section, const QString& cle)
 {
@@ -43,8 +46,20 @@ std::unique_ptr<QLockFile> VerrouInstance()
     verrou->setStaleLockTime(0);
     if (verrou->tryLock(0))
         return verrou;
-    if (verrou->error() == QLockFile::LockFailedError)
+    if (verrou->error() == QLockFile::LockFailedError) {
+        // A lock file without a process number (made, then a crash or a power cut before its number was written)
+        // names no instance: it is stale. A starting instance writes its number just after making the file, so it
+        // is given that moment; and the file is taken over only when no running process holds it.
+        qint64 processus = 0;
+        QString hote;
+        QString programme;
+        if (verrou->getLockInfo(&processus, &hote, &programme))
+            return {};
+        QThread::msleep(kDelaiVerrouNaissant);
+        if (!verrou->getLockInfo(&processus, &hote, &programme) && verrou->removeStaleLockFile() && verrou->tryLock(0))
+            return verrou;
         return {};
+    }
     // Without the lock a second instance could start on the same files: the start ends here.
     throw Erreur(QStringLiteral("Le verrou %1 ne peut pas être créé : le dossier du programme doit être accessible "
                                 "en écriture. Le logiciel ne peut pas démarrer.")

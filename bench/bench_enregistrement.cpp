@@ -7,7 +7,6 @@
 // the database (Base) and the establishment's FINESS number.
 #include "Base.h"
 #include "Class1.h"
-#include "DialogueDiagnostics.h"
 #include "Environnement.h"
 #include "Erreur.h"
 #include "FeuilleSansFenetre.h"
@@ -16,6 +15,7 @@
 #include "Groupage.h"
 #include "Ini.h"
 #include "Mesures.h"
+#include "SejourNeuf.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,51 +28,12 @@
 
 namespace {
 
-// The diagnosis dialog: the saves type no associated diagnosis.
-struct SansDiagnostics : DialogueDiagnostics
-{
-    QString liste;
-    [[nodiscard]] QString sTabDiag() const override { return liste; }
-    void sTabDiag(const QString& l) override { liste = l; }
-    void Saisir(const QString&) override {}
-};
-
 using Feuille = FeuilleSansFenetre<SansDiagnostics>;
 
 void ecrireIni(const char* section, const char* cle, const QString& valeur)
 {
     if (!Module6::EcrireIni(Environnement::fichierIni(), QLatin1String(section), QLatin1String(cle), valeur))
         throw Erreur(QStringLiteral("Vantor.ini ne peut pas être écrit."));
-}
-
-// A new full-time stay of the patient, its movement from Monday 4 January 2010 to Sunday 25 April 2010 (16 weeks),
-// as the stay card hands it over.
-TableauSM nouveauSejour(const QString& idSejour)
-{
-    using namespace FormatsRHS;
-    TableauSM t;
-    t[IndexSM::TypeActiv] = QStringLiteral("1");
-    t[IndexSM::IdSejour] = idSejour;
-    t[IndexSM::NumAdminSejour] = QStringLiteral("BANC") + idSejour.trimmed();
-    t[IndexSM::Um] = QStringLiteral("1001");
-    t[IndexSM::DateEnt] = QStringLiteral("04012010");
-    t[IndexSM::ModeEnt] = QStringLiteral("8");
-    t[IndexSM::Provenance] = QStringLiteral(" ");
-    t[IndexSM::DateSor] = QStringLiteral("25042010");
-    t[IndexSM::ModeSor] = QStringLiteral("8");
-    t[IndexSM::Destination] = QStringLiteral(" ");
-    Valeurs v;
-    v[IdSejour] = idSejour;
-    v[Um] = t[IndexSM::Um];
-    v[TypeActiv] = t[IndexSM::TypeActiv];
-    v[DateEnt] = t[IndexSM::DateEnt];
-    v[ModeEnt] = t[IndexSM::ModeEnt];
-    v[Provenance] = t[IndexSM::Provenance];
-    v[DateSor] = t[IndexSM::DateSor];
-    v[ModeSor] = t[IndexSM::ModeSor];
-    v[Destination] = t[IndexSM::Destination];
-    t[IndexSM::IdMvt] = cleMouvement(v);
-    return t;
 }
 
 // Opens the entry form on the new stay's movement, then saves `fois` of its free weeks one after the other, each
@@ -87,7 +48,7 @@ double enregistrer(const QString& base, const QString& patient, const QString& i
         feuilles.push_back(std::make_unique<Feuille>(interlocuteur));
         return feuilles.back().get();
     });
-    const TableauSM t = nouveauSejour(idSejour);
+    const TableauSM t = nouveauSejour(idSejour, QStringLiteral("BANC"));
     {
         Class1 service(interlocuteur);
         service.Connx(chaine);

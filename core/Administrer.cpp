@@ -3,16 +3,16 @@
 #include "Ansi.h"
 #include "Environnement.h"
 #include "Erreur.h"
+#include "FichierRemplace.h"
 #include "ListeUtilisateurs.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <sodium.h>
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -114,16 +114,9 @@ bool ecrireProvisoire(const QByteArray& octets)
     const QString cible = fichierProvisoire();
     if (QFileInfo::exists(cible) && !QFile::remove(cible))
         return false;
-    QFile f(cible);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return false;
-    const bool ecrit = f.write(octets) == octets.size() && f.flush() && ::fsync(f.handle()) == 0;
-    f.close();
-    if (!ecrit || f.error() != QFileDevice::NoError) {
-        QFile::remove(cible);
-        return false;
-    }
-    return true;
+    // Owner-only, and named only once whole.
+    return FichierRemplace::remplacer(cible, octets, nullptr, FichierRemplace::Mode::Creer,
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 } // namespace
@@ -286,16 +279,17 @@ int CreerAdministrateur(const QString& nom, const QString& motDePasse)
 {
     if (!PremierLancement())
         return -1;
-    const QString chemin = fichierUtilisateurs();
-    QSaveFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly))
-        return -1;
-    const int r = AjouterUtilisateur(nom, motDePasse, f);
-    if (r != 1 || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        f.cancelWriting();
-        return r == 1 ? -1 : r;
-    }
-    return f.commit() ? 1 : -1;
+    QByteArray octets;
+    QBuffer tampon(&octets);
+    tampon.open(QIODevice::WriteOnly);
+    const int r = AjouterUtilisateur(nom, motDePasse, tampon);
+    if (r != 1)
+        return r;
+    // Owner-only from its first byte, and never over a users file made meanwhile.
+    return FichierRemplace::remplacer(fichierUtilisateurs(), octets, nullptr, FichierRemplace::Mode::Creer,
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+               ? 1
+               : -1;
 }
 
 } // namespace Administrer

@@ -5,6 +5,8 @@
 #include <QAtomicInteger>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
@@ -19,14 +21,64 @@ QString nouveauNom()
     return QStringLiteral("vantor_%1").arg(compteur.fetchAndAddRelaxed(1) + 1);
 }
 
-// An SQLite file begins with this text. An empty file is no database: SQLite would take it for a new one
-// and the upgrades would then build tables in it, so it is refused as any other content is.
-bool estBaseSqlite(const QString& chemin)
+// The refusal of a file that is no database. An empty file is one: SQLite would take it for a new database and
+// the upgrades would then build tables in it. Its size comes from the file's description (no descriptor); any other
+// content is judged by SQLite itself, never by reading the file outside it: closing a descriptor of the file
+// would drop every lock that SQLite holds on it for the connections already open in this process, and another
+// process would then delete the journal under them.
+Erreur pasUneBase(const QString& chemin)
 {
-    QFile f(chemin);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+    return Erreur(QStringLiteral("Le fichier « %1 » n'est pas une base de données que le logiciel peut ouvrir "
+                                 "(fichier vide ou d'un autre format) ; il est laissé tel quel.")
+                      .arg(chemin));
+}
+
+// The connections of this process on each database file, by the file's canonical path.
+struct Ouvertes
+{
+    QMutex verrou;
+    QHash<QString, int> parFichier;
+    QHash<QString, QString> fichierDe;
+};
+
+Ouvertes& ouvertes()
+{
+    static Ouvertes o;
+    return o;
+}
+
+void enregistrer(const QString& nom, const QString& fichier)
+{
+    Ouvertes& o = ouvertes();
+    const QMutexLocker garde(&o.verrou);
+    o.fichierDe.insert(nom, fichier);
+    ++o.parFichier[fichier];
+}
+
+// The file of the connection when it was the last one of the process on it; "" otherwise.
+QString oublier(const QString& nom)
+{
+    Ouvertes& o = ouvertes();
+    const QMutexLocker garde(&o.verrou);
+    const QString fichier = o.fichierDe.take(nom);
+    if (fichier.isEmpty() || --o.parFichier[fichier] > 0)
+        return {};
+    o.parFichier.remove(fichier);
+    return fichier;
+}
+
+// A reading connection cannot write the journal back into the file: when the last connection of the process on a
+// file is one, the journal files would stay beside it after it closes. A brief writing connection does then what
+// the close of the last writer does, the journal written back and removed, unless another process still uses the
+// file.
+void rangerJournal(const QString& fichier)
+{
+    if (!QFileInfo::exists(fichier + QStringLiteral("-wal")))
+        return;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(fichier).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+        sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
 }
 
 // LIKE that ignores case for every letter, accented ones included ("hélène" finds "HÉLÈNE"), as the old
@@ -255,10 +307,8 @@ Connexion::Connexion(const QString& chaineOuChemin, Acces acces)
     const QFileInfo info(m_chemin);
     if (m_chemin.isEmpty() || !info.isFile())
         throw Erreur(QStringLiteral("Base de données introuvable : %1").arg(m_chemin));
-    if (!estBaseSqlite(m_chemin))
-        throw Erreur(QStringLiteral("Le fichier « %1 » n'est pas une base de données que le logiciel peut ouvrir "
-                                    "(fichier vide ou d'un autre format) ; il est laissé tel quel.")
-                         .arg(m_chemin));
+    if (info.size() == 0)
+        throw pasUneBase(m_chemin);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_nom);
         const bool lecture = acces == Acces::Lecture;
@@ -268,11 +318,17 @@ Connexion::Connexion(const QString& chaineOuChemin, Acces acces)
                                  ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000")
                                  : QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000"));
         QString echec;
+        bool etranger = false;
         if (!db.open()) {
             echec = db.lastError().text();
         } else {
             QSqlQuery q(db);
-            if (lecture) {
+            // Reading the schema is the first read of the file: another format fails here, before anything is
+            // written.
+            if (!q.exec(QStringLiteral("PRAGMA schema_version"))) {
+                echec = q.lastError().text();
+                etranger = q.lastError().nativeErrorCode().toInt() == SQLITE_NOTADB;
+            } else if (lecture) {
                 // A reading connection leaves the journal mode as the file has it: changing it is a write.
                 if (!q.exec(QStringLiteral("PRAGMA query_only=1")) || !q.exec(QStringLiteral("PRAGMA query_only")) ||
                     !q.next() || q.value(0).toInt() != 1)
@@ -286,6 +342,8 @@ Connexion::Connexion(const QString& chaineOuChemin, Acces acces)
             db.close();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_nom);
+            if (etranger)
+                throw pasUneBase(m_chemin);
             throw Erreur(QStringLiteral("Impossible d'ouvrir la base %1 : %2").arg(m_chemin, echec));
         }
         installerLike(db);
@@ -293,6 +351,7 @@ Connexion::Connexion(const QString& chaineOuChemin, Acces acces)
         if (lecture)
             installerLectureSeule(db);
     }
+    enregistrer(m_nom, info.canonicalFilePath());
 }
 
 Connexion::~Connexion()
@@ -303,6 +362,9 @@ Connexion::~Connexion()
             db.close();
     }
     QSqlDatabase::removeDatabase(m_nom);
+    const QString fichier = oublier(m_nom);
+    if (!fichier.isEmpty() && m_acces == Acces::Lecture)
+        rangerJournal(fichier);
 }
 
 QSqlQuery Connexion::executer(const QString& sql, std::initializer_list<QVariant> valeurs) const

@@ -4,6 +4,7 @@
 #include "Class3.h"
 #include "Environnement.h"
 #include "Erreur.h"
+#include "FichierRemplace.h"
 #include "Fichiers.h"
 #include "FichiersTravail.h"
 #include "FormatsRHS.h"
@@ -11,7 +12,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -91,9 +91,7 @@ QString FichierNonGroupe(QString& fichier, int mode)
         throw Erreur(QStringLiteral("Le fichier ne peut pas être lu : %1").arg(fichier));
     // Line by line and byte for byte (one byte, one character): a file of any size takes the memory of a line.
     // The grouped markers stand within the first 24 characters.
-    QSaveFile out(sortie);
-    if (!out.open(QIODevice::WriteOnly))
-        throw Erreur(QStringLiteral("Le fichier ne peut pas être écrit : %1").arg(sortie));
+    FichierRemplace out(sortie);
     constexpr qsizetype kTete = 24;
     bool ecrit = true;
     while (ecrit && !in.atEnd()) {
@@ -106,12 +104,12 @@ QString FichierNonGroupe(QString& fichier, int mode)
                                     ? FormatsRHS::kLongueurEntete
                                     : 0;
         const qsizetype n = l.size() - debut;
-        ecrit = out.write(l.constData() + debut, n) == n && out.write("\r\n", 2) == 2;
+        ecrit = out.ecrire(QByteArrayView(l).sliced(debut, n)) && out.ecrire("\r\n");
     }
     if (in.error() != QFileDevice::NoError)
         throw Erreur(QStringLiteral("Le fichier ne peut pas être lu : %1").arg(fichier));
-    if (!ecrit || !out.commit())
-        throw Erreur(QStringLiteral("Le fichier ne peut pas être écrit : %1").arg(sortie));
+    if (!ecrit || !out.valider())
+        throw Erreur(QStringLiteral("Le fichier ne peut pas être écrit : %1 (%2).").arg(sortie, out.cause()));
     fichier = sortie;
     return sortie;
 }

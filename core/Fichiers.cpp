@@ -3,14 +3,11 @@
 #include "Base.h"
 #include "Environnement.h"
 #include "Erreur.h"
+#include "FichierRemplace.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -40,11 +37,6 @@ void ajouterNue(QByteArrayView ligne, QByteArray& sortie)
     }
     sortie.append(ligne);
     sortie += "\r\n";
-}
-
-std::filesystem::path cheminNatif(const QString& chemin)
-{
-    return std::filesystem::path(QFile::encodeName(chemin).toStdString());
 }
 
 } // namespace
@@ -80,24 +72,21 @@ void CopierFichier(const QString& source, const QString& cible)
     QFile entree(source);
     if (!entree.open(QIODevice::ReadOnly))
         throw Erreur(70, QStringLiteral("Lecture impossible de %1 : %2").arg(source, entree.errorString()));
-    QSaveFile sortie(cible);
-    if (!sortie.open(QIODevice::WriteOnly))
-        throw Erreur(75, QStringLiteral("Écriture impossible de %1 : %2").arg(cible, sortie.errorString()));
-    if (!c.exists())
-        sortie.setPermissions(s.permissions());
+    FichierRemplace sortie(cible, FichierRemplace::Mode::Remplacer,
+                           c.exists() ? QFileDevice::Permissions() : s.permissions());
     while (!entree.atEnd()) {
         const QByteArray bloc = entree.read(1 << 20);
         if (bloc.isEmpty() && entree.error() != QFileDevice::NoError)
             break;
-        if (sortie.write(bloc) != bloc.size())
+        if (!sortie.ecrire(bloc))
             break;
     }
     if (entree.error() != QFileDevice::NoError) {
-        sortie.cancelWriting();
+        sortie.abandonner();
         throw Erreur(70, QStringLiteral("Lecture impossible de %1 : %2").arg(source, entree.errorString()));
     }
-    if (!sortie.commit())
-        throw Erreur(75, QStringLiteral("Écriture impossible de %1 : %2").arg(cible, sortie.errorString()));
+    if (!sortie.valider())
+        throw Erreur(75, sortie.erreur());
 }
 
 void CopierFichierRef(const QString& source, const QString& cible)
@@ -115,8 +104,8 @@ void RetirerGuillemets(const QString& nom, const QString& dossier, int& compteur
     const QString chemin = Environnement::trouverFichier(QDir(dossier).filePath(nom));
     if (!QFileInfo(chemin).isFile())
         return;
-    const QString copie = chemin + QLatin1Char('$');
-    const QString restee = Environnement::trouverFichier(copie);
+    // A work copy that a former version left beside the file goes first.
+    const QString restee = Environnement::trouverFichier(chemin + QLatin1Char('$'));
     if (QFileInfo::exists(restee) && !QFile::remove(restee))
         throw Erreur(75, QStringLiteral("Impossible de supprimer %1.").arg(restee));
 
@@ -141,26 +130,9 @@ void RetirerGuillemets(const QString& nom, const QString& dossier, int& compteur
         debut = suite;
     }
 
-    QFile sortie(copie);
-    const auto echec = [&](const QString& quoi) {
-        const QString raison = sortie.errorString();
-        sortie.close();
-        QFile::remove(copie);
-        throw Erreur(75, QStringLiteral("Écriture impossible de %1 : %2").arg(quoi, raison));
-    };
-    if (!sortie.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        echec(copie);
-    sortie.setPermissions(QFile::permissions(chemin));
-    if (sortie.write(octets) != octets.size() || !sortie.flush())
-        echec(copie);
-    sortie.close();
-    std::error_code e;
-    std::filesystem::rename(cheminNatif(copie), cheminNatif(chemin), e);
-    if (e) {
-        QFile::remove(copie);
-        throw Erreur(75,
-                     QStringLiteral("Écriture impossible de %1 : %2").arg(chemin, QString::fromStdString(e.message())));
-    }
+    QString erreur;
+    if (!FichierRemplace::remplacer(chemin, octets, &erreur))
+        throw Erreur(75, erreur);
     compteur += nombre;
 }
 

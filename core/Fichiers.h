@@ -22,10 +22,10 @@ void CopierFichierRef(const QString& source, const QString& cible);
 // Rewrites an exported text file of the folder so that each line holds its bare record: a line written as
 // one quoted value ("…", a quote inside written twice) loses its outer quotes and gets its doubled quotes back
 // as one; any other line (our exports write bare lines) stays as it is. Each line adds one to the counter,
-// which is never reset. The work copy, the file's name followed by "$", is deleted first when an earlier
-// run left it, written, then renamed over the file. A missing file changes nothing. Throws Erreur when the
-// file cannot be read or the copy written or put in place; the file then keeps its lines and the counter
-// its value.
+// which is never reset. A work copy of an earlier run, the file's name followed by "$", is deleted first; the
+// new content is written beside the file and renamed over it (FichierRemplace). A missing file changes nothing.
+// Throws Erreur when the file cannot be read or the new one written or put in place; the file then keeps its
+// lines and the counter its value.
 void RetirerGuillemets(const QString& nom, const QString& dossier, int& compteur);
 
 } // namespace Module6

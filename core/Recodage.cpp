@@ -70,6 +70,22 @@ void tenter(const std::function<void()>& instruction)
     }
 }
 
+// The fact that the summaries were recoded, kept in the main database in the transaction of the recoding: a row
+// of MAJ, whose keys are named as in the settings' section of the same name.
+bool recodageFait(const Base::Connexion& c)
+{
+    return BaseCatalogue::tableExiste(c, QStringLiteral("MAJ")) &&
+           c.valeur(QStringLiteral("SELECT count(*) FROM MAJ WHERE Cle = ? COLLATE NOCASE AND Valeur = '1'"),
+                    {Reglages::Cle::kRecod})
+                   .toInt() > 0;
+}
+
+void noterRecodage(const Base::Connexion& c)
+{
+    c.executer(QStringLiteral("CREATE TABLE IF NOT EXISTS MAJ (Cle TEXT PRIMARY KEY COLLATE NOCASE, Valeur TEXT)"));
+    c.executer(QStringLiteral("INSERT OR REPLACE INTO MAJ (Cle, Valeur) VALUES (?, '1')"), {Reglages::Cle::kRecod});
+}
+
 } // namespace
 
 namespace Recodage {
@@ -102,15 +118,16 @@ void RecoderActesRHS(const QString& connexionPrincipale)
 {
     // The pairs are read first, so that whether acts will be recoded is known before anything changes.
     const auto paires = lireRecod(-1, -1);
-    // Recoded acts whose flag cannot be written would be recoded again at the next start, and a chain of
-    // pairs would carry an act one step further each time: nothing is recoded unless the flag can follow.
     const QString ini = Environnement::fichierIni();
-    if (paires && !Module6::IniModifiable(ini))
-        throw Erreur(QStringLiteral("Le recodage des actes n'a pas été fait : le fichier %1 ne peut pas être "
-                                    "modifié, et son indicateur de recodage doit y être écrit.")
-                         .arg(ini));
     const Base::Connexion c(connexionPrincipale);
     Base::Transaction t(c);
+    // Acts recoded twice would carry a chain of pairs one step further: the database says whether its acts were
+    // recoded, whatever became of the settings' flag, which then only catches up.
+    if (recodageFait(c)) {
+        (void)t.annuler();
+        (void)Module6::EcrireIni(ini, Reglages::Section::kMaj, Reglages::Cle::kRecod, QStringLiteral("1"));
+        return;
+    }
     c.executer(QStringLiteral("UPDATE RHS SET Catalogue = 2 WHERE CAST(substr(NumSem, -4) AS INTEGER) >= 2003 "
                               "AND Catalogue = 1 AND trim(coalesce(Actes, '')) = ''"));
     if (!paires) {
@@ -147,12 +164,12 @@ void RecoderActesRHS(const QString& connexionPrincipale)
             maj.executer({nouveau, l.id});
     }
     c.executer(QStringLiteral("UPDATE RHS SET Catalogue = 2 WHERE Catalogue > 0 AND Catalogue <> 2"));
+    noterRecodage(c);
     t.valider();
 
-    if (!Module6::EcrireIni(ini, Reglages::Section::kMaj, Reglages::Cle::kRecod, QStringLiteral("1")))
-        throw Erreur(
-            QStringLiteral("Le recodage des actes est fait, mais son indicateur n'a pas pu être écrit dans %1.")
-                .arg(ini));
+    // The flag follows; should it not be written (a full disk, a read-only file), the next start learns from the
+    // database that the recoding was done.
+    (void)Module6::EcrireIni(ini, Reglages::Section::kMaj, Reglages::Cle::kRecod, QStringLiteral("1"));
 }
 
 void RecoderActesTable2(Base::Connexion& c)

@@ -11,11 +11,11 @@
 namespace Module1 {
 
 // Recodes the summaries of the main database once: every summary of catalogue 1 or 2 ends with
-// catalogue 2, its acts recoded where Recod knows them. All in one transaction; [MAJ] Recod = "1" of
-// Vantor.ini is written only after it is committed, so an interrupted run is simply run again. When
-// Recod is there but Vantor.ini cannot be modified, nothing is touched (Erreur): the acts would be recoded
-// again at the next start. A catalogue without Recod is not an error: only the acts-less summaries change,
-// and the flag stays unset. Throws Erreur.
+// catalogue 2, its acts recoded where Recod knows them. All in one transaction, which also records in the
+// database (table MAJ, key Recod) that the recoding was done: an interrupted run is simply run again, and a run
+// that was committed is never run twice, whatever became of the flag [MAJ] Recod = "1" of Vantor.ini, written
+// after the commit (a database that says it was recoded only gets the flag written). A catalogue without Recod
+// is not an error: only the acts-less summaries change, and nothing is recorded. Throws Erreur.
 void RecoderActesRHS(const QString& connexionPrincipale);
 
 // Recodes the work table Table2 of an RHS import on the caller's open connection (rows of 2003 and

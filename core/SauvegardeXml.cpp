@@ -1,15 +1,15 @@
 #include "SauvegardeXml.h"
 
 #include "Erreur.h"
+#include "FichierRemplace.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlField>
-#include <QTemporaryFile>
 #include <QXmlStreamWriter>
 
-#include <unistd.h>
+#include <cerrno>
 
 namespace {
 
@@ -117,21 +117,18 @@ void ecrire(const QString& chemin, const QString& table, const QSqlRecord& colon
         throw Erreur(kFichierExistant, QStringLiteral("Le fichier de sauvegarde %1 existe déjà.").arg(affiche));
     const QByteArray octets = document(table, colonnes, lignes);
     const QString dossier = QFileInfo(chemin).absolutePath();
-    const Erreur impossible(kEcritureImpossible, QStringLiteral("Impossible d'écrire la sauvegarde %1.").arg(affiche));
     if (!QFileInfo(dossier).isDir())
         throw Erreur(
             kEcritureImpossible,
             QStringLiteral("Le dossier de sauvegarde %1 n'existe pas.").arg(QDir::toNativeSeparators(dossier)));
-    QTemporaryFile copie(dossier + QStringLiteral("/sauvegarde-XXXXXX.tmp"));
-    if (!copie.open() || copie.write(octets) != octets.size() || !copie.flush() || ::fsync(copie.handle()) != 0)
-        throw impossible;
-    // Renamed only when no file of that name has appeared meanwhile: never over another backup.
-    if (!copie.rename(chemin)) {
-        if (QFileInfo::exists(chemin))
-            throw Erreur(kFichierExistant, QStringLiteral("Le fichier de sauvegarde %1 existe déjà.").arg(affiche));
-        throw impossible;
-    }
-    copie.setAutoRemove(false);
+    // Named only when no file has that name, even one made meanwhile: never over another backup.
+    FichierRemplace f(chemin, FichierRemplace::Mode::Creer);
+    if (f.ecrire(octets) && f.valider())
+        return;
+    if (f.code() == EEXIST)
+        throw Erreur(kFichierExistant, QStringLiteral("Le fichier de sauvegarde %1 existe déjà.").arg(affiche));
+    throw Erreur(kEcritureImpossible,
+                 QStringLiteral("Impossible d'écrire la sauvegarde %1 : %2.").arg(affiche, f.cause()));
 }
 
 } // namespace SauvegardeXml

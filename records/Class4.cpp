@@ -7,9 +7,11 @@
 #include "Reglages.h"
 #include "SauvegardeXml.h"
 #include "Semaines.h"
+#include "TextesErreurs.h"
 #include "TransfertPatients.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -102,17 +104,30 @@ void Class4::Supprimer(const QString& sCle, int& iRet)
     const QString dossier = Environnement::trouverFichier(sauver);
     const QString nom =
         Environnement::maintenant().toString(QStringLiteral("ddMMyyyy_HHmmss")) + QStringLiteral(".xml");
-    SauvegardeXml::ecrire(QDir(dossier).filePath(nom), QStringLiteral("PATIENT"), ligne, {ligne});
+    const QString sauvegarde = QDir(dossier).filePath(nom);
+    SauvegardeXml::ecrire(sauvegarde, QStringLiteral("PATIENT"), ligne, {ligne});
 
-    Base::Transaction t(connexion);
-    connexion.executer(QStringLiteral("DELETE FROM PATIENT WHERE IdPat = ?"), {sCle});
-    connexion.executer(QStringLiteral("DELETE FROM RHS WHERE IdMvt IN (SELECT MVT.IdMvt FROM MVT "
-                                      "JOIN SEJOUR ON MVT.IdSejour = SEJOUR.IdSejour WHERE SEJOUR.NumAdmin = ?)"),
-                       {sCle});
-    connexion.executer(
-        QStringLiteral("DELETE FROM MVT WHERE IdSejour IN (SELECT IdSejour FROM SEJOUR WHERE NumAdmin = ?)"), {sCle});
-    connexion.executer(QStringLiteral("DELETE FROM SEJOUR WHERE NumAdmin = ?"), {sCle});
-    t.valider();
+    try {
+        Base::Transaction t(connexion);
+        connexion.executer(QStringLiteral("DELETE FROM PATIENT WHERE IdPat = ?"), {sCle});
+        connexion.executer(QStringLiteral("DELETE FROM RHS WHERE IdMvt IN (SELECT MVT.IdMvt FROM MVT "
+                                          "JOIN SEJOUR ON MVT.IdSejour = SEJOUR.IdSejour WHERE SEJOUR.NumAdmin = ?)"),
+                           {sCle});
+        connexion.executer(
+            QStringLiteral("DELETE FROM MVT WHERE IdSejour IN (SELECT IdSejour FROM SEJOUR WHERE NumAdmin = ?)"),
+            {sCle});
+        connexion.executer(QStringLiteral("DELETE FROM SEJOUR WHERE NumAdmin = ?"), {sCle});
+        t.valider();
+    } catch (const Erreur& e) {
+        // A backup stands for a deletion that was done: the one of a deletion that did not happen goes.
+        const QString reste = QFile::remove(sauvegarde)
+                                  ? QString()
+                                  : QStringLiteral("\r\nLa sauvegarde %1 n'a pas pu être effacée.")
+                                        .arg(QDir::toNativeSeparators(sauvegarde));
+        throw Erreur(e.numero(),
+                     QStringLiteral("Le patient n'a pas été supprimé : %1.").arg(TextesErreurs::base(e.numero())) +
+                         reste);
+    }
     iRet = 1;
 }
 

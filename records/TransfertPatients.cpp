@@ -4,7 +4,9 @@
 #include "BaseCatalogue.h"
 #include "Erreur.h"
 #include "FichierPatients.h"
+#include "FichierRemplace.h"
 #include "Fichiers.h"
+#include "FichiersProteges.h"
 #include "RapportImport.h"
 #include "Semaines.h"
 
@@ -87,6 +89,7 @@ void TransfertPatients::Exporter(const QString& sFichier, const QString& sDir, i
 
 void TransfertPatients::ExporterPatients(const Base::Connexion& c, const QString& chemin) const
 {
+    FichiersProteges::refuser(chemin);
     {
         // No work table is needed any more: the lines go straight to the file.
         Base::Transaction t(c);
@@ -106,9 +109,10 @@ void TransfertPatients::ExporterPatients(const Base::Connexion& c, const QString
         octets += ligneDe(v);
         octets += "\r\n";
     }
-    if (!Ansi::ecrireOctets(chemin, octets))
-        throw Erreur(75,
-                     QStringLiteral("Exportation des patients interrompue : écriture impossible de %1.").arg(chemin));
+    FichierRemplace f(chemin);
+    if (!f.ecrire(octets) || !f.valider())
+        throw Erreur(75, QStringLiteral("Exportation des patients interrompue : écriture impossible de %1 (%2).")
+                             .arg(chemin, f.cause()));
 }
 
 void TransfertPatients::Importer(const QString& sFichier, int& iRet)

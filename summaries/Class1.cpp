@@ -82,7 +82,7 @@ bool Class1::TableAbsente(const QString& table) const
 }
 
 void Class1::Exporter(const QString& sFichier, const QString& sDir, qint32& NbEcrit, const QString& sDtDeb,
-                      const QString& sDtFin, int iFormat, int iFmt_Grp)
+                      const QString& sDtFin, int iFormat, int iFmt_Grp, LotFichiers* lot)
 {
     NbEcrit = 0;
     OuvrirConnexion();
@@ -92,7 +92,7 @@ void Class1::Exporter(const QString& sFichier, const QString& sDir, qint32& NbEc
         std::unique_ptr<Base::Connexion>& connexion;
         ~Fermeture() { connexion.reset(); }
     } fermeture{m_connexion};
-    NbEcrit = ExportRHS(*m_connexion).Exporter(QDir(sDir).filePath(sFichier), sDtDeb, sDtFin, iFormat, iFmt_Grp);
+    NbEcrit = ExportRHS(*m_connexion).Exporter(QDir(sDir).filePath(sFichier), sDtDeb, sDtFin, iFormat, iFmt_Grp, lot);
     // The work tables are scratch: a failure to drop one does not undo the file.
     QStringList tables = {QStringLiteral("Table2"), QStringLiteral("Table3")};
     if (sDtDeb.isEmpty())

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class LotFichiers;
+
 // The summary service: the one door through which the rest of the program reaches the weekly summaries. A
 // caller makes one for one operation, sets its connection strings, calls one member and drops it. Messages
 // and questions go through the interlocutor its creator gives.
@@ -36,9 +38,9 @@ public:
     // 3 "M03", 4 each in its own, 5 "M04"), grouped when iFmt_Grp is 0; NbEcrit receives the number of lines.
     // sDtDeb and sDtFin ("YYYYWW"), both given, bound the weeks; with sDtDeb the selection stays in Table1.
     // Nothing selected: no file, 0. Throws Erreur (naming the summary and the field when a line cannot be
-    // written); an older file is then kept.
+    // written); an older file is then kept. Given a lot, the file joins it and the caller puts the lot in place.
     void Exporter(const QString& sFichier, const QString& sDir, qint32& NbEcrit, const QString& sDtDeb,
-                  const QString& sDtFin, int iFormat, int iFmt_Grp);
+                  const QString& sDtFin, int iFormat, int iFmt_Grp, LotFichiers* lot = nullptr);
 
     // Imports the RHS file sDir/sFichier: asks whether to regroup it, stores its summaries by stay and says how it
     // ended, then opens the import report. Every question and message of the import, the storing's included, goes

@@ -4,6 +4,8 @@
 #include "Class1.h"
 #include "Erreur.h"
 #include "FichierCorrespondance.h"
+#include "FichierRemplace.h"
+#include "FichiersProteges.h"
 #include "LigneFixe.h"
 #include "Semaines.h"
 
@@ -138,39 +140,56 @@ QString ExportPeriode::nomCompagnon(const QString& sNom, const QString& suffixe)
 }
 
 qint32 ExportPeriode::ExporterPeriode(const QString& sNom, const QString& sDir, const Semaines& semaines, int iFmt_Grp,
-                                      Groupage::Interlocuteur& interlocuteur) const
+                                      Groupage::Interlocuteur& interlocuteur, LotFichiers* lot) const
 {
     Class1 service(interlocuteur);
     service.ConnAdo(m_connexion);
     qint32 n = 0;
     service.Exporter(sNom, sDir, n, semaines.premiere, semaines.derniere,
-                     choixFormat(semaines.premiere, semaines.derniere), iFmt_Grp);
+                     choixFormat(semaines.premiere, semaines.derniere), iFmt_Grp, lot);
+    return n;
+}
+
+qint32 ExportPeriode::ExporterAvecCompagnons(const QString& sNom, const QString& sDir, const Semaines& semaines,
+                                             int iFmt_Grp, const Compagnons& compagnons,
+                                             Groupage::Interlocuteur& interlocuteur) const
+{
+    LotFichiers lot;
+    const qint32 n = ExporterPeriode(sNom, sDir, semaines, iFmt_Grp, interlocuteur, &lot);
+    if (compagnons.hospPmsi)
+        (void)CreerFichierHospPmsi(sNom, sDir, semaines, compagnons.colonne, &lot);
+    if (compagnons.patSej)
+        (void)CreerFichierPatSej(sNom, sDir, semaines, &lot);
+    if (!lot.placer())
+        throw Erreur(lot.erreur() + QStringLiteral("\r\nAucun fichier n'a été remplacé."));
     return n;
 }
 
 QString ExportPeriode::CreerFichierHospPmsi(const QString& sNom, const QString& sDir, const Semaines& semaines,
-                                            ColonneHospPmsi colonne) const
+                                            ColonneHospPmsi colonne, LotFichiers* lot) const
 {
     const QString sql = colonne == ColonneHospPmsi::NumAdminSejour
                             ? QStringLiteral("SELECT DISTINCT T.IdSejour, T.NumAdminSejour FROM Table1 AS T")
                             : QStringLiteral("SELECT DISTINCT T.IdSejour, S.NumAdmin FROM Table1 AS T "
                                              "JOIN SEJOUR AS S ON S.IdSejour = T.IdSejour");
     return ecrireCompagnon(QDir(sDir).filePath(nomCompagnon(sNom, QStringLiteral("_HospPmsi"))), sql + kDansLaPeriode,
-                           semaines, true);
+                           semaines, true, lot);
 }
 
-QString ExportPeriode::CreerFichierPatSej(const QString& sNom, const QString& sDir, const Semaines& semaines) const
+QString ExportPeriode::CreerFichierPatSej(const QString& sNom, const QString& sDir, const Semaines& semaines,
+                                          LotFichiers* lot) const
 {
     return ecrireCompagnon(QDir(sDir).filePath(nomCompagnon(sNom, QStringLiteral("_PatSej"))),
                            QStringLiteral("SELECT DISTINCT T.IdSejour, S.NumAdmin, T.NumAdminSejour FROM Table1 AS T "
                                           "JOIN SEJOUR AS S ON S.IdSejour = T.IdSejour") +
                                kDansLaPeriode,
-                           semaines, false);
+                           semaines, false, lot);
 }
 
 QString ExportPeriode::ecrireCompagnon(const QString& chemin, const QString& sql, const Semaines& semaines,
-                                       bool hospPmsi) const
+                                       bool hospPmsi, LotFichiers* lot) const
 {
+    FichiersProteges::refuser(chemin);
     QStringList lignes;
     {
         QSqlQuery q = m_cx->executer(sql, {nombre(semaines.premiere), nombre(semaines.derniere)});
@@ -198,10 +217,17 @@ QString ExportPeriode::ecrireCompagnon(const QString& chemin, const QString& sql
     t.valider();
 
     // Beside the file, then renamed into place: an older file stays whole when this one cannot be written.
-    if (!Ansi::encoderLignes(lignes))
+    const std::optional<QByteArray> octets = Ansi::encoderLignes(lignes);
+    if (!octets)
         throw Erreur(QStringLiteral("Le fichier %1 ne peut pas contenir un des caractères à écrire.")
                          .arg(QDir::toNativeSeparators(chemin)));
-    if (!Ansi::ecrireLignes(chemin, lignes))
-        throw Erreur(QStringLiteral("Le fichier %1 ne peut pas être écrit.").arg(QDir::toNativeSeparators(chemin)));
+    if (lot) {
+        // A failed write shows when the lot is put in place.
+        (void)lot->fichier(chemin).ecrire(*octets);
+        return chemin;
+    }
+    QString erreur;
+    if (!FichierRemplace::remplacer(chemin, *octets, &erreur))
+        throw Erreur(erreur);
     return chemin;
 }

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+class LotFichiers;
+
 // The export of the summaries of a range of weeks with the two files of a transmission beside it: the
 // HOSP-PMSI file and the patient/stay correspondence file. The range is a period of a year (semesters before
 // 2007, quarters after, cumulative from the first week of the year) or the weeks of two dates. The companion
@@ -59,19 +61,38 @@ public:
     [[nodiscard]] static QString nomCompagnon(const QString& sNom, const QString& suffixe);
 
     // Exports the weeks YYYYWW of the range into sDir/sNom through the summary service (iFmt_Grp 0 grouped, 1
-    // ungrouped); the number of summaries written. Throws Erreur; an older file is then kept.
+    // ungrouped); the number of summaries written. Throws Erreur; an older file is then kept. Given a lot, the file
+    // joins it and is put in place with the lot.
     [[nodiscard]] qint32 ExporterPeriode(const QString& sNom, const QString& sDir, const Semaines& semaines,
-                                         int iFmt_Grp, Groupage::Interlocuteur& interlocuteur) const;
+                                         int iFmt_Grp, Groupage::Interlocuteur& interlocuteur,
+                                         LotFichiers* lot = nullptr) const;
 
     // The companion files of the RHS file sDir/sNom, from the Table1 rows of the weeks YYYYWW, one line per stay
-    // (Table2 keeps the lines); each returns the path written. Throws Erreur; an older file is then kept.
+    // (Table2 keeps the lines); each returns the path written. Throws Erreur; an older file is then kept. Given a
+    // lot, the file joins it and is put in place with the lot.
     QString CreerFichierHospPmsi(const QString& sNom, const QString& sDir, const Semaines& semaines,
-                                 ColonneHospPmsi colonne) const;
-    QString CreerFichierPatSej(const QString& sNom, const QString& sDir, const Semaines& semaines) const;
+                                 ColonneHospPmsi colonne, LotFichiers* lot = nullptr) const;
+    QString CreerFichierPatSej(const QString& sNom, const QString& sDir, const Semaines& semaines,
+                               LotFichiers* lot = nullptr) const;
+
+    // The companion files asked with an export.
+    struct Compagnons
+    {
+        bool hospPmsi = false;
+        ColonneHospPmsi colonne = ColonneHospPmsi::NumAdminSejour;
+        bool patSej = false;
+    };
+    // The export of the range and the companion files asked, each written beside its file; the files are renamed
+    // in together only once all of them are whole, so a set sent on always belongs together: any failure keeps
+    // every older file (Erreur). The number of summaries written.
+    [[nodiscard]] qint32 ExporterAvecCompagnons(const QString& sNom, const QString& sDir, const Semaines& semaines,
+                                                int iFmt_Grp, const Compagnons& compagnons,
+                                                Groupage::Interlocuteur& interlocuteur) const;
 
 private:
-    // Table2 made anew with the distinct lines, sorted, then written into the file.
-    QString ecrireCompagnon(const QString& chemin, const QString& sql, const Semaines& semaines, bool hospPmsi) const;
+    // Table2 made anew with the distinct lines, sorted, then written into the file (into the lot, when given).
+    QString ecrireCompagnon(const QString& chemin, const QString& sql, const Semaines& semaines, bool hospPmsi,
+                            LotFichiers* lot) const;
 
     QString m_connexion;
     std::unique_ptr<Base::Connexion> m_cx;

@@ -2,11 +2,12 @@
 
 #include "Ansi.h"
 #include "Erreur.h"
+#include "FichierRemplace.h"
+#include "FichiersProteges.h"
 #include "LignesImport.h"
 #include "Version.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 using namespace FormatsRHS;
@@ -308,7 +309,8 @@ ExportRHS::Ligne ExportRHS::FormaterTable1(const Rangee& r, int iFormat, bool gr
     return l;
 }
 
-qint32 ExportRHS::ConstruireTable2(const Selection& source, const QString& chemin, int iFormat, int iFmt_Grp) const
+qint32 ExportRHS::ConstruireTable2(const Selection& source, const QString& chemin, int iFormat, int iFmt_Grp,
+                                   LotFichiers* lot) const
 {
     const bool groupee = iFmt_Grp == 0;
     // The weeks of one stay and unit follow their texts, week number first, as the files always listed them.
@@ -317,9 +319,9 @@ qint32 ExportRHS::ConstruireTable2(const Selection& source, const QString& chemi
     q.executer(source.valeurs);
     if (q.ligne().count() != kNbColonnes)
         throw Erreur(QStringLiteral("La sélection de l'exportation n'a pas les colonnes attendues."));
-    QSaveFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly))
-        throw Erreur(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(chemin, f.errorString()));
+    LotFichiers seul;
+    LotFichiers& fichiers = lot ? *lot : seul;
+    FichierRemplace& f = fichiers.fichier(chemin);
     qint32 ecrites = 0;
     QString ligne;
     Rangee r(kNbColonnes);
@@ -343,28 +345,27 @@ qint32 ExportRHS::ConstruireTable2(const Selection& source, const QString& chemi
         }
         ligne += QLatin1String("\r\n");
         const QByteArray octets = Ansi::encoder(ligne).value_or(QByteArray());
-        if (f.write(octets) != octets.size())
-            throw Erreur(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(chemin, f.errorString()));
+        if (!f.ecrire(octets))
+            throw Erreur(f.erreur());
         ++ecrites;
     }
     if (ecrites == 0) {
-        f.cancelWriting();
         // The callers replaced a file of that name: an empty selection leaves none behind.
-        if (QFile::exists(chemin) && !QFile::remove(chemin))
-            throw Erreur(QStringLiteral("Impossible de supprimer le fichier %1.").arg(chemin));
-        return 0;
+        f.abandonner();
+        fichiers.retirer(chemin);
     }
-    if (!f.commit())
-        throw Erreur(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(chemin, f.errorString()));
+    if (!lot && !seul.placer())
+        throw Erreur(seul.erreur());
     return ecrites;
 }
 
 qint32 ExportRHS::Exporter(const QString& chemin, const QString& sDtDeb, const QString& sDtFin, int iFormat,
-                           int iFmt_Grp) const
+                           int iFmt_Grp, LotFichiers* lot) const
 {
+    FichiersProteges::refuser(chemin);
     const Selection choisis = selection(iFormat, sDtDeb, sDtFin);
     if (sDtDeb.isEmpty())
-        return ConstruireTable2(choisis, chemin, iFormat, iFmt_Grp);
+        return ConstruireTable2(choisis, chemin, iFormat, iFmt_Grp, lot);
     ConstruireTable1(choisis);
-    return ConstruireTable2({QStringLiteral("SELECT * FROM Table1"), {}}, chemin, iFormat, iFmt_Grp);
+    return ConstruireTable2({QStringLiteral("SELECT * FROM Table1"), {}}, chemin, iFormat, iFmt_Grp, lot);
 }

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+class LotFichiers;
+
 // The RHS file of the stored summaries: one fixed-width line per summary, grouped or not, in one of the five
 // format choices. The selection goes into the work table Table1 (the export over a period reads it after),
 // then each row is turned into its line as it is written; the file replaces an older one only once whole.
@@ -47,14 +49,17 @@ public:
     // Writes the rows of the source (Table1, or the selection itself when Table1 is not kept), ordered by stay,
     // unit and week as texts, into the file (iFmt_Grp 0 grouped, 1 ungrouped), each line ended by CR LF; returns
     // the number of lines. The file is written beside and renamed into place: on any failure (Erreur naming the
-    // summary and the field) an older file is kept. No row: no file, an older one of that name removed.
-    [[nodiscard]] qint32 ConstruireTable2(const Selection& source, const QString& chemin, int iFormat,
-                                          int iFmt_Grp) const;
+    // summary and the field, or the cause of a failed write) an older file is kept. No row: no file, an older one of
+    // that name removed. Given a lot, the file (or its removal) joins it and is put in place with the lot's other
+    // files, by the caller.
+    [[nodiscard]] qint32 ConstruireTable2(const Selection& source, const QString& chemin, int iFormat, int iFmt_Grp,
+                                          LotFichiers* lot = nullptr) const;
 
     // Selection and file; returns the number of lines. With a first week the selection is kept in Table1; without
-    // one it is written as it is read, since Table1 would only be dropped after.
+    // one it is written as it is read, since Table1 would only be dropped after. A file of the program's own
+    // (FichiersProteges) is refused before anything is read.
     [[nodiscard]] qint32 Exporter(const QString& chemin, const QString& sDtDeb, const QString& sDtFin, int iFormat,
-                                  int iFmt_Grp) const;
+                                  int iFmt_Grp, LotFichiers* lot = nullptr) const;
 
 private:
     const Base::Connexion& m_cx;

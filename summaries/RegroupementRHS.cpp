@@ -4,6 +4,7 @@
 #include "Environnement.h"
 #include "Erreur.h"
 #include "ExecutionGroupage.h"
+#include "FichierRemplace.h"
 #include "Fichiers.h"
 #include "FichiersTravail.h"
 #include "FormatsRHS.h"
@@ -49,6 +50,14 @@ QString fichierGroupe(const QString& temp, int groupe)
 [[noreturn]] void echecEcriture(const QString& chemin, const QString& cause)
 {
     throw Erreur(QStringLiteral("Le fichier %1 ne peut pas être écrit : %2").arg(chemin, cause));
+}
+
+// A work file put in place whole; its cause told in French otherwise.
+void ecrireTravail(const QString& chemin, QByteArrayView octets)
+{
+    QString erreur;
+    if (!FichierRemplace::remplacer(chemin, octets, &erreur))
+        throw Erreur(erreur);
 }
 
 // The line without its end (CR LF or LF).
@@ -146,8 +155,7 @@ void RegroupementRHS::Import_Merge(QString& sFicIn, int iPosition, const QString
             copie += kFinLigne;
         }
         const QString nonGroupe = fichierTravail(temp, QStringLiteral("$Rhs_NGrp.txt"));
-        if (!Ansi::ecrireOctets(nonGroupe, copie))
-            echecEcriture(nonGroupe, QStringLiteral("écriture impossible."));
+        ecrireTravail(nonGroupe, copie);
         sFicIn = nonGroupe;
     }
 
@@ -187,8 +195,7 @@ void RegroupementRHS::Import_Merge(QString& sFicIn, int iPosition, const QString
     }
     for (int g = 0; g < kGroupes; ++g) {
         groupes[g] = fichierGroupe(temp, g);
-        if (!Ansi::ecrireOctets(groupes[g], contenus[g]))
-            echecEcriture(groupes[g], QStringLiteral("écriture impossible."));
+        ecrireTravail(groupes[g], contenus[g]);
     }
 
     // Every group is grouped, empty ones included, so that each leaves its own outputs and none of an earlier
@@ -247,10 +254,8 @@ void RegroupementRHS::Import_Merge(QString& sFicIn, int iPosition, const QString
             listings += l + kFinLigne;
         listings += kFinLigne;
     }
-    if (!Ansi::ecrireOctets(joint, groupees))
-        echecEcriture(joint, QStringLiteral("écriture impossible."));
-    if (!Ansi::ecrireOctets(journal, listings))
-        echecEcriture(journal, QStringLiteral("écriture impossible."));
+    ecrireTravail(joint, groupees);
+    ecrireTravail(journal, listings);
     if (origine)
         *origine = std::move(suivi);
     m_interlocuteur.ouvrir(journal);

@@ -59,6 +59,7 @@ private Q_SLOTS:
     void reparer_base_saine();
     void reparer_index_endommage();
     void reparer_base_absente();
+    void sans_journal_apres_fermeture();
     void supprimer_data();
     void supprimer();
     void supprimer_sans_reponse();
@@ -166,8 +167,8 @@ void TstMaintenanceBase::dupliquer_base_illisible()
         Administrer::DupliquerBase(p.base, QStringLiteral("Copie"));
         QFAIL("copie d'une base endommagée");
     } catch (const Erreur& e) {
-        // Refused by the engine once the copy's file was made.
-        QCOMPARE(e.numero(), 26);
+        // Refused by the engine as the database is opened, before the copy's file is made.
+        QCOMPARE(e.numero(), 14);
     }
     QVERIFY(!QFileInfo::exists(p.chemin(QStringLiteral("Bd/Copie.mdb"))));
 
@@ -269,6 +270,23 @@ void TstMaintenanceBase::reparer_index_endommage()
     QCOMPARE(c.valeur(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     QCOMPARE(c.valeur(QStringLiteral("SELECT count(*) FROM PATIENT WHERE Nom = 'ZORGLUB'")).toInt(), 1);
     QVERIFY(Administrer::ReparerBase(p.base).empty());
+}
+
+// The repair and the duplication run while the windows hold their own connections; once every connection is
+// closed, as at the end of the program, no journal file is left beside the database or its copy.
+void TstMaintenanceBase::sans_journal_apres_fermeture()
+{
+    BaseRemplie p;
+    {
+        const Base::Connexion fenetre(p.base, Base::Acces::Lecture);
+        QVERIFY(Administrer::ReparerBase(p.base).empty());
+        Administrer::ReparerLongueurCodes(p.chaine());
+        Administrer::DupliquerBase(p.base, QStringLiteral("Copie"));
+        QCOMPARE(fenetre.valeur(QStringLiteral("SELECT count(*) FROM PATIENT")).toInt(), 1);
+        p.cx.reset();
+    }
+    QCOMPARE(QDir(p.chemin(QStringLiteral("Bd"))).entryList(QDir::Files),
+             (QStringList{QStringLiteral("Bdio.mdb"), QStringLiteral("Copie.mdb")}));
 }
 
 void TstMaintenanceBase::reparer_base_absente()

@@ -29,10 +29,7 @@ struct Lance : Programme
         cx->executer(QStringLiteral("INSERT INTO ETABLISSEMENT VALUES ('Clinique', '123456789')"));
         remplir();
         cx->executer(QStringLiteral("UPDATE RHS SET Catalogue = 1 WHERE NumSem = '012007'"));
-        cx->executer(QStringLiteral("UPDATE RHS SET CodeP = 'Z501    ', Dependance = 223322, FauteuilR = 2, "
-                                    "TmpMeca = 30, TmpSenso = 0, TmpNeuro = 0, TmpCardio = 0, TmpNutri = 0, "
-                                    "TmpUro = 0, TmpRein = 0, TmpAdap = 0, TmpCollect = 0, TmpBilan = 0, "
-                                    "TmpPhysio = 0, TmpBalneo = 15, NbActes = 0, TypeActiv = '6'"));
+        completerResumes();
         frame = std::make_unique<FrmPrincipale>();
         frame->Charger();
     }

@@ -11,6 +11,10 @@
 
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 enum class Cas { Annule, Recode, RecodDejaFait, MiseAJourEchoue, BaseAbsente };
@@ -136,8 +140,8 @@ private Q_SLOTS:
         QVERIFY(c.valeur(QStringLiteral("SELECT count(Opt2) FROM MVT")).isValid());
     }
 
-    // A settings file that cannot take the recoding flag: each start ends before anything is recoded, so
-    // chained pairs never carry an act two steps over two starts.
+    // A settings file that cannot take the recoding flag: the first start recodes and the database records it, so
+    // the next start does not recode again, and chained pairs never carry an act two steps over two starts.
     void recodage_sans_indicateur_inscriptible()
     {
         const Programme p;
@@ -154,16 +158,13 @@ private Q_SLOTS:
             Dialogues::Test::effacer();
             Module1::Lancement l;
             l.connexion = [] { return qint16(1); };
-            QVERIFY(!Module1::Demarrer(l));
-            QCOMPARE(Dialogues::Test::vus().size(), size_t(1));
-            const QString texte = Dialogues::Test::vus().front().texte;
-            QVERIFY2(texte.contains(QStringLiteral("durant le lancement\n")) && texte.contains(p.ini),
-                     qPrintable(texte));
+            QVERIFY(Module1::Demarrer(l));
+            QVERIFY2(Dialogues::Test::vus().empty(), qPrintable(Dialogues::Test::textesVus().join("/")));
             const Base::Connexion c(p.base);
             QCOMPARE(c.valeur(QStringLiteral("SELECT group_concat(Actes || '/' || Catalogue, ' ') FROM "
                                              "(SELECT Actes, Catalogue FROM RHS ORDER BY IdRhs)"))
                          .toString(),
-                     QStringLiteral("AAAA0010/1 /1"));
+                     QStringLiteral("BBBB0010/2 /2"));
         }
         QCOMPARE(OutilsTest::lireOctets(p.ini), iniAvant);
         QFile::setPermissions(p.ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -236,6 +237,30 @@ private Q_SLOTS:
         reste.write(QByteArray::number(pid) + "\nvantor\n" + QSysInfo::machineHostName().toUtf8() + "\n");
         reste.close();
         QVERIFY(Module1::VerrouInstance());
+    }
+
+    // A lock file made but never written (a crash or a power cut in between) names no process: the next start
+    // takes it over, unless a running instance holds the file.
+    void verrou_vide()
+    {
+        const Programme p;
+        const QString chemin = p.dossier.filePath(QStringLiteral("Vantor.lck"));
+        QVERIFY(OutilsTest::ecrireOctets(chemin, QByteArray()));
+        {
+            const int tenu = ::open(QFile::encodeName(chemin).constData(), O_RDWR | O_CLOEXEC);
+            QVERIFY(tenu >= 0);
+            QCOMPARE(::flock(tenu, LOCK_EX | LOCK_NB), 0);
+            QVERIFY(!Module1::VerrouInstance());
+            ::close(tenu);
+        }
+        const auto verrou = Module1::VerrouInstance();
+        QVERIFY(verrou);
+        QVERIFY(!Module1::VerrouInstance());
+        qint64 processus = 0;
+        QString hote;
+        QString programme;
+        QVERIFY(verrou->getLockInfo(&processus, &hote, &programme));
+        QCOMPARE(processus, QCoreApplication::applicationPid());
     }
 
     void creer_dossiers()

@@ -1,7 +1,8 @@
 #include "Ansi.h"
 
+#include "FichierRemplace.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #include <array>
 #include <cstring>
@@ -201,14 +202,7 @@ bool ecrireLignes(const QString& chemin, const QStringList& lignes)
 
 bool ecrireOctets(const QString& chemin, const QByteArray& octets)
 {
-    QSaveFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(octets) != octets.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return FichierRemplace::remplacer(chemin, octets);
 }
 
 } // namespace Ansi

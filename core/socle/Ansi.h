@@ -45,11 +45,12 @@ void decoder(QByteArrayView octets, QString& texte);
 // Joins lines, each ended by CR LF, and encodes them. Empty when a character cannot be held.
 [[nodiscard]] std::optional<QByteArray> encoderLignes(const QStringList& lignes);
 
-// Writes the lines beside the file and renames the copy into place. False on any failure, in which
-// case the file is left as it was.
+// Writes the lines beside the file and renames the copy into place (FichierRemplace). False on any failure,
+// a full disk included, in which case the file is left as it was.
 [[nodiscard]] bool ecrireLignes(const QString& chemin, const QStringList& lignes);
 
-// Writes bytes beside the file and renames the copy into place. False on any failure.
+// Writes bytes beside the file and renames the copy into place (FichierRemplace). False on any failure; the
+// file is then left as it was.
 [[nodiscard]] bool ecrireOctets(const QString& chemin, const QByteArray& octets);
 
 } // namespace Ansi

@@ -130,6 +130,18 @@ private Q_SLOTS:
         QCOMPARE(drapeau(), "1");
     }
 
+    // The recoding was committed but its flag never reached the settings (a crash between the two, a full disk):
+    // the next run recodes nothing again, so chained pairs never carry an act two steps, and the flag catches up.
+    void RHS_deja_recode_selon_la_base()
+    {
+        remplir("RHS", kCasRhs);
+        Module1::RecoderActesRHS(chaine());
+        QVERIFY(Module6::EcrireIni(Environnement::fichierIni(), "MAJ", "Recod", QString()));
+        Module1::RecoderActesRHS(chaine());
+        verifier("RHS", kCasRhs, true);
+        QCOMPARE(drapeau(), "1");
+    }
+
     void RHS_sans_Recod()
     {
         const QList<Cas> cas = {

@@ -3,6 +3,8 @@
 #include "OutilsTest.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -147,6 +149,33 @@ private Q_SLOTS:
     {
         QCOMPARE(OutilsTest::lireOctets(QStringLiteral(VANTOR_LIVRAISON_DIR "/Bd/Bdio.mdb")).left(16),
                  QByteArray("SQLite format 3\0", 16));
+    }
+
+    // A new connection beside one that writes keeps the locks SQLite holds on the file: another process that opens
+    // and closes the database does not take itself for its last user, so it leaves the journal in place, and what
+    // the first connection commits afterwards reaches the file that every later reader sees.
+    void verrousGardes()
+    {
+        const QString chemin = m_dir.filePath(QStringLiteral("verrous.mdb"));
+        Base::creerFichierBase(chemin);
+        const auto lire = [&chemin] {
+            QProcess p;
+            p.start(QStringLiteral("sqlite3"), {chemin, QStringLiteral("SELECT group_concat(x) FROM v;")});
+            return p.waitForFinished(30000) && p.exitCode() == 0 ? p.readAllStandardOutput().trimmed() : QByteArray();
+        };
+        const Base::Connexion ecrit(chemin);
+        ecrit.executer(QStringLiteral("CREATE TABLE v (x INTEGER)"));
+        ecrit.executer(QStringLiteral("INSERT INTO v VALUES (1)"));
+        {
+            const Base::Connexion autre(chemin, Base::Acces::Lecture);
+            QCOMPARE(autre.valeur(QStringLiteral("SELECT count(*) FROM v")).toInt(), 1);
+        }
+        const Base::Connexion encore(chemin);
+        QCOMPARE(lire(), QByteArray("1"));
+        QVERIFY(QFileInfo::exists(chemin + QStringLiteral("-wal")));
+        ecrit.executer(QStringLiteral("INSERT INTO v VALUES (2)"));
+        QVERIFY(QFileInfo::exists(chemin + QStringLiteral("-wal")));
+        QCOMPARE(lire(), QByteArray("1,2"));
     }
 
     void fichierAbsentNonCree()

@@ -2,8 +2,10 @@
 
 #include "Ansi.h"
 #include "Environnement.h"
+#include "FichierRemplace.h"
 #include "Shell.h"
 
+#include <QBuffer>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
@@ -85,12 +87,15 @@ bool rendrePdf(const QString& page, const QString& pdf)
         return false;
     QTextDocument doc;
     doc.setHtml(Ansi::decoder(f.readAll()));
+    QByteArray octets;
     {
-        QPdfWriter sortie(pdf);
+        QBuffer tampon(&octets);
+        tampon.open(QIODevice::WriteOnly);
+        QPdfWriter sortie(&tampon);
         sortie.setPageSize(QPageSize(QPageSize::A4));
         doc.print(&sortie);
     }
-    return QFileInfo(pdf).size() > 0;
+    return !octets.isEmpty() && FichierRemplace::remplacer(pdf, octets);
 }
 
 } // namespace ShellBureau

@@ -3,6 +3,7 @@
 #include "Ansi.h"
 #include "ChampsSepares.h"
 #include "Erreur.h"
+#include "FichierRemplace.h"
 #include "FormatsRHS.h"
 #include "Groupage.h"
 #include "Ini.h"
@@ -10,7 +11,6 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -313,19 +313,19 @@ namespace {
 class Sortie
 {
 public:
-    explicit Sortie(const QString& chemin) : m_fichier(chemin) { m_ok = m_fichier.open(QIODevice::WriteOnly); }
+    explicit Sortie(const QString& chemin) : m_fichier(chemin) { m_ok = !m_fichier.enErreur(); }
     void ecrire(const QStringList& lignes)
     {
         for (const QString& l : lignes) {
             const std::optional<QByteArray> octets = Ansi::encoder(l);
-            m_ok = m_ok && octets && m_fichier.write(*octets) == octets->size() && m_fichier.write("\r\n", 2) == 2;
+            m_ok = m_ok && octets && m_fichier.ecrire(*octets) && m_fichier.ecrire("\r\n");
         }
     }
     [[nodiscard]] bool ok() const { return m_ok; }
-    [[nodiscard]] bool valider() { return m_ok && m_fichier.commit(); }
+    [[nodiscard]] bool valider() { return m_ok && m_fichier.valider(); }
 
 private:
-    QSaveFile m_fichier;
+    FichierRemplace m_fichier;
     bool m_ok = false;
 };
 

@@ -181,7 +181,8 @@ private Q_SLOTS:
         QTest::newRow("cle_inconnue") << "cle_inconnue" << false << false << 0;
         QTest::newRow("sans_dossier") << "sans_dossier" << true << true << 0;
         QTest::newRow("fichier_du_meme_instant") << "fichier_du_meme_instant" << true << true << 1;
-        QTest::newRow("derniere_suppression_refusee") << "derniere_suppression_refusee" << true << true << 1;
+        // The backup of a deletion that did not happen goes with it.
+        QTest::newRow("derniere_suppression_refusee") << "derniere_suppression_refusee" << true << true << 0;
     }
     void supprimerRien()
     {
@@ -209,8 +210,11 @@ private Q_SLOTS:
         bool leve = false;
         try {
             service.Supprimer(cle, iRet);
-        } catch (const Erreur&) {
+        } catch (const Erreur& e) {
             leve = true;
+            if (cas == QLatin1String("derniere_suppression_refusee"))
+                QVERIFY2(e.description().startsWith(QStringLiteral("Le patient n'a pas été supprimé : ")),
+                         qPrintable(e.description()));
         }
         QCOMPARE(leve, erreur);
         QCOMPARE(iRet, 0);

@@ -210,21 +210,18 @@ void FrmExportations::ExporterPeriode(const ExportPeriode::Semaines& semaines)
                                QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
             return;
 
+        // The file and its companions are put in place together, once all are whole.
+        ExportPeriode::Compagnons compagnons;
+        compagnons.hospPmsi = ui->HospPmsi->isChecked();
+        compagnons.colonne = ui->OptHP_1->isChecked() ? ExportPeriode::ColonneHospPmsi::Ipp
+                                                      : ExportPeriode::ColonneHospPmsi::NumAdminSejour;
+        compagnons.patSej = ui->Patient_Sejour->isChecked();
         qint32 n = 0;
         {
             const CurseurOccupe occupe;
             InterlocuteurFenetre interlocuteur(this);
-            n = m_logique->ExporterPeriode(nom, dossier, semaines, groupage, interlocuteur);
+            n = m_logique->ExporterAvecCompagnons(nom, dossier, semaines, groupage, compagnons, interlocuteur);
         }
         Dialogues::information(this, QString::number(n) + QStringLiteral(" RHS écrit dans\r\n\r\n") + chemin);
-
-        const CurseurOccupe occupe;
-        if (ui->HospPmsi->isChecked())
-            (void)m_logique->CreerFichierHospPmsi(nom, dossier, semaines,
-                                                  ui->OptHP_1->isChecked()
-                                                      ? ExportPeriode::ColonneHospPmsi::Ipp
-                                                      : ExportPeriode::ColonneHospPmsi::NumAdminSejour);
-        if (ui->Patient_Sejour->isChecked())
-            (void)m_logique->CreerFichierPatSej(nom, dossier, semaines);
     });
 }

@@ -22,6 +22,7 @@
 #include "OutilsTest.h"
 #include "Pannes.h"
 #include "Recodage.h"
+#include "Requetes.h"
 #include "ResumesStockes.h"
 
 #include <QBuffer>
@@ -228,9 +229,29 @@ bool chargeur(const DossierProgramme& p, Chargeur::Sorte sorte, const QStringLis
     return code == 0 || !compte.contains(QStringLiteral("\r\nErreur : "));
 }
 
+// A file the program replaces and the operation that writes it: "" when it says it succeeded, else what it tells.
+struct Remplacement
+{
+    const char* fichier;
+    std::function<QString(DossierProgramme&)> operation;
+    // What the database needs first, if anything.
+    std::function<void(DossierProgramme&)> preparation = {};
+};
+
+QString dit(const std::function<void()>& f)
+{
+    try {
+        f();
+        return {};
+    } catch (const Erreur& e) {
+        return e.description().isEmpty() ? QStringLiteral("?") : e.description();
+    }
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Cas)
+Q_DECLARE_METATYPE(Remplacement)
 
 // Each multi-statement write, made to fail at each of its statements in turn and then at each commit, must
 // leave both databases row for row as they were. A new operation is one row of operation_data().
@@ -503,6 +524,112 @@ private Q_SLOTS:
                              qPrintable(ou + QStringLiteral(" : ") + avant.value(i) + QStringLiteral(" / ") +
                                         apres.value(i)));
             }
+        }
+    }
+
+    // Each file the program replaces, written on a disk that takes only its first bytes (none, one, two, four…, up to
+    // the whole file, which is under 4 KB): the older file stays whole and nothing is left beside it, and a failure
+    // that the operation tells names the file; the whole new file once the disk takes it.
+    void remplacement_fichiers_data()
+    {
+        QTest::addColumn<Remplacement>("remplacement");
+        using P = DossierProgramme;
+        QTest::newRow("parametres") << Remplacement{"Vantor.ini", [](P& p) {
+                                                        return Module6::EcrireIni(p.ini, QStringLiteral("Fichiers"),
+                                                                                  QStringLiteral("Export"),
+                                                                                  p.chemin(QStringLiteral("Autre")))
+                                                                   ? QString()
+                                                                   : QStringLiteral("?");
+                                                    }};
+        QTest::newRow("export_rhs") << Remplacement{
+            "Export.txt",
+            [](P& p) {
+                InterlocuteurTest i;
+                Class1 service(i);
+                service.ConnAdo(p.chaine());
+                qint32 n = 0;
+                return dit([&] { service.Exporter(QStringLiteral("Export.txt"), p.racine(), n, {}, {}, 4, 0); });
+            },
+            [](P& p) {
+                p.completerResumes();
+                p.cx->executer(QStringLiteral("UPDATE RHS SET NbActes = 3"));
+            }};
+        QTest::newRow("export_patients") << Remplacement{
+            "Patients.txt", [](P& p) {
+                InterlocuteurTest i;
+                Class4 service(i);
+                service.Connexion(p.chaine());
+                int iRet = 0;
+                return dit([&] { service.Exporter(QStringLiteral("Patients.txt"), p.racine(), iRet); });
+            }};
+        QTest::newRow("requetes") << Remplacement{
+            "Requetes.sql", [](P& p) {
+                return dit([&] {
+                    Requetes::EnregistrerRequete(p.chemin(QStringLiteral("Requetes.sql")), QStringLiteral("patients"),
+                                                 QStringLiteral("SELECT * FROM PATIENT"));
+                });
+            }};
+        QTest::newRow("resultat_csv") << Remplacement{"Resultat.csv", [](P& p) {
+                                                          return dit([&] {
+                                                              Requetes r;
+                                                              r.ouvrir(p.chaine());
+                                                              (void)r.exporter(QStringLiteral("SELECT * FROM PATIENT"))
+                                                                  .ecrire(p.chemin(QStringLiteral("Resultat.csv")));
+                                                          });
+                                                      }};
+    }
+    void remplacement_fichiers()
+    {
+        QFETCH(Remplacement, remplacement);
+        // The whole file, as a disk without limit takes it; the program folder's path stands as "<P>".
+        const auto prepare = [&remplacement](DossierProgramme& p) {
+            preparer(p, Depart::Courante);
+            const QString fichier = p.chemin(QLatin1String(remplacement.fichier));
+            if (!QFileInfo::exists(fichier))
+                QVERIFY(OutilsTest::ecrireOctets(fichier, "[ancien]\r\nfichier\r\n"));
+            p.ouvrirBase();
+            if (remplacement.preparation)
+                remplacement.preparation(p);
+        };
+        const auto lire = [&remplacement](const DossierProgramme& p) {
+            return OutilsTest::lireOctets(p.chemin(QLatin1String(remplacement.fichier)))
+                .replace(QFile::encodeName(p.racine()), "<P>");
+        };
+        QByteArray entier;
+        {
+            DossierProgramme p;
+            prepare(p);
+            QCOMPARE(remplacement.operation(p), QString());
+            entier = lire(p);
+        }
+        QVERIFY(entier.size() < 4096);
+
+        DossierProgramme p;
+        // The database's journal files are there already and keep their size: only the file written can meet the
+        // limit.
+        prepare(p);
+        const QByteArray avant = lire(p);
+        const QStringList dossier = QDir(p.racine()).entryList(QDir::Files | QDir::Hidden);
+
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limite{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &limite), 0);
+        for (rlim_t n = 0;; n = n == 0 ? 1 : 2 * n) {
+            QVERIFY(n < 8192);
+            rlimit reduite = limite;
+            reduite.rlim_cur = n;
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &reduite), 0);
+            const QString echec = remplacement.operation(p);
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
+            const QByteArray apres = lire(p);
+            QCOMPARE(QDir(p.racine()).entryList(QDir::Files | QDir::Hidden), dossier);
+            if (echec.isEmpty()) {
+                QVERIFY2(apres == entier, qPrintable(QString::number(n)));
+                break;
+            }
+            QVERIFY2(apres == avant, qPrintable(QString::number(n)));
+            QVERIFY2(echec == QLatin1String("?") || echec.contains(QLatin1String(remplacement.fichier)),
+                     qPrintable(echec));
         }
     }
 

@@ -213,5 +213,15 @@ public:
         t.valider();
     }
 
+    // Every stored summary given what the entry form always stores (a main code, dependences, wheelchair, minutes,
+    // no act), so that an export writes it.
+    void completerResumes() const
+    {
+        cx->executer(QStringLiteral("UPDATE RHS SET CodeP = 'Z501    ', Dependance = 223322, FauteuilR = 2, "
+                                    "TmpMeca = 30, TmpSenso = 0, TmpNeuro = 0, TmpCardio = 0, TmpNutri = 0, "
+                                    "TmpUro = 0, TmpRein = 0, TmpAdap = 0, TmpCollect = 0, TmpBilan = 0, "
+                                    "TmpPhysio = 0, TmpBalneo = 15, NbActes = 0, TypeActiv = '6'"));
+    }
+
     QString mvtBernard, mvtA, mvtB, mvtC, mvtD;
 };

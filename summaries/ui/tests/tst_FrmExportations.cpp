@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -135,6 +136,35 @@ private Q_SLOTS:
         QCOMPARE(Dialogues::Test::vus().back().icone, QMessageBox::NoIcon);
         QCOMPARE(OutilsTest::lireOctets(fichier), QByteArray("ancien\r\n"));
         QVERIFY(!QFile::exists(f.p.chemin(QStringLiteral("Export_PatSej.txt"))));
+    }
+
+    // The file and its companions are one set: when one of them cannot be written, none of the older files is
+    // replaced, the failure is told and no count is shown.
+    void exporterEnsembleOuRien()
+    {
+        FixturePeriode f;
+        const GardeDialogues dialogues;
+        FrmExportations* w = ouvrir(f, QDate(2008, 3, 15));
+        trouver<QCheckBox>(*w, QStringLiteral("HospPmsi"))->click();
+        trouver<QCheckBox>(*w, QStringLiteral("Patient_Sejour"))->click();
+        const QString fichier = f.p.chemin(QStringLiteral("Export.txt"));
+        const QString hosp = f.p.chemin(QStringLiteral("Export_HospPmsi.txt"));
+        QVERIFY(OutilsTest::ecrireOctets(fichier, "ancien RHS\r\n"));
+        QVERIFY(OutilsTest::ecrireOctets(hosp, "ancien HOSP-PMSI\r\n"));
+        // The place of the correspondence file is taken by a folder: it cannot be written.
+        QVERIFY(QDir().mkdir(f.p.chemin(QStringLiteral("Export_PatSej.txt"))));
+        const QStringList avant = QDir(f.p.racine()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden);
+        Dialogues::Test::repondreTexte(fichier);
+        Dialogues::Test::repondreFiltre(1);
+        Dialogues::Test::repondre(QMessageBox::Yes);
+        trouver<QPushButton>(*w, QStringLiteral("Command1_0"))->click();
+
+        QCOMPARE(OutilsTest::lireOctets(fichier), QByteArray("ancien RHS\r\n"));
+        QCOMPARE(OutilsTest::lireOctets(hosp), QByteArray("ancien HOSP-PMSI\r\n"));
+        QCOMPARE(QDir(f.p.racine()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden), avant);
+        const QString dit = Dialogues::Test::textesVus().join(QStringLiteral("/"));
+        QVERIFY2(!dit.contains(QStringLiteral("RHS écrit")), qPrintable(dit));
+        QVERIFY2(dit.contains(QStringLiteral("Export_PatSej.txt")), qPrintable(dit));
     }
 
     // A year the list does not hold exports nothing and selects the year's text.

@@ -1,0 +1,344 @@
+#include "FichierRemplace.h"
+
+#include "TextesErreurs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Written to the disk in pieces of this size: a file of any length takes no more memory than that.
+constexpr qsizetype kTampon = 1 << 20;
+
+mode_t droitsDe(QFileDevice::Permissions p)
+{
+    mode_t m = 0;
+    if (p & QFileDevice::ReadOwner)
+        m |= S_IRUSR;
+    if (p & QFileDevice::WriteOwner)
+        m |= S_IWUSR;
+    if (p & QFileDevice::ExeOwner)
+        m |= S_IXUSR;
+    if (p & QFileDevice::ReadGroup)
+        m |= S_IRGRP;
+    if (p & QFileDevice::WriteGroup)
+        m |= S_IWGRP;
+    if (p & QFileDevice::ExeGroup)
+        m |= S_IXGRP;
+    if (p & QFileDevice::ReadOther)
+        m |= S_IROTH;
+    if (p & QFileDevice::WriteOther)
+        m |= S_IWOTH;
+    if (p & QFileDevice::ExeOther)
+        m |= S_IXOTH;
+    return m;
+}
+
+constexpr qsizetype kLongueurSuffixe = 8;
+
+// A name beside the target that no other file of the folder takes for its own: hidden, and marked as a copy.
+QByteArray nomTravail(const QByteArray& dossier, const QByteArray& cible)
+{
+    static constexpr char kLettres[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray suffixe(kLongueurSuffixe, Qt::Uninitialized);
+    for (char& c : suffixe)
+        c = kLettres[QRandomGenerator::global()->bounded(static_cast<int>(sizeof(kLettres) - 1))];
+    const QByteArray nom = cible.mid(cible.lastIndexOf('/') + 1);
+    return dossier + "/." + nom + '~' + suffixe;
+}
+
+// The work names of the target that a process killed between giving its file a name and renaming it left behind:
+// the new content whole, under a hidden name. The next write of the target takes them away.
+void retirerRestes(const QByteArray& dossier, const QByteArray& cible)
+{
+    const QByteArray debut = nomTravail(dossier, cible).chopped(kLongueurSuffixe);
+    const QString nomDebut = QFile::decodeName(debut.mid(debut.lastIndexOf('/') + 1));
+    const QDir d(QFile::decodeName(dossier));
+    for (const QString& nom : d.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (nom.size() != nomDebut.size() + kLongueurSuffixe || !nom.startsWith(nomDebut))
+            continue;
+        const QStringView suffixe = QStringView(nom).sliced(nomDebut.size());
+        if (std::all_of(suffixe.begin(), suffixe.end(),
+                        [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'); }))
+            ::unlink(QFile::encodeName(d.filePath(nom)).constData());
+    }
+}
+
+void synchroniserDossier(const QByteArray& dossier)
+{
+    const int d = ::open(dossier.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d < 0)
+        return;
+    // The rename reaches the disk with the folder; a folder that cannot be synced changes nothing to the file.
+    (void)::fsync(d);
+    ::close(d);
+}
+
+} // namespace
+
+FichierRemplace::FichierRemplace(const QString& cible, Mode mode, QFileDevice::Permissions permissions)
+    : m_cible(cible), m_mode(mode)
+{
+    // A link is followed to the file it names, which is the one replaced; the link stays.
+    QFileInfo info(QFileInfo(cible).absoluteFilePath());
+    for (int n = 0; mode == Mode::Remplacer && n < 40 && info.isSymLink(); ++n)
+        info.setFile(info.symLinkTarget());
+    m_cibleNative = QFile::encodeName(info.absoluteFilePath());
+    m_dossier = QFile::encodeName(info.absolutePath());
+
+    struct stat st = {};
+    const bool existe = ::lstat(m_cibleNative.constData(), &st) == 0;
+    if (existe) {
+        if (mode == Mode::Creer) {
+            echouer(EEXIST);
+            return;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            echouer(EISDIR);
+            return;
+        }
+        if (::access(m_cibleNative.constData(), W_OK) != 0) {
+            echouer(errno);
+            return;
+        }
+    }
+    retirerRestes(m_dossier, m_cibleNative);
+    const bool droitsFixes = existe || permissions;
+    const mode_t droits = existe ? (st.st_mode & 07777) : droitsFixes ? droitsDe(permissions) : 0666;
+    // Without /proc an unnamed file could not be given its name at the end: a named one stands in.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        m_fd = ::open(m_dossier.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, droitsFixes ? 0600 : 0666);
+        if (m_fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            echouer(errno);
+            return;
+        }
+    }
+    for (int essai = 0; m_fd < 0 && essai < 100; ++essai) {
+        m_nomTravail = nomTravail(m_dossier, m_cibleNative);
+        m_fd = ::open(m_nomTravail.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, droitsFixes ? 0600 : 0666);
+        if (m_fd < 0) {
+            const int e = errno;
+            m_nomTravail.clear();
+            if (e != EEXIST) {
+                echouer(e);
+                return;
+            }
+        }
+    }
+    if (m_fd < 0) {
+        echouer(EEXIST);
+        return;
+    }
+    if (droitsFixes && ::fchmod(m_fd, droits) != 0)
+        echouer(errno);
+}
+
+FichierRemplace::~FichierRemplace()
+{
+    if (m_etat != Etat::Place)
+        abandonner();
+}
+
+bool FichierRemplace::echouer(int code)
+{
+    if (m_code == 0)
+        m_code = code != 0 ? code : EIO;
+    return false;
+}
+
+bool FichierRemplace::ecrire(QByteArrayView octets)
+{
+    if (m_code != 0 || m_etat != Etat::Ouvert)
+        return echouer(EBADF);
+    m_tampon.append(octets.data(), octets.size());
+    return m_tampon.size() < kTampon || viderTampon();
+}
+
+bool FichierRemplace::viderTampon()
+{
+    const char* p = m_tampon.constData();
+    qsizetype reste = m_tampon.size();
+    while (reste > 0) {
+        const ssize_t n = ::write(m_fd, p, static_cast<size_t>(reste));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return echouer(errno);
+        // Nothing written and no error: the disk takes no more.
+        if (n == 0)
+            return echouer(ENOSPC);
+        p += n;
+        reste -= n;
+    }
+    m_tampon.clear();
+    return true;
+}
+
+bool FichierRemplace::preparer()
+{
+    if (m_etat == Etat::Prepare && m_code == 0)
+        return true;
+    if (m_code != 0 || m_etat != Etat::Ouvert)
+        return echouer(EBADF);
+    if (!viderTampon())
+        return false;
+    if (::fsync(m_fd) != 0 && errno != EINVAL)
+        return echouer(errno);
+    m_etat = Etat::Prepare;
+    return true;
+}
+
+bool FichierRemplace::nommer()
+{
+    if (m_code != 0 || m_etat != Etat::Prepare)
+        return echouer(EBADF);
+    // A file that replaces its target gets a name beside it first, so that the rename is the one step a reader
+    // sees; one that must not replace another is given its own name at once, by renommer().
+    if (!m_nomTravail.isEmpty() || m_mode == Mode::Creer)
+        return true;
+    const QByteArray fd = "/proc/self/fd/" + QByteArray::number(m_fd);
+    for (int essai = 0; essai < 100; ++essai) {
+        const QByteArray nom = nomTravail(m_dossier, m_cibleNative);
+        if (::linkat(AT_FDCWD, fd.constData(), AT_FDCWD, nom.constData(), AT_SYMLINK_FOLLOW) == 0) {
+            m_nomTravail = nom;
+            return true;
+        }
+        if (errno != EEXIST)
+            return echouer(errno);
+    }
+    return echouer(EEXIST);
+}
+
+bool FichierRemplace::renommer()
+{
+    if (!nommer())
+        return false;
+    if (m_mode == Mode::Creer) {
+        // The name is given only while no file has it: never over another file.
+        const int r = m_nomTravail.isEmpty()
+                          ? ::linkat(AT_FDCWD, ("/proc/self/fd/" + QByteArray::number(m_fd)).constData(), AT_FDCWD,
+                                     m_cibleNative.constData(), AT_SYMLINK_FOLLOW)
+                          : ::link(m_nomTravail.constData(), m_cibleNative.constData());
+        if (r != 0)
+            return echouer(errno);
+        if (!m_nomTravail.isEmpty())
+            ::unlink(m_nomTravail.constData());
+    } else if (::rename(m_nomTravail.constData(), m_cibleNative.constData()) != 0) {
+        return echouer(errno);
+    }
+    m_nomTravail.clear();
+    fermer();
+    m_etat = Etat::Place;
+    return true;
+}
+
+bool FichierRemplace::placer()
+{
+    if (!renommer())
+        return false;
+    synchroniserDossier(m_dossier);
+    return true;
+}
+
+bool FichierRemplace::valider()
+{
+    return preparer() && placer();
+}
+
+void FichierRemplace::abandonner()
+{
+    fermer();
+    if (!m_nomTravail.isEmpty()) {
+        ::unlink(m_nomTravail.constData());
+        m_nomTravail.clear();
+    }
+    m_tampon.clear();
+    if (m_etat != Etat::Place)
+        m_etat = Etat::Abandonne;
+}
+
+void FichierRemplace::fermer()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+QString FichierRemplace::cause() const
+{
+    return TextesErreurs::systeme(m_code);
+}
+
+QString FichierRemplace::erreur() const
+{
+    const QString nom = QDir::toNativeSeparators(m_cible);
+    if (m_code == EEXIST && m_mode == Mode::Creer)
+        return QStringLiteral("Le fichier %1 existe déjà.").arg(nom);
+    return QStringLiteral("Le fichier %1 ne peut pas être écrit : %2.").arg(nom, cause());
+}
+
+bool FichierRemplace::remplacer(const QString& cible, QByteArrayView octets, QString* erreur, Mode mode,
+                                QFileDevice::Permissions permissions)
+{
+    FichierRemplace f(cible, mode, permissions);
+    if (f.ecrire(octets) && f.valider())
+        return true;
+    if (erreur)
+        *erreur = f.erreur();
+    return false;
+}
+
+FichierRemplace& LotFichiers::fichier(const QString& cible)
+{
+    m_fichiers.push_back(std::make_unique<FichierRemplace>(cible));
+    return *m_fichiers.back();
+}
+
+void LotFichiers::retirer(const QString& cible)
+{
+    m_retraits << cible;
+}
+
+bool LotFichiers::placer()
+{
+    m_erreur.clear();
+    const auto echec = [this](const FichierRemplace& f) {
+        m_erreur = f.erreur();
+        return false;
+    };
+    // Everything whole and named on the disk first; then the renames follow one another, so that a set is mixed
+    // only by a crash in those few instants.
+    for (const auto& f : m_fichiers) {
+        if (!f->abandonne() && (!f->preparer() || !f->nommer()))
+            return echec(*f);
+    }
+    QList<QByteArray> dossiers;
+    for (const auto& f : m_fichiers) {
+        if (f->abandonne())
+            continue;
+        if (!f->renommer())
+            return echec(*f);
+        if (!dossiers.contains(f->m_dossier))
+            dossiers << f->m_dossier;
+    }
+    for (const QString& r : std::as_const(m_retraits)) {
+        if (::unlink(QFile::encodeName(r).constData()) != 0 && errno != ENOENT) {
+            const int e = errno;
+            m_erreur = QStringLiteral("Le fichier %1 ne peut pas être supprimé : %2.")
+                           .arg(QDir::toNativeSeparators(r), TextesErreurs::systeme(e));
+            return false;
+        }
+        dossiers << QFile::encodeName(QFileInfo(r).absolutePath());
+    }
+    for (const QByteArray& d : std::as_const(dossiers))
+        synchroniserDossier(d);
+    return true;
+}

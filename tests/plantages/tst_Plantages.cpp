@@ -1,0 +1,500 @@
+// Real crashes: each operation runs in a child process of the test, started as the program starts (its instance
+// lock taken), and is killed (SIGKILL, with the grouping program it may be running) at moments spread over its run.
+// After each kill: the main database is whole and holds exactly what it held before or what a full run leaves, every
+// output file is the older one or the whole new one, the files of a set agree, nothing else is left beside them, and
+// the next start takes the instance lock over.
+//
+//   tst_Plantages                   a few kills per operation, a few seconds in all
+//   tst_Plantages --secondes <n>    kills at random moments for about n seconds per operation (scripts/plantages.sh)
+#include "Base.h"
+#include "Class1.h"
+#include "Environnement.h"
+#include "ExportPeriode.h"
+#include "Fabrique.h"
+#include "FauxGroupeur.h"
+#include "FeuilleSansFenetre.h"
+#include "FormatsRHS.h"
+#include "Generateur.h"
+#include "Ini.h"
+#include "Module1Main.h"
+#include "OutilsTest.h"
+#include "Reglages.h"
+#include "Schema.h"
+#include "SejourNeuf.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QLockFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Summaries of the generated main database: the import reads as many lines.
+constexpr int kResumes = 3000;
+// Kills per operation in the short run.
+constexpr int kCoups = 6;
+
+const QString kEnvoi = QStringLiteral("envoi.txt");
+const QString kExport = QStringLiteral("Export.txt");
+const QStringList kPeriode = {QStringLiteral("Periode.txt"), QStringLiteral("Periode_HospPmsi.txt"),
+                              QStringLiteral("Periode_PatSej.txt")};
+// The work tables of the imports and exports, whose contents nothing promises.
+const QStringList kTravail = {QStringLiteral("Table1"), QStringLiteral("Table2"), QStringLiteral("Table3")};
+
+// The operations, as the child runs them: name, and the output files of the program folder that they replace.
+struct Operation
+{
+    const char* nom;
+    QStringList sorties;
+    // The outputs form one set: all older ones or all new ones.
+    bool ensemble = false;
+};
+
+const std::vector<Operation>& operations()
+{
+    static const std::vector<Operation> o = {
+        {"import", {}},
+        {"export", {kExport}},
+        {"periode", kPeriode, true},
+        {"saisie", {}},
+    };
+    return o;
+}
+
+// ---- The child: one operation on a program folder, as the program runs it. ----
+
+using Feuille = FeuilleSansFenetre<SansDiagnostics>;
+
+void pret()
+{
+    std::fputs("pret\n", stdout);
+    std::fflush(stdout);
+}
+
+int enfant(const QString& operation, const QString& dossier)
+{
+    Environnement::definirDossierProgramme(dossier);
+    Environnement::definirMaintenant([] { return QDateTime(QDate(2010, 6, 7), QTime(10, 0)); });
+    const auto verrou = Module1::VerrouInstance();
+    if (!verrou) {
+        std::fputs("Instance déjà lancé\n", stderr);
+        return 3;
+    }
+    const QString chaine = Reglages::connexionBase();
+    InterlocuteurTest i;
+    if (operation == QLatin1String("import")) {
+        i.reponses.push_back(Groupage::Interlocuteur::Reponse::Non);
+        Class1 service(i);
+        service.ConnAdo(chaine);
+        pret();
+        service.Importer(kEnvoi, dossier, i);
+        if (i.messages.empty() || i.messages.back().texte != QStringLiteral("Importation terminée."))
+            throw Erreur(i.textes().join(QLatin1Char('/')));
+    } else if (operation == QLatin1String("export")) {
+        Class1 service(i);
+        service.ConnAdo(chaine);
+        qint32 n = 0;
+        pret();
+        service.Exporter(kExport, dossier, n, {}, {}, 4, 0);
+    } else if (operation == QLatin1String("periode")) {
+        const ExportPeriode e(chaine);
+        pret();
+        (void)e.ExporterAvecCompagnons(kPeriode.front(), dossier, {QStringLiteral("199001"), QStringLiteral("209952")},
+                                       0, {true, ExportPeriode::ColonneHospPmsi::NumAdminSejour, true}, i);
+    } else {
+        QString patient;
+        QString idSejour;
+        {
+            const Base::Connexion c(Reglages::cheminBase(), Base::Acces::Lecture);
+            patient = c.valeur(QStringLiteral("SELECT IdPat FROM PATIENT ORDER BY IdPat LIMIT 1")).toString();
+            idSejour = QString::number(
+                           c.valeur(QStringLiteral("SELECT max(CAST(IdSejour AS INTEGER)) FROM SEJOUR")).toInt() + 1)
+                           .rightJustified(7, u' ');
+        }
+        std::vector<std::unique_ptr<Feuille>> feuilles;
+        Fabrique<FenetreResume>::installer([&] {
+            feuilles.push_back(std::make_unique<Feuille>(i));
+            return feuilles.back().get();
+        });
+        const TableauSM t = nouveauSejour(idSejour, QStringLiteral("PLANT"));
+        Class1 service(i);
+        service.Connx(chaine);
+        service.ConnAdo(chaine);
+        service.DeclarSM(t);
+        service.Ajouter(patient, t[IndexSM::IdMvt], {}, 1, 1);
+        if (feuilles.empty())
+            throw Erreur(QStringLiteral("la feuille de saisie ne s'est pas ouverte"));
+        FicheResume& f = feuilles.back()->fiche;
+        f.ecran().texteLundi = f.ecran().lundis.value(0);
+        (void)f.cboLundi_Valider();
+        f.ecran().Code = {QStringLiteral("Z501"), QStringLiteral("I639"), QStringLiteral("I10")};
+        f.ecran().Dependance = {"2", "2", "3", "3", "2", "2"};
+        f.ecran().Tmp[0] = QStringLiteral("30");
+        pret();
+        f.Enregistrer();
+        if (f.enregistre() != 1)
+            throw Erreur(QStringLiteral("résumé non enregistré : ") + i.textes().join(QLatin1Char('/')));
+    }
+    std::fputs("fini\n", stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
+// ---- The test. ----
+
+double g_secondes = 0;
+
+void copierDossier(const QString& source, const QString& cible)
+{
+    QVERIFY(QDir().mkpath(cible));
+    QDirIterator it(source, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString chemin = it.next();
+        const QString relatif = QDir(source).relativeFilePath(chemin);
+        if (it.fileInfo().isDir())
+            QVERIFY(QDir().mkpath(QDir(cible).filePath(relatif)));
+        // The grouping program is only run: a second name of the same file does, in the copy's own folder.
+        else if (!chemin.endsWith(QLatin1String(".exe")) ||
+                 ::link(QFile::encodeName(chemin).constData(),
+                        QFile::encodeName(QDir(cible).filePath(relatif)).constData()) != 0)
+            QVERIFY(QFile::copy(chemin, QDir(cible).filePath(relatif)));
+    }
+}
+
+QString baseDe(const QString& dossier)
+{
+    return QDir(dossier).filePath(QStringLiteral("Bd/Bdio.mdb"));
+}
+
+// True when the main database of the folder holds what the reference database holds: the same schema, and row for
+// row, rowids included, the same rows; the work tables are left out. Compared by the engine, in one pass.
+bool memeContenu(const Base::Connexion& c, const QString& reference)
+{
+    c.executer(QStringLiteral("ATTACH DATABASE ? AS ref"), {reference});
+    const QString travail = QStringLiteral("'") + kTravail.join(QStringLiteral("', '")).toLower() + QStringLiteral("'");
+    const QString objets = QStringLiteral("SELECT type, name, tbl_name, sql FROM %1.sqlite_master WHERE "
+                                          "lower(tbl_name) NOT IN (%2)");
+    const auto vide = [&c](const QString& a, const QString& b) {
+        return c.valeur(QStringLiteral("SELECT count(*) FROM (%1 EXCEPT %2)").arg(a, b)).toInt() == 0 &&
+               c.valeur(QStringLiteral("SELECT count(*) FROM (%1 EXCEPT %2)").arg(b, a)).toInt() == 0;
+    };
+    bool meme = vide(objets.arg(QStringLiteral("main"), travail), objets.arg(QStringLiteral("ref"), travail));
+    QStringList tables;
+    {
+        QSqlQuery q = c.executer(objets.arg(QStringLiteral("main"), travail) + QStringLiteral(" AND type = 'table'"));
+        while (q.next())
+            tables << Base::identifiant(q.value(1).toString());
+    }
+    for (const QString& t : std::as_const(tables))
+        meme = meme &&
+               vide(QStringLiteral("SELECT rowid, * FROM main.") + t, QStringLiteral("SELECT rowid, * FROM ref.") + t);
+    c.executer(QStringLiteral("DETACH DATABASE ref"));
+    return meme;
+}
+
+// What a program folder holds beside its database that a crash must not break: the output files and the names of
+// the files beside them (the folder itself and Bd/), the program folder's path written "<P>".
+struct Etat
+{
+    QMap<QString, QByteArray> fichiers;
+    QStringList noms;
+};
+
+Etat etat(const QString& dossier, const Operation& op)
+{
+    Etat e;
+    for (const QString& nom : op.sorties + QStringList{QStringLiteral("Vantor.ini")}) {
+        const QString f = QDir(dossier).filePath(nom);
+        e.fichiers.insert(nom, QFileInfo::exists(f)
+                                   ? OutilsTest::lireOctets(f).replace(QFile::encodeName(dossier), "<P>")
+                                   : QByteArray("<absent>"));
+    }
+    for (const QString& sous : {QStringLiteral("."), QStringLiteral("Bd")}) {
+        for (const QString& nom : QDir(QDir(dossier).filePath(sous)).entryList(QDir::Files | QDir::Hidden)) {
+            // The lock and the database's own journal are the engine's and the start's.
+            if (nom == QLatin1String("Vantor.lck") || nom.endsWith(QLatin1String("-wal")) ||
+                nom.endsWith(QLatin1String("-shm")) || nom.endsWith(QLatin1String("-journal")))
+                continue;
+            e.noms << sous + QLatin1Char('/') + nom;
+        }
+    }
+    return e;
+}
+
+// The child on a copy of the operation's folder; killed after the delay (milliseconds from the start of the
+// operation), or left to its end when there is none. Its duration from the start of the operation.
+struct Course
+{
+    bool finie = false;
+    qint64 duree = 0;
+    QString sortie;
+};
+
+Course courir(const QString& dossier, const char* operation, std::optional<qint64> delai)
+{
+    Course c;
+    QProcess p;
+    // Its own process group, so that the kill takes the grouping program it runs with it, as a power cut would.
+    p.setChildProcessModifier([] { ::setpgid(0, 0); });
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--enfant"), QLatin1String(operation), dossier});
+    if (!p.waitForStarted())
+        return c;
+    QElapsedTimer t;
+    while (!p.canReadLine() && p.state() == QProcess::Running)
+        p.waitForReadyRead(100);
+    t.start();
+    if (delai) {
+        while (t.elapsed() < *delai && p.state() == QProcess::Running)
+            QThread::usleep(200);
+        if (p.state() == QProcess::Running)
+            ::kill(-static_cast<pid_t>(p.processId()), SIGKILL);
+    }
+    const auto groupe = static_cast<pid_t>(p.processId());
+    p.waitForFinished(-1);
+    c.duree = t.elapsed();
+    // The processes of its group that the child left (a fork about to run the grouping program shares the lock's
+    // open file until it has died) came back to the test: it waits for their end, as the next start would find it.
+    while (::waitpid(-groupe, nullptr, 0) > 0) {
+    }
+    c.sortie = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    c.finie = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && c.sortie.contains(QLatin1String("fini"));
+    if (delai && p.exitStatus() == QProcess::NormalExit && !c.finie)
+        c.sortie.prepend(QStringLiteral("échec sans panne : "));
+    return c;
+}
+
+} // namespace
+
+class TestPlantages : public QObject
+{
+    Q_OBJECT
+
+    // In memory when the system offers it: each kill starts from a fresh copy of the program folder.
+    QTemporaryDir m_racine{QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                               ? QStringLiteral("/dev/shm/tst_Plantages-XXXXXX")
+                               : QDir::tempPath() + QStringLiteral("/tst_Plantages-XXXXXX")};
+    QString m_modele;
+
+    QString dossierDe(const QString& nom) const { return m_racine.filePath(nom); }
+
+private Q_SLOTS:
+    // One program folder, as the build makes it, with a generated main database.
+    void initTestCase()
+    {
+        QVERIFY(m_racine.isValid());
+        m_modele = dossierDe(QStringLiteral("modele"));
+        const QDir d(m_modele);
+        QVERIFY(d.mkpath(QStringLiteral("Bd")));
+        QVERIFY(d.mkpath(QStringLiteral("Temp")));
+        Environnement::definirDossierProgramme(m_modele);
+        const QString ini = Environnement::fichierIni();
+        const auto ecrire = [&ini](const char* section, const char* cle, const QString& valeur) {
+            QVERIFY(Module6::EcrireIni(ini, QLatin1String(section), QLatin1String(cle), valeur));
+        };
+        for (const char* fonction : {"Kz12", "Kz23", "Kz24", "Kz34"}) {
+            const QString cible = d.filePath(QStringLiteral("Groupage/") + QLatin1String(fonction));
+            QVERIFY(d.mkpath(cible));
+            const QDir construit(QStringLiteral(VANTOR_PROGRAM_DIR "/Groupage/") + QLatin1String(fonction));
+            for (const QString& f : construit.entryList(QDir::Files))
+                QVERIFY(QFile::copy(construit.filePath(f), cible + u'/' + f));
+        }
+        ecrire("Fichiers", "Temp", d.filePath(QStringLiteral("Temp")));
+        ecrire("Fichiers", "Tables", d.filePath(QStringLiteral("Groupage/Kz24")));
+        ecrire("Fichiers", "Tables2007", d.filePath(QStringLiteral("Groupage/Kz34")));
+        const QString cim = d.filePath(QStringLiteral("Bd/Cim.mde"));
+        QVERIFY(QFile::copy(QStringLiteral(VANTOR_LIVRAISON_DIR "/Bd/Cim.mde"), cim));
+        QVERIFY(QFile::setPermissions(cim, QFile::ReadOwner | QFile::WriteOwner));
+        ecrire("Fichiers", "Cim", cim);
+        const QString base = d.filePath(QStringLiteral("Bd/Bdio.mdb"));
+        Schema::creerBaseCourante(base);
+        ecrire("Fichiers", "Base", base);
+        Generateur::Options o;
+        o.rhsMax = kResumes;
+        (void)Generateur::remplir(Base::chaineConnexion(base), o);
+        {
+            const Base::Connexion c(base, Base::Acces::Lecture);
+            ecrire("Etablissement", "Finess", c.valeur(QStringLiteral("SELECT Finess FROM ETABLISSEMENT")).toString());
+        }
+
+        // Each operation's own folder: the older outputs, and for the import the file and a database that holds
+        // its patients and stays only.
+        for (const Operation& op : operations()) {
+            const QString dossier = dossierDe(QLatin1String(op.nom));
+            copierDossier(m_modele, dossier);
+            for (const QString& sortie : op.sorties)
+                QVERIFY(OutilsTest::ecrireOctets(QDir(dossier).filePath(sortie),
+                                                 "ancien " + QFile::encodeName(sortie) + "\r\n"));
+        }
+        const QString import = dossierDe(QStringLiteral("import"));
+        Environnement::definirDossierProgramme(import);
+        {
+            Groupage::Interlocuteur i;
+            Class1 service(i);
+            service.ConnAdo(Reglages::connexionBase());
+            qint32 n = 0;
+            service.Exporter(kEnvoi, import, n, {}, {}, 4, 0);
+            QCOMPARE(n, kResumes);
+            const Base::Connexion c(Reglages::cheminBase());
+            c.executer(QStringLiteral("DELETE FROM RHS"));
+            c.executer(QStringLiteral("DELETE FROM MVT"));
+        }
+        Environnement::definirDossierProgramme({});
+    }
+
+    void plantage_data()
+    {
+        QTest::addColumn<int>("operation");
+        for (int k = 0; k < int(operations().size()); ++k)
+            QTest::newRow(operations()[k].nom) << k;
+    }
+    void plantage()
+    {
+        QFETCH(int, operation);
+        const Operation& op = operations()[operation];
+        const QString modele = dossierDe(QLatin1String(op.nom));
+        const Etat avant = etat(modele, op);
+        const QString baseAvant = baseDe(modele);
+
+        // A full run: what the operation leaves, and how long it takes.
+        const QString complet = dossierDe(QStringLiteral("complet_") + QLatin1String(op.nom));
+        copierDossier(modele, complet);
+        const Course entiere = courir(complet, op.nom, std::nullopt);
+        QVERIFY2(entiere.finie, qPrintable(entiere.sortie));
+        const Etat apres = etat(complet, op);
+        const QString baseApres = baseDe(complet);
+        {
+            const Base::Connexion c(baseApres);
+            QVERIFY(!memeContenu(c, baseAvant) || apres.fichiers != avant.fichiers);
+        }
+
+        QElapsedTimer temps;
+        temps.start();
+        int coups = 0;
+        int interrompues = 0;
+        int renommages = 0;
+        for (;; ++coups) {
+            qint64 delai = 0;
+            if (g_secondes > 0) {
+                if (temps.elapsed() > g_secondes * 1000)
+                    break;
+                delai = QRandomGenerator::global()->bounded(entiere.duree + entiere.duree / 10 + 1);
+            } else {
+                if (coups == kCoups)
+                    break;
+                delai = entiere.duree * (2 * coups + 1) / (2 * kCoups);
+            }
+            const QString dossier = dossierDe(QStringLiteral("coup_%1_%2").arg(QLatin1String(op.nom)).arg(coups));
+            copierDossier(modele, dossier);
+            const Course c = courir(dossier, op.nom, delai);
+            const QString ou = QStringLiteral("%1 ms sur %2 : %3").arg(delai).arg(entiere.duree).arg(c.sortie);
+            QVERIFY2(!c.sortie.startsWith(QStringLiteral("échec")), qPrintable(ou));
+            interrompues += c.finie ? 0 : 1;
+
+            // The next start takes the lock over.
+            Environnement::definirDossierProgramme(dossier);
+            {
+                const auto verrou = Module1::VerrouInstance();
+                QVERIFY2(verrou, qPrintable(ou));
+            }
+            {
+                const Base::Connexion b(baseDe(dossier));
+                QCOMPARE(b.valeur(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+                QVERIFY2(memeContenu(b, baseAvant) || memeContenu(b, baseApres), qPrintable(ou));
+            }
+            const Etat e = etat(dossier, op);
+            Environnement::definirDossierProgramme({});
+            for (auto it = e.fichiers.cbegin(); it != e.fichiers.cend(); ++it)
+                QVERIFY2(it.value() == avant.fichiers.value(it.key()) || it.value() == apres.fichiers.value(it.key()),
+                         qPrintable(it.key() + QStringLiteral(" : ") + ou));
+            // A kill between the rename of one file of a set and the next, or between a file's naming beside its
+            // target and its rename, is the one moment that leaves a mixed set or a hidden work name holding the whole
+            // new file: a few microseconds of each run, so rare that the short run must never meet it.
+            bool dansRenommage = false;
+            if (op.ensemble) {
+                bool anciens = true;
+                bool nouveaux = true;
+                for (const QString& s : op.sorties) {
+                    anciens = anciens && e.fichiers.value(s) == avant.fichiers.value(s);
+                    nouveaux = nouveaux && e.fichiers.value(s) == apres.fichiers.value(s);
+                }
+                dansRenommage = !anciens && !nouveaux;
+            }
+            QStringList restes;
+            for (const QString& nom : e.noms) {
+                if (avant.noms.contains(nom) || apres.noms.contains(nom))
+                    continue;
+                // "./." + the output's name + "~" + eight characters.
+                QString cible;
+                for (const QString& sortie : op.sorties) {
+                    if (nom.startsWith(QStringLiteral("./.") + sortie + QLatin1Char('~')) &&
+                        nom.size() == sortie.size() + 12)
+                        cible = sortie;
+                }
+                QVERIFY2(!cible.isEmpty() &&
+                             OutilsTest::lireOctets(QDir(dossier).filePath(nom))
+                                     .replace(QFile::encodeName(dossier), "<P>") == apres.fichiers.value(cible),
+                         qPrintable(nom + QStringLiteral(" : ") + ou));
+                restes << nom;
+                dansRenommage = true;
+            }
+            if (!restes.isEmpty()) {
+                // The next write of the file takes its work names away.
+                QVERIFY(courir(dossier, op.nom, std::nullopt).finie);
+                for (const QString& nom : restes)
+                    QVERIFY2(!QFileInfo::exists(QDir(dossier).filePath(nom)), qPrintable(nom));
+            }
+            renommages += dansRenommage ? 1 : 0;
+            QVERIFY(QDir(dossier).removeRecursively());
+        }
+        QVERIFY2(renommages <= coups / 200,
+                 qPrintable(QStringLiteral("%1 arrêts sur %2 dans les renommages").arg(renommages).arg(coups)));
+        // The kills must have hit the operations, not only their ends.
+        QVERIFY2(interrompues > 0, qPrintable(QStringLiteral("%1 sur %2").arg(interrompues).arg(coups)));
+        qInfo("%s : %d arrêts, %d en cours d'opération, %d dans les renommages (%lld ms par opération entière)", op.nom,
+              coups, interrompues, renommages, entiere.duree);
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    if (argc == 4 && qstrcmp(argv[1], "--enfant") == 0) {
+        QCoreApplication app(argc, argv);
+        try {
+            return enfant(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+    }
+    // Our own argument goes before QTest reads the others.
+    std::vector<char*> arguments;
+    for (int i = 0; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--secondes") == 0 && i + 1 < argc) {
+            g_secondes = QByteArray(argv[++i]).toDouble();
+            continue;
+        }
+        arguments.push_back(argv[i]);
+    }
+    int n = static_cast<int>(arguments.size());
+    // The children's children come back to the test when a child is killed, so that it sees them end.
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    QCoreApplication app(n, arguments.data());
+    TestPlantages t;
+    return QTest::qExec(&t, n, arguments.data());
+}
+
+#include "tst_Plantages.moc"
