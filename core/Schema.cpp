@@ -144,7 +144,61 @@ const Index kIndex[] = {
     {"CREATE INDEX IF NOT EXISTS PATIENT_DateN ON PATIENT (" ORDRE_DATEN ")", nullptr, nullptr},
     // The stay card's warning about an administrative stay number held by another patient.
     {"CREATE INDEX IF NOT EXISTS SEJOUR_NumAdminSejour ON SEJOUR (NumAdminSejour)", "SEJOUR", "NumAdminSejour"},
+    // The current or archived patients in name order, and their count, without reading the table.
+    {"CREATE INDEX IF NOT EXISTS PATIENT_Archiver ON PATIENT (Archiver, Nom, Prenom)", nullptr, nullptr},
 };
+
+// The patient list's search index (Schema::kTableRecherche) and the triggers that keep it. Its rows are the
+// patients' rowids: PATIENT has an index on its key, so a VACUUM keeps them.
+const char* const kDeclencheursRecherche[] = {"PATIENT_Recherche_Ajout", "PATIENT_Recherche_Suppression",
+                                              "PATIENT_Recherche_Modification"};
+
+// The indexed text of the row r ("new", "old" or the table): the five searched columns, each followed by two
+// Schema::kFinChampRecherche, so that a character never spans two columns and every character of a column
+// begins one of its trigrams.
+QString texteRecherche(const char* r)
+{
+    QStringList champs;
+    for (const char* colonne : {"Nom", "Prenom", "IdPat", "DateN", "CodeGeo"})
+        champs << QStringLiteral("coalesce(%1.%2, '') || char(1, 1)").arg(QLatin1String(r), QLatin1String(colonne));
+    return champs.join(QStringLiteral(" || "));
+}
+
+bool rechercheComplete(const Base::Connexion& c)
+{
+    return c.valeur(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE (type = 'table' AND name = ?) OR "
+                                   "(type = 'trigger' AND tbl_name = 'PATIENT' AND name IN (?, ?, ?))"),
+                    {QLatin1String(Schema::kTableRecherche), QLatin1String(kDeclencheursRecherche[0]),
+                     QLatin1String(kDeclencheursRecherche[1]), QLatin1String(kDeclencheursRecherche[2])})
+               .toInt() == 4;
+}
+
+// Builds the search index of the patients already there, with its triggers; whatever part of it the file has
+// is made again.
+void creerRecherche(const Base::Connexion& c)
+{
+    const QString table = QLatin1String(Schema::kTableRecherche);
+    for (const char* d : kDeclencheursRecherche)
+        c.executer(QStringLiteral("DROP TRIGGER IF EXISTS ") + QLatin1String(d));
+    c.executer(QStringLiteral("DROP TABLE IF EXISTS ") + table);
+    // Trigrams with their case: the list's search spells each one in every case it may be stored in. Only the
+    // rowids are kept (no texts, no positions).
+    c.executer(QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(Texte, content='', "
+                              "tokenize='trigram case_sensitive 1', detail=none, columnsize=0)")
+                   .arg(table));
+    c.executer(QStringLiteral("INSERT INTO %1 (rowid, Texte) SELECT rowid, %2 FROM PATIENT")
+                   .arg(table, texteRecherche("PATIENT")));
+    const QString ajout =
+        QStringLiteral("INSERT INTO %1 (rowid, Texte) VALUES (new.rowid, %2);").arg(table, texteRecherche("new"));
+    const QString retrait = QStringLiteral("INSERT INTO %1 (%1, rowid, Texte) VALUES ('delete', old.rowid, %2);")
+                                .arg(table, texteRecherche("old"));
+    c.executer(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON PATIENT BEGIN %2 END")
+                   .arg(QLatin1String(kDeclencheursRecherche[0]), ajout));
+    c.executer(QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON PATIENT BEGIN %2 END")
+                   .arg(QLatin1String(kDeclencheursRecherche[1]), retrait));
+    c.executer(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON PATIENT BEGIN %2 %3 END")
+                   .arg(QLatin1String(kDeclencheursRecherche[2]), retrait, ajout));
+}
 
 QString ajoutColonne(const QString& table, const Colonne& c)
 {
@@ -170,6 +224,7 @@ void creerBase(const QString& chemin, bool ancienne)
             if (!index.colonne || !ancienne)
                 c.executer(QLatin1String(index.sql));
         }
+        creerRecherche(c);
         t.valider();
     } catch (...) {
         QFile::remove(chemin);
@@ -230,6 +285,11 @@ QString ordreDateN()
     return QStringLiteral(ORDRE_DATEN);
 }
 
+bool rechercheIndexee(const Base::Connexion& c)
+{
+    return rechercheComplete(c);
+}
+
 void creerIndex(const QString& chaineConnexion)
 {
     try {
@@ -239,6 +299,9 @@ void creerIndex(const QString& chaineConnexion)
             if (!index.colonne || aColonne(c, QLatin1String(index.table), QLatin1String(index.colonne)))
                 c.executer(QLatin1String(index.sql));
         }
+        // Its presence in the schema says it is whole: it is made in one transaction with its triggers.
+        if (!rechercheComplete(c))
+            creerRecherche(c);
         t.valider();
     } catch (const Erreur& e) {
         throw Erreur(e.numero(), QStringLiteral("Création des index de la base impossible : ") + e.description());

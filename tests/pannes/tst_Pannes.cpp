@@ -22,6 +22,7 @@
 #include "Pannes.h"
 #include "Recodage.h"
 #include "ResumesStockes.h"
+#include "Schema.h"
 
 #include <QDir>
 #include <QTest>
@@ -41,7 +42,7 @@ enum class Depart {
     // padded to 20) with one stay; the catalogue holds recoding pairs and the update files are in the program
     // folder; the work and backup folders exist.
     Courante,
-    // The same without the indexes of the current layout.
+    // The same without the indexes of the current layout, the patients' search index included.
     SansIndex,
 };
 
@@ -135,8 +136,12 @@ void preparer(DossierProgramme& p, Depart depart)
         QVERIFY(QDir().mkpath(p.chemin(QStringLiteral("Sauver"))));
         p.reglage("Sauver", p.chemin(QStringLiteral("Sauver")));
         if (depart == Depart::SansIndex) {
-            for (const char* index : {"RHS_Mvt_Sem", "MVT_Sejour", "PATIENT_Nom", "PATIENT_DateN"})
+            for (const char* index : {"RHS_Mvt_Sem", "MVT_Sejour", "PATIENT_Nom", "PATIENT_DateN", "PATIENT_Archiver"})
                 p.cx->executer(QStringLiteral("DROP INDEX ") + QLatin1String(index));
+            for (const char* declencheur :
+                 {"PATIENT_Recherche_Ajout", "PATIENT_Recherche_Suppression", "PATIENT_Recherche_Modification"})
+                p.cx->executer(QStringLiteral("DROP TRIGGER ") + QLatin1String(declencheur));
+            p.cx->executer(QStringLiteral("DROP TABLE ") + QLatin1String(Schema::kTableRecherche));
         }
     }
     p.cx.reset();
