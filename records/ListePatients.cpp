@@ -71,9 +71,21 @@ QString entreGuillemets(QString terme)
     return u'"' + terme + u'"';
 }
 
+// Character by character: QString::fromUcs4 would take a first U+FEFF or U+FFFE for a byte order mark.
 QString texteDe(const std::u32string& s)
 {
-    return QString::fromUcs4(s.data(), static_cast<qsizetype>(s.size()));
+    QString r;
+    r.reserve(static_cast<qsizetype>(s.size()));
+    for (const char32_t c : s)
+        r += QChar::fromUcs4(c);
+    return r;
+}
+
+// A bound of a range, given as its UTF-8 bytes to "CAST(? AS TEXT)": a text bound as such loses a first character
+// that reads as a byte order mark (U+FEFF, U+FFFE) on its way to the engine.
+QVariant borne(const std::u32string& s)
+{
+    return texteDe(s).toUtf8();
 }
 
 // Every spelling of the characters that folds as they do, at most max of them (none past it).
@@ -111,9 +123,13 @@ char32_t suivant(char32_t c)
 // The ranges of the name index ([from, to) in its order) that hold every name beginning with the text as the
 // LIKE of the connection compares them, or none when the text gives no range. As many characters of the text are
 // taken as keep the spellings few; the LIKE then keeps the names that begin with the whole text.
-std::vector<std::pair<QString, QString>> plagesDesNoms(const QString& debut)
+std::vector<std::pair<QVariant, QVariant>> plagesDesNoms(const QString& debut)
 {
     const QList<uint> tous = debut.toUcs4();
+    // The LIKE's pattern, bound as a text, reaches the engine without such a first character: the ranges would
+    // not hold the names it keeps.
+    if (!tous.isEmpty() && (tous.front() == 0xFEFF || tous.front() == 0xFFFE))
+        return {};
     std::vector<std::u32string> retenues;
     std::u32string cars;
     for (const uint c : tous) {
@@ -125,7 +141,7 @@ std::vector<std::pair<QString, QString>> plagesDesNoms(const QString& debut)
             break;
         retenues = std::move(o);
     }
-    std::vector<std::pair<QString, QString>> plages;
+    std::vector<std::pair<QVariant, QVariant>> plages;
     for (std::u32string& s : retenues) {
         std::u32string fin = s;
         fin.back() = suivant(fin.back());
@@ -133,7 +149,7 @@ std::vector<std::pair<QString, QString>> plagesDesNoms(const QString& debut)
         // every name beginning with s.
         if (fin.back() >= 'A' && fin.back() <= 'Z')
             fin.back() = '[';
-        plages.emplace_back(texteDe(s), texteDe(fin));
+        plages.emplace_back(borne(s), borne(fin));
     }
     return plages;
 }
@@ -231,7 +247,8 @@ ListePatients::Plan plan(const ListePatients::Condition& condition, std::optiona
         } else {
             QStringList lectures;
             for (const auto& [de, a] : plages) {
-                lectures << depuisPatient + QStringLiteral("P.Nom >= ? AND P.Nom < ? AND ") + like;
+                lectures << depuisPatient +
+                                QStringLiteral("P.Nom >= CAST(? AS TEXT) AND P.Nom < CAST(? AS TEXT) AND ") + like;
                 p.valeurs << de << a << motif;
             }
             p.selection = lectures.join(QStringLiteral(" UNION ALL "));
@@ -330,13 +347,15 @@ ListePatients::Plan ListePatients::planifier(const Base::Connexion& c, const Con
     // (every character of a column begins one).
     QStringList termes;
     qint64 documents = 0;
-    Base::Requete r(c, QStringLiteral("SELECT term, doc FROM temp.%1 WHERE term >= ? AND term < ?").arg(kTermes));
+    Base::Requete r(c, QStringLiteral("SELECT term, doc FROM temp.%1 WHERE term >= CAST(? AS TEXT) AND "
+                                      "term < CAST(? AS TEXT)")
+                           .arg(kTermes));
     for (const std::u32string& o : orthographes(cars, 64)) {
         std::u32string fin = o;
         fin.back() = suivant(fin.back());
         if (!fin.back())
             return plan(condition, tri, consultation);
-        r.executer({texteDe(o), texteDe(fin)});
+        r.executer({borne(o), borne(fin)});
         while (r.suivant()) {
             termes << entreGuillemets(r.valeur(0).toString());
             documents += r.valeur(1).toLongLong();

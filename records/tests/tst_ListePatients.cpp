@@ -254,56 +254,18 @@ private Q_SLOTS:
         const int recherche = static_cast<int>(ListePatients::Condition::Genre::Recherche);
         const int archives = static_cast<int>(ListePatients::Condition::Genre::Archiver);
         const QString kelvin = QStringLiteral("\u212A");
-        const QString sLong = QStringLiteral("\u017F");
-        for (const QString& v : {QStringLiteral("e"),   QStringLiteral("E"),
-                                 QStringLiteral("é"),   QStringLiteral("É"),
-                                 QStringLiteral("éM"),  QStringLiteral("emi"),
-                                 QStringLiteral("k"),   kelvin,
-                                 QStringLiteral("S"),   sLong,
-                                 QStringLiteral("du"),  QStringLiteral("DUP"),
-                                 QStringLiteral("%"),   QStringLiteral("5_"),
-                                 QStringLiteral("50%"), QStringLiteral("@"),
-                                 QStringLiteral("σ"),   QStringLiteral("ς"),
-                                 QStringLiteral("z"),   QString()})
-            QTest::addRow("lettre_%s", qPrintable(v)) << lettre << v << -1;
-        for (const QString& v : {QStringLiteral("e"),
-                                 QStringLiteral("é"),
-                                 QStringLiteral("èn"),
-                                 QStringLiteral("HÉL"),
-                                 QStringLiteral("k"),
-                                 kelvin,
-                                 QStringLiteral("s"),
-                                 sLong,
-                                 QStringLiteral("ΣΊΣ"),
-                                 QStringLiteral("ς"),
-                                 QStringLiteral("50%"),
-                                 QStringLiteral("%"),
-                                 QStringLiteral("_"),
-                                 QStringLiteral("\\"),
-                                 QStringLiteral("a\\b"),
-                                 QStringLiteral("li"),
-                                 QStringLiteral("O"),
-                                 QStringLiteral("i"),
-                                 QStringLiteral("7"),
-                                 QStringLiteral("\""),
-                                 QStringLiteral("\"gu"),
-                                 QStringLiteral("or near"),
-                                 QStringLiteral("NEAR("),
-                                 QStringLiteral("*"),
-                                 QStringLiteral("a*b^"),
-                                 QStringLiteral("0000"),
-                                 QStringLiteral("V1 "),
-                                 QStringLiteral("2000"),
-                                 QStringLiteral("750"),
-                                 QStringLiteral("mile"),
-                                 QStringLiteral("ricE"),
-                                 QStringLiteral("nT j"),
-                                 QStringLiteral("zzz"),
-                                 QStringLiteral("q"),
-                                 QStringLiteral("w"),
-                                 QStringLiteral("\u0001"),
-                                 QString()})
-            QTest::addRow("recherche_%s", qPrintable(v)) << recherche << v << -1;
+        for (const char* v : {"e",   "E", "é",  "É",   "éM", "emi", "k", "\u212A", "S",      "\u017F", "du",
+                              "DUP", "%", "5_", "50%", "@",  "σ",   "ς", "z",      "\uFFFD", ""})
+            QTest::addRow("lettre_%s", v) << lettre << QString::fromUtf8(v) << -1;
+        for (const char* v : {"e",    "é",       "èn",    "HÉL", "k",    "\u212A", "s",      "\u017F",   "ΣΊΣ", "ς",
+                              "50%",  "%",       "_",     "\\",  "a\\b", "li",     "O",      "i",        "7",   "\"",
+                              "\"gu", "or near", "NEAR(", "*",   "a*b^", "0000",   "V1 ",    "2000",     "750", "mile",
+                              "ricE", "nT j",    "zzz",   "q",   "w",    "\u0001", "\uFFFD", "\uFFFDno", ""})
+            QTest::addRow("recherche_%s", v) << recherche << QString::fromUtf8(v) << -1;
+        // A first character that the engine would read as a byte order mark (which fromUtf8 drops).
+        QTest::newRow("lettre_bom") << lettre << QString(QChar(0xFEFF)) + u'o' << -1;
+        QTest::newRow("recherche_bom") << recherche << QString(QChar(0xFEFF)) + u'o' << -1;
+        QTest::newRow("recherche_bom_trigramme") << recherche << QString(QChar(0xFEFF)) + QStringLiteral("yz") << -1;
         QTest::newRow("recherche_triee_prenom") << recherche << QStringLiteral("e") << int(ListePatients::Prenom);
         QTest::newRow("recherche_triee_date") << recherche << QStringLiteral("mil") << int(ListePatients::DateN);
         QTest::newRow("lettre_triee_date") << lettre << QStringLiteral("s") << int(ListePatients::DateN);
@@ -347,10 +309,13 @@ private Q_SLOTS:
             {"V17", "@home", "x", "17012000", "75012", 0},
             {"V18", "Zoé", "\"guillemet\"", "18012000", "75013", 0},
             {"V19", "OR NEAR", "a*b^c", "19012000", "75014", 0},
+            {"V20", "\uFFFDnom", "Ève", "20012000", "75015", 0},
         };
         for (const Patient& p : patients)
             f->patient(QLatin1String(p.id), p.nom ? QString::fromUtf8(p.nom) : QString(), QString::fromUtf8(p.prenom),
                        QLatin1String(p.date), 1, QLatin1String(p.geo), p.archiver);
+        f->patient(QStringLiteral("V21"), QStringLiteral("BOM"), u'x' + QString(QChar(0xFEFF)) + QStringLiteral("yz"),
+                   QStringLiteral("21012000"), 1, QStringLiteral("75016"), 0);
         const QStringList attendue = attendus(*f->cx, g, valeur, tri);
         for (const bool index : {true, false}) {
             if (!index) {
