@@ -126,9 +126,9 @@ char32_t suivant(char32_t c)
 std::vector<std::pair<QVariant, QVariant>> plagesDesNoms(const QString& debut)
 {
     const QList<uint> tous = debut.toUcs4();
-    // The LIKE's pattern, bound as a text, reaches the engine without such a first character: the ranges would
-    // not hold the names it keeps.
-    if (!tous.isEmpty() && (tous.front() == 0xFEFF || tous.front() == 0xFFFE))
+    // The LIKE's pattern, bound as a text, reaches the engine without such a first character, and a lone surrogate
+    // as the engine codes it: the ranges would not hold the names it keeps.
+    if (!debut.isValidUtf16() || (!tous.isEmpty() && (tous.front() == 0xFEFF || tous.front() == 0xFFFE)))
         return {};
     std::vector<std::u32string> retenues;
     std::u32string cars;
@@ -168,9 +168,11 @@ QString expressionTrigrammes(const std::u32string& cars)
         if (!vus.insert(plie).second)
             continue;
         QStringList termes;
-        for (const std::u32string& o : orthographes(trigramme, 4096))
+        for (const std::u32string& o : orthographes(trigramme, 512))
             termes << entreGuillemets(texteDe(o));
-        groupes << u'(' + termes.join(QStringLiteral(" OR ")) + u')';
+        // A trigram spelt too many ways is left out: the others still narrow the rows.
+        if (!termes.isEmpty())
+            groupes << u'(' + termes.join(QStringLiteral(" OR ")) + u')';
     }
     return groupes.join(QStringLiteral(" AND "));
 }
@@ -183,11 +185,11 @@ std::u32string caracteres(const QString& texte)
     return r;
 }
 
-// Whether the index can answer for the text: not empty (every row), and without the character that closes its
-// columns.
-bool indexable(const std::u32string& cars)
+// Whether the index can answer for the text: not empty (every row), without the character that closes its
+// columns, and without a lone surrogate (the engine codes it as the rows hold it, not as a character).
+bool indexable(const QString& texte, const std::u32string& cars)
 {
-    return !cars.empty() && cars.find(kFinChamp) == std::u32string::npos;
+    return !cars.empty() && cars.find(kFinChamp) == std::u32string::npos && texte.isValidUtf16();
 }
 
 QString motifLike(const QString& texte)
@@ -326,8 +328,10 @@ ListePatients::Requete ListePatients::construire(const Condition& condition, std
 {
     Consultation consultation;
     const std::u32string cars = caracteres(condition.valeur);
-    if (condition.genre == Condition::Genre::Recherche && indexable(cars) && cars.size() >= 3)
+    if (condition.genre == Condition::Genre::Recherche && indexable(condition.valeur, cars) && cars.size() >= 3)
         consultation = {Consultation::Genre::Index, expressionTrigrammes(cars)};
+    if (consultation.expression.isEmpty())
+        consultation = {};
     const Plan p = plan(condition, tri, consultation);
     return {lecture(p, false), QVariantList(p.valeurs) << 0};
 }
@@ -337,10 +341,13 @@ ListePatients::Plan ListePatients::planifier(const Base::Connexion& c, const Con
 {
     Consultation consultation;
     const std::u32string cars = caracteres(condition.valeur);
-    if (condition.genre != Condition::Genre::Recherche || !m_index || !indexable(cars))
+    if (condition.genre != Condition::Genre::Recherche || !m_index || !indexable(condition.valeur, cars))
         return plan(condition, tri, consultation);
-    if (cars.size() >= 3)
-        return plan(condition, tri, {Consultation::Genre::Index, expressionTrigrammes(cars)});
+    if (cars.size() >= 3) {
+        const QString expression = expressionTrigrammes(cars);
+        return expression.isEmpty() ? plan(condition, tri, consultation)
+                                    : plan(condition, tri, {Consultation::Genre::Index, expression});
+    }
     if (!m_termes)
         return plan(condition, tri, consultation);
     // One or two characters make no trigram: the rows holding them are those of the terms that begin with them

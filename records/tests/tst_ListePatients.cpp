@@ -265,6 +265,7 @@ private Q_SLOTS:
         // A first character that the engine would read as a byte order mark (which fromUtf8 drops).
         QTest::newRow("lettre_bom") << lettre << QString(QChar(0xFEFF)) + u'o' << -1;
         QTest::newRow("recherche_bom") << recherche << QString(QChar(0xFEFF)) + u'o' << -1;
+        QTest::newRow("recherche_surrogat_seul") << recherche << QString(QChar(0xD800)) + QStringLiteral("se") << -1;
         QTest::newRow("recherche_bom_trigramme") << recherche << QString(QChar(0xFEFF)) + QStringLiteral("yz") << -1;
         QTest::newRow("recherche_triee_prenom") << recherche << QStringLiteral("e") << int(ListePatients::Prenom);
         QTest::newRow("recherche_triee_date") << recherche << QStringLiteral("mil") << int(ListePatients::DateN);
@@ -316,6 +317,8 @@ private Q_SLOTS:
                        QLatin1String(p.date), 1, QLatin1String(p.geo), p.archiver);
         f->patient(QStringLiteral("V21"), QStringLiteral("BOM"), u'x' + QString(QChar(0xFEFF)) + QStringLiteral("yz"),
                    QStringLiteral("21012000"), 1, QStringLiteral("75016"), 0);
+        f->patient(QStringLiteral("V22"), QString(QChar(0xD800)) + QStringLiteral("seul"), QStringLiteral("Ève"),
+                   QStringLiteral("22012000"), 1, QStringLiteral("75017"), 0);
         const QStringList attendue = attendus(*f->cx, g, valeur, tri);
         for (const bool index : {true, false}) {
             if (!index) {
