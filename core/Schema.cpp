@@ -148,8 +148,9 @@ const Index kIndex[] = {
     {"CREATE INDEX IF NOT EXISTS PATIENT_Archiver ON PATIENT (Archiver, Nom, Prenom)", nullptr, nullptr},
 };
 
-// The patient list's search index (Schema::kTableRecherche) and the triggers that keep it. Its rows are the
-// patients' rowids: PATIENT has an index on its key, so a VACUUM keeps them.
+// The patient list's search index (Schema::kTableRecherche), the table of the changes not yet in it and the
+// triggers that fill that table. The index's rows are the patients' rowids: PATIENT has an index on its key, so a
+// VACUUM keeps them.
 const char* const kDeclencheursRecherche[] = {"PATIENT_Recherche_Ajout", "PATIENT_Recherche_Suppression",
                                               "PATIENT_Recherche_Modification"};
 
@@ -166,11 +167,12 @@ QString texteRecherche(const char* r)
 
 bool rechercheComplete(const Base::Connexion& c)
 {
-    return c.valeur(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE (type = 'table' AND name = ?) OR "
+    return c.valeur(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE (type = 'table' AND name IN (?, ?)) OR "
                                    "(type = 'trigger' AND tbl_name = 'PATIENT' AND name IN (?, ?, ?))"),
-                    {QLatin1String(Schema::kTableRecherche), QLatin1String(kDeclencheursRecherche[0]),
-                     QLatin1String(kDeclencheursRecherche[1]), QLatin1String(kDeclencheursRecherche[2])})
-               .toInt() == 4;
+                    {QLatin1String(Schema::kTableRecherche), QLatin1String(Schema::kTableRechercheAttente),
+                     QLatin1String(kDeclencheursRecherche[0]), QLatin1String(kDeclencheursRecherche[1]),
+                     QLatin1String(kDeclencheursRecherche[2])})
+               .toInt() == 5;
 }
 
 // Builds the search index of the patients already there, with its triggers; whatever part of it the file has
@@ -178,8 +180,10 @@ bool rechercheComplete(const Base::Connexion& c)
 void creerRecherche(const Base::Connexion& c)
 {
     const QString table = QLatin1String(Schema::kTableRecherche);
+    const QString attente = QLatin1String(Schema::kTableRechercheAttente);
     for (const char* d : kDeclencheursRecherche)
         c.executer(QStringLiteral("DROP TRIGGER IF EXISTS ") + QLatin1String(d));
+    c.executer(QStringLiteral("DROP TABLE IF EXISTS ") + attente);
     c.executer(QStringLiteral("DROP TABLE IF EXISTS ") + table);
     // Trigrams with their case: the list's search spells each one in every case it may be stored in. Only the
     // rowids are kept (no texts, no positions).
@@ -188,10 +192,17 @@ void creerRecherche(const Base::Connexion& c)
                    .arg(table));
     c.executer(QStringLiteral("INSERT INTO %1 (rowid, Texte) SELECT rowid, %2 FROM PATIENT")
                    .arg(table, texteRecherche("PATIENT")));
-    const QString ajout =
-        QStringLiteral("INSERT INTO %1 (rowid, Texte) VALUES (new.rowid, %2);").arg(table, texteRecherche("new"));
-    const QString retrait = QStringLiteral("INSERT INTO %1 (%1, rowid, Texte) VALUES ('delete', old.rowid, %2);")
-                                .arg(table, texteRecherche("old"));
+    // Each change of a patient is noted here, in order, as the index takes it: a row to add (Commande empty), or
+    // one to take out ('delete', with the text it was indexed with). Written to the index at each statement, a
+    // change would cost the index a write of its own (the engine's full-text tables save their pending terms at
+    // every statement): the list writes them all at once before it searches.
+    c.executer(QStringLiteral("CREATE TABLE %1 (Id INTEGER PRIMARY KEY, Commande TEXT, Ligne INTEGER NOT NULL, "
+                              "Texte TEXT NOT NULL)")
+                   .arg(attente));
+    const QString ajout = QStringLiteral("INSERT INTO %1 (Commande, Ligne, Texte) VALUES (NULL, new.rowid, %2);")
+                              .arg(attente, texteRecherche("new"));
+    const QString retrait = QStringLiteral("INSERT INTO %1 (Commande, Ligne, Texte) VALUES ('delete', old.rowid, %2);")
+                                .arg(attente, texteRecherche("old"));
     c.executer(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON PATIENT BEGIN %2 END")
                    .arg(QLatin1String(kDeclencheursRecherche[0]), ajout));
     c.executer(QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON PATIENT BEGIN %2 END")
@@ -288,6 +299,24 @@ QString ordreDateN()
 bool rechercheIndexee(const Base::Connexion& c)
 {
     return rechercheComplete(c);
+}
+
+bool rechercheEnAttente(const Base::Connexion& c)
+{
+    return c.valeur(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(QLatin1String(kTableRechercheAttente)))
+        .toBool();
+}
+
+void mettreAJourRecherche(const Base::Connexion& c)
+{
+    if (!rechercheEnAttente(c))
+        return;
+    Base::Transaction t(c);
+    // In the order they were made: a patient changed twice is taken out with the text it was last indexed with.
+    c.executer(QStringLiteral("INSERT INTO %1 (%1, rowid, Texte) SELECT Commande, Ligne, Texte FROM %2 ORDER BY Id")
+                   .arg(QLatin1String(kTableRecherche), QLatin1String(kTableRechercheAttente)));
+    c.executer(QStringLiteral("DELETE FROM %1").arg(QLatin1String(kTableRechercheAttente)));
+    t.valider();
 }
 
 void creerIndex(const QString& chaineConnexion)

@@ -41,11 +41,17 @@ void creerIndex(const QString& chaineConnexion);
 
 // The search index of the patient list: an FTS5 table whose rowids are those of PATIENT, holding the trigrams,
 // case kept, of each patient's Nom, Prenom, IdPat, DateN and CodeGeo, each column followed by two
-// kFinChampRecherche; triggers on PATIENT keep it as the table changes.
+// kFinChampRecherche. Triggers on PATIENT note every change in kTableRechercheAttente, which
+// mettreAJourRecherche writes into the index.
 inline constexpr const char* kTableRecherche = "PATIENT_Recherche";
+inline constexpr const char* kTableRechercheAttente = "PATIENT_Recherche_Attente";
 inline constexpr char16_t kFinChampRecherche = u'\x01';
 // Whether the database has the search index with all its triggers (read from the schema only).
 [[nodiscard]] bool rechercheIndexee(const Base::Connexion& c);
+// Whether changes of patients are not in the index yet.
+[[nodiscard]] bool rechercheEnAttente(const Base::Connexion& c);
+// Writes the changes noted since into the index, in one transaction. Throws Erreur; nothing is then written.
+void mettreAJourRecherche(const Base::Connexion& c);
 
 } // namespace Schema
 

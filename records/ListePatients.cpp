@@ -336,12 +336,18 @@ ListePatients::Requete ListePatients::construire(const Condition& condition, std
     return {lecture(p, false), QVariantList(p.valeurs) << 0};
 }
 
+bool ListePatients::parLIndex(const Condition& condition) const
+{
+    return condition.genre == Condition::Genre::Recherche && m_index &&
+           indexable(condition.valeur, caracteres(condition.valeur));
+}
+
 ListePatients::Plan ListePatients::planifier(const Base::Connexion& c, const Condition& condition,
-                                             std::optional<int> tri) const
+                                             std::optional<int> tri, bool index) const
 {
     Consultation consultation;
     const std::u32string cars = caracteres(condition.valeur);
-    if (condition.genre != Condition::Genre::Recherche || !m_index || !indexable(condition.valeur, cars))
+    if (!index)
         return plan(condition, tri, consultation);
     if (cars.size() >= 3) {
         const QString expression = expressionTrigrammes(cars);
@@ -484,9 +490,21 @@ void ListePatients::appliquer(const Condition& condition, std::optional<int> tri
 {
     const int libre = 1 - m_active;
     const Base::Connexion& c = *m_connexions[libre];
+    bool index = parLIndex(condition);
+    if (index) {
+        try {
+            Schema::mettreAJourRecherche(c);
+        } catch (const Erreur&) {
+            // The index is as it was, the changes still noted: the table gives the same rows.
+            index = false;
+        }
+    }
     // The idle connection's earlier snapshot ended with its list.
     auto lectureNouvelle = std::make_unique<Base::Transaction>(c);
-    Plan plan = planifier(c, condition, tri);
+    // Patients changed in between by another window are not in the index: the table is read then.
+    if (index && Schema::rechercheEnAttente(c))
+        index = false;
+    Plan plan = planifier(c, condition, tri, index);
     Curseur avant = ouvrir(c, plan, false, 0);
     std::vector<Ligne> premieres = lire(avant, 0, kBloc);
 

@@ -109,7 +109,10 @@ private:
     };
 
     void appliquer(const Condition& condition, std::optional<int> tri);
-    [[nodiscard]] Plan planifier(const Base::Connexion& c, const Condition& condition, std::optional<int> tri) const;
+    // Whether the search index can answer the condition (a search whose text it can hold).
+    [[nodiscard]] bool parLIndex(const Condition& condition) const;
+    [[nodiscard]] Plan planifier(const Base::Connexion& c, const Condition& condition, std::optional<int> tri,
+                                 bool index) const;
     static Curseur ouvrir(const Base::Connexion& c, const Plan& plan, bool arriere, int saut);
     // Reads rows [debut, fin) (fewer at the end of the list), stepping the cursor to debut first.
     static std::vector<Ligne> lire(Curseur& curseur, int debut, int fin);

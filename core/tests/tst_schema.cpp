@@ -190,9 +190,10 @@ private Q_SLOTS:
     }
 
     // A file made before the patients' search index gets it at the next start, holding the patients already
-    // there, and the triggers keep it as patients are added, changed and deleted. A later start reads from the
-    // schema alone that it is there and builds nothing (a row put in the index by hand stays); one that lacks a
-    // trigger gets the whole index built again. A compaction leaves each of its rows on its patient.
+    // there; the triggers note each patient added, changed and deleted, which the index takes in the order they
+    // were made. A later start reads from the schema alone that it is there and builds nothing (a row put in the
+    // index by hand stays); one that lacks a trigger gets the whole index built again. A compaction leaves each of
+    // its rows on its patient.
     void indexRecherche()
     {
         Schema::creerBaseCourante(m_base);
@@ -225,9 +226,18 @@ private Q_SLOTS:
         QCOMPARE(trouves("\"131\""), QStringList{"P2"});
 
         c.executer("INSERT INTO PATIENT VALUES ('P3', 'DUPUIS', 'Marc', '03041970', 1, '69000', 0)");
+        c.executer("UPDATE PATIENT SET Nom = 'LEGRAND' WHERE IdPat = 'P1'");
         c.executer("UPDATE PATIENT SET Nom = 'LEROY' WHERE IdPat = 'P1'");
         c.executer("DELETE FROM PATIENT WHERE IdPat = 'P2'");
-        QCOMPARE(trouves("\"URA\""), QStringList());
+        c.executer("INSERT INTO PATIENT VALUES ('P4', 'PETIT', 'Paul', '04051980', 1, '33000', 0)");
+        c.executer("DELETE FROM PATIENT WHERE IdPat = 'P4'");
+        QVERIFY(Schema::rechercheEnAttente(c));
+        QCOMPARE(trouves("\"URA\""), QStringList{"P1"});
+        Schema::mettreAJourRecherche(c);
+        QVERIFY(!Schema::rechercheEnAttente(c));
+        c.executer(QStringLiteral("INSERT INTO %1 (%1) VALUES ('integrity-check')")
+                       .arg(QLatin1String(Schema::kTableRecherche)));
+        QCOMPARE(trouves("\"URA\" OR \"GRA\" OR \"ETI\""), QStringList());
         QCOMPARE(trouves("\"ERO\" AND \"Léa\""), QStringList{"P1"});
         QCOMPARE(trouves("\"UPU\""), QStringList{"P3"});
         QCOMPARE(trouves("\"ART\" OR \"131\""), QStringList());
@@ -247,6 +257,7 @@ private Q_SLOTS:
         demarrer(m_base);
         QCOMPARE(marqueur(), 0);
         c.executer("UPDATE PATIENT SET Prenom = 'Luc' WHERE IdPat = 'P3'");
+        Schema::mettreAJourRecherche(c);
         QCOMPARE(trouves("\"Luc\""), QStringList{"P3"});
         QCOMPARE(trouves("\"Mar\""), QStringList());
 

@@ -142,6 +142,7 @@ void preparer(DossierProgramme& p, Depart depart)
                  {"PATIENT_Recherche_Ajout", "PATIENT_Recherche_Suppression", "PATIENT_Recherche_Modification"})
                 p.cx->executer(QStringLiteral("DROP TRIGGER ") + QLatin1String(declencheur));
             p.cx->executer(QStringLiteral("DROP TABLE ") + QLatin1String(Schema::kTableRecherche));
+            p.cx->executer(QStringLiteral("DROP TABLE ") + QLatin1String(Schema::kTableRechercheAttente));
         }
     }
     p.cx.reset();
@@ -264,6 +265,13 @@ private Q_SLOTS:
             << Cas{Depart::Courante, [](P& p) { return reussit([&] { Module1::CopierTypeActivRHS(p.chaine()); }); }};
         QTest::newRow("index") << Cas{Depart::SansIndex,
                                       [](P& p) { return reussit([&] { Schema::creerIndex(p.chaine()); }); }};
+        // The patients written by the fill wait to be written into the search index.
+        QTest::newRow("mise_a_jour_recherche") << Cas{Depart::Courante, [](P& p) {
+                                                          return reussit([&] {
+                                                              const Base::Connexion c(p.base);
+                                                              Schema::mettreAJourRecherche(c);
+                                                          });
+                                                      }};
         QTest::newRow("recodage_actes") << Cas{
             Depart::Courante, [](P& p) { return reussit([&] { Module1::RecoderActesRHS(p.chaine()); }); }};
         QTest::newRow("mise_a_jour_catalogue")
