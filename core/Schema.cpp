@@ -309,13 +309,29 @@ bool rechercheEnAttente(const Base::Connexion& c)
 
 void mettreAJourRecherche(const Base::Connexion& c)
 {
-    if (!rechercheEnAttente(c))
+    const QString table = QLatin1String(kTableRecherche);
+    const QString attente = QLatin1String(kTableRechercheAttente);
+    // Counted up to a bound: the few changes of the cards are taken as they are.
+    constexpr qint64 kPeu = 10000;
+    const qint64 changements =
+        c.valeur(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT %2)").arg(attente).arg(kPeu + 1))
+            .toLongLong();
+    if (changements == 0)
         return;
     Base::Transaction t(c);
-    // In the order they were made: a patient changed twice is taken out with the text it was last indexed with.
-    c.executer(QStringLiteral("INSERT INTO %1 (%1, rowid, Texte) SELECT Commande, Ligne, Texte FROM %2 ORDER BY Id")
-                   .arg(QLatin1String(kTableRecherche), QLatin1String(kTableRechercheAttente)));
-    c.executer(QStringLiteral("DELETE FROM %1").arg(QLatin1String(kTableRechercheAttente)));
+    if (changements > kPeu && c.valeur(QStringLiteral("SELECT count(*) FROM %1").arg(attente)).toLongLong() >
+                                  c.valeur(QStringLiteral("SELECT count(*) FROM PATIENT")).toLongLong()) {
+        // More changes than patients (a table emptied, or emptied and loaded again): the index is made again from
+        // the patients there.
+        c.executer(QStringLiteral("INSERT INTO %1 (%1) VALUES ('delete-all')").arg(table));
+        c.executer(QStringLiteral("INSERT INTO %1 (rowid, Texte) SELECT rowid, %2 FROM PATIENT")
+                       .arg(table, texteRecherche("PATIENT")));
+    } else {
+        // In the order they were made: a patient changed twice is taken out with the text it was last indexed with.
+        c.executer(QStringLiteral("INSERT INTO %1 (%1, rowid, Texte) SELECT Commande, Ligne, Texte FROM %2 ORDER BY Id")
+                       .arg(table, attente));
+    }
+    c.executer(QStringLiteral("DELETE FROM %1").arg(attente));
     t.valider();
 }
 

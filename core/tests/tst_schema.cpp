@@ -274,6 +274,32 @@ private Q_SLOTS:
                  QStringLiteral("P3"));
     }
 
+    // More changes waiting than patients (most of them deleted): the index is made again from those left.
+    void indexRechercheRefait()
+    {
+        Schema::creerBaseCourante(m_base);
+        Base::Connexion c(m_base);
+        {
+            Base::Transaction t(c);
+            for (int i = 0; i < 10005; ++i)
+                c.executer("INSERT INTO PATIENT VALUES (?, ?, 'Jean', '01021950', 1, '75001', 0)",
+                           {QStringLiteral("P%1").arg(i), i == 7 ? QStringLiteral("GARDE") : QStringLiteral("NOM")});
+            t.valider();
+        }
+        Schema::mettreAJourRecherche(c);
+        c.executer("DELETE FROM PATIENT WHERE IdPat NOT IN ('P7', 'P8')");
+        Schema::mettreAJourRecherche(c);
+        QVERIFY(!Schema::rechercheEnAttente(c));
+        const QString table = QLatin1String(Schema::kTableRecherche);
+        c.executer(QStringLiteral("INSERT INTO %1 (%1) VALUES ('integrity-check')").arg(table));
+        QCOMPARE(c.valeur(QStringLiteral("SELECT group_concat(P.IdPat) FROM %1 JOIN PATIENT AS P ON P.rowid = %1.rowid "
+                                         "WHERE %1 MATCH '\"Jea\"'")
+                              .arg(table))
+                     .toString(),
+                 QStringLiteral("P7,P8"));
+        QCOMPARE(c.valeur(QStringLiteral("SELECT count(*) FROM %1 WHERE %1 MATCH '\"ARD\"'").arg(table)).toInt(), 1);
+    }
+
     void echecAuMilieuDesAjoutsRhs()
     {
         Schema::creerAncienneBase(m_base);
