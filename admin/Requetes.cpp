@@ -152,7 +152,7 @@ QStringList Requetes::ListerTables() const
     if (!m_cx)
         return tables;
     try {
-        // Neither the engine's tables nor a virtual table (the patients' search index) and the tables that hold it.
+        // Neither the engine's tables nor a virtual table (the patients' search index) and the tables named after it.
         Base::Requete r(*m_cx, QStringLiteral("SELECT name FROM sqlite_master AS m WHERE type IN ('table', 'view') AND "
                                               "lower(substr(name, 1, 7)) <> 'sqlite_' AND NOT EXISTS ("
                                               "SELECT 1 FROM sqlite_master AS v WHERE v.type = 'table' AND "

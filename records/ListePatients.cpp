@@ -363,7 +363,10 @@ ListePatients::Plan ListePatients::planifier(const Base::Connexion& c, const Con
     Base::Requete r(c, QStringLiteral("SELECT term, doc FROM temp.%1 WHERE term >= CAST(? AS TEXT) AND "
                                       "term < CAST(? AS TEXT)")
                            .arg(kTermes));
-    for (const std::u32string& o : orthographes(cars, 64)) {
+    const std::vector<std::u32string> debuts = orthographes(cars, 64);
+    if (debuts.empty())
+        return plan(condition, tri, consultation);
+    for (const std::u32string& o : debuts) {
         std::u32string fin = o;
         fin.back() = suivant(fin.back());
         if (!fin.back())
