@@ -2,13 +2,14 @@
 //   bench_navigateur [patients] [graine] [image.png] [--base <fichier>]
 // Prints the generator's time, then each action of the browser (the window's own handling: list, first tree),
 // best of three, with its ratio to the reference measured in the same run: one screen of patients (256 rows)
-// read straight from SQLite by their key. The first letters and the searches are also timed the former way
-// (the LIKE of the connection over the names or the five columns, first screen read), and the sort on birth
-// dates without its index. Ctrl+End, a jump to the middle of the list and a scroll over many rows show the
-// resident memory before and after, and the peak is printed at the end. With an image file, the browser is
-// saved there at the end, its first stay opened down to the summaries. With --base, the database is that file:
-// made there when it does not exist and kept, so that a large one is generated once (what a start would add to
-// it, indexes and search index, is added first and timed).
+// read straight from SQLite by their key. The first letters and the searches are followed by the first screen of
+// the former statement (the LIKE of the connection over the names or the five columns) read alone; the sort on
+// birth dates is also timed without its index, and a search after patients were saved elsewhere (their changes
+// are then written into the search index). Ctrl+End, a jump to the middle of the list and the reading of many
+// rows in order show the rows held and the resident memory; the peak is printed at the end. With an image file,
+// the browser is saved there at the end, its first stay opened down to the summaries. With --base, the database
+// is that file: made there when it does not exist and kept, so that a large one is generated once (what a start
+// would add to it, indexes and search index, is added first and timed).
 #include "Base.h"
 #include "Environnement.h"
 #include "Erreur.h"
@@ -96,11 +97,10 @@ struct Banc
     }
 };
 
-// The same rows the former way, against the reference and against the browser's action.
-void ancienne(const char* etape, double ms, double reference, double action)
+// The first screen of the same rows read by the former statement alone (no window), against the reference.
+void ancienne(double ms, double reference)
 {
-    std::printf("    former way (LIKE, first screen) %-12s %9.1f ms  ratio %7.1f   action / former %.3f\n", etape, ms,
-                ms / reference, action / ms);
+    std::printf("    %-42s %9.1f ms  ratio %7.1f\n", "former statement (LIKE), first screen", ms, ms / reference);
 }
 
 } // namespace
@@ -196,13 +196,31 @@ int main(int argc, char** argv)
 
     for (const char* l : {"M", "Z", "S"}) {
         const QString nom = QStringLiteral("first letter \"%1\"").arg(QLatin1String(l));
-        ancienne(l, ancienneLettre(l), banc.reference, banc.action(qPrintable(nom), {}, lettre(l)));
+        banc.action(qPrintable(nom), {}, lettre(l));
+        ancienne(ancienneLettre(l), banc.reference);
     }
     for (const char* t : {"ERNA", "zzz", "Hélène", "75", "e", "zq", "w"}) {
         const QString texte = QString::fromUtf8(t);
         const QString nom = QStringLiteral("search \"%1\"").arg(texte);
-        ancienne(t, ancienneRecherche(texte), banc.reference, banc.action(qPrintable(nom), {}, chercher(texte)));
+        banc.action(qPrintable(nom), {}, chercher(texte));
+        ancienne(ancienneRecherche(texte), banc.reference);
     }
+
+    // Patients saved meanwhile by other windows wait for the search index: the next search writes them in.
+    int ajoutes = 0;
+    banc.action(
+        "search \"zzz\" after 1,000 patients saved",
+        [&] {
+            Base::Transaction t(brute);
+            for (int i = 0; i < 1000; ++i, ++ajoutes)
+                brute.executer(QStringLiteral("INSERT INTO PATIENT VALUES (?, 'BANC', 'Ajout', '01012000', 1, "
+                                              "'75000', 0)"),
+                               {QStringLiteral("BANC%1").arg(ajoutes, 7, 10, QLatin1Char('0'))});
+            t.valider();
+        },
+        chercher(QStringLiteral("zzz")));
+    brute.executer(QStringLiteral("DELETE FROM PATIENT WHERE IdPat LIKE 'BANC%'"));
+    b->ChargerPatients();
 
     auto* entete = banc.grille()->horizontalHeader();
     banc.action(
