@@ -154,8 +154,13 @@ QStringList Requetes::ListerTables() const
     if (!m_cx)
         return tables;
     try {
-        Base::Requete r(*m_cx, QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND "
-                                              "lower(substr(name, 1, 7)) <> 'sqlite_' ORDER BY name COLLATE NOCASE"));
+        // Neither the engine's tables nor a virtual table (the patients' search index) and the tables named after it.
+        Base::Requete r(*m_cx, QStringLiteral("SELECT name FROM sqlite_master AS m WHERE type IN ('table', 'view') AND "
+                                              "lower(substr(name, 1, 7)) <> 'sqlite_' AND NOT EXISTS ("
+                                              "SELECT 1 FROM sqlite_master AS v WHERE v.type = 'table' AND "
+                                              "v.sql LIKE 'CREATE VIRTUAL TABLE%' AND (m.name = v.name OR "
+                                              "substr(m.name, 1, length(v.name) + 1) = v.name || '_')) "
+                                              "ORDER BY name COLLATE NOCASE"));
         r.executer();
         while (r.suivant())
             tables << r.valeur(0).toString();

@@ -1,5 +1,6 @@
 #include "Base.h"
 
+#include "Casse.h"
 #include "FonctionsSql.h"
 #include "TextesErreurs.h"
 
@@ -107,12 +108,7 @@ struct Curseur
     // The next character, case-folded; advances past it.
     char32_t suivant() { return plier(suivantBrut()); }
 
-    static char32_t plier(char32_t c)
-    {
-        if (c < 0x80)
-            return (c >= 'A' && c <= 'Z') ? c + 32 : c;
-        return QChar::toCaseFolded(c);
-    }
+    static char32_t plier(char32_t c) { return Casse::plier(c); }
 };
 
 // SQLite's rules for ESCAPE: the escape character is compared as written, "%" or "_" chosen as the escape is no

@@ -384,12 +384,12 @@ bool Form6::eventFilter(QObject* objet, QEvent* evenement)
             return true;
         }
     }
-    // The grid reads its rows as it scrolls: Ctrl+End would stop at the last row read so far. The rest is
-    // read first; the grid then moves to the true last row.
+    // The grid reads its rows as it scrolls: Ctrl+End would stop at the last row read so far. The list first
+    // learns its length; the grid then moves to the true last row, which alone is read.
     if (objet == ui->DataGrid1) {
         if (evenement->type() == QEvent::KeyPress && m_liste &&
             static_cast<QKeyEvent*>(evenement)->matches(QKeySequence::MoveToEndOfDocument) && m_liste->canFetchMore())
-            (void)changerListe([this] { m_liste->chargerTout(); });
+            (void)changerListe([this] { m_liste->atteindreFin(); });
         return QWidget::eventFilter(objet, evenement);
     }
     if (objet == ui->Text1 && evenement->type() == QEvent::FocusIn)

@@ -787,8 +787,8 @@ private Q_SLOTS:
         QCOMPARE(texte("Text1"), Fixture::idPat(QStringLiteral("A0002")));
     }
 
-    // Ctrl+End reaches the last patient of a list longer than what the grid has read, at the first press;
-    // the tree follows.
+    // Ctrl+End reaches the last patient of a list longer than what the grid has read, at the first press, without
+    // reading the rows in between; the tree follows.
     void ctrlFinDerniereLigne()
     {
         {
@@ -806,6 +806,7 @@ private Q_SLOTS:
         QCOMPARE(b->liste()->rowCount(), 1004);
         QCOMPARE(grille->currentIndex().row(), 1003);
         QCOMPARE(texte("Text1"), Fixture::idPat(QStringLiteral("Z0999")));
+        QVERIFY(b->liste()->lignesGardees() < 2 * ListePatients::kBloc);
     }
 
     // A failed search is told and the previous list stays.
