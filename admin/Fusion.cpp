@@ -1,6 +1,7 @@
 #include "Fusion.h"
 
 #include "Ansi.h"
+#include "BasesOuvertes.h"
 #include "Environnement.h"
 #include "Erreur.h"
 #include "FichiersTravail.h"
@@ -282,6 +283,8 @@ void Fusion::reprendre(const QString& journal, const QString& sortie)
 
 void Fusion::AjouterAuFichier(const QString& source, const QString& destination)
 {
+    BasesOuvertes::verifier(source);
+    BasesOuvertes::verifier(destination);
     QFile s(source);
     if (!s.open(QIODevice::ReadOnly))
         throw Erreur(QStringLiteral("Le fichier %1 ne peut pas être lu.").arg(natif(source)));

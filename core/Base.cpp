@@ -1,5 +1,6 @@
 #include "Base.h"
 
+#include "BasesOuvertes.h"
 #include "Casse.h"
 #include "FonctionsSql.h"
 #include "TextesErreurs.h"
@@ -35,11 +36,11 @@ Erreur pasUneBase(const QString& chemin)
                       .arg(chemin));
 }
 
-// The connections of this process on each database file, by the file's canonical path.
+// The file of each connection of this process, by the connection's name; the count per file is kept where the
+// readers of other files look.
 struct Ouvertes
 {
     QMutex verrou;
-    QHash<QString, int> parFichier;
     QHash<QString, QString> fichierDe;
 };
 
@@ -54,7 +55,7 @@ void enregistrer(const QString& nom, const QString& fichier)
     Ouvertes& o = ouvertes();
     const QMutexLocker garde(&o.verrou);
     o.fichierDe.insert(nom, fichier);
-    ++o.parFichier[fichier];
+    BasesOuvertes::debut(fichier);
 }
 
 // The file of the connection when it was the last one of the process on it; "" otherwise.
@@ -63,9 +64,8 @@ QString oublier(const QString& nom)
     Ouvertes& o = ouvertes();
     const QMutexLocker garde(&o.verrou);
     const QString fichier = o.fichierDe.take(nom);
-    if (fichier.isEmpty() || --o.parFichier[fichier] > 0)
+    if (fichier.isEmpty() || !BasesOuvertes::fin(fichier))
         return {};
-    o.parFichier.remove(fichier);
     return fichier;
 }
 

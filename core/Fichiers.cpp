@@ -1,6 +1,7 @@
 #include "Fichiers.h"
 
 #include "Base.h"
+#include "BasesOuvertes.h"
 #include "Environnement.h"
 #include "Erreur.h"
 #include "FichierRemplace.h"
@@ -70,6 +71,7 @@ void CopierFichier(const QString& source, const QString& cible)
     const QFileInfo c(cible);
     if (c.exists() && s.canonicalFilePath() == c.canonicalFilePath())
         return;
+    BasesOuvertes::verifier(source);
     QFile entree(source);
     if (!entree.open(QIODevice::ReadOnly))
         throw Erreur(

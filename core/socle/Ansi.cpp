@@ -1,5 +1,6 @@
 #include "Ansi.h"
 
+#include "BasesOuvertes.h"
 #include "FichierRemplace.h"
 
 #include <QFile>
@@ -134,6 +135,7 @@ std::vector<QByteArrayView> decouperOctetsToutesFins(QByteArrayView octets)
 
 std::optional<QByteArray> lireOctets(const QString& chemin)
 {
+    BasesOuvertes::verifier(chemin);
     QFile f(chemin);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
@@ -175,6 +177,7 @@ QStringList decouperLignesToutesFins(const QString& texte)
 
 std::optional<QStringList> lireLignesToutesFins(const QString& chemin)
 {
+    BasesOuvertes::verifier(chemin);
     QFile f(chemin);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;

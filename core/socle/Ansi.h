@@ -28,7 +28,8 @@ void decoder(QByteArrayView octets, QString& texte);
 // Lines of a text, accepting CR LF and LF alone; a final line ending does not add an empty line.
 [[nodiscard]] QStringList decouperLignes(const QString& texte);
 
-// Reads a whole text file; empty optional when the file cannot be read.
+// Reads a whole text file; empty optional when the file cannot be read. These readers throw Erreur for a database
+// file this process has open (see BasesOuvertes): opening it here would drop the engine's locks.
 [[nodiscard]] std::optional<QStringList> lireLignes(const QString& chemin);
 // The same as bytes, for a large file whose lines are decoded one at a time: the lines of the bytes (views into
 // them) cut as lireLignes cuts them, and the whole file's bytes.

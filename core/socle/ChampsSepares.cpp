@@ -1,6 +1,7 @@
 #include "ChampsSepares.h"
 
 #include "Ansi.h"
+#include "BasesOuvertes.h"
 #include "Erreur.h"
 #include "TextesErreurs.h"
 
@@ -61,6 +62,7 @@ std::vector<QStringList> lireEnregistrements(const QString& texte, const QString
 
 std::vector<QStringList> lireFichier(const QString& chemin)
 {
+    BasesOuvertes::verifier(chemin);
     QFile f(chemin);
     if (!f.open(QIODevice::ReadOnly))
         throw Erreur(53,

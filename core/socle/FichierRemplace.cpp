@@ -1,5 +1,6 @@
 #include "FichierRemplace.h"
 
+#include "BasesOuvertes.h"
 #include "TextesErreurs.h"
 
 #include <QDir>
@@ -94,6 +95,13 @@ FichierRemplace::FichierRemplace(const QString& cible, Mode mode, QFileDevice::P
     m_cibleNative = QFile::encodeName(info.absoluteFilePath());
     m_dossier = QFile::encodeName(info.absolutePath());
 
+    // A database this process is connected to would be replaced under its connections: what they write next
+    // would go to a file no longer there.
+    if (BasesOuvertes::contient(info.absoluteFilePath())) {
+        m_base = true;
+        echouer(EBUSY);
+        return;
+    }
     struct stat st = {};
     const bool existe = ::lstat(m_cibleNative.constData(), &st) == 0;
     if (existe) {
@@ -274,12 +282,16 @@ void FichierRemplace::fermer()
 
 QString FichierRemplace::cause() const
 {
+    if (m_base)
+        return QStringLiteral("c'est la base de données ouverte par le logiciel");
     return TextesErreurs::systeme(m_code);
 }
 
 QString FichierRemplace::erreur() const
 {
     const QString nom = QDir::toNativeSeparators(m_cible);
+    if (m_base)
+        return BasesOuvertes::refus(m_cible);
     if (m_code == EEXIST && m_mode == Mode::Creer)
         return QStringLiteral("Le fichier %1 existe déjà.").arg(nom);
     return QStringLiteral("Le fichier %1 ne peut pas être écrit : %2.").arg(nom, cause());

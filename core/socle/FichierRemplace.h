@@ -80,6 +80,8 @@ private:
     QByteArray m_nomTravail;
     QByteArray m_tampon;
     int m_code = 0;
+    // The target is a database this process is connected to.
+    bool m_base = false;
 };
 
 // Files that belong together (an export and its companion files): each written beside its target, then all put

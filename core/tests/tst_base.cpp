@@ -1,4 +1,9 @@
+#include "Ansi.h"
 #include "Base.h"
+#include "ChampsSepares.h"
+#include "Erreur.h"
+#include "FichierRemplace.h"
+#include "Fichiers.h"
 #include "ModeleRequete.h"
 #include "OutilsTest.h"
 
@@ -7,6 +12,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <functional>
+#include <vector>
 
 class TestBase : public QObject
 {
@@ -176,6 +184,53 @@ private Q_SLOTS:
         ecrit.executer(QStringLiteral("INSERT INTO v VALUES (2)"));
         QVERIFY(QFileInfo::exists(chemin + QStringLiteral("-wal")));
         QCOMPARE(lire(), QByteArray("1,2"));
+    }
+
+    // A file picked by the user that is the database itself, under any spelling of its path, is neither read,
+    // copied nor replaced while connected: a reader's close would drop the engine's locks, a rename would leave the
+    // connection writing into a file no longer there.
+    void fichierDeLaBaseRefuse()
+    {
+        const QString chemin = m_dir.filePath(QStringLiteral("choisie.mdb"));
+        const QString lien = m_dir.filePath(QStringLiteral("lien.txt"));
+        Base::creerFichierBase(chemin);
+        QVERIFY(QFile::link(chemin, lien));
+        const QString autre = m_dir.filePath(QStringLiteral("copie.txt"));
+        const std::vector<std::function<void(const QString&)>> usages = {
+            [](const QString& f) { (void)Ansi::lireOctets(f); },
+            [](const QString& f) { (void)Ansi::lireLignes(f); },
+            [](const QString& f) { (void)Ansi::lireLignesToutesFins(f); },
+            [](const QString& f) { (void)ChampsSepares::lireFichier(f); },
+            [&autre](const QString& f) { Module6::CopierFichier(f, autre); },
+            [&autre](const QString& f) {
+                QVERIFY(FichierRemplace::remplacer(autre, "x"));
+                Module6::CopierFichier(autre, f);
+            },
+        };
+        {
+            const Base::Connexion c(chemin);
+            c.executer(QStringLiteral("CREATE TABLE v (x INTEGER)"));
+            c.executer(QStringLiteral("INSERT INTO v VALUES (1)"));
+            for (const QString& nom : {chemin, lien, m_dir.path() + QStringLiteral("/./choisie.mdb")}) {
+                for (const auto& usage : usages) {
+                    try {
+                        usage(nom);
+                        QFAIL(qPrintable(QStringLiteral("accepté : ") + nom));
+                    } catch (const Erreur& e) {
+                        QVERIFY2(e.description().contains(QStringLiteral("base de données ouverte")),
+                                 qPrintable(e.description()));
+                    }
+                }
+                QString erreur;
+                QVERIFY(!FichierRemplace::remplacer(nom, "x", &erreur));
+                QVERIFY2(erreur.contains(QStringLiteral("base de données ouverte")), qPrintable(erreur));
+            }
+            QVERIFY(!QFileInfo::exists(autre) || QFileInfo(autre).size() == 1);
+            QVERIFY(QFileInfo::exists(chemin + QStringLiteral("-wal")));
+            QCOMPARE(c.valeur(QStringLiteral("SELECT count(*) FROM v")).toInt(), 1);
+        }
+        // Closed, it is a file like any other.
+        QVERIFY(Ansi::lireOctets(chemin).has_value());
     }
 
     void fichierAbsentNonCree()

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// The database files this process holds connections on. On Linux, closing any descriptor of a file drops every
+// lock the process holds on it, the engine's included: no reader or writer outside the engine may open one of
+// them, and no file may be renamed over one. A file picked by the user (an import, a copy, an export's target)
+// is checked here first.
+namespace BasesOuvertes {
+
+// A connection on the file (its canonical path) begins; ends. fin() is true when it was the last one.
+void debut(const QString& fichierCanonique);
+bool fin(const QString& fichierCanonique);
+
+// True when the path names one of those files (through a link or another spelling of the path too).
+[[nodiscard]] bool contient(const QString& chemin);
+
+// The sentence that refuses to use the file as another one.
+[[nodiscard]] QString refus(const QString& chemin);
+
+// Throws Erreur with refus() when the path names one of those files.
+void verifier(const QString& chemin);
+
+} // namespace BasesOuvertes
