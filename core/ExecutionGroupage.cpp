@@ -1,6 +1,7 @@
 #include "ExecutionGroupage.h"
 
 #include "Ansi.h"
+#include "BasesOuvertes.h"
 #include "Class3.h"
 #include "Environnement.h"
 #include "Erreur.h"
@@ -85,6 +86,7 @@ QString FichierNonGroupe(QString& fichier, int mode)
         sortie = FichiersTravail::dossierTemp() + QStringLiteral("/$Rhs_NGrp");
 
     const QString entree = Environnement::trouverFichier(fichier);
+    BasesOuvertes::verifier(entree);
     QFile in(entree);
     if (!QFileInfo(entree).isFile() || !in.open(QIODevice::ReadOnly))
         throw Erreur(QStringLiteral("Le fichier ne peut pas être lu : %1").arg(fichier));

@@ -1,6 +1,7 @@
 #include "RegroupementRHS.h"
 
 #include "Ansi.h"
+#include "BasesOuvertes.h"
 #include "Environnement.h"
 #include "Erreur.h"
 #include "ExecutionGroupage.h"
@@ -114,6 +115,7 @@ struct Entree
 
 int RegroupementRHS::TypeFichierRHS(const QString& fichier)
 {
+    BasesOuvertes::verifier(Environnement::trouverFichier(fichier));
     QFile f(Environnement::trouverFichier(fichier));
     if (!f.open(QIODevice::ReadOnly))
         throw Erreur(QStringLiteral("Le fichier %1 ne peut pas être lu :\r\n%2")

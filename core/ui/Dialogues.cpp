@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLocale>
+#include <QMimeDatabase>
+#include <QStyle>
 
 namespace {
 
@@ -63,6 +66,36 @@ public:
             return QLocale().toString(fichiers->lastModified(source), QLocale::ShortFormat);
         return v;
     }
+};
+
+// The dialog names and draws each file by its name alone. Told by its content, every file of the folder would
+// be opened and closed, the database's own files among them: on Linux, any close drops the locks the engine
+// holds on that file, and another program would then take the database for unused.
+// Owned by its dialog, made after the dialog's model: it goes after the model.
+class IconesParNom : public QObject, public QFileIconProvider
+{
+public:
+    // Drawn once here: the dialog's model asks from a thread of its own.
+    explicit IconesParNom(QObject* parent)
+        : QObject(parent), m_dossier(QApplication::style()->standardIcon(QStyle::SP_DirIcon)),
+          m_fichier(QApplication::style()->standardIcon(QStyle::SP_FileIcon))
+    {
+    }
+
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override { return info.isDir() ? m_dossier : m_fichier; }
+
+    QString type(const QFileInfo& info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::type(info);
+        const QMimeType m = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+        return m.comment().isEmpty() ? m.name() : m.comment();
+    }
+
+private:
+    QIcon m_dossier;
+    QIcon m_fichier;
 };
 
 QString choisirFichier(QWidget* parent, const QString& titre, const QString& dossier, const QString& filtre,
@@ -187,6 +220,7 @@ std::unique_ptr<QFileDialog> dialogueFichier(QWidget* parent, const QString& tit
     d->setAcceptMode(mode);
     d->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     d->setProxyModel(new FichiersEnFrancais(d.get()));
+    d->setIconProvider(new IconesParNom(d.get()));
     return d;
 }
 

@@ -1,3 +1,4 @@
+#include "Base.h"
 #include "Commande.h"
 #include "Erreur.h"
 #include "Fenetres.h"
@@ -15,6 +16,7 @@
 #include <QtTest>
 
 #include <stdexcept>
+#include <sys/stat.h>
 
 class TestFenetresCommunes : public QObject
 {
@@ -57,6 +59,45 @@ private Q_SLOTS:
         const QRegularExpression date(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$"));
         for (const QStringList& l : lignes)
             QVERIFY2(date.match(l.value(2)).hasMatch(), qPrintable(l.value(2)));
+        dialogue->reject();
+    }
+
+    // Browsing the database's folder opens none of its files: the engine's locks on the shared-memory file stay
+    // while the dialog lists and describes every file there.
+    void dialogue_de_fichiers_laisse_les_verrous()
+    {
+        QTemporaryDir d;
+        const QString chemin = d.filePath(QStringLiteral("Bdio.mdb"));
+        Base::creerFichierBase(chemin);
+        const Base::Connexion c(chemin);
+        c.executer(QStringLiteral("CREATE TABLE t (x)"));
+        QCOMPARE(c.valeur(QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
+        struct stat st = {};
+        QCOMPARE(::stat(QFile::encodeName(chemin + QStringLiteral("-shm")).constData(), &st), 0);
+        const auto verrouille = [inode = st.st_ino] {
+            QFile locks(QStringLiteral("/proc/locks"));
+            if (!locks.open(QIODevice::ReadOnly))
+                return false;
+            const QByteArray moi = QByteArray::number(QCoreApplication::applicationPid());
+            for (const QByteArray& l : locks.readAll().split('\n')) {
+                const QList<QByteArray> champs = l.simplified().split(' ');
+                if (champs.size() >= 6 && champs.at(1) == "POSIX" && champs.at(4) == moi &&
+                    champs.at(5).endsWith(':' + QByteArray::number(quint64(inode))))
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(verrouille());
+        const auto dialogue =
+            Dialogues::dialogueFichier(nullptr, QStringLiteral("Import"), d.path(), QString(), QFileDialog::AcceptOpen);
+        dialogue->setViewMode(QFileDialog::Detail);
+        dialogue->show();
+        auto* vue = dialogue->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(vue);
+        QTRY_COMPARE(vue->model()->rowCount(vue->rootIndex()), 3);
+        for (int r = 0; r < 3; ++r)
+            QTRY_VERIFY(!vue->model()->index(r, 2, vue->rootIndex()).data().toString().isEmpty());
+        QVERIFY(verrouille());
         dialogue->reject();
     }
 
