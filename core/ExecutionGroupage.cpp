@@ -117,12 +117,17 @@ QString FichierNonGroupe(QString& fichier, int mode)
 
 bool EcrireLigneFichier(const QString& ligne, const QString& fichier, Interlocuteur& interlocuteur)
 {
-    if (Ansi::ecrireLignes(fichier, {ligne}))
-        return true;
-    const QChar c = Ansi::premierNonRepresentable(ligne);
-    const QString cause = c.isNull()
-                              ? QStringLiteral("Écriture impossible.")
-                              : QStringLiteral("Le caractère « %1 » ne peut pas être écrit dans le fichier.").arg(c);
+    const auto octets = Ansi::encoderLignes({ligne});
+    QString cause;
+    if (!octets) {
+        cause = QStringLiteral("Le caractère « %1 » ne peut pas être écrit dans le fichier.")
+                    .arg(Ansi::premierNonRepresentable(ligne));
+    } else {
+        FichierRemplace f(fichier);
+        if (f.ecrire(*octets) && f.valider())
+            return true;
+        cause = QStringLiteral("Écriture impossible : %1.").arg(f.cause());
+    }
     interlocuteur.message(cause + QStringLiteral("\r\n") + fichier, QStringLiteral("Information"),
                           Interlocuteur::Icone::Information);
     return false;

@@ -278,7 +278,8 @@ void TestExecutionGroupage::ligneNonEcrite_data()
     QTest::addColumn<bool>("tempAbsent");
     QTest::addColumn<QString>("ligne");
     QTest::addColumn<QString>("debut");
-    QTest::newRow("dossier_de_travail_absent") << true << kLigne << "Écriture impossible.\r\n";
+    QTest::newRow("dossier_de_travail_absent")
+        << true << kLigne << "Écriture impossible : dossier ou fichier introuvable.\r\n";
     QTest::newRow("caractere_hors_code_page") << false << kLigne + QChar(0x3A9) << "Le caractère « Ω »";
 }
 
