@@ -27,6 +27,7 @@
 #include "ui_FrmPrincipale.h"
 #include "Version.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -233,6 +234,12 @@ void FrmPrincipale::closeEvent(QCloseEvent* e)
         }
     }
     e->accept();
+    // The text and help windows stand beside the main window: left open, they would keep the program running,
+    // and its instance lock held, once the user has left it.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != this && w->isVisible())
+            w->close();
+    }
 }
 
 void FrmPrincipale::remplirFenetres()

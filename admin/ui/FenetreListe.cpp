@@ -1,5 +1,6 @@
 #include "FenetreListe.h"
 
+#include "Commande.h"
 #include "FrmInfoDemar.h"
 #include "Images.h"
 
@@ -45,7 +46,8 @@ QToolBar* barre(QWidget& fenetre, QBoxLayout& disposition, std::initializer_list
     for (const Bouton& bouton : boutons) {
         QAction* a = b->addAction(Images::ImageList2(bouton.image), QString::fromUtf8(bouton.texte));
         a->setObjectName(QLatin1String(bouton.cle));
-        QObject::connect(a, &QAction::triggered, &fenetre, bouton.action);
+        QObject::connect(a, &QAction::triggered, &fenetre,
+                         [&fenetre, action = bouton.action] { (void)Commande::executer(&fenetre, action); });
     }
     disposition.insertWidget(0, b);
     return b;

@@ -24,7 +24,8 @@ struct Bouton
     std::function<void()> action;
 };
 
-// The toolbar "Toolbar1" of the window, its buttons named by their keys, put first in the layout.
+// The toolbar "Toolbar1" of the window, its buttons named by their keys, put first in the layout; each button runs
+// its action through Commande::executer.
 QToolBar* barre(QWidget& fenetre, QBoxLayout& disposition, std::initializer_list<Bouton> boutons);
 
 // The list's two columns take half its width each when it first shows (its width is known only then).

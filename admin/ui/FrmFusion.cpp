@@ -2,6 +2,7 @@
 #include "ui_FrmFusion.h"
 
 #include "Cdlg.h"
+#include "Commande.h"
 #include "Ecran.h"
 #include "Fusion.h"
 #include "Images.h"
@@ -10,6 +11,8 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+
+#include <functional>
 
 QPointer<FrmFusion> FrmFusion::s_instance;
 
@@ -59,11 +62,15 @@ FrmFusion::FrmFusion(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui:
         b->setIcon(Images::ImageList2(1));
     for (QAbstractButton* b : {ui->cmdFicPat_1, ui->cmdFicPat_3})
         b->setIcon(Images::ImageList2(3));
-    connect(ui->cmdFicPat_0, &QAbstractButton::clicked, this, [this] { ajouter(*ui->lstFichier_0); });
-    connect(ui->cmdFicPat_1, &QAbstractButton::clicked, this, [this] { retirer(*ui->lstFichier_0); });
-    connect(ui->cmdFicPat_2, &QAbstractButton::clicked, this, [this] { ajouter(*ui->lstFichier_1); });
-    connect(ui->cmdFicPat_3, &QAbstractButton::clicked, this, [this] { retirer(*ui->lstFichier_1); });
-    connect(ui->cmdFusion, &QAbstractButton::clicked, this, &FrmFusion::fusionner);
+    const auto relier = [this](QAbstractButton* bouton, std::function<void()> action) {
+        connect(bouton, &QAbstractButton::clicked, this,
+                [this, action = std::move(action)] { (void)Commande::executer(this, action); });
+    };
+    relier(ui->cmdFicPat_0, [this] { ajouter(*ui->lstFichier_0); });
+    relier(ui->cmdFicPat_1, [this] { retirer(*ui->lstFichier_0); });
+    relier(ui->cmdFicPat_2, [this] { ajouter(*ui->lstFichier_1); });
+    relier(ui->cmdFicPat_3, [this] { retirer(*ui->lstFichier_1); });
+    relier(ui->cmdFusion, [this] { fusionner(); });
 }
 
 FrmFusion::~FrmFusion() = default;

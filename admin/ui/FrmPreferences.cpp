@@ -2,6 +2,7 @@
 #include "ui_FrmPreferences.h"
 
 #include "Cdlg.h"
+#include "Commande.h"
 #include "Deplacement.h"
 #include "Ecran.h"
 #include "Environnement.h"
@@ -77,8 +78,10 @@ FrmPreferences::FrmPreferences(bool administrateur, EditeurPreferences::Hote hot
     ui->TreeView1->installEventFilter(this);
     connect(ui->Option1_0, &QRadioButton::clicked, this, [this] { optionChoisie(0); });
     connect(ui->Option1_1, &QRadioButton::clicked, this, [this] { optionChoisie(1); });
-    connect(ui->Command2, &QToolButton::clicked, this, &FrmPreferences::parcourir);
-    connect(ui->Command1, &QPushButton::clicked, this, &FrmPreferences::quitter);
+    connect(ui->Command2, &QToolButton::clicked, this,
+            [this] { (void)Commande::executer(this, [this] { parcourir(); }); });
+    connect(ui->Command1, &QPushButton::clicked, this,
+            [this] { (void)Commande::executer(this, [this] { quitter(); }); });
 }
 
 FrmPreferences::~FrmPreferences() = default;

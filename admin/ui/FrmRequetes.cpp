@@ -2,6 +2,7 @@
 #include "TextesErreurs.h"
 #include "ui_FrmRequetes.h"
 
+#include "Commande.h"
 #include "CurseurOccupe.h"
 #include "Dialogues.h"
 #include "Ecran.h"
@@ -19,6 +20,7 @@
 #include <QSignalBlocker>
 
 #include <optional>
+#include <utility>
 
 QPointer<FrmRequetes> FrmRequetes::s_instance;
 
@@ -70,10 +72,12 @@ FrmRequetes::FrmRequetes(QWidget* parent) : QWidget(parent), ui(std::make_unique
         m_entree->signaler(champ);
     connect(m_entree, &FiltreEntree::entree, this, &FrmRequetes::entree);
 
-    connect(ui->Command1_2, &QPushButton::clicked, this, &FrmRequetes::Raz);
-    connect(ui->Command1_1, &QPushButton::clicked, this, &FrmRequetes::Executer);
-    connect(ui->Command1_3, &QPushButton::clicked, this, &FrmRequetes::Enregistrer);
-    connect(ui->Command1_0, &QPushButton::clicked, this, &FrmRequetes::Quitter);
+    for (const auto& [bouton, action] :
+         {std::pair{ui->Command1_2, &FrmRequetes::Raz}, std::pair{ui->Command1_1, &FrmRequetes::Executer},
+          std::pair{ui->Command1_3, &FrmRequetes::Enregistrer}, std::pair{ui->Command1_0, &FrmRequetes::Quitter}}) {
+        connect(bouton, &QPushButton::clicked, this,
+                [this, action] { (void)Commande::executer(this, [this, action] { (this->*action)(); }); });
+    }
 }
 
 FrmRequetes::~FrmRequetes() = default;

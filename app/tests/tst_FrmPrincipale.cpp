@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QtTest>
 
 namespace {
@@ -264,6 +265,8 @@ private Q_SLOTS:
         auto* saisie = new QLineEdit;
         saisie->setWindowTitle(QStringLiteral("Saisie"));
         f.zoneMdi()->addSubWindow(saisie)->show();
+        // A listing shown in a text window of its own goes with the program, never keeps it running.
+        const QPointer<FrmInfoDemar> texte = FrmInfoDemar::afficher(QStringLiteral("Ligne 1 : avertissement"));
         QApplication::setActiveWindow(&f);
         saisie->setFocus();
         Dialogues::Test::effacer();
@@ -280,6 +283,7 @@ private Q_SLOTS:
                 restants << w->widget()->windowTitle();
         }
         QCOMPARE(restants, enfantsRestants);
+        QCOMPARE(texte && texte->isVisible(), resteOuvert);
     }
 
     void rapport_dans_une_fenetre_de_texte()

@@ -1,6 +1,7 @@
 #include "Form7.h"
 #include "ui_Form7.h"
 
+#include "Commande.h"
 #include "CurseurOccupe.h"
 #include "Dialogues.h"
 #include "Ecran.h"
@@ -32,9 +33,11 @@ Form7::Form7(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form7>(
 
     ui->Text1->installEventFilter(this);
     connect(ui->Text1, &QLineEdit::returnPressed, this, &Form7::rechercher);
-    connect(ui->Command1, &QPushButton::clicked, this, &Form7::listeComplete);
-    connect(ui->Command2, &QPushButton::clicked, this, &Form7::imprimer);
-    connect(ui->Command3, &QToolButton::clicked, this, &Form7::aide);
+    connect(ui->Command1, &QPushButton::clicked, this,
+            [this] { (void)Commande::executer(this, [this] { listeComplete(); }); });
+    connect(ui->Command2, &QPushButton::clicked, this,
+            [this] { (void)Commande::executer(this, [this] { imprimer(); }); });
+    connect(ui->Command3, &QToolButton::clicked, this, [this] { (void)Commande::executer(this, [this] { aide(); }); });
 }
 
 Form7::~Form7() = default;

@@ -5,6 +5,9 @@
 // of a test class it holds for every test; Dialogues::Test::effacer() in init() starts each test afresh.
 
 #include "Dialogues.h"
+#include "Erreur.h"
+
+#include <memory>
 
 class GardeDialogues
 {
@@ -14,3 +17,16 @@ public:
     GardeDialogues(const GardeDialogues&) = delete;
     GardeDialogues& operator=(const GardeDialogues&) = delete;
 };
+
+// The next box, input box or file dialog throws that error as it shows, once, as a failure its command did not
+// foresee: a command run through Commande::executer tells it in a box of its own and the window keeps running.
+inline void echouerAuProchainDialogue(const QString& texte)
+{
+    auto leve = std::make_shared<bool>(false);
+    Dialogues::Test::auPassage([leve, texte] {
+        if (*leve)
+            return;
+        *leve = true;
+        throw Erreur(texte);
+    });
+}

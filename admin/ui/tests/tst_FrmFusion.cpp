@@ -89,6 +89,34 @@ private Q_SLOTS:
         QCOMPARE(liste(0)->count(), 0);
     }
 
+    void echec_imprevu_dit_data()
+    {
+        QTest::addColumn<QString>("bouton");
+        QTest::addColumn<QStringList>("patients");
+        QTest::addColumn<QString>("premier");
+        QTest::newRow("ajout") << "cmdFicPat_0" << QStringList() << QStringLiteral("Fusion");
+        QTest::newRow("fusion") << "cmdFusion" << QStringList{QStringLiteral("p.txt")} << QStringLiteral("Information");
+    }
+
+    // A failure a button's command did not foresee is told in a box, and the window and its lists stand.
+    void echec_imprevu_dit()
+    {
+        QFETCH(QString, bouton);
+        QFETCH(QStringList, patients);
+        QFETCH(QString, premier);
+        for (const QString& p : patients)
+            ajouter(0, m_p->chemin(p));
+        Dialogues::Test::effacer();
+        echouerAuProchainDialogue(QStringLiteral("Panne imprévue"));
+        cliquer(bouton);
+        QCOMPARE(Dialogues::Test::vus().size(), size_t(2));
+        QCOMPARE(Dialogues::Test::vus().front().titre, premier);
+        QCOMPARE(Dialogues::Test::vus().back().texte, QStringLiteral("Panne imprévue"));
+        QCOMPARE(Dialogues::Test::vus().back().icone, QMessageBox::Warning);
+        QCOMPARE(liste(0)->count(), patients.size());
+        QCOMPARE(FrmFusion::ouvert(), m_f);
+    }
+
     void listes_vides_rien_ne_part()
     {
         cliquer(QStringLiteral("cmdFusion"));

@@ -182,6 +182,18 @@ private Q_SLOTS:
         QVERIFY(Dialogues::Test::vus().empty());
     }
 
+    // A failure the command did not foresee is told in a box, and the window and the table stand.
+    void echec_imprevu_dit()
+    {
+        champ("Text1")->clear();
+        echouerAuProchainDialogue(QStringLiteral("Panne imprévue"));
+        declencher(*m_f, QStringLiteral("Ajouter"));
+        QCOMPARE(Dialogues::Test::textesVus(), (QStringList{CatalogueUM::kCodeVide, QStringLiteral("Panne imprévue")}));
+        QCOMPARE(Dialogues::Test::vus().back().icone, QMessageBox::Warning);
+        QCOMPARE(table().size(), 3);
+        QCOMPARE(FrmListeUM::ouvert(), m_f);
+    }
+
     void suppression_sans_ligne_choisie()
     {
         liste()->clearSelection();

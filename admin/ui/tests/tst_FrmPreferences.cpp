@@ -182,6 +182,20 @@ private Q_SLOTS:
         QCOMPARE(texte("Text3"), QStringLiteral("123456789"));
     }
 
+    // A failure the browse button's command did not foresee is told in a box, and the window stands.
+    void echec_imprevu_dit()
+    {
+        ouvrir();
+        cliquer(noeud(QStringLiteral("Bases"), QStringLiteral("1")));
+        echouerAuProchainDialogue(QStringLiteral("Panne imprévue"));
+        w<QToolButton>("Command2")->click();
+        QCOMPARE(Dialogues::Test::vus().size(), size_t(2));
+        QCOMPARE(Dialogues::Test::vus().front().titre, QStringLiteral("Nouveau répertoire"));
+        QCOMPARE(Dialogues::Test::vus().back().texte, QStringLiteral("Panne imprévue"));
+        QCOMPARE(texte("Text3"), QStringLiteral("/d/a.mdb"));
+        QCOMPARE(FrmPreferences::ouvert(), m_f);
+    }
+
     // A value saved under Etablissement reaches the database's one row.
     void enregistrer_l_etablissement()
     {

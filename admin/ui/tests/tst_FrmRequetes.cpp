@@ -294,6 +294,28 @@ private Q_SLOTS:
         QCOMPARE(elements(liste(3)), (QStringList{"[Patients]", "[Unités]", "[Noms]"}));
     }
 
+    void echec_imprevu_dit_data()
+    {
+        QTest::addColumn<int>("bouton");
+        QTest::addColumn<QString>("premier");
+        QTest::newRow("executer") << 1 << QStringLiteral("La condition 'FROM' est requise.");
+        QTest::newRow("enregistrer") << 3 << QStringLiteral("Indiquer un Nom pour cette requête :");
+    }
+
+    // A failure a button's command did not foresee is told in a box, and the window stands.
+    void echec_imprevu_dit()
+    {
+        QFETCH(int, bouton);
+        QFETCH(QString, premier);
+        formule()->setPlainText(QStringLiteral("SELECT NOM"));
+        echouerAuProchainDialogue(QStringLiteral("Panne imprévue"));
+        this->bouton(bouton)->click();
+        QCOMPARE(Dialogues::Test::textesVus(), (QStringList{premier, QStringLiteral("Panne imprévue")}));
+        QCOMPARE(Dialogues::Test::vus().back().icone, QMessageBox::Warning);
+        QCOMPARE(Ansi::decoder(OutilsTest::lireOctets(fichierRequetes())), kFichierRequetes);
+        QCOMPARE(FrmRequetes::ouvert(), f);
+    }
+
     // What cannot be read at load is told; the window stays usable for composing and saving.
     void echecs_au_chargement()
     {

@@ -118,6 +118,23 @@ private Q_SLOTS:
         QCOMPARE(lignes().size(), 3);
     }
 
+    // A failure the command did not foresee is told in a box, and the window and its list stand.
+    void echec_imprevu_dit()
+    {
+        QVERIFY(QFile::remove(psw()));
+        champ("Text1")->setText(QStringLiteral("zoe"));
+        champ("Text2")->setText(QStringLiteral("pass"));
+        echouerAuProchainDialogue(QStringLiteral("Panne imprévue"));
+        declencher(*m_f, QStringLiteral("Ajouter"));
+        QCOMPARE(
+            Dialogues::Test::textesVus(),
+            (QStringList{QStringLiteral("Le fichier des utilisateurs est introuvable : aucun compte n'y est ajouté."),
+                         QStringLiteral("Panne imprévue")}));
+        QCOMPARE(Dialogues::Test::vus().back().icone, QMessageBox::Warning);
+        QCOMPARE(lignes().size(), 3);
+        QCOMPARE(frmAdministrerUsers::ouvert(), m_f);
+    }
+
     void suppression_sans_ligne_choisie()
     {
         const QByteArray avant = OutilsTest::lireOctets(psw());

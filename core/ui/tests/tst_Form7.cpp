@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <stdexcept>
+
 namespace {
 
 QTableView* grille(Form7& f)
@@ -186,6 +188,21 @@ private Q_SLOTS:
         QCOMPARE(Avis::vus().size(), std::size_t(1));
         QCOMPARE(Avis::vus().front().texte, Shell::messageEchec(Shell::kOuvrir, page));
         QVERIFY(Avis::vus().front().texte.endsWith(page));
+    }
+
+    // A failure the print button's command did not foresee is told in a box.
+    void echec_imprevu_dit()
+    {
+        Form7 f;
+        f.LaBase(m_base);
+        f.LaTable(QStringLiteral("DEUX"));
+        QVERIFY(f.Charger());
+        grille(f)->selectRow(0);
+        const GardeShell panne(Shell::Executant(
+            [](const QString&, const QString&) -> bool { throw std::runtime_error("Panne imprévue"); }));
+        f.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+        QCOMPARE(Dialogues::Test::textesVus(), QStringList{QStringLiteral("Panne imprévue")});
+        QCOMPARE(Dialogues::Test::vus().back().icone, QMessageBox::Warning);
     }
 
     void table_absente_signalee()
