@@ -2,6 +2,7 @@
 
 #include "Base.h"
 #include "Erreur.h"
+#include "TextesErreurs.h"
 
 #include <sqlite3.h>
 
@@ -59,15 +60,18 @@ bool CatalogueUM::Ajouter(QString& code, QString& libelle, Groupage::Interlocute
         interlocuteur.message(kTropLong, kInformation, Icone::Information);
         return false;
     }
+    if (code.trimmed().isEmpty()) {
+        interlocuteur.message(kCodeVide, kInformation, Icone::Information);
+        return false;
+    }
     code = codeComplet(code);
     if (libelle.isEmpty())
         libelle = QStringLiteral(" ");
     try {
         AjouterUM(code, libelle);
     } catch (const Erreur& e) {
-        interlocuteur.message(estDoublon(e) ? kDejaSaisie
-                                            : QStringLiteral("Erreur (%1)\r\n%2").arg(e.numero()).arg(e.description()),
-                              kInformation, Icone::Information);
+        interlocuteur.message(estDoublon(e) ? kDejaSaisie : TextesErreurs::message(e), kInformation,
+                              Icone::Information);
         return false;
     }
     return true;

@@ -43,9 +43,9 @@ public:
     // The code as stored: padded with trailing blanks to four characters (a longer one is left as it is).
     [[nodiscard]] static QString codeComplet(const QString& code);
 
-    // "&Ajouter" with the two fields: a code of five characters or more is refused; otherwise the code is
-    // padded and an empty description becomes one blank, in the fields too, as they are stored. Every refusal
-    // and failure is told. True when the unit was inserted.
+    // "&Ajouter" with the two fields: a code of five characters or more, or a blank one, is refused; otherwise the code
+    // is padded and an empty description becomes one blank, in the fields too, as they are stored. Every refusal and
+    // failure is told. True when the unit was inserted.
     bool Ajouter(QString& code, QString& libelle, Groupage::Interlocuteur& interlocuteur);
 
     // Inserts the unit. Throws Erreur on failure.
@@ -58,6 +58,7 @@ public:
     // The messages of "&Ajouter".
     static inline const QString kTropLong = QStringLiteral("Longueur de l'UM >4 caractères");
     static inline const QString kDejaSaisie = QStringLiteral("L'unité médicale est déjà saisie.");
+    static inline const QString kCodeVide = QStringLiteral("L'unité médicale n'est pas remplie");
 
 private:
     std::unique_ptr<Base::Connexion> m_connexion;

@@ -146,6 +146,12 @@ bool EditeurPreferences::Enregistrer(const QString& section, const QString& cle,
     // The settings match names whatever their case: "fichiers", "BASE" name the main database too.
     if (memeNom(section, Reglages::Section::kFichiers) && memeNom(cle, Reglages::Cle::kBase))
         return changerBase(section, cle, valeur);
+    // Every summary line carries it: a number the national files cannot hold would stop each save.
+    if (memeNom(section, Reglages::Section::kEtablissement) && memeNom(cle, Reglages::Cle::kFiness) &&
+        !Reglages::finessValide(valeur)) {
+        m_interlocuteur.message(kFinessInvalide, kInformation, Icone::Exclamation);
+        return false;
+    }
     if (!ecrire(section, cle, valeur))
         return false;
     if (memeNom(section, Reglages::Section::kEtablissement)) {

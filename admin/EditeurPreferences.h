@@ -63,7 +63,8 @@ public:
     // was written (empty names: silently; a refusal or a failure is told).
     bool ecrireOption(const QString& section, const QString& cle, int option);
 
-    // Enter in the value field: writes the value under the section and key, then for Etablissement writes the
+    // Enter in the value field: writes the value under the section and key (a FINESS number that is not nine
+    // characters of digits, the second "A" or "B", is refused), then for Etablissement writes the
     // row of the database, and for Fichiers, Base moves to that database once every other window is closed.
     // "Sauvegarde réussie" when everything was written; otherwise what failed is told. Empty names write
     // nothing and tell nothing.
@@ -75,6 +76,8 @@ public:
 
     static inline const QString kSauvegardeReussie = QStringLiteral("Sauvegarde réussie");
     static inline const QString kNonEnregistree = QStringLiteral("La valeur n'a pas pu être enregistrée.");
+    static inline const QString kFinessInvalide = QStringLiteral(
+        "Le numéro FINESS compte neuf caractères : des chiffres, le deuxième pouvant être A ou B (Corse).");
     static inline const QString kFermerFenetres =
         QStringLiteral("Fermez les autres fenêtres avant de changer de base.");
 

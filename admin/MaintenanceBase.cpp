@@ -1,9 +1,11 @@
 #include "MaintenanceBase.h"
 
 #include "Base.h"
+#include "TextesErreurs.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlDriver>
 #include <QStringList>
@@ -70,7 +72,8 @@ void copierPages(const Base::Connexion& source, const QString& cible)
     }
     if (rc != SQLITE_OK) {
         const QString message = arrivee ? QString::fromUtf8(sqlite3_errmsg(arrivee)) : QString();
-        throw Erreur(rc, message.isEmpty() ? QString::fromUtf8(sqlite3_errstr(rc)) : message);
+        throw Erreur(rc, TextesErreurs::descriptionBase(rc, message.isEmpty() ? QString::fromUtf8(sqlite3_errstr(rc))
+                                                                              : message));
     }
 }
 
@@ -138,7 +141,9 @@ void DupliquerBase(const QString& chemin, const QString& nom)
         if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
             if (QFileInfo::exists(cible))
                 throw Erreur(kFichierExistant, QStringLiteral("Le fichier existe déjà : %1").arg(cible));
-            throw Erreur(kAccesFichier, QStringLiteral("Écriture impossible de %1 : %2").arg(cible, f.errorString()));
+            throw Erreur(
+                kAccesFichier,
+                QStringLiteral("Écriture impossible de %1 :\r\n%2").arg(cible, TextesErreurs::descriptionFichier(f)));
         }
     }
     try {
@@ -188,8 +193,15 @@ std::vector<Erreur> ReparerBase(const QString& chemin)
         verification.executer();
         while (verification.suivant()) {
             const QString ligne = verification.valeur(0).toString();
-            if (ligne != QLatin1String("ok"))
-                problemes.emplace_back(kBaseEndommagee, ligne);
+            if (ligne == QLatin1String("ok"))
+                continue;
+            // Each detail the check gives ("Page 21: …"), without the header of the database it checks.
+            static const QRegularExpression entete(QStringLiteral("^\\*\\*\\* in database \\w+ \\*\\*\\*\\s*"));
+            QString detail = ligne;
+            detail.remove(entete);
+            for (const QString& d : detail.split(u'\n', Qt::SkipEmptyParts))
+                problemes.emplace_back(kBaseEndommagee,
+                                       QStringLiteral("La base de données est endommagée :\r\n") + d.trimmed());
         }
     } catch (const Erreur& e) {
         problemes.push_back(e);

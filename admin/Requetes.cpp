@@ -5,6 +5,7 @@
 #include "Erreur.h"
 #include "FichierRemplace.h"
 #include "FichiersProteges.h"
+#include "TextesErreurs.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -153,8 +154,13 @@ QStringList Requetes::ListerTables() const
     if (!m_cx)
         return tables;
     try {
-        Base::Requete r(*m_cx, QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND "
-                                              "lower(substr(name, 1, 7)) <> 'sqlite_' ORDER BY name COLLATE NOCASE"));
+        // Neither the engine's tables nor a virtual table (the patients' search index) and the tables named after it.
+        Base::Requete r(*m_cx, QStringLiteral("SELECT name FROM sqlite_master AS m WHERE type IN ('table', 'view') AND "
+                                              "lower(substr(name, 1, 7)) <> 'sqlite_' AND NOT EXISTS ("
+                                              "SELECT 1 FROM sqlite_master AS v WHERE v.type = 'table' AND "
+                                              "v.sql LIKE 'CREATE VIRTUAL TABLE%' AND (m.name = v.name OR "
+                                              "substr(m.name, 1, length(v.name) + 1) = v.name || '_')) "
+                                              "ORDER BY name COLLATE NOCASE"));
         r.executer();
         while (r.suivant())
             tables << r.valeur(0).toString();
@@ -228,9 +234,8 @@ QList<Requetes::Entree> Requetes::ChargerRequetes(const QString& fichier)
     if (!QFileInfo::exists(chemin)) {
         QFile f(chemin);
         if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw Erreur(
-                kAccesFichier,
-                QStringLiteral("Impossible de créer le fichier %1 : %2").arg(nomAffiche(chemin), f.errorString()));
+            throw Erreur(kAccesFichier, QStringLiteral("Impossible de créer le fichier %1 :\r\n%2")
+                                            .arg(nomAffiche(chemin), TextesErreurs::descriptionFichier(f)));
         return {};
     }
     const std::optional<QStringList> lignes = Ansi::lireLignes(chemin);
@@ -246,13 +251,20 @@ void Requetes::EnregistrerRequete(const QString& fichier, const QString& nom, co
     const QString chemin = Environnement::trouverFichier(fichier);
     FichiersProteges::refuser(chemin);
 
-    QString uneLigne = requete;
-    uneLigne.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    uneLigne.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    uneLigne.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const std::optional<QByteArray> ajout = Ansi::encoderLignes({QLatin1Char('[') + nom + QLatin1Char(']'), uneLigne});
+    // Each is one line of the file: a line break would file a piece of it as an entry of its own, and a "]" in the
+    // name would end it early.
+    const auto surUneLigne = [](QString t) {
+        t.replace(QLatin1String("\r\n"), QLatin1String(" "));
+        t.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return t;
+    };
+    const QString uneLigne = surUneLigne(requete);
+    const QString nomLigne = surUneLigne(nom).remove(QLatin1Char(']'));
+    const std::optional<QByteArray> ajout =
+        Ansi::encoderLignes({QLatin1Char('[') + nomLigne + QLatin1Char(']'), uneLigne});
     if (!ajout) {
-        const QChar c = Ansi::premierNonRepresentable(nom + uneLigne);
+        const QChar c = Ansi::premierNonRepresentable(nomLigne + uneLigne);
         throw Erreur(QStringLiteral("Le caractère « %1 » ne peut pas être écrit dans le fichier des requêtes.").arg(c));
     }
 

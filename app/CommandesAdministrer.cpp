@@ -5,11 +5,13 @@
 #include "Ecran.h"
 #include "Erreur.h"
 #include "Fichiers.h"
+#include "Form6.h"
 #include "FrmAnalyser.h"
 #include "FrmPrincipale.h"
 #include "InterlocuteurFenetre.h"
 #include "MaintenanceBase.h"
 #include "Reglages.h"
+#include "TextesErreurs.h"
 #include "Version.h"
 
 #include <QAction>
@@ -17,14 +19,6 @@
 namespace {
 
 const QString kInformation = QStringLiteral("Information");
-
-// "Erreur " and the number, a line break and the description; a refusal of ours has no number.
-QString texteErreur(const Erreur& e)
-{
-    if (e.numero() < 0)
-        return e.description();
-    return QStringLiteral("Erreur %1\n%2").arg(e.numero()).arg(e.description());
-}
 
 // The main database's path, or "" when the setting is blank.
 QString base()
@@ -46,7 +40,7 @@ void dupliquer(QWidget* parent)
         const CurseurOccupe sablier;
         Administrer::DupliquerBase(chemin, nom);
     } catch (const Erreur& e) {
-        (void)Dialogues::message(parent, texteErreur(e), kInformation, QMessageBox::Warning);
+        (void)Dialogues::message(parent, TextesErreurs::message(e), kInformation, QMessageBox::Warning);
         return;
     }
     Dialogues::information(parent, QStringLiteral("Duplication terminée."));
@@ -54,23 +48,24 @@ void dupliquer(QWidget* parent)
 
 void reparer(QWidget* parent)
 {
-    const QString chemin = base();
-    if (chemin.isEmpty())
-        return;
     if (Dialogues::message(parent, QStringLiteral("Réparer la base de données ?"), QStringLiteral("Reparation"),
                            QMessageBox::Information, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
+    // No database named: nothing to repair.
+    const QString chemin = base();
+    if (chemin.isEmpty()) {
+        Dialogues::information(parent, QStringLiteral("Réparation terminée."));
+        return;
+    }
     bool propre = true;
     try {
         const CurseurOccupe sablier;
         Administrer::ReparerLongueurCodes(Reglages::connexionBase());
     } catch (const Erreur& e) {
         propre = false;
-        (void)Dialogues::message(parent,
-                                 QStringLiteral("Echec de la réparation de la longueur des Codes.\n%1\n%2")
-                                     .arg(e.numero())
-                                     .arg(e.description()),
-                                 kInformation, QMessageBox::Warning);
+        (void)Dialogues::message(
+            parent, QStringLiteral("Echec de la réparation de la longueur des Codes.\r\n") + TextesErreurs::message(e),
+            kInformation, QMessageBox::Warning);
     }
     // The file is repaired even when the codes could not be.
     std::vector<Erreur> problemes;
@@ -79,8 +74,8 @@ void reparer(QWidget* parent)
         problemes = Administrer::ReparerBase(chemin);
     }
     for (const Erreur& e : problemes) {
-        (void)Dialogues::message(parent, QStringLiteral("Erreur %1\n%2").arg(e.numero()).arg(e.description()),
-                                 QString::fromLatin1(Version::kTitreProgramme), QMessageBox::NoIcon);
+        (void)Dialogues::message(parent, TextesErreurs::message(e), QString::fromLatin1(Version::kTitreProgramme),
+                                 QMessageBox::NoIcon);
     }
     if (propre && problemes.empty())
         Dialogues::information(parent, QStringLiteral("Réparation terminée."));
@@ -102,12 +97,12 @@ using Suppression = int (*)(const QString&, Groupage::Interlocuteur&);
 
 void supprimer(QWidget* parent, Suppression routine)
 {
-    const QString chemin = base();
-    if (chemin.isEmpty())
-        return;
     if (Dialogues::message(parent, QStringLiteral("ATTENTION\n\nFermer les connexions sur la Base avant de continuer"),
                            kInformation, QMessageBox::Information, QMessageBox::Ok | QMessageBox::Cancel,
                            QMessageBox::Cancel) != QMessageBox::Ok)
+        return;
+    const QString chemin = base();
+    if (chemin.isEmpty())
         return;
     InterlocuteurFenetre interlocuteur(parent);
     int r = 0;
@@ -115,11 +110,12 @@ void supprimer(QWidget* parent, Suppression routine)
         r = routine(Reglages::connexionBase(), interlocuteur);
     } catch (const Erreur& e) {
         // Nothing was deleted: nothing to compact either.
-        (void)Dialogues::message(parent, texteErreur(e), kInformation, QMessageBox::Warning);
+        (void)Dialogues::message(parent, TextesErreurs::message(e), kInformation, QMessageBox::Warning);
         return;
     }
     if (r != 1)
         return;
+    Form6::actualiserOuvert(true);
     const CurseurOccupe sablier;
     (void)Module6::CompacterBase(chemin, QString());
 }

@@ -7,6 +7,7 @@
 #include "Dialogues.h"
 #include "Environnement.h"
 #include "FichiersTravail.h"
+#include "Form6.h"
 #include "FrmPrincipale.h"
 #include "InterlocuteurFenetre.h"
 
@@ -32,6 +33,8 @@ QString choisirImport(FrmPrincipale& principale, const QString& titre)
 
 void terminerImport(FrmPrincipale& principale, const QString& rapport)
 {
+    // The patients and stays imported show in the browser.
+    Form6::actualiserOuvert(true);
     Dialogues::information(&principale, QStringLiteral("Importation terminée."), QStringLiteral("Information"));
     CommandesFichiers::ouvrirRapport(&principale, rapport);
 }

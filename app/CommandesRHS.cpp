@@ -8,6 +8,7 @@
 #include "ExecutionGroupage.h"
 #include "Fichiers.h"
 #include "FichiersTravail.h"
+#include "Form6.h"
 #include "FrmExportations.h"
 #include "FrmPrincipale.h"
 #include "Groupage.h"
@@ -99,11 +100,15 @@ void ImporterSejours(FrmPrincipale& principale)
     const Chemin c = decouper(dialogue.nomFichier);
     if (c.nom.isEmpty())
         return;
-    const CurseurOccupe occupe;
-    InterlocuteurFenetre interlocuteur(&principale);
-    Class1 service(interlocuteur);
-    service.ConnAdo(principale.sConnexion());
-    service.Importer(c.nom, c.dossier, interlocuteur);
+    {
+        const CurseurOccupe occupe;
+        InterlocuteurFenetre interlocuteur(&principale);
+        Class1 service(interlocuteur);
+        service.ConnAdo(principale.sConnexion());
+        service.Importer(c.nom, c.dossier, interlocuteur);
+    }
+    // The summaries stored go under their movements in the browser.
+    Form6::actualiserOuvert(false);
 }
 
 void ExporterPeriode(FrmPrincipale& principale)

@@ -57,15 +57,6 @@ void etape(QWidget* parent, const std::function<void()>& f)
     }
 }
 
-void afficherTexte(const QString& texte, const QString& titre = {})
-{
-    auto* f = new FrmInfoDemar;
-    f->setTexte(texte);
-    if (!titre.isEmpty())
-        f->setWindowTitle(titre);
-    f->show();
-}
-
 } // namespace
 
 FrmPrincipale::FrmPrincipale(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::FrmPrincipale>())
@@ -83,7 +74,9 @@ FrmPrincipale::FrmPrincipale(QWidget* parent) : QMainWindow(parent), ui(std::mak
     ui->mnuAdministrerSupprTemp->setVisible(false);
     etatBloque(ui->mnuFichierInfoDemarr, true);
     etatBloque(ui->mnuAdministrerUtilisateurs, true);
-    ui->mnuAdministrerSuppr->menuAction()->setEnabled(false);
+    // The submenu itself, not only its item: a menu enabled again with its window (the start-up disables the main
+    // window, then enables it) would take its item along.
+    ui->mnuAdministrerSuppr->setEnabled(false);
 
     // "&Fenêtres" lists the open child windows.
     ui->mnuFenetres->menuAction()->setEnabled(true);
@@ -171,7 +164,7 @@ void FrmPrincipale::setSecurite(qint16 niveau)
     m_securite = niveau;
     if (niveau != 1)
         return;
-    ui->mnuAdministrerSuppr->menuAction()->setEnabled(true);
+    ui->mnuAdministrerSuppr->setEnabled(true);
     etatBloque(ui->mnuAdministrerUtilisateurs, false);
     for (QAction* a : std::as_const(m_reservees))
         etatBloque(a, false);
@@ -271,13 +264,13 @@ void FrmPrincipale::afficherInformations()
     QString texte;
     for (const QString& l : *lignes)
         texte += l + QStringLiteral("\r\n");
-    afficherTexte(texte);
+    FrmInfoDemar::afficher(texte);
 }
 
 void FrmPrincipale::afficherRapport()
 {
     const QString texte = Module6::RapportBase(Reglages::connexionBase());
-    afficherTexte(texte, QStringLiteral("Information sur la Base"));
+    FrmInfoDemar::afficher(texte, QStringLiteral("Information sur la Base"));
 }
 
 void FrmPrincipale::compacter()
@@ -334,5 +327,5 @@ void FrmPrincipale::envoiTutelle()
         QString(),
         QStringLiteral("3. Quitter le logiciel et exécuter TORVEL"),
     };
-    afficherTexte(lignes.join(QStringLiteral("\r\n")), QStringLiteral("Envoi des RHS à la Tutelle"));
+    FrmInfoDemar::afficher(lignes.join(QStringLiteral("\r\n")), QStringLiteral("Envoi des RHS à la Tutelle"));
 }

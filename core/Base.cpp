@@ -1,6 +1,8 @@
 #include "Base.h"
 
+#include "Casse.h"
 #include "FonctionsSql.h"
+#include "TextesErreurs.h"
 
 #include <QAtomicInteger>
 #include <QFile>
@@ -106,12 +108,7 @@ struct Curseur
     // The next character, case-folded; advances past it.
     char32_t suivant() { return plier(suivantBrut()); }
 
-    static char32_t plier(char32_t c)
-    {
-        if (c < 0x80)
-            return (c >= 'A' && c <= 'Z') ? c + 32 : c;
-        return QChar::toCaseFolded(c);
-    }
+    static char32_t plier(char32_t c) { return Casse::plier(c); }
 };
 
 // SQLite's rules for ESCAPE: the escape character is compared as written, "%" or "_" chosen as the escape is no
@@ -307,7 +304,8 @@ void creerFichierBase(const QString& chemin)
         sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     if (rc != SQLITE_OK)
-        throw Erreur(rc, QStringLiteral("Impossible de créer la base %1").arg(chemin));
+        throw Erreur(rc, QStringLiteral("Impossible de créer la base %1 :\r\n%2")
+                             .arg(chemin, TextesErreurs::descriptionBase(rc, QString::fromUtf8(sqlite3_errstr(rc)))));
     QFile::setPermissions(chemin, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
@@ -330,13 +328,13 @@ Connexion::Connexion(const QString& chaineOuChemin, Acces acces)
         QString echec;
         bool etranger = false;
         if (!db.open()) {
-            echec = db.lastError().text();
+            echec = TextesErreurs::descriptionBase(db.lastError().nativeErrorCode().toInt(), db.lastError().text());
         } else {
             QSqlQuery q(db);
             // Reading the schema is the first read of the file: another format fails here, before anything is
             // written.
             if (!q.exec(QStringLiteral("PRAGMA schema_version"))) {
-                echec = q.lastError().text();
+                echec = TextesErreurs::descriptionBase(q.lastError().nativeErrorCode().toInt(), q.lastError().text());
                 etranger = q.lastError().nativeErrorCode().toInt() == SQLITE_NOTADB;
             } else if (lecture) {
                 // A reading connection leaves the journal mode as the file has it: changing it is a write.
@@ -354,7 +352,7 @@ Connexion::Connexion(const QString& chaineOuChemin, Acces acces)
             QSqlDatabase::removeDatabase(m_nom);
             if (etranger)
                 throw pasUneBase(m_chemin);
-            throw Erreur(QStringLiteral("Impossible d'ouvrir la base %1 : %2").arg(m_chemin, echec));
+            throw Erreur(QStringLiteral("Impossible d'ouvrir la base %1 :\r\n%2").arg(m_chemin, echec));
         }
         installerLike(db);
         installerFonctions(db);
@@ -395,10 +393,21 @@ QVariant Connexion::valeur(const QString& sql, std::initializer_list<QVariant> v
     return q.next() ? q.value(0) : QVariant();
 }
 
+namespace {
+
+[[noreturn]] void echecBase(const QSqlError& e)
+{
+    bool ok = false;
+    const int n = e.nativeErrorCode().toInt(&ok);
+    throw Erreur(ok ? n : -1, TextesErreurs::descriptionBase(ok ? n : -1, e.text()));
+}
+
+} // namespace
+
 Transaction::Transaction(const Connexion& c) : m_db(c.db())
 {
     if (!m_db.transaction())
-        throw Erreur(m_db.lastError().nativeErrorCode().toInt(), m_db.lastError().text());
+        echecBase(m_db.lastError());
     m_ouverte = true;
 }
 
@@ -411,7 +420,7 @@ Transaction::~Transaction()
 void Transaction::valider()
 {
     if (!m_db.commit())
-        throw Erreur(m_db.lastError().nativeErrorCode().toInt(), m_db.lastError().text());
+        echecBase(m_db.lastError());
     m_ouverte = false;
 }
 
@@ -425,10 +434,7 @@ bool Transaction::annuler()
 
 void echec(const QSqlQuery& q)
 {
-    const QSqlError e = q.lastError();
-    bool ok = false;
-    const int n = e.nativeErrorCode().toInt(&ok);
-    throw Erreur(ok ? n : -1, e.text());
+    echecBase(q.lastError());
 }
 
 Requete::Requete(const Connexion& c, const QString& sql, Parcours parcours) : m_q(c.db())

@@ -9,6 +9,7 @@
 #include "FichiersTravail.h"
 #include "FormatsRHS.h"
 #include "Ini.h"
+#include "TextesErreurs.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,9 +22,7 @@ using Groupage::Interlocuteur;
 
 void montrerErreur(const Erreur& e, Interlocuteur& interlocuteur)
 {
-    const QString numero =
-        e.numero() > 0 ? QStringLiteral("Erreur ") + QString::number(e.numero()) + QStringLiteral("\r\n") : QString();
-    interlocuteur.message(numero + e.description(), QStringLiteral("Groupage"), Interlocuteur::Icone::Exclamation);
+    interlocuteur.message(TextesErreurs::message(e), QStringLiteral("Groupage"), Interlocuteur::Icone::Exclamation);
 }
 
 struct Compteurs

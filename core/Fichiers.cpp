@@ -4,6 +4,7 @@
 #include "Environnement.h"
 #include "Erreur.h"
 #include "FichierRemplace.h"
+#include "TextesErreurs.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,7 +72,9 @@ void CopierFichier(const QString& source, const QString& cible)
         return;
     QFile entree(source);
     if (!entree.open(QIODevice::ReadOnly))
-        throw Erreur(70, QStringLiteral("Lecture impossible de %1 : %2").arg(source, entree.errorString()));
+        throw Erreur(
+            70,
+            QStringLiteral("Lecture impossible de %1 :\r\n%2").arg(source, TextesErreurs::descriptionFichier(entree)));
     FichierRemplace sortie(cible, FichierRemplace::Mode::Remplacer,
                            c.exists() ? QFileDevice::Permissions() : s.permissions());
     while (!entree.atEnd()) {
@@ -83,7 +86,9 @@ void CopierFichier(const QString& source, const QString& cible)
     }
     if (entree.error() != QFileDevice::NoError) {
         sortie.abandonner();
-        throw Erreur(70, QStringLiteral("Lecture impossible de %1 : %2").arg(source, entree.errorString()));
+        throw Erreur(
+            70,
+            QStringLiteral("Lecture impossible de %1 :\r\n%2").arg(source, TextesErreurs::descriptionFichier(entree)));
     }
     if (!sortie.valider())
         throw Erreur(75, sortie.erreur());

@@ -3,6 +3,7 @@
 #include "Environnement.h"
 #include "Erreur.h"
 #include "Fichiers.h"
+#include "TextesErreurs.h"
 
 namespace FichiersTravail {
 
@@ -19,10 +20,7 @@ void ouvrirListing(const QString& listing, Groupage::Interlocuteur& interlocuteu
     try {
         Module6::CopierFichier(listing, copie);
     } catch (const Erreur& e) {
-        const QString numero = e.numero() > 0
-                                   ? QStringLiteral("Erreur ") + QString::number(e.numero()) + QStringLiteral("\r\n")
-                                   : QString();
-        interlocuteur.message(numero + e.description(), titre, Groupage::Interlocuteur::Icone::Exclamation);
+        interlocuteur.message(TextesErreurs::message(e), titre, Groupage::Interlocuteur::Icone::Exclamation);
         return;
     }
     interlocuteur.ouvrir(copie);

@@ -4,6 +4,7 @@
 #include "Environnement.h"
 #include "Erreur.h"
 #include "Ini.h"
+#include "TextesErreurs.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -150,8 +151,7 @@ bool LancerGroupeur(const QString& fichierEntree, const QString& dossierDonne, I
                            interlocuteur);
     } catch (const Erreur& e) {
         attente.finir();
-        return echec(QStringLiteral("Erreur ") + QString::number(e.numero()) + QStringLiteral("\r\n") +
-                     e.description());
+        return echec(TextesErreurs::message(e));
     }
     return true;
 }

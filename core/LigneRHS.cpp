@@ -173,8 +173,12 @@ QString ConstruireLigneRHS(const QString& sConnexion, FicheRHS& rhs, FicheSM& sm
     v[DateC] = date8(rhs.DateC.trimmed(), "DateC");
 
     v[Finess] = LireIni(Environnement::fichierIni(), Reglages::Section::kEtablissement, Reglages::Cle::kFiness);
-    if (v[Finess].size() != 9)
-        echec(QStringLiteral("le numéro FINESS « %1 » de Vantor.ini ne compte pas neuf caractères.").arg(v[Finess]));
+    if (!Reglages::finessValide(v[Finess]))
+        echec(QStringLiteral(
+                  "le numéro FINESS de l'établissement « %1 » n'est pas valide (neuf caractères, des chiffres ; "
+                  "le deuxième peut être A ou B).\r\n")
+                  .arg(v[Finess]) +
+              Reglages::kVerifierFiness);
     v[IdSejour] = sm.IdSejour.trimmed();
     v[TypeActiv] = typeActiv;
     v[NumSem] = numSem;

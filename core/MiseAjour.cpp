@@ -6,6 +6,7 @@
 #include "ChampsSepares.h"
 #include "Environnement.h"
 #include "Schema.h"
+#include "TextesErreurs.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -90,7 +91,8 @@ void supprimer(const QString& chemin)
 {
     QFile f(chemin);
     if (!f.remove())
-        throw Erreur(75, QStringLiteral("Impossible de supprimer %1 : %2").arg(chemin, f.errorString()));
+        throw Erreur(
+            75, QStringLiteral("Impossible de supprimer %1 :\r\n%2").arg(chemin, TextesErreurs::descriptionFichier(f)));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "ModeleRequete.h"
 
+#include "TextesErreurs.h"
+
 #include "Erreur.h"
 
 #include <QSqlError>
@@ -44,8 +46,11 @@ void ModeleRequete::afficher(const QString& sql, const QVariantList& valeurs)
     r.executer(valeurs);
     setQuery(std::move(r).requete());
     m_active = libre;
-    if (lastError().isValid())
-        throw Erreur(lastError().text());
+    if (lastError().isValid()) {
+        bool ok = false;
+        const int n = lastError().nativeErrorCode().toInt(&ok);
+        throw Erreur(ok ? n : -1, TextesErreurs::descriptionBase(ok ? n : -1, lastError().text()));
+    }
 }
 
 } // namespace Base

@@ -21,6 +21,19 @@ QString sousDossier(const QString& chemin)
 
 namespace Reglages {
 
+bool finessValide(const QString& finess)
+{
+    if (finess.size() != 9)
+        return false;
+    for (qsizetype i = 0; i < finess.size(); ++i) {
+        const QChar c = finess.at(i);
+        const bool chiffre = c >= u'0' && c <= u'9';
+        if (!chiffre && !(i == 1 && (c == u'A' || c == u'B')))
+            return false;
+    }
+    return true;
+}
+
 QString baseParDefaut()
 {
     return sousDossier(QStringLiteral("/Bd/Bdio.mdb"));

@@ -37,6 +37,12 @@ inline const QString kLog = QStringLiteral("Log");
 inline const QString kRecod = QStringLiteral("Recod");
 } // namespace Cle
 
+// A FINESS number as the national files carry it: nine characters, digits, the second "A" or "B" for Corsica.
+[[nodiscard]] bool finessValide(const QString& finess);
+// Where the user sets it, as a message ends that refuses it.
+inline const QString kVerifierFiness =
+    QStringLiteral("Vérifier la valeur du FINESS dans le menu 'Préférences' du logiciel.");
+
 // Default paths, under the program folder.
 [[nodiscard]] QString baseParDefaut();
 [[nodiscard]] QString cimParDefaut();

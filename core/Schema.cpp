@@ -144,7 +144,72 @@ const Index kIndex[] = {
     {"CREATE INDEX IF NOT EXISTS PATIENT_DateN ON PATIENT (" ORDRE_DATEN ")", nullptr, nullptr},
     // The stay card's warning about an administrative stay number held by another patient.
     {"CREATE INDEX IF NOT EXISTS SEJOUR_NumAdminSejour ON SEJOUR (NumAdminSejour)", "SEJOUR", "NumAdminSejour"},
+    // The current or archived patients in name order, and their count, without reading the table.
+    {"CREATE INDEX IF NOT EXISTS PATIENT_Archiver ON PATIENT (Archiver, Nom, Prenom)", nullptr, nullptr},
 };
+
+// The patient list's search index (Schema::kTableRecherche), the table of the changes not yet in it and the
+// triggers that fill that table. The index's rows are the patients' rowids: PATIENT has an index on its key, so a
+// VACUUM keeps them.
+const char* const kDeclencheursRecherche[] = {"PATIENT_Recherche_Ajout", "PATIENT_Recherche_Suppression",
+                                              "PATIENT_Recherche_Modification"};
+
+// The indexed text of the row r ("new", "old" or the table): the five searched columns, each followed by two
+// Schema::kFinChampRecherche, so that a character never spans two columns and every character of a column
+// begins one of its trigrams.
+QString texteRecherche(const char* r)
+{
+    QStringList champs;
+    for (const char* colonne : {"Nom", "Prenom", "IdPat", "DateN", "CodeGeo"})
+        champs << QStringLiteral("coalesce(%1.%2, '') || char(1, 1)").arg(QLatin1String(r), QLatin1String(colonne));
+    return champs.join(QStringLiteral(" || "));
+}
+
+bool rechercheComplete(const Base::Connexion& c)
+{
+    return c.valeur(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE (type = 'table' AND name IN (?, ?)) OR "
+                                   "(type = 'trigger' AND tbl_name = 'PATIENT' AND name IN (?, ?, ?))"),
+                    {QLatin1String(Schema::kTableRecherche), QLatin1String(Schema::kTableRechercheAttente),
+                     QLatin1String(kDeclencheursRecherche[0]), QLatin1String(kDeclencheursRecherche[1]),
+                     QLatin1String(kDeclencheursRecherche[2])})
+               .toInt() == 5;
+}
+
+// Builds the search index of the patients already there, with its triggers; whatever part of it the file has
+// is made again.
+void creerRecherche(const Base::Connexion& c)
+{
+    const QString table = QLatin1String(Schema::kTableRecherche);
+    const QString attente = QLatin1String(Schema::kTableRechercheAttente);
+    for (const char* d : kDeclencheursRecherche)
+        c.executer(QStringLiteral("DROP TRIGGER IF EXISTS ") + QLatin1String(d));
+    c.executer(QStringLiteral("DROP TABLE IF EXISTS ") + attente);
+    c.executer(QStringLiteral("DROP TABLE IF EXISTS ") + table);
+    // Trigrams with their case: the list's search spells each one in every case it may be stored in. Only the
+    // rowids are kept (no texts, no positions).
+    c.executer(QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(Texte, content='', "
+                              "tokenize='trigram case_sensitive 1', detail=none, columnsize=0)")
+                   .arg(table));
+    c.executer(QStringLiteral("INSERT INTO %1 (rowid, Texte) SELECT rowid, %2 FROM PATIENT")
+                   .arg(table, texteRecherche("PATIENT")));
+    // Each change of a patient is noted here, in order, as the index takes it: a row to add (Commande empty), or
+    // one to take out ('delete', with the text it was indexed with). Written to the index at each statement, a
+    // change would cost the index a write of its own (the engine's full-text tables save their pending terms at
+    // every statement): the list writes them all at once before it searches.
+    c.executer(QStringLiteral("CREATE TABLE %1 (Id INTEGER PRIMARY KEY, Commande TEXT, Ligne INTEGER NOT NULL, "
+                              "Texte TEXT NOT NULL)")
+                   .arg(attente));
+    const QString ajout = QStringLiteral("INSERT INTO %1 (Commande, Ligne, Texte) VALUES (NULL, new.rowid, %2);")
+                              .arg(attente, texteRecherche("new"));
+    const QString retrait = QStringLiteral("INSERT INTO %1 (Commande, Ligne, Texte) VALUES ('delete', old.rowid, %2);")
+                                .arg(attente, texteRecherche("old"));
+    c.executer(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON PATIENT BEGIN %2 END")
+                   .arg(QLatin1String(kDeclencheursRecherche[0]), ajout));
+    c.executer(QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON PATIENT BEGIN %2 END")
+                   .arg(QLatin1String(kDeclencheursRecherche[1]), retrait));
+    c.executer(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON PATIENT BEGIN %2 %3 END")
+                   .arg(QLatin1String(kDeclencheursRecherche[2]), retrait, ajout));
+}
 
 QString ajoutColonne(const QString& table, const Colonne& c)
 {
@@ -170,6 +235,7 @@ void creerBase(const QString& chemin, bool ancienne)
             if (!index.colonne || !ancienne)
                 c.executer(QLatin1String(index.sql));
         }
+        creerRecherche(c);
         t.valider();
     } catch (...) {
         QFile::remove(chemin);
@@ -264,6 +330,45 @@ QString ordreDateN()
     return QStringLiteral(ORDRE_DATEN);
 }
 
+bool rechercheIndexee(const Base::Connexion& c)
+{
+    return rechercheComplete(c);
+}
+
+bool rechercheEnAttente(const Base::Connexion& c)
+{
+    return c.valeur(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(QLatin1String(kTableRechercheAttente)))
+        .toBool();
+}
+
+void mettreAJourRecherche(const Base::Connexion& c)
+{
+    const QString table = QLatin1String(kTableRecherche);
+    const QString attente = QLatin1String(kTableRechercheAttente);
+    // Counted up to a bound: the few changes of the cards are taken as they are.
+    constexpr qint64 kPeu = 10000;
+    const qint64 changements =
+        c.valeur(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT %2)").arg(attente).arg(kPeu + 1))
+            .toLongLong();
+    if (changements == 0)
+        return;
+    Base::Transaction t(c);
+    if (changements > kPeu && c.valeur(QStringLiteral("SELECT count(*) FROM %1").arg(attente)).toLongLong() >
+                                  c.valeur(QStringLiteral("SELECT count(*) FROM PATIENT")).toLongLong()) {
+        // More changes than patients (a table emptied, or emptied and loaded again): the index is made again from
+        // the patients there.
+        c.executer(QStringLiteral("INSERT INTO %1 (%1) VALUES ('delete-all')").arg(table));
+        c.executer(QStringLiteral("INSERT INTO %1 (rowid, Texte) SELECT rowid, %2 FROM PATIENT")
+                       .arg(table, texteRecherche("PATIENT")));
+    } else {
+        // In the order they were made: a patient changed twice is taken out with the text it was last indexed with.
+        c.executer(QStringLiteral("INSERT INTO %1 (%1, rowid, Texte) SELECT Commande, Ligne, Texte FROM %2 ORDER BY Id")
+                       .arg(table, attente));
+    }
+    c.executer(QStringLiteral("DELETE FROM %1").arg(attente));
+    t.valider();
+}
+
 void creerIndex(const QString& chaineConnexion)
 {
     try {
@@ -273,6 +378,9 @@ void creerIndex(const QString& chaineConnexion)
             if (!index.colonne || aColonne(c, QLatin1String(index.table), QLatin1String(index.colonne)))
                 c.executer(QLatin1String(index.sql));
         }
+        // Its presence in the schema says it is whole: it is made in one transaction with its triggers.
+        if (!rechercheComplete(c))
+            creerRecherche(c);
         t.valider();
     } catch (const Erreur& e) {
         throw Erreur(e.numero(), QStringLiteral("Création des index de la base impossible : ") + e.description());

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace Base {
+class Connexion;
+}
+
 // Layout of the main database (patients, stays, movements, weekly summaries, establishment, units) and
 // the routines that bring older files up to it at start-up.
 namespace Schema {
@@ -31,8 +35,9 @@ void creerAncienneBase(const QString& chemin);
 // exactly these terms, so a sort written with them reads the index instead of sorting every row.
 [[nodiscard]] QString ordreDateN();
 
-// Adds the indexes of the current layout that the database lacks (a file made by an earlier version), in
-// one transaction. Throws Erreur with the message to show; the database is then left as it was.
+// Adds the indexes of the current layout that the database lacks (a file made by an earlier version), the
+// patients' search index included, in one transaction. Throws Erreur with the message to show; the database is
+// then left as it was.
 void creerIndex(const QString& chaineConnexion);
 
 // The one-time upgrades of the main database are recorded in the database itself, in the transaction that makes
@@ -46,6 +51,20 @@ void noterMiseANiveau(const Base::Connexion& c, const QString& cle, int version)
 
 // The key of the completion of the summaries and stays that the start-up upgrades fill (MettreANiveauBase).
 inline const QString kCompletion = QStringLiteral("Completion");
+
+// The search index of the patient list: an FTS5 table whose rowids are those of PATIENT, holding the trigrams,
+// case kept, of each patient's Nom, Prenom, IdPat, DateN and CodeGeo, each column followed by two
+// kFinChampRecherche. Triggers on PATIENT note every change in kTableRechercheAttente, which
+// mettreAJourRecherche writes into the index.
+inline constexpr const char* kTableRecherche = "PATIENT_Recherche";
+inline constexpr const char* kTableRechercheAttente = "PATIENT_Recherche_Attente";
+inline constexpr char16_t kFinChampRecherche = u'\x01';
+// Whether the database has the search index with all its triggers (read from the schema only).
+[[nodiscard]] bool rechercheIndexee(const Base::Connexion& c);
+// Whether changes of patients are not in the index yet.
+[[nodiscard]] bool rechercheEnAttente(const Base::Connexion& c);
+// Writes the changes noted since into the index, in one transaction. Throws Erreur; nothing is then written.
+void mettreAJourRecherche(const Base::Connexion& c);
 
 } // namespace Schema
 

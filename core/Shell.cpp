@@ -46,19 +46,25 @@ QString messageEchec(const QString& verbe, const QString& chemin)
         .arg(fichier);
 }
 
-bool executer(const QString& verbe, const QString& chemin)
+bool confier(const QString& verbe, const QString& chemin)
 {
     const QString absolu = QFileInfo(chemin).absoluteFilePath();
     const QString v = verbe == kImprimer ? kImprimer : kOuvrir;
-    bool pris = false;
     if (remplacant())
-        pris = remplacant()(v, absolu);
-    else if (bureau())
-        pris = bureau()(v, absolu);
-    else
-        pris = ouvrirSansBureau(absolu);
-    if (!pris)
-        Avis::afficher(messageEchec(v, absolu), QStringLiteral("Information"), Avis::Icone::Exclamation);
+        return remplacant()(v, absolu);
+    if (bureau())
+        return bureau()(v, absolu);
+    return ouvrirSansBureau(absolu);
+}
+
+bool executer(const QString& verbe, const QString& chemin)
+{
+    const bool pris = confier(verbe, chemin);
+    if (!pris) {
+        const QString v = verbe == kImprimer ? kImprimer : kOuvrir;
+        Avis::afficher(messageEchec(v, QFileInfo(chemin).absoluteFilePath()), QStringLiteral("Information"),
+                       Avis::Icone::Exclamation);
+    }
     return pris;
 }
 

@@ -18,6 +18,8 @@ inline const QString kImprimer = QStringLiteral("print");
 // Hands the file over with the verb "open" or "print"; any other verb is taken as "open". Returns at once;
 // false, once the user has been told, when nothing took the file.
 bool executer(const QString& verbe, const QString& chemin);
+// The same without telling the user: for a caller that shows the file another way when nothing takes it.
+[[nodiscard]] bool confier(const QString& verbe, const QString& chemin);
 bool ouvrir(const QString& chemin);
 bool imprimer(const QString& chemin);
 

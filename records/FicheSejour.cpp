@@ -6,6 +6,7 @@
 #include "Ini.h"
 #include "NumeroSuivant.h"
 #include "Semaines.h"
+#include "TextesErreurs.h"
 
 #include <QSqlQuery>
 
@@ -350,8 +351,7 @@ QString FicheSejour::quitterIdSejour(const QString& texte)
         if (n > 0)
             informer(QStringLiteral("Identifiant Séjour déjà alloué pour un autre patient."));
     } catch (const Erreur& e) {
-        m_interlocuteur.message(QStringLiteral("Erreur (%1)\r\n").arg(e.numero()) + e.description(),
-                                QStringLiteral("Erreur"), Icone::Exclamation);
+        m_interlocuteur.message(TextesErreurs::message(e), QStringLiteral("Erreur"), Icone::Exclamation);
     }
     return aligne;
 }

@@ -1,5 +1,7 @@
 #include "Archive.h"
 
+#include "TextesErreurs.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,7 +42,7 @@ bool prefixeLecteur(const QString& n)
 
 QString texteErreur(int erreur)
 {
-    return QString::fromLocal8Bit(std::strerror(erreur));
+    return TextesErreurs::systeme(erreur);
 }
 
 // Where the entries of one archive go on disk. Existing folders and files are found whatever the case
@@ -415,7 +417,7 @@ private:
         fichier.setAutoRemove(false);
         if (!fichier.open()) {
             echec(QStringLiteral("%1 : écriture impossible de %2 (%3)")
-                      .arg(m_nomArchive, e.destination, fichier.errorString()));
+                      .arg(m_nomArchive, e.destination, TextesErreurs::causeFichier(fichier)));
             return {};
         }
         const QString nom = fichier.fileName();
@@ -435,7 +437,7 @@ private:
             echec(QStringLiteral("%1 : entrée « %2 » endommagée").arg(m_nomArchive, e.nom));
         else if (copie == Copie::NonEcrite)
             echec(QStringLiteral("%1 : écriture impossible de %2 (%3)")
-                      .arg(m_nomArchive, e.destination, fichier.errorString()));
+                      .arg(m_nomArchive, e.destination, TextesErreurs::causeFichier(fichier)));
         else if (!fichier.flush() || ::fsync(fichier.handle()) != 0 || ::fchmod(fichier.handle(), droits) != 0) {
             echec(QStringLiteral("%1 : écriture impossible de %2 (%3)")
                       .arg(m_nomArchive, e.destination, texteErreur(errno)));

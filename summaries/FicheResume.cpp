@@ -989,6 +989,7 @@ qint16 FicheResume::modeEnregistrement() const
 
 int FicheResume::EnregistrerRHS(qint16 mode)
 {
+    m_dernierResultat = 0;
     // A screen that could not be read would store a summary the user did not type.
     if (!LireSaisie())
         return 0;
@@ -1028,13 +1029,15 @@ int FicheResume::EnregistrerRHS(qint16 mode)
             adopterSejour(r.idSejour);
         AfficherGroupage(cmc, ghj, codeRet);
     } else if (r.code < 0) {
-        message(QStringLiteral("Importation annulée.\r\n") + r.erreur, QStringLiteral("Information"),
+        // The line was grouped but not stored: told as the save it is, not as an import.
+        message(QStringLiteral("Le RHS n'a pas été enregistré :\r\n") + r.erreur, QStringLiteral("Information"),
                 Icone::Exclamation);
     } else if (r.raison != RaisonImport::CorrectionEchouee) {
         // A failed correction has already been told by the service.
         message(QStringLiteral("Le RHS n'a pas été enregistré : ") + raisonNonEnregistre(r.raison),
                 QStringLiteral("Information"), Icone::Exclamation);
     }
+    m_dernierResultat = r.code;
     return r.code;
 }
 

@@ -136,6 +136,8 @@ public:
     // "Imprimer": prints the summary shown.
     void Imprimer();
     [[nodiscard]] int enregistre() const { return m_enregistre; }
+    // The storing result of the last save: 1 when the summary service stored the week.
+    [[nodiscard]] int dernierResultat() const { return m_dernierResultat; }
 
     // Field entry.
     QString controlerCode(int role);
@@ -212,4 +214,5 @@ private:
     bool m_sejourNouveau = false;
     // Set by a save once past the Monday check, cleared by "Ajouter".
     int m_enregistre = 0;
+    int m_dernierResultat = 0;
 };

@@ -9,6 +9,7 @@
 #include "FichiersTravail.h"
 #include "FormatsRHS.h"
 #include "Reglages.h"
+#include "TextesErreurs.h"
 #include "Version.h"
 
 #include <QDir>
@@ -76,7 +77,8 @@ QList<QByteArray> lignesDe(const QString& chemin)
     if (!f.exists())
         return {};
     if (!f.open(QIODevice::ReadOnly))
-        throw Erreur(QStringLiteral("Le fichier %1 ne peut pas être lu : %2").arg(f.fileName(), f.errorString()));
+        throw Erreur(QStringLiteral("Le fichier %1 ne peut pas être lu :\r\n%2")
+                         .arg(f.fileName(), TextesErreurs::descriptionFichier(f)));
     QList<QByteArray> lignes = f.readAll().split('\n');
     if (!lignes.isEmpty() && lignes.last().isEmpty())
         lignes.removeLast();
@@ -114,7 +116,8 @@ int RegroupementRHS::TypeFichierRHS(const QString& fichier)
 {
     QFile f(Environnement::trouverFichier(fichier));
     if (!f.open(QIODevice::ReadOnly))
-        throw Erreur(QStringLiteral("Le fichier %1 ne peut pas être lu : %2").arg(fichier, f.errorString()));
+        throw Erreur(QStringLiteral("Le fichier %1 ne peut pas être lu :\r\n%2")
+                         .arg(fichier, TextesErreurs::descriptionFichier(f)));
     QByteArray premiere = f.readLine();
     if (premiere.isEmpty())
         throw Erreur(QStringLiteral("Le fichier %1 est vide.").arg(fichier));

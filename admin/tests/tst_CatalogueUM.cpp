@@ -72,10 +72,6 @@ private Q_SLOTS:
                                            << "x"
                                            << "ABCD"
                                            << "x";
-        QTest::newRow("code_vide_quatre_blancs") << ""
-                                                 << "Sans code"
-                                                 << "    "
-                                                 << "Sans code";
         QTest::newRow("description_vide_un_blanc") << "B2"
                                                    << ""
                                                    << "B2  "
@@ -109,6 +105,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("message");
         QTest::newRow("cinq_caracteres") << "ABCDE" << CatalogueUM::kTropLong;
+        // A unit of four blanks would show as an empty row and could be chosen on no card.
+        QTest::newRow("code_vide") << "" << CatalogueUM::kCodeVide;
+        QTest::newRow("code_blanc") << "   " << CatalogueUM::kCodeVide;
         QTest::newRow("doublon") << "U1" << CatalogueUM::kDejaSaisie;
         QTest::newRow("doublon_autre_casse") << "u2" << CatalogueUM::kDejaSaisie;
         QTest::newRow("doublon_complete") << "U1  " << CatalogueUM::kDejaSaisie;
@@ -143,7 +142,7 @@ private Q_SLOTS:
         QString libelle;
         QVERIFY(!c.Ajouter(code, libelle, i));
         QCOMPARE(i.messages.size(), size_t(1));
-        QVERIFY2(i.messages[0].texte.startsWith(QStringLiteral("Erreur (1)\r\n")), qPrintable(i.messages[0].texte));
+        QVERIFY2(i.messages[0].texte.startsWith(QStringLiteral("Erreur 1\r\n")), qPrintable(i.messages[0].texte));
         QVERIFY(i.messages[0].texte.contains(QStringLiteral("integer overflow")));
         QCOMPARE(table().size(), 2);
     }

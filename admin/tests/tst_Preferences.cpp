@@ -256,6 +256,38 @@ private Q_SLOTS:
         QCOMPARE(etablissements(m_p->base), QStringList{nom + u'|' + finess});
     }
 
+    // Only a FINESS the national files can carry is written, to the file and to the database.
+    void finess_data()
+    {
+        QTest::addColumn<QString>("finess");
+        QTest::addColumn<bool>("admis");
+        QTest::newRow("neuf_chiffres") << "330000001" << true;
+        QTest::newRow("corse_2A") << "2A0000001" << true;
+        QTest::newRow("corse_2B") << "2B0000001" << true;
+        QTest::newRow("vide") << "" << false;
+        QTest::newRow("huit_chiffres") << "33000000" << false;
+        QTest::newRow("dix_chiffres") << "3300000012" << false;
+        QTest::newRow("lettre_ailleurs") << "33000000A" << false;
+        QTest::newRow("corse_minuscule") << "2a0000001" << false;
+        QTest::newRow("blanc_en_fin") << "33000000 " << false;
+    }
+
+    void finess()
+    {
+        QFETCH(QString, finess);
+        QFETCH(bool, admis);
+        remplirEtablissement(m_p->base, {"Centre|000000000"});
+        InterlocuteurTest i;
+        EditeurPreferences e(false, {}, i);
+        e.Charger();
+        QCOMPARE(e.Enregistrer(QStringLiteral("Etablissement"), QStringLiteral("finess"), finess), admis);
+        const QString attendu = admis ? finess : QStringLiteral("000000000");
+        QCOMPARE(m_p->lire("Etablissement", "Finess"), attendu);
+        QCOMPARE(etablissements(m_p->base), QStringList{"Centre|" + attendu});
+        QCOMPARE(i.textes(),
+                 QStringList{admis ? EditeurPreferences::kSauvegardeReussie : EditeurPreferences::kFinessInvalide});
+    }
+
     // The table keeps its rows when the new one cannot be inserted: one transaction.
     void enregistrer_etablissement_en_echec()
     {

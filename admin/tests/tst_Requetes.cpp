@@ -322,6 +322,28 @@ private Q_SLOTS:
         QCOMPARE(enTexte(Requetes::ChargerRequetes(coupe)), (QStringList{"[A]=>SELECT 1", "[B]=>SELECT 2"}));
     }
 
+    // A name pasted with its line break, or holding "]", files its query under itself alone.
+    void enregistrer_nom_sur_une_ligne_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("lu");
+        QTest::newRow("saut_de_ligne") << QStringLiteral("Séjours\r\nde 2007") << QStringLiteral("[Séjours de 2007]");
+        QTest::newRow("saut_lf") << QStringLiteral("A\nB") << QStringLiteral("[A B]");
+        QTest::newRow("crochet") << QStringLiteral("x]y") << QStringLiteral("[xy]");
+        QTest::newRow("crochet_et_saut") << QStringLiteral("[a]\nSELECT 9") << QStringLiteral("[[a SELECT 9]");
+    }
+
+    void enregistrer_nom_sur_une_ligne()
+    {
+        QFETCH(QString, nom);
+        QFETCH(QString, lu);
+        const DossierProgramme p;
+        const QString fichier = p.chemin(QStringLiteral("Requetes.sql"));
+        Requetes::EnregistrerRequete(fichier, QStringLiteral("Avant"), QStringLiteral("SELECT 1"));
+        Requetes::EnregistrerRequete(fichier, nom, QStringLiteral("SELECT 2"));
+        QCOMPARE(enTexte(Requetes::ChargerRequetes(fichier)), (QStringList{"[Avant]=>SELECT 1", lu + "=>SELECT 2"}));
+    }
+
     void enregistrer_echecs()
     {
         const DossierProgramme p;

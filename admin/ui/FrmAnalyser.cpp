@@ -2,6 +2,7 @@
 
 #include "CurseurOccupe.h"
 #include "Dialogues.h"
+#include "TextesErreurs.h"
 #include "ui_FrmAnalyser.h"
 
 #include <QCloseEvent>
@@ -108,9 +109,7 @@ void FrmAnalyser::ColorerNoeudsParents()
 
 void FrmAnalyser::signaler(const Erreur& e)
 {
-    const QString texte =
-        e.numero() >= 0 ? QStringLiteral("Erreur %1\n%2").arg(e.numero()).arg(e.description()) : e.description();
-    (void)Dialogues::message(this, texte, QStringLiteral("Information"), QMessageBox::Warning);
+    (void)Dialogues::message(this, TextesErreurs::message(e), QStringLiteral("Information"), QMessageBox::Warning);
 }
 
 void FrmAnalyser::Form_Unload()

@@ -3,7 +3,7 @@
 
 #include "Deplacement.h"
 #include "Ecran.h"
-#include "FrmInfoDemar.h"
+#include "FenetreListe.h"
 #include "Images.h"
 
 #include <QHeaderView>
@@ -52,20 +52,11 @@ FrmListeUM::FrmListeUM(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
 {
     ui->setupUi(this);
 
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const std::tuple<const char*, const char*, int, void (FrmListeUM::*)()> boutons[] = {
-        {"Ajouter", "&Ajouter", 1, &FrmListeUM::ajouter},
-        {"Supprimer", "&Supprimer", 3, &FrmListeUM::supprimer},
-        {"Aide", "&Aide", 9, &FrmListeUM::aide},
-    };
-    for (const auto& [cle, texte, image, slot] : boutons) {
-        QAction* a = Toolbar1->addAction(Images::ImageList2(image), QString::fromUtf8(texte));
-        a->setObjectName(QLatin1String(cle));
-        connect(a, &QAction::triggered, this, slot);
-    }
-    ui->verticalLayout->insertWidget(0, Toolbar1);
+    Toolbar1 = FenetreListe::barre(*this, *ui->verticalLayout,
+                                   {{"Ajouter", "&Ajouter", 1, [this] { ajouter(); }},
+                                    {"Supprimer", "&Supprimer", 3, [this] { supprimer(); }},
+                                    {"Aide", "&Aide", 9, [this] { aide(); }}});
+    FenetreListe::colonnesAMoitie(*ui->ListView1);
 
     connect(ui->ListView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* ligne) { ligneChoisie(ligne); });
     ui->ListView1->installEventFilter(this);
@@ -102,17 +93,6 @@ void FrmListeUM::AjouterLigneUM(const QString& code, const QString& libelle)
 {
     auto* ligne = new QTreeWidgetItem(ui->ListView1, {code, libelle});
     ligne->setData(0, kRoleCle, cleDe(code));
-}
-
-void FrmListeUM::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    if (m_colonnesPlacees)
-        return;
-    m_colonnesPlacees = true;
-    const int moitie = ui->ListView1->viewport()->width() / 2;
-    ui->ListView1->setColumnWidth(0, moitie);
-    ui->ListView1->setColumnWidth(1, moitie);
 }
 
 void FrmListeUM::ligneChoisie(QTreeWidgetItem* ligne)
@@ -166,10 +146,7 @@ void FrmListeUM::aide()
         QStringLiteral("* Supprimer :"),
         QStringLiteral("    2. bouton [Supprimer]"),
     };
-    auto* fenetre = new FrmInfoDemar;
-    fenetre->setTexte(lignes.join(QStringLiteral("\r\n")));
-    fenetre->setWindowTitle(QStringLiteral("Aide sur le catalogue ds UMs"));
-    fenetre->show();
+    FenetreListe::aide(lignes, QStringLiteral("Aide sur le catalogue ds UMs"));
 }
 
 bool FrmListeUM::eventFilter(QObject* objet, QEvent* evenement)

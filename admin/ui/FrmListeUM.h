@@ -37,7 +37,6 @@ public:
 
 protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override;
-    void showEvent(QShowEvent* e) override;
 
 private:
     explicit FrmListeUM(QWidget* parent = nullptr);
@@ -57,7 +56,6 @@ private:
     QToolBar* Toolbar1 = nullptr;
     InterlocuteurFenetre m_interlocuteur;
     CatalogueUM m_catalogue;
-    bool m_colonnesPlacees = false;
 
     static QPointer<FrmListeUM> s_instance;
 };

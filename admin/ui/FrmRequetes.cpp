@@ -1,4 +1,5 @@
 #include "FrmRequetes.h"
+#include "TextesErreurs.h"
 #include "ui_FrmRequetes.h"
 
 #include "CurseurOccupe.h"
@@ -141,8 +142,8 @@ void FrmRequetes::ChargerRequetes(const QString& fichier)
             Dialogues::information(this, QStringLiteral("Fichier de requetes SQL introuvable"),
                                    QStringLiteral("Erreur"));
         else
-            (void)Dialogues::message(this, QStringLiteral("Erreur %1\r\n%2").arg(e.numero()).arg(e.description()),
-                                     QStringLiteral("Feuille de Requetes SQL"), QMessageBox::Warning);
+            (void)Dialogues::message(this, TextesErreurs::message(e), QStringLiteral("Feuille de Requetes SQL"),
+                                     QMessageBox::Warning);
         return;
     }
     if (!m_entrees.isEmpty())

@@ -3,7 +3,7 @@
 
 #include "Deplacement.h"
 #include "Ecran.h"
-#include "FrmInfoDemar.h"
+#include "FenetreListe.h"
 #include "Images.h"
 
 #include <QHeaderView>
@@ -55,20 +55,11 @@ frmAdministrerUsers::frmAdministrerUsers(QWidget* parent)
 {
     ui->setupUi(this);
 
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const std::tuple<const char*, const char*, int, void (frmAdministrerUsers::*)()> boutons[] = {
-        {"Ajouter", "&Ajouter", 1, &frmAdministrerUsers::ajouter},
-        {"Supprimer", "&Supprimer", 3, &frmAdministrerUsers::supprimer},
-        {"Aide", "&Aide", 9, &frmAdministrerUsers::aide},
-    };
-    for (const auto& [cle, texte, image, slot] : boutons) {
-        QAction* a = Toolbar1->addAction(Images::ImageList2(image), QString::fromUtf8(texte));
-        a->setObjectName(QLatin1String(cle));
-        connect(a, &QAction::triggered, this, slot);
-    }
-    ui->verticalLayout->insertWidget(0, Toolbar1);
+    Toolbar1 = FenetreListe::barre(*this, *ui->verticalLayout,
+                                   {{"Ajouter", "&Ajouter", 1, [this] { ajouter(); }},
+                                    {"Supprimer", "&Supprimer", 3, [this] { supprimer(); }},
+                                    {"Aide", "&Aide", 9, [this] { aide(); }}});
+    FenetreListe::colonnesAMoitie(*ui->ListView1);
 
     ui->ListView1->setModel(&m_comptes.liste());
     ui->ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -78,17 +69,6 @@ frmAdministrerUsers::frmAdministrerUsers(QWidget* parent)
 }
 
 frmAdministrerUsers::~frmAdministrerUsers() = default;
-
-void frmAdministrerUsers::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    if (m_colonnesPlacees)
-        return;
-    m_colonnesPlacees = true;
-    const int moitie = ui->ListView1->viewport()->width() / 2;
-    ui->ListView1->setColumnWidth(0, moitie);
-    ui->ListView1->setColumnWidth(1, moitie);
-}
 
 void frmAdministrerUsers::ligneChoisie(const QModelIndex& index)
 {
@@ -122,10 +102,7 @@ void frmAdministrerUsers::aide()
         QStringLiteral("    1. Sélectionner le compte"),
         QStringLiteral("    2. bouton [Supprimer]"),
     };
-    auto* fenetre = new FrmInfoDemar;
-    fenetre->setTexte(lignes.join(QStringLiteral("\r\n")));
-    fenetre->setWindowTitle(QStringLiteral("Aide à l'administration des utilisateurs"));
-    fenetre->show();
+    FenetreListe::aide(lignes, QStringLiteral("Aide à l'administration des utilisateurs"));
 }
 
 bool frmAdministrerUsers::eventFilter(QObject* objet, QEvent* evenement)

@@ -33,7 +33,6 @@ public:
 
 protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override;
-    void showEvent(QShowEvent* e) override;
 
 private:
     explicit frmAdministrerUsers(QWidget* parent = nullptr);
@@ -47,7 +46,6 @@ private:
     QToolBar* Toolbar1 = nullptr;
     InterlocuteurFenetre m_interlocuteur;
     ComptesUtilisateurs m_comptes;
-    bool m_colonnesPlacees = false;
 
     static QPointer<frmAdministrerUsers> s_instance;
 };

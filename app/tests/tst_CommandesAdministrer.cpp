@@ -132,7 +132,7 @@ private Q_SLOTS:
 
         QCOMPARE(Dialogues::Test::vus().size(), size_t(2));
         const Dialogues::Vu& erreur = Dialogues::Test::vus().back();
-        QVERIFY2(erreur.texte.startsWith(QStringLiteral("Erreur 58\n")), qPrintable(erreur.texte));
+        QVERIFY2(erreur.texte.startsWith(QStringLiteral("Erreur 58\r\n")), qPrintable(erreur.texte));
         QCOMPARE(erreur.titre, QStringLiteral("Information"));
         QCOMPARE(erreur.icone, QMessageBox::Warning);
         QCOMPARE(OutilsTest::lireOctets(copie), octets);
@@ -157,20 +157,25 @@ private Q_SLOTS:
     void reparer_annule_ou_sans_base_data()
     {
         QTest::addColumn<bool>("sansBase");
+        QTest::addColumn<int>("reponse");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("annule") << false << QStringList{kQuestionReparer};
-        QTest::newRow("base_vide") << true << QStringList();
+        QTest::newRow("annule") << false << int(QMessageBox::Cancel) << QStringList{kQuestionReparer};
+        // The question comes first, whatever the settings name.
+        QTest::newRow("base_vide") << true << int(QMessageBox::Ok)
+                                   << QStringList{kQuestionReparer, QStringLiteral("Réparation terminée.")};
+        QTest::newRow("base_vide_annule") << true << int(QMessageBox::Cancel) << QStringList{kQuestionReparer};
     }
 
     void reparer_annule_ou_sans_base()
     {
         QFETCH(bool, sansBase);
+        QFETCH(int, reponse);
         QFETCH(QStringList, messages);
         const Remplie p;
         if (sansBase)
             p.baseVide();
         FrmPrincipale f;
-        Dialogues::Test::repondre(QMessageBox::Cancel);
+        Dialogues::Test::repondre(static_cast<QMessageBox::StandardButton>(reponse));
         declencher(f, QStringLiteral("mnuAdministrerReparer"));
         QCOMPARE(Dialogues::Test::textesVus(), messages);
         QCOMPARE(p.codeP2001(), QStringLiteral("A01"));
@@ -190,7 +195,11 @@ private Q_SLOTS:
         QVERIFY(vus.size() >= 2);
         QCOMPARE(vus.front().texte, kQuestionReparer);
         for (std::size_t i = 1; i < vus.size(); ++i) {
-            QVERIFY2(vus[i].texte.startsWith(QStringLiteral("Erreur 11\n")), qPrintable(vus[i].texte));
+            QVERIFY2(vus[i].texte.startsWith(QStringLiteral("Erreur 11\r\nLa base de données est endommagée :\r\n")),
+                     qPrintable(vus[i].texte));
+            // The detail SQLite gives, without the header of the database it checked.
+            QVERIFY2(vus[i].texte.contains(QStringLiteral("PATIENT_Nom")), qPrintable(vus[i].texte));
+            QVERIFY(!vus[i].texte.contains(QStringLiteral("*** in database")));
             QCOMPARE(vus[i].titre, QStringLiteral("Vantor"));
             QCOMPARE(vus[i].icone, QMessageBox::NoIcon);
         }
@@ -210,7 +219,7 @@ private Q_SLOTS:
 
         const auto& vus = Dialogues::Test::vus();
         QCOMPARE(vus.size(), size_t(2));
-        QVERIFY2(vus[1].texte.startsWith(QStringLiteral("Echec de la réparation de la longueur des Codes.\n")),
+        QVERIFY2(vus[1].texte.startsWith(QStringLiteral("Echec de la réparation de la longueur des Codes.\r\n")),
                  qPrintable(vus[1].texte));
         QVERIFY(vus[1].texte.contains(QStringLiteral("code refusé")));
         QCOMPARE(vus[1].titre, QStringLiteral("Information"));
@@ -326,15 +335,18 @@ private Q_SLOTS:
     void sans_base_data()
     {
         QTest::addColumn<QString>("item");
-        for (const char* item :
-             {"mnuadministrerBaseDupli", "mnuAdministrerSupprBase", "mnuAdministrerSupprPat", "mnuAdministrerSupprSej"})
-            QTest::newRow(item) << QString::fromLatin1(item);
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("mnuadministrerBaseDupli") << QStringLiteral("mnuadministrerBaseDupli") << QStringList();
+        // A deletion warns first, whatever the settings name.
+        for (const char* item : {"mnuAdministrerSupprBase", "mnuAdministrerSupprPat", "mnuAdministrerSupprSej"})
+            QTest::newRow(item) << QString::fromLatin1(item) << QStringList{kAvertissement};
     }
 
-    // A blank database setting: nothing asked, nothing written.
+    // A blank database setting: nothing written.
     void sans_base()
     {
         QFETCH(QString, item);
+        QFETCH(QStringList, messages);
         const Remplie p;
         p.baseVide();
         const QStringList avant = QDir(p.chemin(QStringLiteral("Bd"))).entryList(QDir::Files);
@@ -344,7 +356,7 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             Dialogues::Test::repondre(QMessageBox::Ok);
         declencher(f, item);
-        QVERIFY(Dialogues::Test::vus().empty());
+        QCOMPARE(Dialogues::Test::textesVus(), messages);
         QCOMPARE(QDir(p.chemin(QStringLiteral("Bd"))).entryList(QDir::Files), avant);
         for (const QString& t : kTables)
             QVERIFY(p.lignes(t) > 0);

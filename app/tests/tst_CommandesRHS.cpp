@@ -1,17 +1,23 @@
 #include "Ansi.h"
+#include "Avis.h"
 #include "CommandesRHS.h"
 #include "Dialogues.h"
+#include "Form6.h"
 #include "FrmExportations.h"
+#include "FrmInfoDemar.h"
 #include "FrmPrincipale.h"
 #include "GardeDialogues.h"
 #include "GardeShell.h"
 #include "LignesBase.h"
+#include "ListePatients.h"
 #include "OutilsTest.h"
 #include "Programme.h"
 
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTableView>
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
@@ -63,6 +69,46 @@ void exporterPuisReimporter(Lance& p)
     Dialogues::Test::repondreTexte(fichier);
     Dialogues::Test::repondre(QMessageBox::No);
     declencher(*p.frame, QStringLiteral("mnuFichierImporterSejours"));
+}
+
+// The stand-in grouping program in every grouping-function folder of the fixture, for a file regrouped at import.
+void installerGroupeurs(Lance& p)
+{
+    p.creerDossiersGroupage();
+    for (const char* f : {"Kz12", "Kz23", "Kz24", "Kz34"}) {
+        const QDir construit(QStringLiteral(VANTOR_PROGRAM_DIR "/Groupage/") + QLatin1String(f));
+        for (const QString& n : construit.entryList(QDir::Files))
+            QVERIFY(QFile::copy(construit.filePath(n), p.fonction(QLatin1String(f)) + u'/' + n));
+    }
+}
+
+// The stored summaries exported to a file through the menu, then deleted; the file's path.
+QString exporterPuisVider(Lance& p)
+{
+    const QString fichier = p.chemin(QStringLiteral("envoi.txt"));
+    Dialogues::Test::repondreTexte(fichier);
+    declencher(*p.frame, QStringLiteral("mnuFichierExporterSejours"));
+    p.cx->executer(QStringLiteral("DELETE FROM RHS"));
+    Dialogues::Test::effacer();
+    return fichier;
+}
+
+QList<FrmInfoDemar*> fenetresTexte()
+{
+    QList<FrmInfoDemar*> l;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* t = qobject_cast<FrmInfoDemar*>(w); t && t->isVisible())
+            l << t;
+    }
+    return l;
+}
+
+int resumesSous(const QTreeWidgetItem* noeud)
+{
+    int n = 0;
+    for (int i = 0; i < noeud->childCount(); ++i)
+        n += Form6::cleDe(noeud->child(i)).startsWith(QLatin1String("r$")) ? 1 : 0;
+    return n;
 }
 
 } // namespace
@@ -177,6 +223,71 @@ private Q_SLOTS:
         QCOMPARE(Dialogues::Test::vus().back().texte, QStringLiteral("Importation terminée."));
         QCOMPARE(Dialogues::Test::vus().size(), size_t(3));
         QCOMPARE(shell.appels, QStringList{QStringLiteral("open|") + p.temp() + QStringLiteral("/$Rhs.err.txt")});
+    }
+
+    // Without an application of the desktop for text files, the listing of the regrouping and the import's report
+    // show in one text window of the program, each under its path; no box says that a file could not be opened.
+    void importer_sans_visionneuse()
+    {
+        Lance p;
+        const GardeDialogues dialogues;
+        installerGroupeurs(p);
+        const QString fichier = exporterPuisVider(p);
+        const GardeShell refus(Shell::Executant([](const QString&, const QString&) { return false; }));
+        Avis::effacer();
+        Dialogues::Test::repondreTexte(fichier);
+        Dialogues::Test::repondre(QMessageBox::Yes);
+        declencher(*p.frame, QStringLiteral("mnuFichierImporterSejours"));
+        QVERIFY2(Dialogues::Test::vus().back().texte.startsWith(QStringLiteral("Importation terminée.")),
+                 qPrintable(Dialogues::Test::vus().back().texte));
+
+        const QList<FrmInfoDemar*> textes = fenetresTexte();
+        QCOMPARE(textes.size(), 1);
+        const QString t = textes.front()->texte();
+        QVERIFY2(t.contains(QDir::toNativeSeparators(p.chemin(QStringLiteral("$log_import.txt")))), qPrintable(t));
+        QVERIFY(t.contains(QStringLiteral(">> Fichier Erreur pour : ")));
+        QVERIFY(t.contains(QDir::toNativeSeparators(p.temp() + QStringLiteral("/$rhs.err.txt"))));
+        QVERIFY(t.contains(QStringLiteral("[Import Fichier vers Table]")));
+        QVERIFY(Avis::vus().empty());
+        for (FrmInfoDemar* f : textes)
+            f->close();
+    }
+
+    // An import shows in the open browser: the movement expanded lists the summaries stored, and stays the
+    // current node.
+    void arbre_apres_import()
+    {
+        Lance p;
+        const GardeDialogues dialogues;
+        const GardeShell shell;
+        p.creerDossiersGroupage();
+        const QString fichier = exporterPuisVider(p);
+        Form6::afficher(p.frame->zoneMdi());
+        Form6* b = Form6::ouvert();
+        QVERIFY(b);
+        auto* grille = trouver<QTableView>(*b, QStringLiteral("DataGrid1"));
+        for (int r = 0; r < b->liste()->rowCount(); ++r) {
+            if (b->liste()->idPat(r).trimmed() == QLatin1String("A0001"))
+                grille->setCurrentIndex(b->liste()->index(r, 0));
+        }
+        auto* arbre = trouver<QTreeWidget>(*b, QStringLiteral("TreeView1"));
+        QTreeWidgetItem* sejour = b->noeud(QStringLiteral("s$") + DossierProgramme::sejour(10));
+        QTreeWidgetItem* mvt = b->noeud(QStringLiteral("m$") + p.mvtC);
+        QVERIFY(sejour && mvt);
+        sejour->setExpanded(true);
+        mvt->setExpanded(true);
+        arbre->setCurrentItem(mvt);
+        QCOMPARE(resumesSous(mvt), 0);
+
+        Dialogues::Test::repondreTexte(fichier);
+        Dialogues::Test::repondre(QMessageBox::No);
+        declencher(*p.frame, QStringLiteral("mnuFichierImporterSejours"));
+        QCOMPARE(p.nombre("SELECT count(*) FROM RHS"), qint64(2));
+        mvt = b->noeud(QStringLiteral("m$") + p.mvtC);
+        QVERIFY(mvt);
+        QVERIFY(mvt->isExpanded());
+        QCOMPARE(resumesSous(mvt), 2);
+        QCOMPARE(Form6::cleDe(arbre->currentItem()), QStringLiteral("m$") + p.mvtC);
     }
 
     // The grouped export of the stored summaries, imported back as it is, stores them again under their stay,

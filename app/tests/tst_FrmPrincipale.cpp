@@ -140,9 +140,12 @@ private Q_SLOTS:
     {
         QFETCH(int, niveau);
         const Programme p;
+        // As the start-up does it: disabled while it loads, the level given, then enabled again.
         FrmPrincipale f;
+        f.setEnabled(false);
         f.Charger();
         f.setSecurite(qint16(niveau));
+        f.setEnabled(true);
 
         QMap<QString, QStringList> enfantsAttendus;
         for (const Element& e : kArbre) {

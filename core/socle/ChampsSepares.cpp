@@ -2,6 +2,7 @@
 
 #include "Ansi.h"
 #include "Erreur.h"
+#include "TextesErreurs.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -62,7 +63,8 @@ std::vector<QStringList> lireFichier(const QString& chemin)
 {
     QFile f(chemin);
     if (!f.open(QIODevice::ReadOnly))
-        throw Erreur(53, QStringLiteral("Impossible de lire %1 : %2").arg(chemin, f.errorString()));
+        throw Erreur(53,
+                     QStringLiteral("Impossible de lire %1 :\r\n%2").arg(chemin, TextesErreurs::descriptionFichier(f)));
     return lireEnregistrements(Ansi::decoder(f.readAll()), QFileInfo(chemin).fileName());
 }
 

@@ -1,6 +1,9 @@
 #include "TextesErreurs.h"
 
+#include <QFileDevice>
+
 #include <cerrno>
+#include <cstring>
 
 // SQLite's primary result codes, as its header numbers them; this library does not link the engine.
 namespace {
@@ -13,6 +16,7 @@ enum : int {
     kIoErr = 10,
     kCorrupt = 11,
     kFull = 13,
+    kConstraint = 19,
     kCantOpen = 14,
     kNotADb = 26,
 };
@@ -67,10 +71,12 @@ QString systeme(int code)
 
 QString base(int code)
 {
+    if (code < 0)
+        return QStringLiteral("la base de données a refusé l'opération");
     switch (code & 0xFF) {
     case kBusy:
     case kLocked:
-        return QStringLiteral("la base de données est verrouillée par un autre poste ou un autre programme");
+        return QStringLiteral("la base est utilisée par un autre programme ; réessayez");
     case kFull:
         return QStringLiteral("plus de place sur le disque");
     case kReadOnly:
@@ -85,9 +91,84 @@ QString base(int code)
         return QStringLiteral("la base de données ne peut pas être ouverte");
     case kNoMem:
         return QStringLiteral("mémoire insuffisante");
+    case kConstraint:
+        return QStringLiteral("la base de données a refusé la valeur (déjà enregistrée, ou non admise)");
     default:
         return QStringLiteral("la base de données a refusé l'opération (erreur n° %1)").arg(code);
     }
+}
+
+namespace {
+
+// A cause as a sentence of its own.
+QString phrase(const QString& cause)
+{
+    if (cause.isEmpty())
+        return cause;
+    return cause.at(0).toUpper() + cause.mid(1) + u'.';
+}
+
+QString avecOriginal(const QString& cause, const QString& original)
+{
+    const QString o = original.trimmed();
+    return o.isEmpty() ? phrase(cause) : phrase(cause) + QStringLiteral("\r\n(") + o + u')';
+}
+
+} // namespace
+
+QString descriptionBase(int code, const QString& original)
+{
+    return avecOriginal(base(code), original);
+}
+
+QString causeFichier(const QFileDevice& fichier)
+{
+    QString cause;
+    switch (fichier.error()) {
+    case QFileDevice::ResourceError:
+        // Qt says so of a full disk and of too many open files alike; its own text tells them apart.
+        cause = systeme(fichier.errorString() == QString::fromLocal8Bit(std::strerror(EMFILE)) ? EMFILE : ENOSPC);
+        break;
+    case QFileDevice::PermissionsError:
+        cause = systeme(EACCES);
+        break;
+    case QFileDevice::OpenError:
+        cause = QStringLiteral("le fichier ne peut pas être ouvert");
+        break;
+    case QFileDevice::ReadError:
+        cause = QStringLiteral("le fichier ne peut pas être lu");
+        break;
+    case QFileDevice::WriteError:
+        cause = QStringLiteral("le fichier ne peut pas être écrit");
+        break;
+    case QFileDevice::RemoveError:
+        cause = QStringLiteral("le fichier ne peut pas être supprimé");
+        break;
+    case QFileDevice::RenameError:
+        cause = QStringLiteral("le fichier ne peut pas être renommé");
+        break;
+    case QFileDevice::CopyError:
+        cause = QStringLiteral("le fichier ne peut pas être copié");
+        break;
+    default:
+        cause = QStringLiteral("erreur de fichier");
+        break;
+    }
+    return cause;
+}
+
+QString descriptionFichier(const QFileDevice& fichier)
+{
+    // Qt's own text says more (the system's cause) when it has one; its "Unknown error" says nothing.
+    const QString original = fichier.errorString();
+    return avecOriginal(causeFichier(fichier), original == QLatin1String("Unknown error") ? QString() : original);
+}
+
+QString message(const Erreur& e)
+{
+    if (e.numero() > 0)
+        return QStringLiteral("Erreur %1\r\n%2").arg(e.numero()).arg(e.description());
+    return e.description();
 }
 
 } // namespace TextesErreurs

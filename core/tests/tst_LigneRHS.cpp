@@ -490,6 +490,9 @@ void TstLigneRHS::refus_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("finess_de_dix") << "FINESS";
     QTest::newRow("finess_de_huit") << "FINESS";
+    // Never given (the first start asks none): the message says where to set it.
+    QTest::newRow("finess_vide") << "menu 'Préférences'";
+    QTest::newRow("finess_lettre") << "menu 'Préférences'";
     QTest::newRow("um_de_cinq") << "Um";
     QTest::newRow("dependance_de_deux_chiffres") << "Dependance";
     QTest::newRow("jour_de_deux_chiffres") << "Jours";
@@ -522,6 +525,10 @@ void TstLigneRHS::refus()
         QVERIFY(Module6::EcrireIni(m_ini, "Etablissement", "Finess", "1234567890"));
     else if (cas == "finess_de_huit")
         QVERIFY(Module6::EcrireIni(m_ini, "Etablissement", "Finess", "12345678"));
+    else if (cas == "finess_vide")
+        QVERIFY(Module6::EcrireIni(m_ini, "Etablissement", "Finess", ""));
+    else if (cas == "finess_lettre")
+        QVERIFY(Module6::EcrireIni(m_ini, "Etablissement", "Finess", "12345678X"));
     else if (cas == "um_de_cinq")
         sm.Um = "U1234";
     else if (cas == "dependance_de_deux_chiffres")

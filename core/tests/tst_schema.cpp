@@ -3,6 +3,7 @@
 #include "Avis.h"
 #include "Base.h"
 #include "Erreur.h"
+#include "Fichiers.h"
 #include "Ini.h"
 #include "Schema.h"
 
@@ -186,6 +187,117 @@ private Q_SLOTS:
         }
         QCOMPARE(index(m_base), sans);
         QCOMPARE(contenu(m_base), doublons);
+    }
+
+    // A file made before the patients' search index gets it at the next start, holding the patients already
+    // there; the triggers note each patient added, changed and deleted, which the index takes in the order they
+    // were made. A later start reads from the schema alone that it is there and builds nothing (a row put in the
+    // index by hand stays); one that lacks a trigger gets the whole index built again. A compaction leaves each of
+    // its rows on its patient.
+    void indexRecherche()
+    {
+        Schema::creerBaseCourante(m_base);
+        {
+            Base::Connexion c(m_base);
+            for (const char* d :
+                 {"PATIENT_Recherche_Ajout", "PATIENT_Recherche_Suppression", "PATIENT_Recherche_Modification"})
+                c.executer(QStringLiteral("DROP TRIGGER ") + QLatin1String(d));
+            c.executer(QStringLiteral("DROP TABLE ") + QLatin1String(Schema::kTableRecherche));
+            c.executer("INSERT INTO PATIENT VALUES ('P1', 'DURAND', 'Léa', '01021950', 2, '75001', 0)");
+            c.executer("INSERT INTO PATIENT VALUES ('P2', 'MARTIN', 'Jean', '02031960', 1, '13100', 0)");
+            QVERIFY(!Schema::rechercheIndexee(c));
+        }
+        demarrer(m_base);
+        auto cx = std::make_unique<Base::Connexion>(m_base);
+        const Base::Connexion& c = *cx;
+        QVERIFY(Schema::rechercheIndexee(c));
+        const auto trouves = [&](const char* expression) {
+            QSqlQuery q = c.executer(QStringLiteral("SELECT rtrim(P.IdPat) FROM %1 JOIN PATIENT AS P ON P.rowid = "
+                                                    "%1.rowid WHERE %1 MATCH ? ORDER BY 1")
+                                         .arg(QLatin1String(Schema::kTableRecherche)),
+                                     {QString::fromUtf8(expression)});
+            QStringList r;
+            while (q.next())
+                r << q.value(0).toString();
+            return r;
+        };
+        QCOMPARE(trouves("\"URA\""), QStringList{"P1"});
+        QCOMPARE(trouves("\"Léa\""), QStringList{"P1"});
+        QCOMPARE(trouves("\"131\""), QStringList{"P2"});
+
+        c.executer("INSERT INTO PATIENT VALUES ('P3', 'DUPUIS', 'Marc', '03041970', 1, '69000', 0)");
+        c.executer("UPDATE PATIENT SET Nom = 'LEGRAND' WHERE IdPat = 'P1'");
+        c.executer("UPDATE PATIENT SET Nom = 'LEROY' WHERE IdPat = 'P1'");
+        c.executer("DELETE FROM PATIENT WHERE IdPat = 'P2'");
+        c.executer("INSERT INTO PATIENT VALUES ('P4', 'PETIT', 'Paul', '04051980', 1, '33000', 0)");
+        c.executer("DELETE FROM PATIENT WHERE IdPat = 'P4'");
+        QVERIFY(Schema::rechercheEnAttente(c));
+        QCOMPARE(trouves("\"URA\""), QStringList{"P1"});
+        Schema::mettreAJourRecherche(c);
+        QVERIFY(!Schema::rechercheEnAttente(c));
+        c.executer(QStringLiteral("INSERT INTO %1 (%1) VALUES ('integrity-check')")
+                       .arg(QLatin1String(Schema::kTableRecherche)));
+        QCOMPARE(trouves("\"URA\" OR \"GRA\" OR \"ETI\""), QStringList());
+        QCOMPARE(trouves("\"ERO\" AND \"Léa\""), QStringList{"P1"});
+        QCOMPARE(trouves("\"UPU\""), QStringList{"P3"});
+        QCOMPARE(trouves("\"ART\" OR \"131\""), QStringList());
+
+        c.executer(QStringLiteral("INSERT INTO %1 (rowid, Texte) VALUES (999, 'MARQUEUR')")
+                       .arg(QLatin1String(Schema::kTableRecherche)));
+        const auto marqueur = [&] {
+            return c
+                .valeur(QStringLiteral("SELECT count(*) FROM %1 WHERE %1 MATCH '\"QUE\"'")
+                            .arg(QLatin1String(Schema::kTableRecherche)))
+                .toInt();
+        };
+        QCOMPARE(marqueur(), 1);
+        demarrer(m_base);
+        QCOMPARE(marqueur(), 1);
+        c.executer("DROP TRIGGER PATIENT_Recherche_Modification");
+        demarrer(m_base);
+        QCOMPARE(marqueur(), 0);
+        c.executer("UPDATE PATIENT SET Prenom = 'Luc' WHERE IdPat = 'P3'");
+        Schema::mettreAJourRecherche(c);
+        QCOMPARE(trouves("\"Luc\""), QStringList{"P3"});
+        QCOMPARE(trouves("\"Mar\""), QStringList());
+
+        // Rowids of a table with an index on its key survive the compaction.
+        c.executer("DELETE FROM PATIENT WHERE IdPat = 'P1'");
+        cx.reset();
+        QVERIFY(Module6::CompacterBase(m_base, QString()));
+        Base::Connexion apres(m_base);
+        QCOMPARE(apres
+                     .valeur(QStringLiteral("SELECT rtrim(P.IdPat) FROM %1 JOIN PATIENT AS P ON P.rowid = %1.rowid "
+                                            "WHERE %1 MATCH '\"UPU\"'")
+                                 .arg(QLatin1String(Schema::kTableRecherche)))
+                     .toString(),
+                 QStringLiteral("P3"));
+    }
+
+    // More changes waiting than patients (most of them deleted): the index is made again from those left.
+    void indexRechercheRefait()
+    {
+        Schema::creerBaseCourante(m_base);
+        Base::Connexion c(m_base);
+        {
+            Base::Transaction t(c);
+            for (int i = 0; i < 10005; ++i)
+                c.executer("INSERT INTO PATIENT VALUES (?, ?, 'Jean', '01021950', 1, '75001', 0)",
+                           {QStringLiteral("P%1").arg(i), i == 7 ? QStringLiteral("GARDE") : QStringLiteral("NOM")});
+            t.valider();
+        }
+        Schema::mettreAJourRecherche(c);
+        c.executer("DELETE FROM PATIENT WHERE IdPat NOT IN ('P7', 'P8')");
+        Schema::mettreAJourRecherche(c);
+        QVERIFY(!Schema::rechercheEnAttente(c));
+        const QString table = QLatin1String(Schema::kTableRecherche);
+        c.executer(QStringLiteral("INSERT INTO %1 (%1) VALUES ('integrity-check')").arg(table));
+        QCOMPARE(c.valeur(QStringLiteral("SELECT group_concat(P.IdPat) FROM %1 JOIN PATIENT AS P ON P.rowid = %1.rowid "
+                                         "WHERE %1 MATCH '\"Jea\"'")
+                              .arg(table))
+                     .toString(),
+                 QStringLiteral("P7,P8"));
+        QCOMPARE(c.valeur(QStringLiteral("SELECT count(*) FROM %1 WHERE %1 MATCH '\"ARD\"'").arg(table)).toInt(), 1);
     }
 
     void echecAuMilieuDesAjoutsRhs()

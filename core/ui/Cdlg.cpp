@@ -1,6 +1,7 @@
 #include "Cdlg.h"
 
 #include "Dialogues.h"
+#include "Reglages.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -55,11 +56,19 @@ bool Cdlg::enregistrer(QWidget* parent)
 bool Cdlg::afficher(QWidget* parent, bool enregistrement)
 {
     const QStringList entrees = entreesQt(filtre);
+    // Before any file is chosen, a file to write goes to the export folder of the settings rather than wherever
+    // the program was started.
+    QString depart = nomFichier;
+    if (depart.isEmpty() && enregistrement) {
+        const QString exports = Reglages::fichier(Reglages::Cle::kExport).trimmed();
+        if (!exports.isEmpty() && QFileInfo(exports).isDir())
+            depart = exports;
+    }
     QString choisi;
     if (Dialogues::Test::actif()) {
         const QString f = entrees.join(QStringLiteral(";;"));
-        choisi = enregistrement ? Dialogues::fichierEnregistrer(parent, titre, nomFichier, f)
-                                : Dialogues::fichierOuvrir(parent, titre, nomFichier, f);
+        choisi = enregistrement ? Dialogues::fichierEnregistrer(parent, titre, depart, f)
+                                : Dialogues::fichierOuvrir(parent, titre, depart, f);
         const int entree = Dialogues::Test::filtreChoisi(filtre, indexFiltre);
         if (!choisi.isEmpty())
             indexFiltre = entree;
@@ -73,6 +82,8 @@ bool Cdlg::afficher(QWidget* parent, bool enregistrement)
             d->selectNameFilter(entrees[indexFiltre - 1]);
         if (!nomFichier.isEmpty())
             d->selectFile(nomFichier);
+        else if (!depart.isEmpty())
+            d->setDirectory(depart);
         if (d->exec() == QDialog::Accepted && !d->selectedFiles().isEmpty()) {
             choisi = d->selectedFiles().constFirst();
             const auto i = entrees.indexOf(d->selectedNameFilter());

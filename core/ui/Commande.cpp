@@ -2,6 +2,7 @@
 
 #include "Dialogues.h"
 #include "Erreur.h"
+#include "TextesErreurs.h"
 
 #include <QGuiApplication>
 
@@ -27,8 +28,7 @@ bool executer(QWidget* parent, const std::function<void()>& commande)
         commande();
         reussi = true;
     } catch (const Erreur& e) {
-        echec =
-            e.numero() >= 0 ? QStringLiteral("Erreur (%1)\n%2").arg(e.numero()).arg(e.description()) : e.description();
+        echec = TextesErreurs::message(e);
     } catch (const std::exception& e) {
         echec = QString::fromUtf8(e.what());
     } catch (...) {

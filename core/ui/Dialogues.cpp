@@ -1,7 +1,10 @@
 #include "Dialogues.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLocale>
@@ -15,12 +18,19 @@ struct Etat
     std::deque<QString> textes;
     std::deque<int> filtres;
     std::vector<Dialogues::Vu> vus;
+    std::function<void()> auPassage;
 };
 
 Etat& etat()
 {
     static Etat e;
     return e;
+}
+
+void passer()
+{
+    if (etat().auPassage)
+        etat().auPassage();
 }
 
 QString texteSuivant()
@@ -99,6 +109,7 @@ QMessageBox::StandardButton message(QWidget* parent, const QString& texte, const
     Etat& e = etat();
     if (e.actif) {
         e.vus.push_back({Vu::Genre::Message, titre, texte, icone, boutons, defaut});
+        passer();
         if (!e.boutons.empty()) {
             const auto b = e.boutons.front();
             e.boutons.pop_front();
@@ -106,10 +117,26 @@ QMessageBox::StandardButton message(QWidget* parent, const QString& texte, const
         }
         return defaut != QMessageBox::NoButton ? defaut : premierBouton(boutons);
     }
-    QMessageBox box(icone, titre, texte, boutons, parent);
+    const auto box = boiteMessage(parent, texte, titre, icone, boutons, defaut);
+    return static_cast<QMessageBox::StandardButton>(box->exec());
+}
+
+std::unique_ptr<QMessageBox> boiteMessage(QWidget* parent, const QString& texte, const QString& titre,
+                                          QMessageBox::Icon icone, QMessageBox::StandardButtons boutons,
+                                          QMessageBox::StandardButton defaut)
+{
+    auto box = std::make_unique<QMessageBox>(icone, titre, texte, boutons, parent);
     if (defaut != QMessageBox::NoButton)
-        box.setDefaultButton(defaut);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+        box->setDefaultButton(defaut);
+    // The box takes the width of its text: a short text under a long title would have the title cut. The title
+    // bar also holds the window's icon and buttons.
+    constexpr int kCadreTitre = 140;
+    const int largeur =
+        QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(titre) + kCadreTitre;
+    if (auto* grille = qobject_cast<QGridLayout*>(box->layout()))
+        grille->addItem(new QSpacerItem(largeur, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grille->rowCount(), 0,
+                        1, grille->columnCount());
+    return box;
 }
 
 void information(QWidget* parent, const QString& texte, const QString& titre)
@@ -122,6 +149,7 @@ QString saisie(QWidget* parent, const QString& invite, const QString& titre, con
     Etat& e = etat();
     if (e.actif) {
         e.vus.push_back({Vu::Genre::Saisie, titre, invite});
+        passer();
         return texteSuivant();
     }
     bool ok = false;
@@ -134,6 +162,7 @@ QString fichierOuvrir(QWidget* parent, const QString& titre, const QString& doss
     Etat& e = etat();
     if (e.actif) {
         e.vus.push_back({Vu::Genre::Fichier, titre, dossier});
+        passer();
         return texteSuivant();
     }
     return choisirFichier(parent, titre, dossier, filtre, QFileDialog::AcceptOpen);
@@ -144,6 +173,7 @@ QString fichierEnregistrer(QWidget* parent, const QString& titre, const QString&
     Etat& e = etat();
     if (e.actif) {
         e.vus.push_back({Vu::Genre::Fichier, titre, dossier});
+        passer();
         return texteSuivant();
     }
     return choisirFichier(parent, titre, dossier, filtre, QFileDialog::AcceptSave);
@@ -212,6 +242,11 @@ const std::vector<Vu>& vus()
     return etat().vus;
 }
 
+void auPassage(std::function<void()> f)
+{
+    etat().auPassage = std::move(f);
+}
+
 QStringList textesVus()
 {
     QStringList l;
@@ -222,6 +257,7 @@ QStringList textesVus()
 
 void effacer()
 {
+    etat().auPassage = nullptr;
     etat().boutons.clear();
     etat().textes.clear();
     etat().filtres.clear();

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,11 @@ namespace Dialogues {
                                                   QMessageBox::Icon icone = QMessageBox::Information,
                                                   QMessageBox::StandardButtons boutons = QMessageBox::Ok,
                                                   QMessageBox::StandardButton defaut = QMessageBox::NoButton);
+
+// The box message() shows, not shown yet: never narrower than its title, which the title bar would cut.
+[[nodiscard]] std::unique_ptr<QMessageBox> boiteMessage(QWidget* parent, const QString& texte, const QString& titre,
+                                                        QMessageBox::Icon icone, QMessageBox::StandardButtons boutons,
+                                                        QMessageBox::StandardButton defaut);
 
 // The message box's icon for the icon logic gave a message.
 [[nodiscard]] QMessageBox::Icon icone(Icone icone);
@@ -72,6 +78,8 @@ void repondreFiltre(int entree);
 [[nodiscard]] int filtreChoisi(const QString& filtre, int preset);
 [[nodiscard]] const std::vector<Vu>& vus();
 [[nodiscard]] QStringList textesVus();
+// Runs at each message box, input box or file dialog, as it would show: what the window holds at that moment.
+void auPassage(std::function<void()> f);
 void effacer();
 } // namespace Test
 

@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace Ecran {
 
 void centrer(QWidget& fenetre)
@@ -37,6 +39,9 @@ QMdiSubWindow* ajouterSousFenetre(QMdiArea& zone, QWidget& fenetre)
     const QSize cadre = sous->sizeHint() - fenetre.sizeHint();
     sous->resize((voulue + cadre).boundedTo(zone.viewport()->size()));
     zone.addSubWindow(sous);
+    // A window deleted rather than closed (a card given up while it loads) takes its frame along: an empty frame
+    // would stay in the area and in the windows menu.
+    QObject::connect(&fenetre, &QObject::destroyed, sous, &QObject::deleteLater);
     return sous;
 }
 
@@ -60,7 +65,23 @@ QMdiSubWindow* montrerDansZone(QWidget& fenetre, QMdiArea* zone)
     }
     QMdiSubWindow* sous = ajouterSousFenetre(*zone, fenetre);
     sous->show();
+    garderDansZone(*sous);
     return sous;
+}
+
+void garderDansZone(QMdiSubWindow& sous)
+{
+    const QMdiArea* zone = sous.mdiArea();
+    if (!zone || sous.isMaximized() || sous.isMinimized())
+        return;
+    const QSize place = zone->viewport()->size();
+    const QRect r = sous.geometry();
+    const auto dedans = [](int debut, int taille, int espace) {
+        return taille > espace ? 0 : std::clamp(debut, 0, espace - taille);
+    };
+    const QPoint coin(dedans(r.left(), r.width(), place.width()), dedans(r.top(), r.height(), place.height()));
+    if (coin != r.topLeft())
+        sous.move(coin);
 }
 
 bool fermer(QWidget& fenetre)

@@ -21,8 +21,12 @@ QMdiSubWindow* ajouterSousFenetre(QMdiArea& zone, QWidget& fenetre);
 [[nodiscard]] QMdiArea* zoneMdi();
 
 // Shows a window as a child of the main window's MDI area (of the given area when there is one), placed by
-// ajouterSousFenetre; without an area, as a top-level window. The sub-window, or nullptr.
+// ajouterSousFenetre and kept inside the area; without an area, as a top-level window. The sub-window, or nullptr.
 QMdiSubWindow* montrerDansZone(QWidget& fenetre, QMdiArea* zone = nullptr);
+
+// Moves a sub-window wholly inside its area where it fits, to the area's left (top) edge where it is wider
+// (taller): the area's placement, or a window that grew, would leave its buttons and close box out of reach.
+void garderDansZone(QMdiSubWindow& sous);
 
 // Brings a window already open back in front: its sub-window restored and made active, or the top-level window
 // raised.

@@ -24,6 +24,16 @@ FrmInfoDemar::FrmInfoDemar(QWidget* parent) : QWidget(parent, Qt::Window), ui(st
 
 FrmInfoDemar::~FrmInfoDemar() = default;
 
+FrmInfoDemar* FrmInfoDemar::afficher(const QString& texte, const QString& titre)
+{
+    auto* f = new FrmInfoDemar;
+    f->setTexte(texte);
+    if (!titre.isEmpty())
+        f->setWindowTitle(titre);
+    f->show();
+    return f;
+}
+
 void FrmInfoDemar::setTexte(const QVariant& valeur)
 {
     // Texts come with CR LF line ends, as the program writes them.

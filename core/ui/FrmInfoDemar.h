@@ -19,6 +19,9 @@ public:
     explicit FrmInfoDemar(QWidget* parent = nullptr);
     ~FrmInfoDemar() override;
 
+    // A new window of the text, under the caption ("Information" when none is given), shown.
+    static FrmInfoDemar* afficher(const QString& texte, const QString& titre = {});
+
     // The value, converted to text, becomes the window's text.
     void setTexte(const QVariant& valeur);
     [[nodiscard]] QString texte() const;

@@ -1,8 +1,11 @@
 #include "InterlocuteurFenetre.h"
 
+#include "Ansi.h"
 #include "Dialogues.h"
+#include "FrmInfoDemar.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -112,8 +115,32 @@ Groupage::Interlocuteur::Reponse InterlocuteurFenetre::question(const QString& t
     }
 }
 
+bool InterlocuteurFenetre::confierAuBureau(const QString& fichier)
+{
+    return Shell::confier(Shell::kOuvrir, fichier);
+}
+
 void InterlocuteurFenetre::ouvrir(const QString& fichier)
 {
-    if (m_ouvreur)
-        m_ouvreur(fichier);
+    if (m_ouvreur && m_ouvreur(fichier))
+        return;
+    montrerTexte(fichier);
+}
+
+void InterlocuteurFenetre::montrerTexte(const QString& fichier)
+{
+    const QString chemin = QDir::toNativeSeparators(QFileInfo(fichier).absoluteFilePath());
+    const std::optional<QStringList> lignes = Ansi::lireLignes(fichier);
+    if (!lignes) {
+        message(Shell::messageEchec(Shell::kOuvrir, fichier), QStringLiteral("Information"), Icone::Exclamation);
+        return;
+    }
+    // The file's path heads its text, so that the user finds the file itself.
+    QString texte = chemin + u'\n' + QString(chemin.size(), u'-') + QStringLiteral("\n\n") + lignes->join(u'\n');
+    if (m_texte) {
+        m_texte->setTexte(m_texte->texte() + QStringLiteral("\n\n\n") + texte);
+        m_texte->raise();
+        return;
+    }
+    m_texte = FrmInfoDemar::afficher(texte);
 }

@@ -1,9 +1,71 @@
 #include "Fixture.h"
 #include "ListePatients.h"
 
+#include "Schema.h"
+
 #include <QAbstractItemModelTester>
+#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTest>
+
+namespace {
+
+// The order a list gives its rows in, as the statements of the list always ordered them, ties by rowid.
+QString ordreAttendu(ListePatients::Condition::Genre genre, int tri)
+{
+    static const char* const colonnes[] = {"IdPat", "Nom", "Prenom", "DateN", "Sexe", "CodeGeo", "Archiver"};
+    if (tri < 0)
+        return genre == ListePatients::Condition::Genre::Recherche ? QStringLiteral("rowid")
+                                                                   : QStringLiteral("Nom, Prenom, rowid");
+    if (tri == ListePatients::Nom)
+        return QStringLiteral("Nom, Prenom, rowid");
+    if (tri == ListePatients::DateN)
+        return Schema::ordreDateN() + QStringLiteral(", rowid");
+    return QLatin1String(colonnes[tri]) + QStringLiteral(", rowid");
+}
+
+// The identifiers of a list as a plain statement gives them: the LIKE of the connection on the names' beginning
+// or on the five columns, or the archive flag.
+QStringList attendus(const Base::Connexion& c, ListePatients::Condition::Genre genre, const QString& valeur, int tri)
+{
+    using G = ListePatients::Condition::Genre;
+    QString condition;
+    QVariantList valeurs;
+    if (genre == G::Archiver) {
+        condition = QStringLiteral("Archiver = ?");
+        valeurs << valeur.toInt();
+    } else if (genre == G::Initiale) {
+        condition = QStringLiteral("Nom LIKE ? ESCAPE '\\'");
+        valeurs << Base::motifLitteral(valeur) + u'%';
+    } else {
+        condition = QStringLiteral("Nom LIKE ? ESCAPE '\\' OR Prenom LIKE ? ESCAPE '\\' OR IdPat LIKE ? ESCAPE "
+                                   "'\\' OR DateN LIKE ? ESCAPE '\\' OR CodeGeo LIKE ? ESCAPE '\\'");
+        const QString m = u'%' + Base::motifLitteral(valeur) + u'%';
+        valeurs << m << m << m << m << m;
+    }
+    QSqlQuery q = c.executer(
+        QStringLiteral("SELECT IdPat FROM PATIENT WHERE %1 ORDER BY %2").arg(condition, ordreAttendu(genre, tri)),
+        valeurs);
+    QStringList r;
+    while (q.next())
+        r << q.value(0).toString();
+    return r;
+}
+
+void appliquer(ListePatients& l, ListePatients::Condition::Genre genre, const QString& valeur, int tri)
+{
+    using G = ListePatients::Condition::Genre;
+    if (genre == G::Archiver)
+        l.filtrerArchives(valeur == QLatin1String("1"));
+    else if (genre == G::Initiale)
+        l.filtrerInitiale(valeur);
+    else
+        QVERIFY(l.rechercher(valeur));
+    if (tri >= 0)
+        l.trier(tri);
+}
+
+} // namespace
 
 class TestListePatients : public QObject
 {
@@ -176,6 +238,180 @@ private Q_SLOTS:
         }
         l.trier(ListePatients::Prenom);
         QCOMPARE(ids(l), cles({"A0004", "A0001", "A0002"}));
+    }
+
+    // The lists read through the indexes hold the rows of the plain statements, in their order, first and last
+    // rows included: accents and case folded as the LIKE of the connection folds them (the Kelvin sign as "k",
+    // the long s as "s"), the typed "%", "_" and "\" literal, texts that the search index reads as its own syntax,
+    // texts of one or two characters, and no row at all. The same without the search index (a file not yet
+    // upgraded).
+    void memesLignes_data()
+    {
+        QTest::addColumn<int>("genre");
+        QTest::addColumn<QString>("valeur");
+        QTest::addColumn<int>("tri");
+        const int lettre = static_cast<int>(ListePatients::Condition::Genre::Initiale);
+        const int recherche = static_cast<int>(ListePatients::Condition::Genre::Recherche);
+        const int archives = static_cast<int>(ListePatients::Condition::Genre::Archiver);
+        const QString kelvin = QStringLiteral("\u212A");
+        for (const char* v : {"e",   "E", "é",  "É",   "éM", "emi", "k", "\u212A", "S",      "\u017F", "du",
+                              "DUP", "%", "5_", "50%", "@",  "σ",   "ς", "z",      "\uFFFD", ""})
+            QTest::addRow("lettre_%s", v) << lettre << QString::fromUtf8(v) << -1;
+        for (const char* v : {"e",    "é",       "èn",    "HÉL", "k",    "\u212A", "s",      "\u017F",   "ΣΊΣ", "ς",
+                              "50%",  "%",       "_",     "\\",  "a\\b", "li",     "O",      "i",        "7",   "\"",
+                              "\"gu", "or near", "NEAR(", "*",   "a*b^", "0000",   "V1 ",    "2000",     "750", "mile",
+                              "ricE", "nT j",    "zzz",   "q",   "w",    "\u0001", "\uFFFD", "\uFFFDno", ""})
+            QTest::addRow("recherche_%s", v) << recherche << QString::fromUtf8(v) << -1;
+        // A first character that the engine would read as a byte order mark (which fromUtf8 drops).
+        QTest::newRow("lettre_bom") << lettre << QString(QChar(0xFEFF)) + u'o' << -1;
+        QTest::newRow("recherche_bom") << recherche << QString(QChar(0xFEFF)) + u'o' << -1;
+        QTest::newRow("recherche_surrogat_seul") << recherche << QString(QChar(0xD800)) + QStringLiteral("se") << -1;
+        QTest::newRow("recherche_bom_trigramme") << recherche << QString(QChar(0xFEFF)) + QStringLiteral("yz") << -1;
+        QTest::newRow("recherche_triee_prenom") << recherche << QStringLiteral("e") << int(ListePatients::Prenom);
+        QTest::newRow("recherche_triee_date") << recherche << QStringLiteral("mil") << int(ListePatients::DateN);
+        QTest::newRow("lettre_triee_date") << lettre << QStringLiteral("s") << int(ListePatients::DateN);
+        QTest::newRow("lettre_triee_nom") << lettre << kelvin << int(ListePatients::Nom);
+        QTest::newRow("lettre_triee_idpat") << lettre << QStringLiteral("é") << int(ListePatients::IdPat);
+        QTest::newRow("courants_tries_date") << archives << QStringLiteral("0") << int(ListePatients::DateN);
+        QTest::newRow("archives") << archives << QStringLiteral("1") << -1;
+    }
+    void memesLignes()
+    {
+        QFETCH(int, genre);
+        QFETCH(QString, valeur);
+        QFETCH(int, tri);
+        const auto g = static_cast<ListePatients::Condition::Genre>(genre);
+        struct Patient
+        {
+            const char* id;
+            const char* nom;
+            const char* prenom;
+            const char* date;
+            const char* geo;
+            int archiver;
+        };
+        const Patient patients[] = {
+            {"V01", "Émile", "éric", "01012000", "75001", 0},
+            {"V02", "émile", "Éric", "02011999", "75002", 1},
+            {"V03", "EMILE", "Eve", "03012000", "13100", 0},
+            {"V04", "emma", "HÉLÈNE", "04012000", "69000", 0},
+            {"V05", "Hélène", "hélène", "05012001", "33000", 0},
+            {"V06", "\u212Aim", "Ève", "06012000", "75003", 0},
+            {"V07", "kim", "kelvin", "07012000", "75004", 1},
+            {"V08", "\u017Falomon", "Ève", "08011998", "75005", 0},
+            {"V09", "salomon", "\u017Fophie", "09012000", "75006", 0},
+            {"V10", "50%_NOM", "a\\b", "10012000", "75007", 0},
+            {"V11", "5_0", "x%y", "11012000", "75008", 0},
+            {"V12", "Li", "O", "12012000", "7", 0},
+            {"V13", nullptr, "Nul", "00000000", "", 0},
+            {"V14", "ΣΊΣΥΦΟΣ", "σίσυφος", "14012000", "75009", 0},
+            {"V15", "dupont", "jean", "15012000", "75010", 0},
+            {"V16", "DUPONT", "Jean", "16012000", "75011", 0},
+            {"V17", "@home", "x", "17012000", "75012", 0},
+            {"V18", "Zoé", "\"guillemet\"", "18012000", "75013", 0},
+            {"V19", "OR NEAR", "a*b^c", "19012000", "75014", 0},
+            {"V20", "\uFFFDnom", "Ève", "20012000", "75015", 0},
+        };
+        for (const Patient& p : patients)
+            f->patient(QLatin1String(p.id), p.nom ? QString::fromUtf8(p.nom) : QString(), QString::fromUtf8(p.prenom),
+                       QLatin1String(p.date), 1, QLatin1String(p.geo), p.archiver);
+        f->patient(QStringLiteral("V21"), QStringLiteral("BOM"), u'x' + QString(QChar(0xFEFF)) + QStringLiteral("yz"),
+                   QStringLiteral("21012000"), 1, QStringLiteral("75016"), 0);
+        f->patient(QStringLiteral("V22"), QString(QChar(0xD800)) + QStringLiteral("seul"), QStringLiteral("Ève"),
+                   QStringLiteral("22012000"), 1, QStringLiteral("75017"), 0);
+        const QStringList attendue = attendus(*f->cx, g, valeur, tri);
+        for (const bool index : {true, false}) {
+            if (!index) {
+                for (const char* d :
+                     {"PATIENT_Recherche_Ajout", "PATIENT_Recherche_Suppression", "PATIENT_Recherche_Modification"})
+                    f->cx->executer(QStringLiteral("DROP TRIGGER ") + QLatin1String(d));
+                f->cx->executer(QStringLiteral("DROP TABLE ") + QLatin1String(Schema::kTableRecherche));
+            }
+            ListePatients l(f->chaine());
+            appliquer(l, g, valeur, tri);
+            l.atteindreFin();
+            QCOMPARE(ids(l), attendue);
+        }
+    }
+
+    // However a long list is reached (scrolling down, Ctrl+End then going up, jumps), each row is the one the
+    // plain statement gives at its place, and the rows held stay few. Patients without archive flag or with
+    // another one than 0 and 1 are in neither list, whose lengths are counted.
+    void fenetre_data()
+    {
+        QTest::addColumn<int>("genre");
+        QTest::addColumn<QString>("valeur");
+        QTest::addColumn<int>("tri");
+        const int lettre = static_cast<int>(ListePatients::Condition::Genre::Initiale);
+        const int recherche = static_cast<int>(ListePatients::Condition::Genre::Recherche);
+        const int archives = static_cast<int>(ListePatients::Condition::Genre::Archiver);
+        QTest::newRow("courants") << archives << QStringLiteral("0") << -1;
+        QTest::newRow("archives") << archives << QStringLiteral("1") << -1;
+        QTest::newRow("courants_tries_date") << archives << QStringLiteral("0") << int(ListePatients::DateN);
+        QTest::newRow("lettre") << lettre << QStringLiteral("m") << -1;
+        QTest::newRow("lettre_s_long") << lettre << QStringLiteral("s") << int(ListePatients::Prenom);
+        QTest::newRow("recherche") << recherche << QStringLiteral("aR") << -1;
+        QTest::newRow("recherche_courte_triee") << recherche << QStringLiteral("7") << int(ListePatients::Sexe);
+    }
+    void fenetre()
+    {
+        QFETCH(int, genre);
+        QFETCH(QString, valeur);
+        QFETCH(int, tri);
+        const auto g = static_cast<ListePatients::Condition::Genre>(genre);
+        const char* const noms[] = {"MARTIN", "Martinez", "moreau", "SIMON", "\u017Fimon", "BERNARD", "Durand"};
+        QRandomGenerator r(7);
+        {
+            Base::Transaction t(*f->cx);
+            for (int i = 0; i < 12000; ++i) {
+                const QVariant archiver = i % 13 == 0 ? QVariant() : i % 17 == 0 ? QVariant(2) : QVariant(i % 5 == 0);
+                f->cx->executer(QStringLiteral("INSERT INTO PATIENT VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                                {Fixture::idPat(QStringLiteral("W%1").arg(i, 5, 10, QLatin1Char('0'))),
+                                 QString::fromUtf8(noms[r.bounded(7)]), QStringLiteral("P%1").arg(r.bounded(40)),
+                                 QStringLiteral("%1%2%3")
+                                     .arg(1 + r.bounded(28), 2, 10, QLatin1Char('0'))
+                                     .arg(1 + r.bounded(12), 2, 10, QLatin1Char('0'))
+                                     .arg(1920 + r.bounded(90)),
+                                 1 + r.bounded(2), QString::number(r.bounded(100000)), archiver});
+            }
+            t.valider();
+        }
+        const QStringList attendue = attendus(*f->cx, g, valeur, tri);
+        const int n = static_cast<int>(attendue.size());
+        QVERIFY(n > 2 * ListePatients::kBloc);
+        const int garde = ListePatients::kBloc * ListePatients::kBlocsGardes;
+        const auto verifier = [&](const ListePatients& l, int i) {
+            QCOMPARE(l.idPat(i), attendue.at(i));
+            QVERIFY(l.lignesGardees() <= garde);
+        };
+
+        ListePatients bas(f->chaine());
+        QAbstractItemModelTester testeur(&bas);
+        appliquer(bas, g, valeur, tri);
+        for (int i = 0; i < n; ++i) {
+            while (i >= bas.rowCount() && bas.canFetchMore())
+                bas.fetchMore();
+            verifier(bas, i);
+        }
+        QVERIFY(!bas.canFetchMore());
+        QCOMPARE(bas.rowCount(), n);
+
+        ListePatients haut(f->chaine());
+        appliquer(haut, g, valeur, tri);
+        haut.atteindreFin();
+        QCOMPARE(haut.rowCount(), n);
+        QVERIFY(!haut.canFetchMore());
+        for (int i = n - 1; i >= 0; --i)
+            verifier(haut, i);
+
+        ListePatients sauts(f->chaine());
+        appliquer(sauts, g, valeur, tri);
+        sauts.atteindreFin();
+        for (int k = 0; k < 300; ++k) {
+            const int i = static_cast<int>(r.bounded(static_cast<quint32>(n)));
+            verifier(sauts, i);
+            verifier(sauts, std::max(0, i - 1));
+        }
     }
 
     // Rows come as the view asks; a new list sees rows written meanwhile by another connection even

@@ -329,8 +329,11 @@ void Form2::ajuster()
 {
     if (layout())
         layout()->activate();
-    if (auto* sous = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    if (auto* sous = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         sous->adjustSize();
+        // Grown with its movement area, it stays within reach.
+        Ecran::garderDansZone(*sous);
+    }
 }
 
 void Form2::EffacerModes(int side)

@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <optional>
 
@@ -383,12 +384,12 @@ bool Form6::eventFilter(QObject* objet, QEvent* evenement)
             return true;
         }
     }
-    // The grid reads its rows as it scrolls: Ctrl+End would stop at the last row read so far. The rest is
-    // read first; the grid then moves to the true last row.
+    // The grid reads its rows as it scrolls: Ctrl+End would stop at the last row read so far. The list first
+    // learns its length; the grid then moves to the true last row, which alone is read.
     if (objet == ui->DataGrid1) {
         if (evenement->type() == QEvent::KeyPress && m_liste &&
             static_cast<QKeyEvent*>(evenement)->matches(QKeySequence::MoveToEndOfDocument) && m_liste->canFetchMore())
-            (void)changerListe([this] { m_liste->chargerTout(); });
+            (void)changerListe([this] { m_liste->atteindreFin(); });
         return QWidget::eventFilter(objet, evenement);
     }
     if (objet == ui->Text1 && evenement->type() == QEvent::FocusIn)
@@ -404,9 +405,7 @@ void Form6::Command1_Click()
     QString texte;
     for (const QString& l : *lignes)
         texte += l + u'\n';
-    auto* fenetre = new FrmInfoDemar;
-    fenetre->setTexte(texte);
-    fenetre->show();
+    FrmInfoDemar::afficher(texte);
 }
 
 QString Form6::cleDe(const QTreeWidgetItem* node)
@@ -475,8 +474,66 @@ void Form6::RemplirArbre()
 
 void Form6::Rafraichir()
 {
-    RemplirArbre();
+    actualiserArbre();
     ui->TreeView1->setFocus();
+}
+
+void Form6::garderEtat(const std::function<void()>& reconstruire)
+{
+    const QString patient = ui->Text1->text();
+    // In tree order: a stay before its movements, so that each opens under an open parent.
+    QStringList ouverts;
+    for (QTreeWidgetItemIterator it(ui->TreeView1); *it; ++it) {
+        if ((*it)->isExpanded())
+            ouverts << cleDe(*it);
+    }
+    const QString courant = cleDe(ui->TreeView1->currentItem());
+    reconstruire();
+    if (ui->Text1->text() != patient)
+        return;
+    // Opening a movement lists its summaries as stored now.
+    for (const QString& cle : std::as_const(ouverts)) {
+        if (QTreeWidgetItem* n = noeud(cle))
+            n->setExpanded(true);
+    }
+    if (QTreeWidgetItem* n = noeud(courant))
+        ui->TreeView1->setCurrentItem(n);
+}
+
+void Form6::actualiserArbre()
+{
+    garderEtat([this] { RemplirArbre(); });
+}
+
+void Form6::actualiser()
+{
+    garderEtat([this] {
+        const QString patient = ui->Text1->text();
+        if (!changerListe([this] { m_liste->relire(); }))
+            return;
+        // The same patient stays current when the rows read so far still hold him.
+        int ligne = 0;
+        for (int r = 0; r < m_liste->rowCount(); ++r) {
+            if (m_liste->idPat(r) == patient) {
+                ligne = r;
+                break;
+            }
+        }
+        m_ligneMarquee = -1;
+        if (m_liste->rowCount() > 0)
+            ui->DataGrid1->selectionModel()->setCurrentIndex(m_liste->index(ligne, 0), QItemSelectionModel::NoUpdate);
+        RemplirArbre();
+    });
+}
+
+void Form6::actualiserOuvert(bool avecListe)
+{
+    if (!s_instance)
+        return;
+    if (avecListe)
+        s_instance->actualiser();
+    else
+        s_instance->actualiserArbre();
 }
 
 void Form6::TreeView1_Expand(QTreeWidgetItem* node)
@@ -668,7 +725,7 @@ void Form6::coller(const ContexteNavigateur& c)
 {
     if (m_sejourCoupe.isEmpty() || !DeplacerSejour(c.patient))
         return;
-    RemplirArbre();
+    actualiserArbre();
     activer("SejAnnuler", true);
     activer("SejColler", false);
 }
@@ -677,7 +734,7 @@ void Form6::annulerCouper()
 {
     if (m_patientOrigine.isEmpty() || !DeplacerSejour(m_patientOrigine))
         return;
-    RemplirArbre();
+    actualiserArbre();
     activer("SejAnnuler", false);
 }
 

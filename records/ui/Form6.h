@@ -57,8 +57,16 @@ public:
     void ChargerPatients();
     // Rebuilds the tree for the list's current row.
     void RemplirArbre();
-    // Rebuilds the tree and gives it the focus (entry windows call it when they close).
+    // Rebuilds the tree and gives it the focus (entry windows call it when they close); the nodes expanded and the
+    // current one stay so when they still exist.
     void Rafraichir();
+    // The tree rebuilt from what is stored, keeping its expanded nodes and its current node where they still exist.
+    void actualiserArbre();
+    // The list read again (the same patient current when it still holds him), then the tree as above.
+    void actualiser();
+    // After a command that changed what is stored (an import, a merge): the open browser, if any, shows it; the list
+    // is read again when patients may have come or gone.
+    static void actualiserOuvert(bool avecListe);
     // Reads the patient list again, keeping its condition and order (a card saved a patient); a failure is
     // told and the list kept.
     void relireListe();
@@ -100,6 +108,8 @@ private:
     void DataGrid1_HeadClick(int colonne);
     // Every change of the list puts the current row on its first line and rebuilds the tree once.
     void apresListe();
+    // Runs a rebuild; the same patient still current, his expanded and current nodes are found again.
+    void garderEtat(const std::function<void()>& reconstruire);
     // The error's number and description (a failed list, load or summary listing).
     void signaler(const Erreur& e, const QString& titre = QStringLiteral("Erreur"),
                   QMessageBox::Icon icone = QMessageBox::Warning);

@@ -59,16 +59,42 @@ void cocher(QAbstractButton* bouton, bool coche)
 template <typename Regle> auto Form4::appliquer(Regle&& regle)
 {
     lireEcran();
+    ++m_reglesEnCours;
     struct Ecriture
     {
         Form4& f;
-        ~Ecriture() { f.ecrireEcran(); }
+        ~Ecriture()
+        {
+            --f.m_reglesEnCours;
+            f.ecrireEcran();
+        }
     } ecriture{*this};
     return regle();
 }
 
+void Form4::montrerEnCours()
+{
+    if (m_reglesEnCours == 0)
+        return;
+    ecrireEcran();
+    repaint();
+}
+
+void Form4::Interlocuteur::message(const QString& texte, const QString& titre, Icone icone)
+{
+    m_f.montrerEnCours();
+    InterlocuteurFenetre::message(texte, titre, icone);
+}
+
+Groupage::Interlocuteur::Reponse Form4::Interlocuteur::question(const QString& texte, const QString& titre, Icone icone,
+                                                                Boutons boutons, Reponse defaut)
+{
+    m_f.montrerEnCours();
+    return InterlocuteurFenetre::question(texte, titre, icone, boutons, defaut);
+}
+
 Form4::Form4(QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::Form4>()), m_interlocuteur(this), m_class5(std::make_unique<Class5>()),
+    : QWidget(parent), ui(std::make_unique<Ui::Form4>()), m_interlocuteur(*this), m_class5(std::make_unique<Class5>()),
       m_fiche(std::make_unique<FicheResume>(m_interlocuteur, *m_class5))
 {
     ui->setupUi(this);
@@ -338,9 +364,7 @@ void Form4::Command2_Click()
     QString texte;
     for (const QString& l : *lignes)
         texte += l + QStringLiteral("\r\n");
-    auto* fenetre = new FrmInfoDemar;
-    fenetre->setTexte(texte);
-    fenetre->show();
+    FrmInfoDemar::afficher(texte);
 }
 
 void Form4::Command_Click(int index)
@@ -361,6 +385,17 @@ void Form4::Command_Click(int index)
         appliquer([this] { m_fiche->Enregistrer(); });
     else
         allerA(appliquer([this] { return m_fiche->Ajouter(); }));
+    if (m_fiche->dernierResultat() != 1)
+        return;
+    // The browser open beside shows the week stored, under its movement.
+    if (Form6* navigateur = Form6::ouvert()) {
+        try {
+            navigateur->actualiserArbre();
+            if (QTreeWidgetItem* noeud = navigateur->noeud(QStringLiteral("m$") + m_fiche->sKeyMvt()))
+                navigateur->TreeView1_Expand(noeud);
+        } catch (const std::exception&) {
+        }
+    }
 }
 
 void Form4::Quitter()
@@ -391,17 +426,6 @@ void Form4::closeEvent(QCloseEvent* evenement)
     } catch (const std::exception&) {
     }
     m_class5->FeuilleDiag().close();
-    // After the close, not during it: when the main window closes every child window, it is hidden by then and
-    // no browser is opened again behind it.
-    QPointer<QMdiArea> zone = Ecran::zoneMdi();
-    const bool dansZone = zone != nullptr;
-    QTimer::singleShot(0, qApp, [zone, dansZone] {
-        if (dansZone && (!zone || !zone->window()->isVisible()))
-            return;
-        try {
-            Form6::partage()->Rafraichir();
-        } catch (const std::exception&) {
-        }
-    });
+    Form6::rafraichirApresFermeture();
     QWidget::closeEvent(evenement);
 }

@@ -73,8 +73,32 @@ private:
     void Command_Click(int index);
     void Quitter();
 
+    // The form's messages: the screen the rule has set so far is shown behind the box (a label found before a
+    // code is refused), not the one the rule started from.
+    class Interlocuteur : public InterlocuteurFenetre
+    {
+    public:
+        explicit Interlocuteur(Form4& f) : InterlocuteurFenetre(&f), m_f(f) {}
+        void message(const QString& texte, const QString& titre, Icone icone) override;
+        [[nodiscard]] Reponse question(const QString& texte, const QString& titre, Icone icone, Boutons boutons,
+                                       Reponse defaut) override;
+        // The listing of each save in a window of its own.
+        void ouvrir(const QString& fichier) override
+        {
+            nouveauTexte();
+            InterlocuteurFenetre::ouvrir(fichier);
+        }
+
+    private:
+        Form4& m_f;
+    };
+    // Before a box shows in the middle of a rule: the rule's screen written and painted.
+    void montrerEnCours();
+
     std::unique_ptr<Ui::Form4> ui;
-    InterlocuteurFenetre m_interlocuteur;
+    Interlocuteur m_interlocuteur;
+    // Rules running now (a rule's box may start another).
+    int m_reglesEnCours = 0;
     std::unique_ptr<Class5> m_class5;
     std::unique_ptr<FicheResume> m_fiche;
     ControleChamps* m_controles = nullptr;

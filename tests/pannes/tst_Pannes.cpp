@@ -24,6 +24,7 @@
 #include "Recodage.h"
 #include "Requetes.h"
 #include "ResumesStockes.h"
+#include "Schema.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -44,7 +45,7 @@ enum class Depart {
     // padded to 20) with one stay; the catalogue holds recoding pairs and the update files are in the program
     // folder; the work and backup folders exist.
     Courante,
-    // The same without the indexes of the current layout.
+    // The same without the indexes of the current layout, the patients' search index included.
     SansIndex,
 };
 
@@ -140,8 +141,13 @@ void preparer(DossierProgramme& p, Depart depart)
         QVERIFY(QDir().mkpath(p.chemin(QStringLiteral("Sauver"))));
         p.reglage("Sauver", p.chemin(QStringLiteral("Sauver")));
         if (depart == Depart::SansIndex) {
-            for (const char* index : {"RHS_Mvt_Sem", "MVT_Sejour", "PATIENT_Nom", "PATIENT_DateN"})
+            for (const char* index : {"RHS_Mvt_Sem", "MVT_Sejour", "PATIENT_Nom", "PATIENT_DateN", "PATIENT_Archiver"})
                 p.cx->executer(QStringLiteral("DROP INDEX ") + QLatin1String(index));
+            for (const char* declencheur :
+                 {"PATIENT_Recherche_Ajout", "PATIENT_Recherche_Suppression", "PATIENT_Recherche_Modification"})
+                p.cx->executer(QStringLiteral("DROP TRIGGER ") + QLatin1String(declencheur));
+            p.cx->executer(QStringLiteral("DROP TABLE ") + QLatin1String(Schema::kTableRecherche));
+            p.cx->executer(QStringLiteral("DROP TABLE ") + QLatin1String(Schema::kTableRechercheAttente));
         }
     }
     p.cx.reset();
@@ -289,6 +295,13 @@ private Q_SLOTS:
             Depart::Courante, [](P& p) { return reussit([&] { Module1::RemplirNumAdminSejourEtNoter(p.chaine()); }); }};
         QTest::newRow("index") << Cas{Depart::SansIndex,
                                       [](P& p) { return reussit([&] { Schema::creerIndex(p.chaine()); }); }};
+        // The patients written by the fill wait to be written into the search index.
+        QTest::newRow("mise_a_jour_recherche") << Cas{Depart::Courante, [](P& p) {
+                                                          return reussit([&] {
+                                                              const Base::Connexion c(p.base);
+                                                              Schema::mettreAJourRecherche(c);
+                                                          });
+                                                      }};
         QTest::newRow("recodage_actes") << Cas{
             Depart::Courante, [](P& p) { return reussit([&] { Module1::RecoderActesRHS(p.chaine()); }); }};
         QTest::newRow("mise_a_jour_catalogue")

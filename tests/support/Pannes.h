@@ -27,6 +27,8 @@ struct Etat
     int validations = 0;
     bool armee = false;
     bool declenchee = false;
+    // The statement that must fail, while it runs.
+    void* instruction = nullptr;
 };
 
 inline Etat& etat()
@@ -51,26 +53,37 @@ inline bool nonCompte(const char* sql)
     return false;
 }
 
-inline int trace(unsigned type, void*, void*, void* x)
+inline int trace(unsigned type, void*, void* p, void* x)
 {
     Etat& e = etat();
+    // The armed statement has stopped: what runs next (the rollback) runs as usual.
+    if (type == SQLITE_TRACE_PROFILE) {
+        if (p == e.instruction) {
+            e.armee = false;
+            e.instruction = nullptr;
+        }
+        return 0;
+    }
     const auto* sql = static_cast<const char*>(x);
     // A trigger's statements come as "-- ..." inside the statement that fired them.
     if (type != SQLITE_TRACE_STMT || e.mode == Mode::Aucune || !sql || std::strncmp(sql, "--", 2) == 0 ||
         nonCompte(sql))
         return 0;
-    if (++e.instructions == e.cible && e.mode == Mode::Instruction)
+    if (++e.instructions == e.cible && e.mode == Mode::Instruction) {
         e.armee = true;
+        e.instruction = p;
+    }
     return 0;
 }
 
-// Called as the statement runs: the armed one stops with SQLITE_INTERRUPT, as an I/O error would stop it.
+// Called as the statement runs: the armed one stops with SQLITE_INTERRUPT, as an I/O error would stop it. It is
+// stopped until it ends: a statement run inside it (a search index reading its own tables) may get past its own
+// interruption, the armed one may not.
 inline int progression(void*)
 {
     Etat& e = etat();
     if (!e.armee)
         return 0;
-    e.armee = false;
     e.declenchee = true;
     return 1;
 }
@@ -88,7 +101,7 @@ inline int brancher(sqlite3* db, const char**, const sqlite3_api_routines*)
 {
     // Each case starts from new files many times over: no waiting for the disk.
     sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, trace, nullptr);
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, trace, nullptr);
     sqlite3_progress_handler(db, 1, progression, nullptr);
     sqlite3_commit_hook(db, validation, nullptr);
     return SQLITE_OK;
@@ -105,7 +118,7 @@ inline void installer()
 // The next statements (Instruction) or commits (Validation) are counted from 1; the cible-th fails.
 inline void armer(Mode mode, int cible)
 {
-    etat() = Etat{mode, cible, 0, 0, false, false};
+    etat() = Etat{mode, cible, 0, 0, false, false, nullptr};
 }
 
 // Stops counting; true when the fault was made.
@@ -152,7 +165,9 @@ inline QStringList contenu(const QStringList& fichiers, const QStringList& trava
             if (travail.contains(objets.value(2).toString(), Qt::CaseInsensitive))
                 continue;
             lignes << f + QLatin1Char('|') + rendre(objets);
-            if (objets.value(0).toString() == QLatin1String("table"))
+            // A virtual table's rows are those of its own tables, compared as the others are.
+            if (objets.value(0).toString() == QLatin1String("table") &&
+                !objets.value(3).toString().startsWith(QLatin1String("CREATE VIRTUAL TABLE"), Qt::CaseInsensitive))
                 tables << objets.value(1).toString();
         }
         for (const QString& t : tables) {

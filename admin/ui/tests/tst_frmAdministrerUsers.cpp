@@ -74,6 +74,9 @@ private Q_SLOTS:
         QCOMPARE(liste()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Mot de passe"));
         QCOMPARE(lignes(), (QStringList{"Admin|********", "jean|********", "paul|********"}));
         QCOMPARE(champ("Text2")->echoMode(), QLineEdit::Password);
+        // Typed, a password is masked as the list masks it, as in the login window's boxes.
+        QCOMPARE(champ("Text2")->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, champ("Text2")),
+                 int(u'*'));
         champ("Text2")->setText(QStringLiteral("tape"));
         cliquer(1);
         QCOMPARE(champ("Text1")->text(), QStringLiteral("jean"));

@@ -1,4 +1,5 @@
 #include "Cdlg.h"
+#include "DossierProgramme.h"
 #include "GardeDialogues.h"
 
 #include <QtTest>
@@ -60,6 +61,25 @@ private Q_SLOTS:
         QCOMPARE(vus, (QStringList{QStringLiteral("Importer des patients|"),
                                    QStringLiteral("Exporter les Patients|/tmp/a/patients.txt"),
                                    QStringLiteral("Fusion|/tmp/a/patients.txt")}));
+    }
+
+    // Before any file is chosen, a file to write is proposed in the export folder of the settings; a file to read
+    // is not, and once a file is chosen the dialog opens on it.
+    void premier_export_dans_le_dossier_export()
+    {
+        const DossierProgramme p;
+        const QString exports = p.chemin(QStringLiteral("Export"));
+        QVERIFY(QDir().mkpath(exports));
+        p.reglage("Export", exports);
+        Cdlg c;
+        for (const QString& r : {QString(), QString(), exports + QStringLiteral("/rhs.txt"), QString()})
+            Dialogues::Test::repondreTexte(r);
+        QVERIFY(!c.ouvrir(nullptr));
+        QVERIFY(!c.enregistrer(nullptr));
+        QVERIFY(c.enregistrer(nullptr));
+        QVERIFY(!c.enregistrer(nullptr));
+        QCOMPARE(Dialogues::Test::textesVus(),
+                 (QStringList{QString(), exports, exports, exports + QStringLiteral("/rhs.txt")}));
     }
 
     // A name chosen without an extension gets the default one; a name with its own keeps it.

@@ -62,6 +62,43 @@ private Q_SLOTS:
         seule.show();
         QVERIFY(Ecran::fermer(seule));
         QVERIFY(!seule.isVisible());
+
+        // Deleted rather than closed, it takes its frame along too.
+        auto* abandonnee = new QWidget;
+        Ecran::montrerDansZone(*abandonnee, &area);
+        abandonnee->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(area.subWindowList().isEmpty());
+    }
+
+    // Wherever the area placed it, or however it grew, a sub-window that fits is moved wholly inside; one wider
+    // or taller than the area goes to its left or top edge.
+    void garderDansZone_data()
+    {
+        QTest::addColumn<QRect>("avant");
+        QTest::addColumn<QPoint>("coin");
+        QTest::newRow("deja_dedans") << QRect(100, 50, 300, 200) << QPoint(100, 50);
+        QTest::newRow("depasse_a_droite") << QRect(718, 20, 650, 400) << QPoint(1000 - 650, 20);
+        QTest::newRow("depasse_en_bas") << QRect(10, 500, 300, 400) << QPoint(10, 700 - 400);
+        QTest::newRow("hors_a_gauche") << QRect(-50, -20, 300, 200) << QPoint(0, 0);
+        QTest::newRow("trop_large") << QRect(300, 100, 1200, 200) << QPoint(0, 100);
+    }
+
+    void garderDansZone()
+    {
+        QFETCH(QRect, avant);
+        QFETCH(QPoint, coin);
+        QMdiArea area;
+        area.setFrameShape(QFrame::NoFrame);
+        area.resize(1000, 700);
+        area.show();
+        QMdiSubWindow* sous = area.addSubWindow(new QWidget);
+        sous->show();
+        sous->setGeometry(avant);
+        Ecran::garderDansZone(*sous);
+        QCOMPARE(sous->pos(), coin);
+        QCOMPARE(sous->size(), avant.size());
     }
 };
 

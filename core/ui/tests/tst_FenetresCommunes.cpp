@@ -93,6 +93,29 @@ private Q_SLOTS:
         QVERIFY(garde.isNull());
     }
 
+    // A short text under a long title: the box is as wide as its title bar needs, so that the title is not cut.
+    void boite_aussi_large_que_son_titre_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("titre");
+        QTest::newRow("titre_long") << QStringLiteral("Sauvegarde réussi") << QStringLiteral("Enregistrer patient");
+        QTest::newRow("titre_tres_long") << QStringLiteral("OK")
+                                         << QStringLiteral("Finalité principale de prise en charge");
+    }
+
+    void boite_aussi_large_que_son_titre()
+    {
+        QFETCH(QString, texte);
+        QFETCH(QString, titre);
+        const auto boite = Dialogues::boiteMessage(nullptr, texte, titre, QMessageBox::Warning, QMessageBox::Ok,
+                                                   QMessageBox::NoButton);
+        boite->show();
+        QVERIFY(QTest::qWaitForWindowExposed(boite.get()));
+        const int titreSeul = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(titre);
+        QVERIFY2(boite->width() > titreSeul + 100, qPrintable(QString::number(boite->width())));
+        boite->close();
+    }
+
     void valeur_convertie_en_texte()
     {
         FrmInfoDemar f;
@@ -105,7 +128,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("genre");
         QTest::addColumn<QString>("message");
         QTest::newRow("reussie") << 0 << QString();
-        QTest::newRow("erreur_numerotee") << 1 << QStringLiteral("Erreur (3044)\nChemin introuvable");
+        QTest::newRow("erreur_numerotee") << 1 << QStringLiteral("Erreur 3044\r\nChemin introuvable");
         QTest::newRow("erreur_sans_numero") << 2 << QStringLiteral("Base illisible");
         QTest::newRow("exception_standard") << 3 << QStringLiteral("plus de mémoire");
     }

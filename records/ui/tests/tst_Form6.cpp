@@ -589,7 +589,7 @@ private Q_SLOTS:
         QTest::newRow("marque_supprime") << true << true << int(QMessageBox::Ok) << false << true << question << "";
         QTest::newRow("touche_suppr") << true << true << int(QMessageBox::Ok) << true << true << question << "";
         QTest::newRow("sauvegarde_impossible") << true << false << int(QMessageBox::Ok) << false << false << question
-                                               << "Erreur (75)\nLe dossier des sauvegardes n'est pas indiqué.";
+                                               << "Erreur 75\r\nLe dossier des sauvegardes n'est pas indiqué.";
     }
     void suppressionPatient()
     {
@@ -747,9 +747,11 @@ private Q_SLOTS:
         }
         QCOMPARE(texte("Text2"), cle);
         QCOMPARE(texte("Text3"), text3);
-        // A rebuild forgets the click.
+        // A rebuild keeps the node current, with its context; a click that made no node current is forgotten.
+        const bool courant = arbre()->currentItem() == n;
         b->Rafraichir();
-        QVERIFY(texte("Text2").isEmpty() && texte("Text3").isEmpty());
+        QCOMPARE(texte("Text2"), courant ? cle : QString());
+        QCOMPARE(texte("Text3"), courant ? text3 : QString());
     }
 
     // Typing the apostrophe warns and keeps it; Enter refuses the search and keeps the list.
@@ -785,8 +787,8 @@ private Q_SLOTS:
         QCOMPARE(texte("Text1"), Fixture::idPat(QStringLiteral("A0002")));
     }
 
-    // Ctrl+End reaches the last patient of a list longer than what the grid has read, at the first press;
-    // the tree follows.
+    // Ctrl+End reaches the last patient of a list longer than what the grid has read, at the first press, without
+    // reading the rows in between; the tree follows.
     void ctrlFinDerniereLigne()
     {
         {
@@ -804,6 +806,7 @@ private Q_SLOTS:
         QCOMPARE(b->liste()->rowCount(), 1004);
         QCOMPARE(grille->currentIndex().row(), 1003);
         QCOMPARE(texte("Text1"), Fixture::idPat(QStringLiteral("Z0999")));
+        QVERIFY(b->liste()->lignesGardees() < 2 * ListePatients::kBloc);
     }
 
     // A failed search is told and the previous list stays.

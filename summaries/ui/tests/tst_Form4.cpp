@@ -1,3 +1,4 @@
+#include "Base.h"
 #include "Class1.h"
 #include "Class5.h"
 #include "Ecran.h"
@@ -25,6 +26,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
@@ -155,6 +157,56 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(fiche.isNull());
+    }
+
+    // The grouping's warning of a week without therapist minutes reaches the user without an application of the
+    // desktop for text files: its listing shows in the program's own text window, and the four status panels
+    // show the classification as always.
+    void liste_sans_visionneuse()
+    {
+        m_f->installerGroupeur();
+        const GardeShell refus(Shell::Executant([](const QString&, const QString&) { return false; }));
+        Form4* f = ouvrir(QString(), 1);
+        boite(*f, QStringLiteral("CodeP"))->setText(QStringLiteral("Z501"));
+        boite(*f, QStringLiteral("CodeM"))->setText(QStringLiteral("I639"));
+        trouver<QPushButton>(*f, QStringLiteral("Command_0"))->click();
+        QCOMPARE(m_f->cx->valeur(QStringLiteral("SELECT count(*) FROM RHS WHERE NumSem = '022007'")).toLongLong(),
+                 qint64(1));
+        QList<FrmInfoDemar*> textes;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* t = qobject_cast<FrmInfoDemar*>(w); t && t->isVisible())
+                textes << t;
+        }
+        QCOMPARE(textes.size(), 1);
+        QVERIFY(textes[0]->texte().contains(QDir::toNativeSeparators(m_f->temp() + QStringLiteral("/$rhs.err.txt"))));
+        QVERIFY2(textes[0]->texte().contains(QStringLiteral("avertissement")), qPrintable(textes[0]->texte()));
+        QVERIFY(Dialogues::Test::textesVus().filter(QStringLiteral("n'a pas pu être ouvert")).isEmpty());
+        const QString cmc = m_f->cx->valeur(QStringLiteral("SELECT Cmc FROM RHS")).toString();
+        QCOMPARE(trouver<QLabel>(*f, QStringLiteral("StatusBar1_1"))->text(), QStringLiteral("CMC ") + cmc);
+        QCOMPARE(f->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^StatusBar1_"))).size(), 4);
+    }
+
+    // A save the database cannot take now (another program writes in it) is told as a save that did not happen,
+    // in French and with what to do; nothing is stored.
+    void enregistrement_base_occupee()
+    {
+        m_f->installerGroupeur();
+        GardeShell shell;
+        Form4* f = ouvrir(QString(), 1);
+        boite(*f, QStringLiteral("CodeP"))->setText(QStringLiteral("Z501"));
+        boite(*f, QStringLiteral("CodeM"))->setText(QStringLiteral("I639"));
+        boite(*f, QStringLiteral("Tmp_0"))->setText(QStringLiteral("30"));
+        const Base::Connexion autre(m_f->base);
+        autre.executer(QStringLiteral("BEGIN IMMEDIATE"));
+        trouver<QPushButton>(*f, QStringLiteral("Command_0"))->click();
+        autre.executer(QStringLiteral("ROLLBACK"));
+        const QString vu = Dialogues::Test::vus().back().texte;
+        QVERIFY2(vu.startsWith(QStringLiteral("Le RHS n'a pas été enregistré :\r\nLa base est utilisée par un autre "
+                                              "programme ; réessayez.")),
+                 qPrintable(vu));
+        QVERIFY2(vu.contains(QStringLiteral("database is locked")), qPrintable(vu));
+        QCOMPARE(m_f->cx->valeur(QStringLiteral("SELECT count(*) FROM RHS WHERE NumSem = '022007'")).toLongLong(),
+                 qint64(0));
     }
 
     // Weeks typed at the keyboard in the main window, whose "Affichage" menu shares Alt+A with "Ajouter": the form's
@@ -389,10 +441,13 @@ private Q_SLOTS:
         QFETCH(QString, suivant);
         Form4* f = ouvrir(QString(), 1, true);
         QLineEdit* c = boite(*f, champ);
+        const int r = QStringList{"CodeP", "CodeM", "CodeE"}.indexOf(champ);
+        // Behind a box, the label of the code refused already shows.
+        QString libelleDerriere;
+        Dialogues::Test::auPassage([&] { libelleDerriere = boite(*f, QStringLiteral("LibCode_%1").arg(r))->text(); });
         c->setText(tape);
         QTest::keyClick(c, Qt::Key_Return);
         QCOMPARE(c->text(), tape.toUpper());
-        const int r = QStringList{"CodeP", "CodeM", "CodeE"}.indexOf(champ);
         QCOMPARE(boite(*f, QStringLiteral("LibCode_%1").arg(r))->text(), libelle);
         QCOMPARE(f->dernierChamp(), suivant == champ ? QString() : suivant);
         if (titre.isEmpty()) {
@@ -400,6 +455,7 @@ private Q_SLOTS:
         } else {
             QCOMPARE(Dialogues::Test::vus().back().texte, QStringLiteral("Code non utilisable."));
             QCOMPARE(Dialogues::Test::vus().back().titre, titre);
+            QCOMPARE(libelleDerriere, libelle);
         }
     }
 
