@@ -195,13 +195,18 @@ bool memeContenu(const Base::Connexion& c, const QString& reference)
     bool meme = vide(objets.arg(QStringLiteral("main"), travail), objets.arg(QStringLiteral("ref"), travail));
     QStringList tables;
     {
-        QSqlQuery q = c.executer(objets.arg(QStringLiteral("main"), travail) + QStringLiteral(" AND type = 'table'"));
-        while (q.next())
-            tables << Base::identifiant(q.value(1).toString());
+        // A virtual table's rows are those of its own tables, compared as the others are.
+        QSqlQuery q = c.executer(objets.arg(QStringLiteral("main"), travail) +
+                                 QStringLiteral(" AND type = 'table' AND sql NOT LIKE 'CREATE VIRTUAL TABLE%'"));
+        while (q.next()) {
+            const bool sansRowid = q.value(3).toString().contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive);
+            tables << (sansRowid ? QStringLiteral("* FROM %1.") : QStringLiteral("rowid, * FROM %1.")) +
+                          Base::identifiant(q.value(1).toString());
+        }
     }
     for (const QString& t : std::as_const(tables))
-        meme = meme &&
-               vide(QStringLiteral("SELECT rowid, * FROM main.") + t, QStringLiteral("SELECT rowid, * FROM ref.") + t);
+        meme = meme && vide(QStringLiteral("SELECT ") + t.arg(QStringLiteral("main")),
+                            QStringLiteral("SELECT ") + t.arg(QStringLiteral("ref")));
     c.executer(QStringLiteral("DETACH DATABASE ref"));
     return meme;
 }
