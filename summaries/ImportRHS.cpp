@@ -246,6 +246,12 @@ ResultatImport ImportRHS::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMe
         const QString copie = Fic_Sej + QStringLiteral(".txt");
         Module6::CopierFichier(Environnement::trouverFichier(Fic_Sej), copie);
         Fic_Sej = copie;
+        // The door writes its work tables and reads them back several times: with the engine's default cache those
+        // pages go back and forth to the file system. A cache the size of the file (the memory the door already
+        // spends on its lines) and sorts kept in memory, for this connection only: it closes with the door.
+        const qint64 cache = std::max<qint64>(QFileInfo(copie).size() / 1024, 2048);
+        m_c->executer(QStringLiteral("PRAGMA cache_size = -%1").arg(cache));
+        m_c->executer(QStringLiteral("PRAGMA temp_store = MEMORY"));
 
         qint32 nbErrBloq = 0;
         qint32 nbErrNonBloq = 0;
