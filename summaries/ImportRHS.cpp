@@ -272,7 +272,7 @@ ResultatImport ImportRHS::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMe
                 return {3, RaisonImport::Aucune, {}};
             }
             Fic_Sej = nomCopie;
-            ImporterFichierVersTable(rapport, copie, arret);
+            ImporterFichierVersTable(rapport, copie, arret, false);
             if (arret != 0)
                 return {0, RaisonImport::FinessRefuse, {}};
             const Bilan b = ImporterTableSurSejour(rapport);
@@ -280,7 +280,7 @@ ResultatImport ImportRHS::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMe
         }
         if (iMode == 1) {
             Fic_Sej = nomCopie;
-            const qint64 lignes = ImporterFichierVersTable(rapport, copie, arret);
+            const qint64 lignes = ImporterFichierVersTable(rapport, copie, arret, false);
             if (arret != 0)
                 return {0, RaisonImport::FinessRefuse, {}};
             const Bilan b = ImporterTableSurPatient(rapport, NumAdminSej, sejourNouveau);
@@ -298,7 +298,7 @@ ResultatImport ImportRHS::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMe
         }
         if (iMethode == 2) {
             Fic_Sej = nomCopie;
-            ImporterFichierVersTable(rapport, copie, arret);
+            ImporterFichierVersTable(rapport, copie, arret, true);
             if (arret != 0)
                 return {0, RaisonImport::FinessRefuse, {}};
             qsizetype lignes = 0;
@@ -315,7 +315,7 @@ ResultatImport ImportRHS::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMe
     }
 }
 
-qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& fichier, int& arret)
+qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& fichier, int& arret, bool lignesGardees)
 {
     rapport << QStringLiteral("[Import Fichier vers Table]");
     // A file of a hundred thousand lines is kept as its bytes; each pass decodes a line into one reused text.
@@ -335,6 +335,18 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
     std::vector<quint8> drapeaux(lignes.size(), 0);
     QString l;
 
+    // The lines by their FINESS number (positions 13 to 21), for the question.
+    QHash<QString, qint64> parFiness;
+    // Table1 gets the lines only where something reads them afterwards: the storing makes it again at once.
+    const auto ecrireLignes = [&] {
+        RequeteDirecte inserer(c, QStringLiteral("INSERT INTO Table1 (F1) VALUES (?)"));
+        for (const QByteArrayView ligne : lignes) {
+            Ansi::decoder(ligne, l);
+            inserer.texte(0, l);
+            inserer.executer();
+        }
+    };
+
     // The work tables are committed before the FINESS question: no write stays open while the user reads it.
     qint64 correctes = 0;
     {
@@ -343,11 +355,9 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
             supprimerTable(c, table);
         c.executer(QStringLiteral("CREATE TABLE Table1 (F1 TEXT)"));
         {
-            RequeteDirecte inserer(c, QStringLiteral("INSERT INTO Table1 (F1) VALUES (?)"));
             for (std::size_t i = 0; i < lignes.size(); ++i) {
                 Ansi::decoder(lignes[i], l);
-                inserer.texte(0, l);
-                inserer.executer();
+                ++parFiness[l.mid(12, 9)];
                 for (const Bloc bloc : kBlocs) {
                     if (compte(bloc, l))
                         drapeaux[i] |= compteBit(bloc);
@@ -415,8 +425,17 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
     rapport << QString() << QStringLiteral("Total_RHS_Correct=") + nombre(correctes);
     rapport << QString() << QStringLiteral("Total_RHS_M14 mais pas 2007=") + nombre(pas2007);
 
-    const qint64 autres = compter(c, QStringLiteral("SELECT count(*) FROM Table1, ETABLISSEMENT "
-                                                    "WHERE ETABLISSEMENT.Finess <> substr(Table1.F1, 13, 9)"));
+    // The pairs of a line and an establishment row of another FINESS number: the text is bound as the line's
+    // substring would compare, an empty one for a short line.
+    qint64 autres = 0;
+    {
+        RequeteDirecte differents(c, QStringLiteral("SELECT count(*) FROM ETABLISSEMENT WHERE Finess <> ?"));
+        for (auto it = parFiness.cbegin(); it != parFiness.cend(); ++it) {
+            differents.texte(0, it.key());
+            while (differents.suivant())
+                autres += it.value() * differents.vue(0).toLongLong();
+        }
+    }
     const QString totalFiness =
         QStringLiteral("Total_RHS avec FINESS différent entre FICHIER et BASE=") + nombre(autres);
     if (autres > 0) {
@@ -429,6 +448,9 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
                                      Groupage::Interlocuteur::Reponse::Oui) != Groupage::Interlocuteur::Reponse::Oui) {
             rapport << totalFiness << QStringLiteral(" ");
             arret = 1;
+            Base::Transaction t(c);
+            ecrireLignes();
+            t.valider();
             return correctes;
         }
     }
@@ -436,6 +458,8 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
 
     // Finishing: the act catalogue, the movement key, the recoded acts, a blank for no act.
     Base::Transaction t(c);
+    if (lignesGardees)
+        ecrireLignes();
     if (sqlite3_create_function_v2(RequeteDirecte::poignee(c), "cle_mouvement", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                    nullptr, cleMouvementSql, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw Erreur(QStringLiteral("La fonction de la clé des mouvements ne peut pas être déclarée."));
