@@ -467,11 +467,12 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
         "UPDATE Table2 SET Catalogue = CASE upper(Catalogue) WHEN 'M11' THEN '0' WHEN 'M12' THEN '0' "
         "WHEN 'M13' THEN CASE WHEN CAST(substr(NumSem, 3, 4) AS INTEGER) < 2003 THEN '1' ELSE '2' END "
         "WHEN 'M14' THEN '2' WHEN 'MB4' THEN '2' ELSE Catalogue END, "
-        "IdMvt = cle_mouvement(IdSejour, Um, DateEnt || ModeEnt || Provenance || DateSor || ModeSor || Destination)"));
+        "IdMvt = cle_mouvement(IdSejour, Um, DateEnt || ModeEnt || Provenance || DateSor || ModeSor || Destination), "
+        // The blank of no act, in the same pass: the recoding reads a blank as no act, and leaves it as it is.
+        "Actes = CASE WHEN trim(coalesce(Actes, '')) = '' THEN ' ' ELSE Actes END"));
     // The recoding and the storing look rows up by movement and week.
     c.executer(QStringLiteral("CREATE INDEX Table2_Mvt ON Table2 (IdMvt, NumSem)"));
     Module1::RecoderActesTable2(*m_c);
-    c.executer(QStringLiteral("UPDATE Table2 SET Actes = ' ' WHERE trim(coalesce(Actes, '')) = ''"));
     t.valider();
     return correctes;
 }
