@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -158,57 +157,12 @@ double mediane(std::vector<double> temps)
     return temps[temps.size() / 2];
 }
 
-void outilSqlite(const QString& base, const QString& commandes)
-{
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), QStringLiteral("-bail"), base});
-    if (!p.waitForStarted(-1))
-        throw Erreur(QStringLiteral("sqlite3 ne démarre pas : %1").arg(p.errorString()));
-    p.write(commandes.toUtf8());
-    p.closeWriteChannel();
-    p.waitForFinished(-1);
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        throw Erreur(QStringLiteral("sqlite3 a échoué : %1").arg(QString::fromUtf8(p.readAllStandardError())));
-}
-
 void copierFichier(const QString& source, const QString& cible)
 {
     for (const QString& s : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
         QFile::remove(cible + s);
     if (!QFile::copy(source, cible))
         throw Erreur(QStringLiteral("copie impossible : %1 vers %2").arg(source, cible));
-}
-
-namespace {
-
-double statut(const char* cle)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith(cle))
-            return l.mid(static_cast<qsizetype>(qstrlen(cle))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
-} // namespace
-
-double memoireMo()
-{
-    return statut("VmRSS:");
-}
-
-double creteMo()
-{
-    return statut("VmHWM:");
-}
-
-void oublierCrete()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
 }
 
 } // namespace Mesures

@@ -51,17 +51,7 @@ void ligne(const char* etape, double ms, double reference);
 // The median of the times, in milliseconds.
 [[nodiscard]] double mediane(std::vector<double> temps);
 
-// Runs the sqlite3 command-line tool on the database with these commands on its standard input. Throws Erreur
-// when it cannot run or ends with an error.
-void outilSqlite(const QString& base, const QString& commandes);
-
 // A file copied whole over another (a database no connection holds). Throws Erreur.
 void copierFichier(const QString& source, const QString& cible);
-
-// Memory of the process in MB (Linux): resident now, and at its peak since the last oublierCrete() (the peak of the
-// whole run where the system cannot reset it).
-[[nodiscard]] double memoireMo();
-[[nodiscard]] double creteMo();
-void oublierCrete();
 
 } // namespace Mesures
