@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -136,6 +137,32 @@ void nouvelleBase(const QString& chemin)
 void ligne(const char* etape, double ms, double reference)
 {
     std::printf("  %-52s %10.1f ms   ratio %.2f\n", etape, ms, ms / reference);
+}
+
+QString optionBase(QStringList& arguments)
+{
+    const qsizetype i = arguments.indexOf(QStringLiteral("--base"));
+    if (i < 0 || i + 1 >= arguments.size())
+        return {};
+    const QString chemin = QFileInfo(arguments.at(i + 1)).absoluteFilePath();
+    arguments.remove(i, 2);
+    return chemin;
+}
+
+double mediane(std::vector<double> temps)
+{
+    if (temps.empty())
+        return 0;
+    std::sort(temps.begin(), temps.end());
+    return temps[temps.size() / 2];
+}
+
+void copierFichier(const QString& source, const QString& cible)
+{
+    for (const QString& s : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(cible + s);
+    if (!QFile::copy(source, cible))
+        throw Erreur(QStringLiteral("copie impossible : %1 vers %2").arg(source, cible));
 }
 
 } // namespace Mesures

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 // What the benchmarks share: timing a step, the plain dumps and CSV files that serve as their references, and
 // the printing of a step against its reference.
@@ -42,5 +43,15 @@ void nouvelleBase(const QString& chemin);
 
 // One step's line: its time and its ratio to the reference.
 void ligne(const char* etape, double ms, double reference);
+
+// The file named after "--base" among the arguments, taken out of them (its absolute path); empty without one. A
+// large database is made there once, by the benchmark or by generer_base, and kept.
+[[nodiscard]] QString optionBase(QStringList& arguments);
+
+// The median of the times, in milliseconds.
+[[nodiscard]] double mediane(std::vector<double> temps);
+
+// A file copied whole over another (a database no connection holds). Throws Erreur.
+void copierFichier(const QString& source, const QString& cible);
 
 } // namespace Mesures

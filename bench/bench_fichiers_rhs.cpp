@@ -1,6 +1,7 @@
 // RHS files of a large main database (default 100,000 weekly summaries):
 //   bench_fichiers_rhs [summaries] [graine]
-// (a) the grouped export of every summary, against a plain dump of the same rows to a file; (b) the import of
+// (a) the grouped export of every summary, against a plain dump of the same rows to a file and against the sqlite3
+// tool's dump of the export's join in its order; (b) the import of
 // that file as it is (copy, parsing, storing) into a copy of the database without movements or summaries,
 // against the sqlite3 command-line tool's .import of the same rows (a CSV of the summary columns) in one
 // transaction. Each reference is measured in the same run; the ratios are printed.
@@ -8,6 +9,7 @@
 #include "Class1.h"
 #include "Environnement.h"
 #include "Erreur.h"
+#include "ExportRHS.h"
 #include "Generateur.h"
 #include "Mesures.h"
 #include "Reglages.h"
@@ -88,6 +90,22 @@ int main(int argc, char** argv)
         std::printf("    reference: plain dump           %9.1f ms   %lld rows, %lld bytes\n", vidage, lignes,
                     QFileInfo(brut).size());
         std::printf("    ratio export / reference        %9.2f   (expected within 2)\n", export_ / vidage);
+        // The sqlite3 tool's dump of the export's own join in the export's order.
+        const QString fichierOutil = dossier.filePath(QStringLiteral("outil.txt"));
+        const QString jointure = ExportRHS::selection(4, {}, {}).sql +
+                                 QStringLiteral(" ORDER BY IdSejour COLLATE NOCASE, Um COLLATE NOCASE, NumSem "
+                                                "COLLATE NOCASE;");
+        int fin = -1;
+        const double dump = mesurer([&] {
+            QProcess p;
+            p.start(QStringLiteral("sqlite3"),
+                    {QStringLiteral("-batch"), base, QStringLiteral(".output ") + fichierOutil, jointure});
+            p.waitForFinished(-1);
+            fin = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        });
+        std::printf("    reference: sqlite3 tool's dump  %9.1f ms   same join and order, %lld bytes (exit %d)\n", dump,
+                    QFileInfo(fichierOutil).size(), fin);
+        std::printf("    ratio export / sqlite3 dump     %9.2f   (expected within 2)\n", export_ / dump);
 
         // (b) That file imported as it is into the copy.
         SansRegroupement reponses;

@@ -1,6 +1,9 @@
 // Start-up upgrades of an oldest-layout main database of N weekly summaries (default 100,000):
-//   bench_miseaniveau [résumés] [graine]
-// Prints the generator's time, then each step of a first start and of the next one.
+//   bench_miseaniveau [résumés] [graine] [--base <fichier>]
+// Times the upgrades of a first start (the columns added and completed, the stays' numbers, the indexes) against one
+// plain UPDATE that writes the same columns of every summary on a copy of the same file, then the upgrade checks of
+// the next start (medians of three). With --base, the oldest-layout database is that file (made there when it does
+// not exist, and kept; generer_base --ancienne makes one too).
 #include "Base.h"
 #include "Erreur.h"
 #include "Generateur.h"
@@ -8,40 +11,27 @@
 #include "Schema.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <functional>
 
 namespace {
 
-double mesurer(const char* etape, const std::function<void()>& f)
+// Every message of the upgrades is a failure.
+struct Silence : Groupage::Interlocuteur
 {
-    QElapsedTimer chrono;
-    chrono.start();
-    f();
-    const double s = chrono.nsecsElapsed() / 1e9;
-    std::printf("  %-28s %8.3f s\n", etape, s);
-    return s;
-}
+    QStringList messages;
+    void message(const QString& texte, const QString&, Icone) override { messages << texte; }
+};
 
-double demarrer(const QString& chemin)
+void demarrer(const QString& chemin)
 {
-    const QString chaine = Base::chaineConnexion(chemin);
-    double total = 0;
-    total += mesurer("AjouterChampsOpt", [&] { Module1::AjouterChampsOpt(chaine); });
-    total += mesurer("AjouterChampsRHS", [&] {
-        if (Module1::NombreChamps(QStringLiteral("RHS"), chemin) == 33)
-            Module1::AjouterChampsRHS(QStringLiteral("RHS"), chaine);
-    });
-    total +=
-        mesurer("AjouterNumAdminSejour", [&] { Module1::AjouterNumAdminSejour(QStringLiteral("SEJOUR"), chaine); });
-    total += mesurer("CompleterChampsRHS", [&] { Module1::CompleterChampsRHS(chaine); });
-    total += mesurer("CopierTypeActivRHS", [&] { Module1::CopierTypeActivRHS(chaine); });
-    total += mesurer("RemplirNumAdminSejour", [&] { Module1::RemplirNumAdminSejour(chaine); });
-    std::printf("  %-28s %8.3f s\n", "total", total);
-    return total;
+    Silence s;
+    Module1::AjouterChampsOpt(Base::chaineConnexion(chemin));
+    Module1::MettreANiveauBase(chemin, s);
+    if (!s.messages.isEmpty())
+        throw Erreur(s.messages.join(QLatin1Char('\n')));
 }
 
 } // namespace
@@ -49,32 +39,73 @@ double demarrer(const QString& chemin)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const Generateur::Options o = Mesures::options(app.arguments(), Mesures::Compte::Resumes);
+    QStringList args = app.arguments();
+    const QString fichierBase = Mesures::optionBase(args);
+    const Generateur::Options o = Mesures::options(args, Mesures::Compte::Resumes);
     QTemporaryDir dossier;
-    const QString chemin = dossier.path() + QStringLiteral("/Bdio.mdb");
+    const QString source = fichierBase.isEmpty() ? dossier.filePath(QStringLiteral("Ancienne.mdb")) : fichierBase;
+    const QString chemin = dossier.filePath(QStringLiteral("Bdio.mdb"));
+    const QString reference = dossier.filePath(QStringLiteral("Reference.mdb"));
     try {
-        QElapsedTimer chrono;
-        chrono.start();
-        Schema::creerAncienneBase(chemin);
-        const Generateur::Bilan b = Generateur::remplir(Base::chaineConnexion(chemin), o);
-        std::printf("Générateur : %lld patients, %lld séjours, %lld mouvements, %lld résumés en %.2f s\n", b.patients,
-                    b.sejours, b.mouvements, b.rhs, chrono.elapsed() / 1000.0);
-
-        std::printf("Premier démarrage (ancienne disposition) :\n");
-        demarrer(chemin);
-        Base::Connexion c(chemin);
-        const qlonglong restants =
-            c.valeur(QStringLiteral("SELECT (SELECT count(*) FROM RHS WHERE Diag20 IS NULL OR ZoneReservee IS NULL) + "
-                                    "(SELECT count(*) FROM SEJOUR WHERE NumAdminSejour IS NULL) + "
-                                    "(SELECT count(*) FROM RHS AS R JOIN SEJOUR AS S ON S.IdSejour = "
-                                    "substr(R.IdMvt, 1, 7) WHERE R.TypeActiv IS NOT S.TypeActiv)"))
-                .toLongLong();
-        if (restants != 0) {
-            std::fprintf(stderr, "mise à niveau incomplète : %lld lignes\n", restants);
-            return 1;
+        if (!QFileInfo::exists(source)) {
+            Schema::creerAncienneBase(source);
+            const Generateur::Bilan b = Generateur::remplir(Base::chaineConnexion(source), o);
+            std::printf("base de l'ancienne disposition : %lld patients, %lld séjours, %lld mouvements, %lld "
+                        "résumés\n",
+                        b.patients, b.sejours, b.mouvements, b.rhs);
         }
-        std::printf("Démarrage suivant :\n");
-        demarrer(chemin);
+        const qlonglong resumes =
+            Base::Connexion(source).valeur(QStringLiteral("SELECT count(*) FROM RHS")).toLongLong();
+
+        // The reference writes the same columns of every summary, once, with constants.
+        QStringList affectations;
+        for (int i = 6; i <= 20; ++i)
+            affectations << QStringLiteral("Diag%1 = '        '").arg(i);
+        affectations << QStringLiteral("ZoneReservee = '   '") << QStringLiteral("TypeActiv = '1'");
+        const QString simple = QStringLiteral("UPDATE RHS SET ") + affectations.join(QStringLiteral(", "));
+
+        std::vector<double> premiers;
+        std::vector<double> suivants;
+        std::vector<double> references;
+        for (int k = 0; k < 3; ++k) {
+            Mesures::copierFichier(source, chemin);
+            premiers.push_back(Mesures::mesurer([&] { demarrer(chemin); }));
+            {
+                const Base::Connexion c(chemin);
+                const qlonglong restants =
+                    c.valeur(QStringLiteral("SELECT (SELECT count(*) FROM RHS WHERE Diag20 IS NULL OR ZoneReservee IS "
+                                            "NULL) + (SELECT count(*) FROM SEJOUR WHERE NumAdminSejour IS NULL) + "
+                                            "(SELECT count(*) FROM RHS AS R JOIN SEJOUR AS S ON S.IdSejour = "
+                                            "substr(R.IdMvt, 1, 7) WHERE R.TypeActiv IS NOT S.TypeActiv)"))
+                        .toLongLong();
+                if (restants != 0)
+                    throw Erreur(QStringLiteral("mise à niveau incomplète : %1 lignes").arg(restants));
+            }
+            suivants.push_back(Mesures::mesurer([&] { demarrer(chemin); }));
+
+            Mesures::copierFichier(source, reference);
+            {
+                const Base::Connexion c(reference);
+                Base::Transaction t(c);
+                for (const QString& colonne : Schema::colonnesAjouteesRhs())
+                    c.executer(QStringLiteral("ALTER TABLE RHS ADD COLUMN %1 TEXT").arg(colonne));
+                t.valider();
+            }
+            references.push_back(Mesures::mesurer([&] {
+                const Base::Connexion c(reference);
+                Base::Transaction t(c);
+                c.executer(simple);
+                t.valider();
+            }));
+        }
+        const double premier = Mesures::mediane(premiers);
+        const double plain = Mesures::mediane(references);
+        std::printf("%lld résumés de l'ancienne disposition (médianes de 3)\n", resumes);
+        std::printf("  premier démarrage                      %10.1f ms\n", premier);
+        std::printf("  référence : un UPDATE de chaque résumé %10.1f ms\n", plain);
+        std::printf("  rapport                                %10.2f (objectif <= 2)\n", premier / plain);
+        std::printf("  démarrage suivant                      %10.1f ms (objectif < 50 ms)\n",
+                    Mesures::mediane(suivants));
     } catch (const Erreur& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

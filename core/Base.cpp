@@ -249,6 +249,16 @@ void installerLectureSeule(const QSqlDatabase& db)
 
 namespace Base {
 
+sqlite3* Connexion::poignee() const
+{
+    const QVariant h = db().driver()->handle();
+    sqlite3* base =
+        h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(h.constData()) : nullptr;
+    if (!base)
+        throw Erreur(QStringLiteral("Base de données inaccessible : %1").arg(m_chemin));
+    return base;
+}
+
 QString chaineConnexion(const QString& chemin)
 {
     return QStringLiteral("Data Source=") + chemin;

@@ -10,6 +10,8 @@
 
 #include <initializer_list>
 
+struct sqlite3;
+
 // Access to the program's SQLite databases. Every owner opens its own uniquely named connection on an
 // existing file, never creating one by accident.
 namespace Base {
@@ -51,6 +53,9 @@ public:
     [[nodiscard]] const QString& nom() const { return m_nom; }
     [[nodiscard]] const QString& chemin() const { return m_chemin; }
     [[nodiscard]] Acces acces() const { return m_acces; }
+    // The engine's own handle, for the SQL functions and the bulk statements that Qt cannot give; throws Erreur
+    // when the connection has none.
+    [[nodiscard]] sqlite3* poignee() const;
 
     // Prepares and runs a statement once with its bound values in order; throws Erreur on failure. A
     // statement run many times is a Requete.

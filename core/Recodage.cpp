@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <memory>
 
+#include <sqlite3.h>
+
 #include <vector>
 
 namespace {
@@ -70,20 +72,74 @@ void tenter(const std::function<void()>& instruction)
     }
 }
 
-// The fact that the summaries were recoded, kept in the main database in the transaction of the recoding: a row
-// of MAJ, whose keys are named as in the settings' section of the same name.
+// The fact that the summaries were recoded, kept in the main database in the transaction of the recoding.
 bool recodageFait(const Base::Connexion& c)
 {
-    return BaseCatalogue::tableExiste(c, QStringLiteral("MAJ")) &&
-           c.valeur(QStringLiteral("SELECT count(*) FROM MAJ WHERE Cle = ? COLLATE NOCASE AND Valeur = '1'"),
-                    {Reglages::Cle::kRecod})
-                   .toInt() > 0;
+    return Schema::versionMiseANiveau(c, Reglages::Cle::kRecod) >= 1;
 }
 
-void noterRecodage(const Base::Connexion& c)
+// recoder_actes(Actes) in SQL: the acts with every act the replacement knows replaced; the value itself when nothing
+// changes (a null stays null). Its data is the replacement.
+void recoderActesSql(sqlite3_context* contexte, int, sqlite3_value** valeurs)
 {
-    c.executer(QStringLiteral("CREATE TABLE IF NOT EXISTS MAJ (Cle TEXT PRIMARY KEY COLLATE NOCASE, Valeur TEXT)"));
-    c.executer(QStringLiteral("INSERT OR REPLACE INTO MAJ (Cle, Valeur) VALUES (?, '1')"), {Reglages::Cle::kRecod});
+    const auto* remplacer = static_cast<const Recodage::Remplacement*>(sqlite3_user_data(contexte));
+    const auto* texte = reinterpret_cast<const char16_t*>(sqlite3_value_text16(valeurs[0]));
+    if (!texte) {
+        sqlite3_result_null(contexte);
+        return;
+    }
+    const QString actes = QString::fromUtf16(texte, sqlite3_value_bytes16(valeurs[0]) / 2);
+    bool change = false;
+    const QString nouveau = Recodage::recoder(actes, *remplacer, change);
+    if (!change) {
+        sqlite3_result_value(contexte, valeurs[0]);
+        return;
+    }
+    sqlite3_result_text16(contexte, nouveau.utf16(), static_cast<int>(nouveau.size() * 2), SQLITE_TRANSIENT);
+}
+
+// recoder_actes declared on the connection for the life of the returned guard. Throws Erreur.
+auto declarerRecodage(const Base::Connexion& c, const Recodage::Remplacement& remplacer)
+{
+    sqlite3* base = c.poignee();
+    if (sqlite3_create_function_v2(base, "recoder_actes", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC,
+                                   const_cast<Recodage::Remplacement*>(&remplacer), recoderActesSql, nullptr, nullptr,
+                                   nullptr) != SQLITE_OK)
+        throw Erreur(QStringLiteral("La fonction de recodage des actes ne peut pas être déclarée."));
+    return qScopeGuard([base] {
+        sqlite3_create_function_v2(base, "recoder_actes", 1, SQLITE_UTF16, nullptr, nullptr, nullptr, nullptr, nullptr);
+    });
+}
+
+// The recoding of Table2 in two statements, each row written once: the acts of the CCAM weeks, then catalogue 2 for
+// every CCAM row of a movement that has such a week (movements compared as the engine's NOCASE, ASCII letters only,
+// as upper() folds them). False, with nothing changed, when a statement fails: the caller then goes row by row,
+// telling each failure.
+bool recoderTable2EnUnePasse(const Base::Connexion& c, const Recodage::Remplacement& remplacer)
+{
+    try {
+        const auto retirer = declarerRecodage(c, remplacer);
+        c.executer(QStringLiteral("SAVEPOINT recodage_table2_passe"));
+        try {
+            const QString ccam = QStringLiteral("CAST(Catalogue AS INTEGER) > 0 AND "
+                                                "CAST(substr(NumSem, -4) AS INTEGER) >= 2003");
+            c.executer(QStringLiteral("UPDATE Table2 SET Actes = recoder_actes(Actes) WHERE %1 AND "
+                                      "recoder_actes(Actes) IS NOT Actes COLLATE BINARY")
+                           .arg(ccam));
+            c.executer(QStringLiteral("UPDATE Table2 SET Catalogue = '2' WHERE CAST(Catalogue AS INTEGER) > 0 AND "
+                                      "Catalogue IS NOT '2' AND upper(IdMvt) IN (SELECT upper(IdMvt) FROM Table2 "
+                                      "WHERE %1)")
+                           .arg(ccam));
+            c.executer(QStringLiteral("RELEASE recodage_table2_passe"));
+            return true;
+        } catch (const Erreur&) {
+            c.executer(QStringLiteral("ROLLBACK TO recodage_table2_passe"));
+            c.executer(QStringLiteral("RELEASE recodage_table2_passe"));
+            return false;
+        }
+    } catch (const Erreur&) {
+        return false;
+    }
 }
 
 } // namespace
@@ -128,43 +184,27 @@ void RecoderActesRHS(const QString& connexionPrincipale)
         (void)Module6::EcrireIni(ini, Reglages::Section::kMaj, Reglages::Cle::kRecod, QStringLiteral("1"));
         return;
     }
-    c.executer(QStringLiteral("UPDATE RHS SET Catalogue = 2 WHERE CAST(substr(NumSem, -4) AS INTEGER) >= 2003 "
-                              "AND Catalogue = 1 AND trim(coalesce(Actes, '')) = ''"));
     if (!paires) {
+        c.executer(QStringLiteral("UPDATE RHS SET Catalogue = 2 WHERE CAST(substr(NumSem, -4) AS INTEGER) >= 2003 "
+                                  "AND Catalogue = 1 AND trim(coalesce(Actes, '')) = ''"));
         t.valider();
         return;
     }
 
-    struct Ligne
-    {
-        qint64 id;
-        QString actes;
-    };
-    std::vector<Ligne> lignes;
-    {
-        QSqlQuery q = c.executer(QStringLiteral("SELECT IdRhs, Actes FROM RHS WHERE Catalogue > 0"));
-        while (q.next())
-            lignes.push_back({q.value(0).toLongLong(), q.value(1).toString()});
-    }
-
-    // The whole act is matched and replaced, in the width of the act it replaces so that the later
-    // acts of the fixed-width text keep their place.
+    // One pass: every summary of a CCAM catalogue ends with catalogue 2 and its acts recoded, each row written once
+    // (a row that already reads so is not written at all). The acts-less ones of 2003 on are among them.
+    // The whole act is matched and replaced, in the width of the act it replaces so that the later acts of the
+    // fixed-width text keep their place.
     const Recodage::Remplacement remplacer = [&paires](const QString& piece) -> std::optional<QString> {
         const auto it = paires->constFind(cle(piece));
         if (it == paires->constEnd())
             return std::nullopt;
         return it.value().leftJustified(piece.size(), QLatin1Char(' '), true);
     };
-
-    Base::Requete maj(c, QStringLiteral("UPDATE RHS SET Actes = ? WHERE IdRhs = ?"));
-    for (const Ligne& l : lignes) {
-        bool change = false;
-        const QString nouveau = Recodage::recoder(l.actes, remplacer, change);
-        if (change)
-            maj.executer({nouveau, l.id});
-    }
-    c.executer(QStringLiteral("UPDATE RHS SET Catalogue = 2 WHERE Catalogue > 0 AND Catalogue <> 2"));
-    noterRecodage(c);
+    const auto retirer = declarerRecodage(c, remplacer);
+    c.executer(QStringLiteral("UPDATE RHS SET Actes = recoder_actes(Actes), Catalogue = 2 WHERE Catalogue > 0 AND "
+                              "(Catalogue <> 2 OR recoder_actes(Actes) IS NOT Actes COLLATE BINARY)"));
+    Schema::noterMiseANiveau(c, Reglages::Cle::kRecod, 1);
     t.valider();
 
     // The flag follows; should it not be written (a full disk, a read-only file), the next start learns from the
@@ -200,6 +240,20 @@ void RecoderActesTable2(Base::Connexion& c)
     if (!paires)
         return;
 
+    // The 7-character code is matched and overwritten; the phase after it stays.
+    const Recodage::Remplacement remplacer = [&paires](const QString& piece) -> std::optional<QString> {
+        const auto it = paires->constFind(cle(piece.left(kLongueurCode)));
+        if (it == paires->constEnd())
+            return std::nullopt;
+        QString r = piece;
+        const qsizetype n = std::min(piece.size(), it.value().size());
+        r.replace(0, n, it.value().left(n));
+        return r;
+    };
+
+    if (recoderTable2EnUnePasse(c, remplacer))
+        return;
+
     struct Ligne
     {
         QString idMvt;
@@ -217,17 +271,6 @@ void RecoderActesTable2(Base::Connexion& c)
         signaler(e);
         return;
     }
-
-    // The 7-character code is matched and overwritten; the phase after it stays.
-    const Recodage::Remplacement remplacer = [&paires](const QString& piece) -> std::optional<QString> {
-        const auto it = paires->constFind(cle(piece.left(kLongueurCode)));
-        if (it == paires->constEnd())
-            return std::nullopt;
-        QString r = piece;
-        const qsizetype n = std::min(piece.size(), it.value().size());
-        r.replace(0, n, it.value().left(n));
-        return r;
-    };
 
     // Prepared once: an import file brings a hundred thousand rows. A movement's catalogue is set once.
     std::optional<Base::Requete> majActes;

@@ -20,8 +20,8 @@ void RecoderActesRHS(const QString& connexionPrincipale);
 
 // Recodes the work table Table2 of an RHS import on the caller's open connection (rows of 2003 and
 // later, 7-character codes, phase kept), then gives catalogue 2 to the CCAM weeks (catalogue above 0) of
-// their movements; CdAM weeks stay 0. Each failing statement is told (Avis, title "Maj2") and the next one
-// still runs.
+// their movements; CdAM weeks stay 0. Done in one pass over the table where it goes through; otherwise row by row,
+// where each failing statement is told (Avis, title "Maj2") and the next one still runs.
 void RecoderActesTable2(Base::Connexion& connexion);
 
 } // namespace Module1

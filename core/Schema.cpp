@@ -265,6 +265,40 @@ template <typename F> void etape(const QString& chaine, const QString& message, 
     }
 }
 
+const QString kMessageRhs = QStringLiteral("Impossible de mettre à jour la table de RHS. ");
+const QString kMessageNumAdmin = QStringLiteral("Impossible de mettre à jour le n° administratif de séjour. ");
+
+// The completion of the RHS columns: Diag6 to Diag20 eight blanks where null, ZoneReservee three blanks everywhere;
+// rows already complete are not rewritten.
+struct Completion
+{
+    QStringList affectations;
+    QStringList nuls;
+    QVariantList valeurs;
+};
+
+Completion completion()
+{
+    const QString huit(8, QLatin1Char(' '));
+    const QString trois(3, QLatin1Char(' '));
+    Completion c;
+    for (int i = 6; i <= 20; ++i) {
+        c.affectations << QStringLiteral("Diag%1 = coalesce(Diag%1, ?)").arg(i);
+        c.nuls << QStringLiteral("Diag%1 IS NULL").arg(i);
+        c.valeurs << huit;
+    }
+    c.affectations << QStringLiteral("ZoneReservee = ?");
+    c.nuls << QStringLiteral("ZoneReservee IS NOT ?");
+    c.valeurs << trois << trois;
+    return c;
+}
+
+void remplirNumAdminSejour(const Base::Connexion& c)
+{
+    c.executer(QStringLiteral("UPDATE SEJOUR SET NumAdminSejour = printf('%!20s', IdSejour) "
+                              "WHERE NumAdminSejour IS NULL"));
+}
+
 } // namespace
 
 namespace Schema {
@@ -353,6 +387,25 @@ void creerIndex(const QString& chaineConnexion)
     }
 }
 
+int versionMiseANiveau(const Base::Connexion& c, const QString& cle)
+{
+    if (c.valeur(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'MAJ' "
+                                "COLLATE NOCASE"))
+            .toInt() == 0)
+        return 0;
+    bool ok = false;
+    const int version =
+        c.valeur(QStringLiteral("SELECT Valeur FROM MAJ WHERE Cle = ? COLLATE NOCASE"), {cle}).toString().toInt(&ok);
+    return ok && version > 0 ? version : 0;
+}
+
+void noterMiseANiveau(const Base::Connexion& c, const QString& cle, int version)
+{
+    c.executer(QStringLiteral("CREATE TABLE IF NOT EXISTS MAJ (Cle TEXT PRIMARY KEY COLLATE NOCASE, Valeur TEXT)"));
+    c.executer(QStringLiteral("INSERT OR REPLACE INTO MAJ (Cle, Valeur) VALUES (?, ?)"),
+               {cle, QString::number(version)});
+}
+
 QStringList colonnesTemps()
 {
     // They follow FauteuilR in the table: positions 15 to 26.
@@ -424,34 +477,26 @@ void AjouterChampsRHS(const QString& table, const QString& chaineConnexion)
           });
 }
 
-void AjouterNumAdminSejour(const QString& table, const QString& chaineConnexion)
+bool AjouterNumAdminSejour(const QString& table, const QString& chaineConnexion)
 {
+    bool ajoutee = false;
     etape(chaineConnexion, QStringLiteral("Impossible d'ajouter de nouveaux champs à la table %1. ").arg(table),
           [&](const Base::Connexion& c) {
-              if (!aColonne(c, table, QLatin1String(kNumAdminSejour.nom)))
+              if (!aColonne(c, table, QLatin1String(kNumAdminSejour.nom))) {
                   c.executer(ajoutColonne(table, kNumAdminSejour));
+                  ajoutee = true;
+              }
           });
+    return ajoutee;
 }
 
 void CompleterChampsRHS(const QString& chaineConnexion)
 {
-    const QString huit(8, QLatin1Char(' '));
-    const QString trois(3, QLatin1Char(' '));
-    QStringList affectations;
-    QStringList nuls;
-    QVariantList valeurs;
-    for (int i = 6; i <= 20; ++i) {
-        affectations << QStringLiteral("Diag%1 = coalesce(Diag%1, ?)").arg(i);
-        nuls << QStringLiteral("Diag%1 IS NULL").arg(i);
-        valeurs << huit;
-    }
-    affectations << QStringLiteral("ZoneReservee = ?");
-    nuls << QStringLiteral("ZoneReservee IS NOT ?");
-    valeurs << trois << trois;
-    // One pass over the table; rows already complete are not rewritten.
-    const QString sql = QStringLiteral("UPDATE RHS SET %1 WHERE %2").arg(affectations.join(", "), nuls.join(" OR "));
-    etape(chaineConnexion, QStringLiteral("Impossible de mettre à jour la table de RHS. "),
-          [&](const Base::Connexion& c) { c.executer(sql, valeurs); });
+    const Completion c = completion();
+    etape(chaineConnexion, kMessageRhs, [&](const Base::Connexion& cx) {
+        cx.executer(QStringLiteral("UPDATE RHS SET %1 WHERE %2").arg(c.affectations.join(", "), c.nuls.join(" OR ")),
+                    c.valeurs);
+    });
 }
 
 void CopierTypeActivRHS(const QString& chaineConnexion)
@@ -464,13 +509,30 @@ void CopierTypeActivRHS(const QString& chaineConnexion)
           });
 }
 
+void CompleterResumes(const QString& chaineConnexion)
+{
+    Completion c = completion();
+    // The stay's activity type where the summary has none; a summary without its stay keeps none.
+    c.affectations << QStringLiteral("TypeActiv = coalesce(TypeActiv, (SELECT S.TypeActiv FROM SEJOUR AS S "
+                                     "WHERE S.IdSejour = substr(RHS.IdMvt, 1, 7)))");
+    c.nuls << QStringLiteral("TypeActiv IS NULL");
+    etape(chaineConnexion, kMessageRhs, [&](const Base::Connexion& cx) {
+        cx.executer(QStringLiteral("UPDATE RHS SET %1 WHERE %2").arg(c.affectations.join(", "), c.nuls.join(" OR ")),
+                    c.valeurs);
+    });
+}
+
 void RemplirNumAdminSejour(const QString& chaineConnexion)
 {
-    etape(chaineConnexion, QStringLiteral("Impossible de mettre à jour le n° administratif de séjour. "),
-          [](const Base::Connexion& c) {
-              c.executer(QStringLiteral("UPDATE SEJOUR SET NumAdminSejour = printf('%!20s', IdSejour) "
-                                        "WHERE NumAdminSejour IS NULL"));
-          });
+    etape(chaineConnexion, kMessageNumAdmin, [](const Base::Connexion& c) { remplirNumAdminSejour(c); });
+}
+
+void RemplirNumAdminSejourEtNoter(const QString& chaineConnexion)
+{
+    etape(chaineConnexion, kMessageNumAdmin, [](const Base::Connexion& c) {
+        remplirNumAdminSejour(c);
+        Schema::noterMiseANiveau(c, Schema::kCompletion, 1);
+    });
 }
 
 void LireEtablissement(const QString& chaineConnexion)
@@ -531,19 +593,37 @@ void MettreANiveauBase(const QString& cheminBase, Groupage::Interlocuteur& inter
             signaler(message);
         return n;
     };
+    // A column added now is filled by this start's completion, whatever an earlier one recorded.
+    bool ajoutee = false;
     etape([&] {
-        if (nombreChamps(QStringLiteral("RHS")) == 33)
+        if (nombreChamps(QStringLiteral("RHS")) == 33) {
             AjouterChampsRHS(QStringLiteral("RHS"), connexion);
+            ajoutee = true;
+        }
     });
     // The column count does not tell the stay layouts apart (a current SEJOUR has 5 columns, an old one 4 once
     // its note column is added): the routine adds the column only where it is missing.
     etape([&] {
-        if (nombreChamps(QStringLiteral("SEJOUR")) >= 0)
-            AjouterNumAdminSejour(QStringLiteral("SEJOUR"), connexion);
+        if (nombreChamps(QStringLiteral("SEJOUR")) >= 0 && AjouterNumAdminSejour(QStringLiteral("SEJOUR"), connexion))
+            ajoutee = true;
     });
-    etape([&] { CompleterChampsRHS(connexion); });
-    etape([&] { CopierTypeActivRHS(connexion); });
-    etape([&] { RemplirNumAdminSejour(connexion); });
+    bool faite = false;
+    etape(
+        [&] { faite = !ajoutee && Schema::versionMiseANiveau(Base::Connexion(connexion), Schema::kCompletion) >= 1; });
+    if (!faite) {
+        bool complets = false;
+        etape([&] {
+            CompleterResumes(connexion);
+            complets = true;
+        });
+        // Recorded with the last step, in its transaction, once every step went through.
+        etape([&] {
+            if (complets)
+                RemplirNumAdminSejourEtNoter(connexion);
+            else
+                RemplirNumAdminSejour(connexion);
+        });
+    }
     // A file made by an earlier version lacks the newer indexes (the order of birth dates).
     etape([&] { Schema::creerIndex(connexion); });
 }

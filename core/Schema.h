@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Base.h"
 #include "Groupage.h"
 
 #include <QString>
@@ -39,6 +40,18 @@ void creerAncienneBase(const QString& chemin);
 // then left as it was.
 void creerIndex(const QString& chaineConnexion);
 
+// The one-time upgrades of the main database are recorded in the database itself, in the transaction that makes
+// them: one row of table MAJ per upgrade, its key named as in the settings' section of that name ("Recod"), its
+// value the version of that upgrade that was done (1 for the first). So a later start checks a row, whatever
+// became of the settings file, and an upgrade that grows a second version only redoes what that version adds.
+// The version done, 0 for none (no such row, no table MAJ). Throws Erreur.
+[[nodiscard]] int versionMiseANiveau(const Base::Connexion& c, const QString& cle);
+// Records the version done; must run in the upgrade's own transaction. Throws Erreur.
+void noterMiseANiveau(const Base::Connexion& c, const QString& cle, int version);
+
+// The key of the completion of the summaries and stays that the start-up upgrades fill (MettreANiveauBase).
+inline const QString kCompletion = QStringLiteral("Completion");
+
 // The search index of the patient list: an FTS5 table whose rowids are those of PATIENT, holding the trigrams,
 // case kept, of each patient's Nom, Prenom, IdPat, DateN and CodeGeo, each column followed by two
 // kFinChampRecherche. Triggers on PATIENT note every change in kTableRechercheAttente, which
@@ -73,19 +86,29 @@ void AjouterChampsOpt(const QString& chaineConnexion);
 
 // Appends the 17 columns of the current RHS layout, all or none.
 void AjouterChampsRHS(const QString& table, const QString& chaineConnexion);
-// Adds NumAdminSejour; does nothing when the table already has it.
-void AjouterNumAdminSejour(const QString& table, const QString& chaineConnexion);
+// Adds NumAdminSejour; does nothing when the table already has it. True when it was added.
+bool AjouterNumAdminSejour(const QString& table, const QString& chaineConnexion);
 // Diag6 to Diag20 become eight blanks where null; ZoneReservee three blanks everywhere.
 void CompleterChampsRHS(const QString& chaineConnexion);
 // A summary without activity type takes its stay's (the stay number is the first 7 characters of IdMvt).
 void CopierTypeActivRHS(const QString& chaineConnexion);
 // A stay without administrative number takes its stay number padded on the left to 20 characters.
 void RemplirNumAdminSejour(const QString& chaineConnexion);
+// The same, and the completion recorded in the database (Schema::kCompletion) in its transaction: the last step of
+// a completion whose other steps went through.
+void RemplirNumAdminSejourEtNoter(const QString& chaineConnexion);
+
+// The summaries completed in one pass over RHS: what CompleterChampsRHS and CopierTypeActivRHS do, each row
+// written once.
+void CompleterResumes(const QString& chaineConnexion);
 
 // The start-up upgrades of the main database at that path, in order: the 17 columns of the current RHS where it
-// has the oldest 33, NumAdminSejour, the completion of the RHS columns, the summaries' activity types, the
-// administrative stay numbers, the indexes the file lacks. A step that fails is told (its own message, no icon, the
-// program's title) and the next one still runs.
+// has the oldest 33, NumAdminSejour, the completion of the RHS columns with the summaries' activity types (one
+// pass), the administrative stay numbers, the indexes the file lacks. The completion reads every summary: once
+// done it is recorded in the database (Schema::kCompletion), and a later start only checks that record, unless a
+// column was added at this start. The writers of the program fill those columns themselves. A step that fails is
+// told (its own message, no icon, the program's title) and the next one still runs; the completion is recorded
+// only when its steps all went through.
 void MettreANiveauBase(const QString& cheminBase, Groupage::Interlocuteur& interlocuteur);
 
 // Copies the establishment's name and FINESS number from the first row of ETABLISSEMENT into section

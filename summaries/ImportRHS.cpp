@@ -246,6 +246,12 @@ ResultatImport ImportRHS::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMe
         const QString copie = Fic_Sej + QStringLiteral(".txt");
         Module6::CopierFichier(Environnement::trouverFichier(Fic_Sej), copie);
         Fic_Sej = copie;
+        // The door writes its work tables and reads them back several times: with the engine's default cache those
+        // pages go back and forth to the file system. A cache the size of the file (the memory the door already
+        // spends on its lines) and sorts kept in memory, for this connection only: it closes with the door.
+        const qint64 cache = std::max<qint64>(QFileInfo(copie).size() / 1024, 2048);
+        m_c->executer(QStringLiteral("PRAGMA cache_size = -%1").arg(cache));
+        m_c->executer(QStringLiteral("PRAGMA temp_store = MEMORY"));
 
         qint32 nbErrBloq = 0;
         qint32 nbErrNonBloq = 0;
@@ -266,7 +272,7 @@ ResultatImport ImportRHS::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMe
                 return {3, RaisonImport::Aucune, {}};
             }
             Fic_Sej = nomCopie;
-            ImporterFichierVersTable(rapport, copie, arret);
+            ImporterFichierVersTable(rapport, copie, arret, false);
             if (arret != 0)
                 return {0, RaisonImport::FinessRefuse, {}};
             const Bilan b = ImporterTableSurSejour(rapport);
@@ -274,7 +280,7 @@ ResultatImport ImportRHS::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMe
         }
         if (iMode == 1) {
             Fic_Sej = nomCopie;
-            const qint64 lignes = ImporterFichierVersTable(rapport, copie, arret);
+            const qint64 lignes = ImporterFichierVersTable(rapport, copie, arret, false);
             if (arret != 0)
                 return {0, RaisonImport::FinessRefuse, {}};
             const Bilan b = ImporterTableSurPatient(rapport, NumAdminSej, sejourNouveau);
@@ -292,7 +298,7 @@ ResultatImport ImportRHS::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMe
         }
         if (iMethode == 2) {
             Fic_Sej = nomCopie;
-            ImporterFichierVersTable(rapport, copie, arret);
+            ImporterFichierVersTable(rapport, copie, arret, true);
             if (arret != 0)
                 return {0, RaisonImport::FinessRefuse, {}};
             qsizetype lignes = 0;
@@ -309,7 +315,7 @@ ResultatImport ImportRHS::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMe
     }
 }
 
-qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& fichier, int& arret)
+qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& fichier, int& arret, bool lignesGardees)
 {
     rapport << QStringLiteral("[Import Fichier vers Table]");
     // A file of a hundred thousand lines is kept as its bytes; each pass decodes a line into one reused text.
@@ -329,6 +335,18 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
     std::vector<quint8> drapeaux(lignes.size(), 0);
     QString l;
 
+    // The lines by their FINESS number (positions 13 to 21), for the question.
+    QHash<QString, qint64> parFiness;
+    // Table1 gets the lines only where something reads them afterwards: the storing makes it again at once.
+    const auto ecrireLignes = [&] {
+        RequeteDirecte inserer(c, QStringLiteral("INSERT INTO Table1 (F1) VALUES (?)"));
+        for (const QByteArrayView ligne : lignes) {
+            Ansi::decoder(ligne, l);
+            inserer.texte(0, l);
+            inserer.executer();
+        }
+    };
+
     // The work tables are committed before the FINESS question: no write stays open while the user reads it.
     qint64 correctes = 0;
     {
@@ -337,11 +355,9 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
             supprimerTable(c, table);
         c.executer(QStringLiteral("CREATE TABLE Table1 (F1 TEXT)"));
         {
-            RequeteDirecte inserer(c, QStringLiteral("INSERT INTO Table1 (F1) VALUES (?)"));
             for (std::size_t i = 0; i < lignes.size(); ++i) {
                 Ansi::decoder(lignes[i], l);
-                inserer.texte(0, l);
-                inserer.executer();
+                ++parFiness[l.mid(12, 9)];
                 for (const Bloc bloc : kBlocs) {
                     if (compte(bloc, l))
                         drapeaux[i] |= compteBit(bloc);
@@ -409,8 +425,17 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
     rapport << QString() << QStringLiteral("Total_RHS_Correct=") + nombre(correctes);
     rapport << QString() << QStringLiteral("Total_RHS_M14 mais pas 2007=") + nombre(pas2007);
 
-    const qint64 autres = compter(c, QStringLiteral("SELECT count(*) FROM Table1, ETABLISSEMENT "
-                                                    "WHERE ETABLISSEMENT.Finess <> substr(Table1.F1, 13, 9)"));
+    // The pairs of a line and an establishment row of another FINESS number: the text is bound as the line's
+    // substring would compare, an empty one for a short line.
+    qint64 autres = 0;
+    {
+        RequeteDirecte differents(c, QStringLiteral("SELECT count(*) FROM ETABLISSEMENT WHERE Finess <> ?"));
+        for (auto it = parFiness.cbegin(); it != parFiness.cend(); ++it) {
+            differents.texte(0, it.key());
+            while (differents.suivant())
+                autres += it.value() * differents.vue(0).toLongLong();
+        }
+    }
     const QString totalFiness =
         QStringLiteral("Total_RHS avec FINESS différent entre FICHIER et BASE=") + nombre(autres);
     if (autres > 0) {
@@ -423,6 +448,9 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
                                      Groupage::Interlocuteur::Reponse::Oui) != Groupage::Interlocuteur::Reponse::Oui) {
             rapport << totalFiness << QStringLiteral(" ");
             arret = 1;
+            Base::Transaction t(c);
+            ecrireLignes();
+            t.valider();
             return correctes;
         }
     }
@@ -430,6 +458,8 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
 
     // Finishing: the act catalogue, the movement key, the recoded acts, a blank for no act.
     Base::Transaction t(c);
+    if (lignesGardees)
+        ecrireLignes();
     if (sqlite3_create_function_v2(RequeteDirecte::poignee(c), "cle_mouvement", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                    nullptr, cleMouvementSql, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw Erreur(QStringLiteral("La fonction de la clé des mouvements ne peut pas être déclarée."));
@@ -437,11 +467,12 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
         "UPDATE Table2 SET Catalogue = CASE upper(Catalogue) WHEN 'M11' THEN '0' WHEN 'M12' THEN '0' "
         "WHEN 'M13' THEN CASE WHEN CAST(substr(NumSem, 3, 4) AS INTEGER) < 2003 THEN '1' ELSE '2' END "
         "WHEN 'M14' THEN '2' WHEN 'MB4' THEN '2' ELSE Catalogue END, "
-        "IdMvt = cle_mouvement(IdSejour, Um, DateEnt || ModeEnt || Provenance || DateSor || ModeSor || Destination)"));
+        "IdMvt = cle_mouvement(IdSejour, Um, DateEnt || ModeEnt || Provenance || DateSor || ModeSor || Destination), "
+        // The blank of no act, in the same pass: the recoding reads a blank as no act, and leaves it as it is.
+        "Actes = CASE WHEN trim(coalesce(Actes, '')) = '' THEN ' ' ELSE Actes END"));
     // The recoding and the storing look rows up by movement and week.
     c.executer(QStringLiteral("CREATE INDEX Table2_Mvt ON Table2 (IdMvt, NumSem)"));
     Module1::RecoderActesTable2(*m_c);
-    c.executer(QStringLiteral("UPDATE Table2 SET Actes = ' ' WHERE trim(coalesce(Actes, '')) = ''"));
     t.valider();
     return correctes;
 }

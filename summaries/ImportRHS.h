@@ -105,10 +105,11 @@ private:
     };
     enum class Appariement { ParSejour, ParPatient };
 
-    // Loads the file into Table1, cuts its lines into Table2, asks about a FINESS number that differs from the
-    // database's and finishes the rows. arret becomes 1 when the user stops at that question.
+    // Cuts the file's lines into Table2, asks about a FINESS number that differs from the database's and finishes
+    // the rows. arret becomes 1 when the user stops at that question. Table1 holds the lines unchanged when the
+    // user stops there, or with lignesGardees; otherwise it is left empty, the storing making it again at once.
     // The number of rows left in Table2.
-    qint64 ImporterFichierVersTable(QStringList& rapport, const QString& fichier, int& arret);
+    qint64 ImporterFichierVersTable(QStringList& rapport, const QString& fichier, int& arret, bool lignesGardees);
     Bilan ImporterTableSurSejour(QStringList& rapport);
     Bilan ImporterTableSurPatient(QStringList& rapport, const QString& NumAdminSej, bool sejourNouveau);
     static void EcrireEnteteImportTable(QStringList& rapport);

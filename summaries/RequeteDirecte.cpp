@@ -2,8 +2,6 @@
 
 #include "Erreur.h"
 
-#include <QSqlDriver>
-
 #include <sqlite3.h>
 
 namespace {
@@ -45,12 +43,7 @@ const char kVide[] = "";
 
 sqlite3* RequeteDirecte::poignee(const Base::Connexion& c)
 {
-    const QVariant h = c.db().driver()->handle();
-    sqlite3* db =
-        h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(h.constData()) : nullptr;
-    if (!db)
-        throw Erreur(QStringLiteral("Base de données inaccessible : %1").arg(c.chemin()));
-    return db;
+    return c.poignee();
 }
 
 RequeteDirecte::RequeteDirecte(const Base::Connexion& c, const QString& sql) : m_db(poignee(c))

@@ -176,6 +176,22 @@ private Q_SLOTS:
         QCOMPARE(drapeau(), "");
     }
 
+    // The same week of one movement twice in a file: each line keeps its own acts, recoded or not (the storing takes
+    // the first and refuses the second).
+    void Table2_meme_semaine_deux_fois()
+    {
+        Base::Connexion(m_base).executer("CREATE TABLE Table2 (IdMvt TEXT, NumSem TEXT, Actes TEXT, Catalogue TEXT)");
+        remplir("Table2", {{"premiere", "M1", "102004", "AAAA0011", "1", "", ""},
+                           {"seconde", "M1", "102004", "CCCC0011", "1", "", ""}});
+        Base::Connexion c(m_base);
+        Module1::RecoderActesTable2(c);
+        QStringList lus;
+        QSqlQuery q = c.executer("SELECT Actes || '|' || Catalogue FROM Table2 ORDER BY rowid");
+        while (q.next())
+            lus << q.value(0).toString();
+        QCOMPARE(lus, (QStringList{"BBBB0011|2", "CCCC0011|2"}));
+    }
+
     void Table2_instruction_refusee_puis_suite()
     {
         Base::Connexion(m_base).executer("CREATE TABLE Table2 (IdMvt TEXT, NumSem TEXT, Actes TEXT, Catalogue TEXT)");

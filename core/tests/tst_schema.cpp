@@ -318,7 +318,8 @@ private Q_SLOTS:
     }
 
     // At start a failing upgrade is told as it is, without icon, and the later ones still run: an RHS of 34
-    // columns gets no column added, its completion and the type copy fail, the stays still get their number.
+    // columns gets no column added, its completion with the type copy (one pass) fails, the stays still get their
+    // number, and the completion is not recorded as done.
     void miseANiveauEchecPuisSuite()
     {
         Schema::creerAncienneBase(m_base);
@@ -335,10 +336,40 @@ private Q_SLOTS:
             QCOMPARE(m.titre, QString("Vantor"));
             QCOMPARE(m.icone, Icone::Aucune);
         }
-        QCOMPARE(debuts, (QStringList{"Impossible de mettre à jour la table de RHS",
-                                      "Impossible de mettre à jour le type d'activité"}));
+        QCOMPARE(debuts, QStringList{"Impossible de mettre à jour la table de RHS"});
         const Base::Connexion c(m_base);
         QCOMPARE(c.valeur("SELECT NumAdminSejour FROM SEJOUR").toString(), QString(18, ' ') + "12");
+        QCOMPARE(Schema::versionMiseANiveau(c, Schema::kCompletion), 0);
+    }
+
+    // The completion reads every summary: recorded in the database with its last step, it is not run again at a
+    // later start, unless that start adds a column, which it then fills whatever the record says.
+    void completionNotee()
+    {
+        ancienneBaseRemplie();
+        demarrer(m_base);
+        {
+            const Base::Connexion c(m_base);
+            QCOMPARE(Schema::versionMiseANiveau(c, Schema::kCompletion), 1);
+            // What only a writer outside the program could leave: the next start does not look for it.
+            c.executer("INSERT INTO RHS (IdMvt, NumSem) VALUES ('   1234x', '112005')");
+        }
+        demarrer(m_base);
+        QVERIFY(Base::Connexion(m_base).valeur("SELECT Diag6 IS NULL FROM RHS WHERE NumSem = '112005'").toBool());
+
+        const QString autre = m_programme->chemin("Autre.mdb");
+        QFile::rename(m_base, autre);
+        ancienneBaseRemplie();
+        {
+            const Base::Connexion c(m_base);
+            Base::Transaction t(c);
+            Schema::noterMiseANiveau(c, Schema::kCompletion, 1);
+            t.valider();
+        }
+        demarrer(m_base);
+        const Base::Connexion c(m_base);
+        QCOMPARE(c.valeur("SELECT count(*) FROM RHS WHERE Diag20 = '        ' AND ZoneReservee = '   '").toInt(), 4);
+        QCOMPARE(c.valeur("SELECT TypeActiv FROM RHS ORDER BY IdRhs").toString(), QString("1"));
     }
 
     void ajouterChampsOpt_data()

@@ -748,6 +748,8 @@ private Q_SLOTS:
         const Changes autre = {{Finess, QStringLiteral("999999999")}};
         QString fichier = p.fichier({groupee(Format::M04, QStringLiteral("032008"), autre),
                                      groupee(Format::M04, QStringLiteral("042008"), autre)});
+        const QStringList lignes = *Ansi::lireLignes(fichier);
+        QCOMPARE(lignes.size(), 2);
         InterlocuteurTest i;
         i.reponses.push_back(Groupage::Interlocuteur::Reponse::Non);
         const ResultatImport r = ImportRHS(p.chaine(), i).Import_Fic_Sejour(fichier, iMode, iMethode, {}, {});
@@ -760,6 +762,8 @@ private Q_SLOTS:
         QCOMPARE(rapport.mid(rapport.size() - 2),
                  QStringList({"Total_RHS avec FINESS différent entre FICHIER et BASE=2", " "}));
         QCOMPARE(p.lignes(QStringLiteral("SELECT NumSem, Cmc FROM RHS")), QStringList{QStringLiteral("032008|09")});
+        // The lines stay in Table1 as the file holds them.
+        QCOMPARE(p.lignes(QStringLiteral("SELECT F1 FROM Table1 ORDER BY rowid")), lignes);
     }
 
     // The entry form's road: its line, grouped by the stand-in, saved as new stores the stay, the movement under

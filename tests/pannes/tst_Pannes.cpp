@@ -289,6 +289,10 @@ private Q_SLOTS:
             << Cas{Depart::Courante, [](P& p) { return reussit([&] { Module1::CompleterChampsRHS(p.chaine()); }); }};
         QTest::newRow("type_activite_rhs")
             << Cas{Depart::Courante, [](P& p) { return reussit([&] { Module1::CopierTypeActivRHS(p.chaine()); }); }};
+        QTest::newRow("completion_resumes")
+            << Cas{Depart::Courante, [](P& p) { return reussit([&] { Module1::CompleterResumes(p.chaine()); }); }};
+        QTest::newRow("completion_notee") << Cas{
+            Depart::Courante, [](P& p) { return reussit([&] { Module1::RemplirNumAdminSejourEtNoter(p.chaine()); }); }};
         QTest::newRow("index") << Cas{Depart::SansIndex,
                                       [](P& p) { return reussit([&] { Schema::creerIndex(p.chaine()); }); }};
         // The patients written by the fill wait to be written into the search index.
