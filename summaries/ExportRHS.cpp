@@ -318,7 +318,7 @@ qint32 ExportRHS::ConstruireTable2(const Selection& source, const QString& chemi
     // Read straight from the engine: Qt's values of sixty columns a row cost more than the join itself. The row
     // still holds the values the Qt driver would give, which the line builder relies on.
     RequeteDirecte q(m_cx, source.sql + QStringLiteral(" ORDER BY IdSejour COLLATE NOCASE, Um COLLATE NOCASE, "
-                                                      "NumSem COLLATE NOCASE"));
+                                                       "NumSem COLLATE NOCASE"));
     for (int i = 0; i < source.valeurs.size(); ++i) {
         const QVariant& v = source.valeurs[i];
         if (v.typeId() == QMetaType::LongLong)
