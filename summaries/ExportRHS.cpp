@@ -5,6 +5,7 @@
 #include "FichierRemplace.h"
 #include "FichiersProteges.h"
 #include "LignesImport.h"
+#include "RequeteDirecte.h"
 #include "Version.h"
 
 #include <QFile>
@@ -314,10 +315,18 @@ qint32 ExportRHS::ConstruireTable2(const Selection& source, const QString& chemi
 {
     const bool groupee = iFmt_Grp == 0;
     // The weeks of one stay and unit follow their texts, week number first, as the files always listed them.
-    Base::Requete q(m_cx, source.sql + QStringLiteral(" ORDER BY IdSejour COLLATE NOCASE, Um COLLATE NOCASE, "
-                                                      "NumSem COLLATE NOCASE"));
-    q.executer(source.valeurs);
-    if (q.ligne().count() != kNbColonnes)
+    // Read straight from the engine: Qt's values of sixty columns a row cost more than the join itself. The row
+    // still holds the values the Qt driver would give, which the line builder relies on.
+    RequeteDirecte q(m_cx, source.sql + QStringLiteral(" ORDER BY IdSejour COLLATE NOCASE, Um COLLATE NOCASE, "
+                                                       "NumSem COLLATE NOCASE"));
+    for (int i = 0; i < source.valeurs.size(); ++i) {
+        const QVariant& v = source.valeurs[i];
+        if (v.typeId() == QMetaType::LongLong)
+            q.entier(i, v.toLongLong());
+        else
+            q.texte(i, v.toString());
+    }
+    if (q.nombreColonnes() != kNbColonnes)
         throw Erreur(QStringLiteral("La sélection de l'exportation n'a pas les colonnes attendues."));
     LotFichiers seul;
     LotFichiers& fichiers = lot ? *lot : seul;

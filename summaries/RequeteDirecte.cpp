@@ -147,3 +147,25 @@ bool RequeteDirecte::vide(int position) const
 {
     return sqlite3_column_bytes(m_st, position) == 0;
 }
+
+QVariant RequeteDirecte::valeur(int position) const
+{
+    if (position < 0 || static_cast<std::size_t>(position) >= m_lus.size())
+        throw Erreur(QStringLiteral("Colonne %1 absente de la requête.").arg(position + 1));
+    switch (sqlite3_column_type(m_st, position)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qint64>(sqlite3_column_int64(m_st, position)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_st, position));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB: {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(m_st, position));
+        return QVariant(QByteArray(p, sqlite3_column_bytes(m_st, position)));
+    }
+    default: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_st, position));
+        return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(m_st, position)));
+    }
+    }
+}

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <QVariant>
 
 #include <vector>
 
@@ -43,6 +44,9 @@ public:
     [[nodiscard]] QStringView vue(int position) const;
     // Whether the column of the current row is empty (a null included).
     [[nodiscard]] bool vide(int position) const;
+    // A column of the current row as the Qt driver gives it: a number stays a number, a null is a null text.
+    [[nodiscard]] QVariant valeur(int position) const;
+    [[nodiscard]] int nombreColonnes() const { return static_cast<int>(m_lus.size()); }
 
     // The connection's SQLite handle; throws Erreur when it has none.
     [[nodiscard]] static sqlite3* poignee(const Base::Connexion& c);
