@@ -165,4 +165,38 @@ void copierFichier(const QString& source, const QString& cible)
         throw Erreur(QStringLiteral("copie impossible : %1 vers %2").arg(source, cible));
 }
 
+namespace {
+
+double champStatutMo(const QByteArray& nom)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& l : f.readAll().split('\n')) {
+        if (l.startsWith(nom + ':'))
+            return l.mid(nom.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+} // namespace
+
+double residentMo()
+{
+    return champStatutMo("VmRSS");
+}
+
+double creteMo()
+{
+    return champStatutMo("VmHWM");
+}
+
+void remettreCrete()
+{
+    // Linux resets the peak resident size to the current one on "5".
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
 } // namespace Mesures

@@ -54,4 +54,10 @@ void ligne(const char* etape, double ms, double reference);
 // A file copied whole over another (a database no connection holds). Throws Erreur.
 void copierFichier(const QString& source, const QString& cible);
 
+// The process's resident memory now and its peak since the last remettreCrete(), in megabytes (0 where the system
+// does not tell).
+[[nodiscard]] double residentMo();
+[[nodiscard]] double creteMo();
+void remettreCrete();
+
 } // namespace Mesures

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -36,6 +37,8 @@
 
 using Mesures::ecrireCsv;
 using Mesures::mesurer;
+using Mesures::remettreCrete;
+using Mesures::residentMo;
 
 namespace {
 
@@ -233,8 +236,12 @@ int main(int argc, char* argv[])
 
         Groupage::Interlocuteur interlocuteur;
         ResultatImport r;
+        const double tailleMo = static_cast<double>(QFileInfo(fichier).size()) / (1024.0 * 1024.0);
+        remettreCrete();
+        const double avantMo = residentMo();
         const double porte = mesurer(
             [&] { r = ImportRHS(Base::chaineConnexion(cible), interlocuteur).Import_Fic_Sejour(fichier, 0, 3); });
+        const double creteApresMo = Mesures::creteMo();
         const qint64 stockes = Base::Connexion(cible).valeur(QStringLiteral("SELECT count(*) FROM RHS")).toLongLong();
         if (r.code != 0 || stockes != lignes.size())
             throw Erreur(QStringLiteral("import incomplet : %1 résumés sur %2 (%3)")
@@ -262,6 +269,9 @@ int main(int argc, char* argv[])
                 static_cast<long long>(stockes));
     std::printf("  référence sqlite3 .import  : %10.1f ms (%lld lignes)\n", import, static_cast<long long>(importes));
     std::printf("  rapport                    : %10.2f (objectif <= 2)\n", porte / import);
+    std::printf("  mémoire prise par la porte : %10.1f Mo (crête %.1f Mo, avant %.1f Mo) pour un fichier de %.1f Mo, "
+                "rapport %.2f (objectif < 2)\n",
+                creteApresMo - avantMo, creteApresMo, avantMo, tailleMo, (creteApresMo - avantMo) / tailleMo);
 
     // One summary saved as new: a new week of the first summary's movement, under its patient.
     const Base::Connexion c(source, Base::Acces::Lecture);
