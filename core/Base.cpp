@@ -8,8 +8,6 @@
 #include <QAtomicInteger>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QMutex>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
@@ -34,39 +32,6 @@ Erreur pasUneBase(const QString& chemin)
     return Erreur(QStringLiteral("Le fichier « %1 » n'est pas une base de données que le logiciel peut ouvrir "
                                  "(fichier vide ou d'un autre format) ; il est laissé tel quel.")
                       .arg(chemin));
-}
-
-// The file of each connection of this process, by the connection's name; the count per file is kept where the
-// readers of other files look.
-struct Ouvertes
-{
-    QMutex verrou;
-    QHash<QString, QString> fichierDe;
-};
-
-Ouvertes& ouvertes()
-{
-    static Ouvertes o;
-    return o;
-}
-
-void enregistrer(const QString& nom, const QString& fichier)
-{
-    Ouvertes& o = ouvertes();
-    const QMutexLocker garde(&o.verrou);
-    o.fichierDe.insert(nom, fichier);
-    BasesOuvertes::debut(fichier);
-}
-
-// The file of the connection when it was the last one of the process on it; "" otherwise.
-QString oublier(const QString& nom)
-{
-    Ouvertes& o = ouvertes();
-    const QMutexLocker garde(&o.verrou);
-    const QString fichier = o.fichierDe.take(nom);
-    if (fichier.isEmpty() || !BasesOuvertes::fin(fichier))
-        return {};
-    return fichier;
 }
 
 // A reading connection cannot write the journal back into the file: when the last connection of the process on a
@@ -359,7 +324,7 @@ Connexion::Connexion(const QString& chaineOuChemin, Acces acces)
         if (lecture)
             installerLectureSeule(db);
     }
-    enregistrer(m_nom, info.canonicalFilePath());
+    BasesOuvertes::debut(m_nom, info.canonicalFilePath());
 }
 
 Connexion::~Connexion()
@@ -370,7 +335,7 @@ Connexion::~Connexion()
             db.close();
     }
     QSqlDatabase::removeDatabase(m_nom);
-    const QString fichier = oublier(m_nom);
+    const QString fichier = BasesOuvertes::fin(m_nom);
     if (!fichier.isEmpty() && m_acces == Acces::Lecture)
         rangerJournal(fichier);
 }

@@ -3,18 +3,13 @@
 #include "Environnement.h"
 #include "Erreur.h"
 #include "Ini.h"
+#include "TexteDecimal.h"
 
 #include <wekcal.h>
 
 namespace {
 
-bool chiffres(QStringView t)
-{
-    for (QChar c : t)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
+using TexteDecimal::queDesChiffres;
 
 int nombre(QStringView t)
 {
@@ -26,7 +21,7 @@ int nombre(QStringView t)
 
 QDate lireHuitChiffres(QStringView t)
 {
-    if (t.size() != 8 || !chiffres(t))
+    if (t.size() != 8 || !queDesChiffres(t))
         return {};
     return QDate(nombre(t.mid(4, 4)), nombre(t.mid(2, 2)), nombre(t.mid(0, 2)));
 }
@@ -42,7 +37,7 @@ QDate lireDate(QStringView t)
     if (t.size() != 10 || t[2] != QLatin1Char('/') || t[5] != QLatin1Char('/'))
         return {};
     const QStringView j = t.mid(0, 2), m = t.mid(3, 2), a = t.mid(6, 4);
-    if (!chiffres(j) || !chiffres(m) || !chiffres(a))
+    if (!queDesChiffres(j) || !queDesChiffres(m) || !queDesChiffres(a))
         return {};
     return QDate(nombre(a), nombre(m), nombre(j));
 }
@@ -61,14 +56,14 @@ std::optional<QString> enHuitChiffres(QStringView t)
 
 int ordre(QStringView semaine)
 {
-    if (semaine.size() != 6 || !chiffres(semaine))
+    if (semaine.size() != 6 || !queDesChiffres(semaine))
         return -1;
     return nombre(semaine.mid(2, 4)) * 100 + nombre(semaine.mid(0, 2));
 }
 
 bool existe(QStringView semaine)
 {
-    if (semaine.size() != 6 || !chiffres(semaine))
+    if (semaine.size() != 6 || !queDesChiffres(semaine))
         return false;
     const int annee = nombre(semaine.mid(2, 4));
     const int n = nombre(semaine.mid(0, 2));
@@ -120,7 +115,7 @@ namespace Module6 {
 
 QString LundiDeSemaine(const QString& semaine, const QString& mode)
 {
-    if (semaine.size() != 6 || !chiffres(semaine) || nombre(QStringView(semaine).mid(2)) < 1)
+    if (semaine.size() != 6 || !queDesChiffres(semaine) || nombre(QStringView(semaine).mid(2)) < 1)
         throw Erreur(13, QStringLiteral("Type incompatible : « %1 » n'est pas une semaine (SSAAAA).").arg(semaine));
     const int annee = nombre(QStringView(semaine).mid(2));
     const int n = nombre(QStringView(semaine).left(2));

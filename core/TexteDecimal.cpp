@@ -40,6 +40,16 @@ bool estNumerique(QStringView texte)
     return !vue(texte).isNull();
 }
 
+bool queDesChiffres(QStringView texte)
+{
+    if (texte.isEmpty())
+        return false;
+    for (const QChar c : texte)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
 std::optional<QString> normaliser(QStringView texte)
 {
     const QStringView v = vue(texte);

@@ -16,6 +16,8 @@ inline constexpr int kChiffresMax = 20;
 // nothing else. Empty for any other text.
 [[nodiscard]] std::optional<QString> chiffres(QStringView texte);
 [[nodiscard]] bool estNumerique(QStringView texte);
+// Digits 0-9 only, at least one, no blanks.
+[[nodiscard]] bool queDesChiffres(QStringView texte);
 
 // The numeric text without blanks and leading zeros ("0" for zero); empty for a text that is not numeric.
 [[nodiscard]] std::optional<QString> normaliser(QStringView texte);

@@ -1,6 +1,7 @@
 #include "CorrectionSejour.h"
 
 #include "Base.h"
+#include "Casse.h"
 #include "FormatsRHS.h"
 #include "Semaines.h"
 
@@ -33,16 +34,6 @@ int compter(const Base::Connexion& cx, const QString& sql, const QVariantList& v
 {
     QSqlQuery q = cx.executer(sql, valeurs);
     return q.next() ? q.value(0).toInt() : 0;
-}
-
-// A key as the table compares it: ASCII letters without regard to case.
-QString cleSansCasse(const QString& cle)
-{
-    QString r = cle;
-    for (QChar& c : r)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - (u'a' - u'A'));
-    return r;
 }
 
 // One movement of the stay as the correction writes it: found by its stored key, it takes the values (the last one
@@ -180,7 +171,7 @@ CorrectionSejour::Issue CorrectionSejour::ModifierSejourMvt(const FicheSM& nouve
                 mouvements.push_back(std::move(m));
             QSet<QString> cles;
             for (const Reecriture& m : mouvements) {
-                const QString cle = cleSansCasse(m.nouvelleCle);
+                const QString cle = Casse::commeNocase(m.nouvelleCle);
                 if (cles.contains(cle)) {
                     m_interlocuteur.message(
                         QStringLiteral("Le type d'activité ne peut pas être changé : deux mouvements de l'unité "

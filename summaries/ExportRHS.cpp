@@ -6,6 +6,7 @@
 #include "FichiersProteges.h"
 #include "LignesImport.h"
 #include "RequeteDirecte.h"
+#include "TexteDecimal.h"
 #include "Version.h"
 
 #include <QFile>
@@ -145,15 +146,7 @@ QString texte(const QVariant& v)
     return t;
 }
 
-bool estNombre(const QString& t)
-{
-    if (t.isEmpty())
-        return false;
-    for (const QChar c : t)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
+using TexteDecimal::queDesChiffres;
 
 QString chiffres(qint64 n, int largeur)
 {
@@ -171,7 +164,7 @@ QString resultat(const QVariant& v, const char* champ, int largeur)
     const QString t = v.toString().trimmed();
     if (t.isEmpty())
         return chiffres(0, largeur);
-    if (!estNombre(t))
+    if (!queDesChiffres(t))
         refuserChamp(QLatin1String(champ), t, "un nombre");
     return chiffres(t.toLongLong(), largeur);
 }
@@ -294,7 +287,7 @@ ExportRHS::Ligne ExportRHS::FormaterTable1(const Rangee& r, int iFormat, bool gr
         v[Tmp1 + i] = val(cTmp1 + i).trimmed();
 
     const QString nb = val(cNbActes).trimmed();
-    if (!nb.isEmpty() && !estNombre(nb))
+    if (!nb.isEmpty() && !queDesChiffres(nb))
         refuserChamp(QStringLiteral("NbActes"), nb, "un nombre");
     const qint64 nbActes = nb.isEmpty() ? 0 : nb.toLongLong();
     v[NbActes] = chiffres(nbActes, 2);

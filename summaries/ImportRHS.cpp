@@ -1,6 +1,7 @@
 #include "ImportRHS.h"
 
 #include "Ansi.h"
+#include "Casse.h"
 #include "Environnement.h"
 #include "Erreur.h"
 #include "ExecutionGroupage.h"
@@ -126,16 +127,6 @@ bool memesValeurs(const std::optional<QSqlRecord>& a, const std::optional<QSqlRe
         if (a->value(i) != b->value(i))
             return false;
     return true;
-}
-
-// A key as the engine's NOCASE compares it: ASCII letters only fold.
-QString cleSansCasse(const QString& texte)
-{
-    QString cle = texte;
-    for (QChar& c : cle)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - (u'a' - u'A'));
-    return cle;
 }
 
 // cle_mouvement(IdSejour, Um, movement part) in SQL: the key of the summary lines, from the one function that
@@ -693,7 +684,7 @@ ImportRHS::Bilan ImportRHS::stocker(QStringList& rapport, Appariement appariemen
             if (idMvt == dernierMouvement)
                 continue;
             dernierMouvement = idMvt.toString();
-            const QString cleMouvement = cleSansCasse(dernierMouvement);
+            const QString cleMouvement = Casse::commeNocase(dernierMouvement);
             if (mouvements.contains(cleMouvement))
                 continue;
             mouvements.insert(cleMouvement);

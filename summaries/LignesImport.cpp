@@ -3,6 +3,7 @@
 #include "Base.h"
 #include "FormatsRHS.h"
 #include "Semaines.h"
+#include "TexteDecimal.h"
 
 #include <algorithm>
 
@@ -232,20 +233,12 @@ Rangee decouper(const QString& ligne, Bloc bloc)
 
 namespace {
 
-bool chiffres(QStringView t)
-{
-    if (t.isEmpty())
-        return false;
-    for (const QChar c : t)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
+using TexteDecimal::queDesChiffres;
 
 // A number as a right-aligned field holds it: digits, blanks around them allowed.
 bool nombre(QStringView t)
 {
-    return chiffres(t.trimmed());
+    return queDesChiffres(t.trimmed());
 }
 
 QString cite(QStringView t)
@@ -296,7 +289,7 @@ QString juger(const QString& ligne, Rangee& r)
     const QStringView code = r[CodeP].trimmed();
     if (code.isEmpty())
         return QStringLiteral("code de finalité (CodeP) absent.");
-    if (chiffres(code))
+    if (queDesChiffres(code))
         return QStringLiteral("code de finalité (CodeP) %1 fait de chiffres seuls.").arg(cite(code));
     const QStringView jours = r[Jours];
     if (jours.size() != 7 || std::any_of(jours.begin(), jours.end(), [](QChar c) { return c != u'0' && c != u'1'; }))
@@ -306,11 +299,11 @@ QString juger(const QString& ligne, Rangee& r)
             .arg(cite(r[NumSem]));
     if (!nombre(r[IdSejour]))
         return QStringLiteral("numéro de séjour %1 : un nombre attendu.").arg(cite(r[IdSejour]));
-    if (!chiffres(r[TypeActiv]))
+    if (!queDesChiffres(r[TypeActiv]))
         return QStringLiteral("type d'activité %1 : un chiffre attendu.").arg(cite(r[TypeActiv]));
-    if (r[Dependance].size() != 6 || !chiffres(r[Dependance]))
+    if (r[Dependance].size() != 6 || !queDesChiffres(r[Dependance]))
         return QStringLiteral("dépendance %1 : six chiffres attendus.").arg(cite(r[Dependance]));
-    if (!chiffres(r[FauteuilR]))
+    if (!queDesChiffres(r[FauteuilR]))
         return QStringLiteral("fauteuil roulant %1 : un chiffre attendu.").arg(cite(r[FauteuilR]));
     for (int i = 0; i < 12; ++i)
         if (!nombre(r[Tmp1 + i]))

@@ -14,6 +14,7 @@ struct Ouvertes
 {
     QMutex verrou;
     QHash<QString, int> parFichier;
+    QHash<QString, QString> fichierDe;
 };
 
 Ouvertes& ouvertes()
@@ -26,22 +27,24 @@ Ouvertes& ouvertes()
 
 namespace BasesOuvertes {
 
-void debut(const QString& fichierCanonique)
+void debut(const QString& connexion, const QString& fichierCanonique)
 {
     Ouvertes& o = ouvertes();
     const QMutexLocker garde(&o.verrou);
+    o.fichierDe.insert(connexion, fichierCanonique);
     ++o.parFichier[fichierCanonique];
 }
 
-bool fin(const QString& fichierCanonique)
+QString fin(const QString& connexion)
 {
     Ouvertes& o = ouvertes();
     const QMutexLocker garde(&o.verrou);
-    const auto i = o.parFichier.find(fichierCanonique);
-    if (i == o.parFichier.end() || --i.value() > 0)
-        return false;
+    const QString fichier = o.fichierDe.take(connexion);
+    const auto i = o.parFichier.find(fichier);
+    if (fichier.isEmpty() || i == o.parFichier.end() || --i.value() > 0)
+        return {};
     o.parFichier.erase(i);
-    return true;
+    return fichier;
 }
 
 bool contient(const QString& chemin)

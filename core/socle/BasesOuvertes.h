@@ -8,9 +8,10 @@
 // is checked here first.
 namespace BasesOuvertes {
 
-// A connection on the file (its canonical path) begins; ends. fin() is true when it was the last one.
-void debut(const QString& fichierCanonique);
-bool fin(const QString& fichierCanonique);
+// The connection of that name on the file (its canonical path) begins; ends, giving its file when it was the last
+// connection of the process on it ("" otherwise).
+void debut(const QString& connexion, const QString& fichierCanonique);
+[[nodiscard]] QString fin(const QString& connexion);
 
 // True when the path names one of those files (through a link or another spelling of the path too).
 [[nodiscard]] bool contient(const QString& chemin);

@@ -56,6 +56,21 @@ class TestForm2 : public QObject
         return Module6::LireIni(f->chemin("Cfg_Mvt.ini"), QLatin1String(section), QLatin1String(cle));
     }
 
+    // A new stay of P1 typed as far as "Suivant" (type, entry date and modes), each entry form the card makes kept.
+    void nouveauSejourSaisi(std::vector<std::unique_ptr<FeuilleTest>>& feuilles)
+    {
+        Fabrique<FenetreResume>::installer([&feuilles] {
+            feuilles.push_back(std::make_unique<FeuilleTest>());
+            return feuilles.back().get();
+        });
+        ouvrir("P1", 99, QString(), "124", 1, 0);
+        carte->ConnectionADO(f->chaine());
+        w<QLineEdit>("Text3")->setText(QStringLiteral("1"));
+        w<QLineEdit>("MaskEdBox1_0")->setText(QStringLiteral("05/01/2004"));
+        w<QLineEdit>("Text2_1")->setText(QStringLiteral("6"));
+        w<QLineEdit>("Text2_2")->setText(QStringLiteral("1"));
+    }
+
     // A card filled as the stay service fills it, then shown.
     void ouvrir(const QString& patient, int sejour, const QString& mvt, const QString& adm, int niveau, int reprise)
     {
@@ -415,17 +430,8 @@ private Q_SLOTS:
     void suivant()
     {
         std::vector<std::unique_ptr<FeuilleTest>> feuilles;
-        Fabrique<FenetreResume>::installer([&feuilles] {
-            feuilles.push_back(std::make_unique<FeuilleTest>());
-            return feuilles.back().get();
-        });
-        ouvrir("P1", 99, QString(), "124", 1, 0);
-        carte->ConnectionADO(f->chaine());
-        w<QLineEdit>("Text3")->setText(QStringLiteral("1"));
+        nouveauSejourSaisi(feuilles);
         w<QComboBox>("cboUM")->setEditText(QStringLiteral("U7  "));
-        w<QLineEdit>("MaskEdBox1_0")->setText(QStringLiteral("05/01/2004"));
-        w<QLineEdit>("Text2_1")->setText(QStringLiteral("6"));
-        w<QLineEdit>("Text2_2")->setText(QStringLiteral("1"));
         const QStringList avant = contenu();
         cliquer("Command1_0");
         QVERIFY(fermee());
@@ -456,16 +462,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, toucheAcces);
         std::vector<std::unique_ptr<FeuilleTest>> feuilles;
-        Fabrique<FenetreResume>::installer([&feuilles] {
-            feuilles.push_back(std::make_unique<FeuilleTest>());
-            return feuilles.back().get();
-        });
-        ouvrir("P1", 99, QString(), "124", 1, 0);
-        carte->ConnectionADO(f->chaine());
-        w<QLineEdit>("Text3")->setText(QStringLiteral("1"));
-        w<QLineEdit>("MaskEdBox1_0")->setText(QStringLiteral("05/01/2004"));
-        w<QLineEdit>("Text2_1")->setText(QStringLiteral("6"));
-        w<QLineEdit>("Text2_2")->setText(QStringLiteral("1"));
+        nouveauSejourSaisi(feuilles);
         auto* unite = w<QComboBox>("cboUM");
         const auto suivant = [&] {
             unite->setFocus();
