@@ -2,6 +2,7 @@
 
 #include "Avis.h"
 #include "BaseCatalogue.h"
+#include "Casse.h"
 #include "Environnement.h"
 #include "Ini.h"
 #include "Reglages.h"
@@ -62,16 +63,6 @@ void signaler(const Erreur& e)
                    Avis::Icone::Information);
 }
 
-// Runs one statement of the import recoding: a failure is told and the next statement still runs.
-void tenter(const std::function<void()>& instruction)
-{
-    try {
-        instruction();
-    } catch (const Erreur& e) {
-        signaler(e);
-    }
-}
-
 // The fact that the summaries were recoded, kept in the main database in the transaction of the recoding.
 bool recodageFait(const Base::Connexion& c)
 {
@@ -111,37 +102,6 @@ auto declarerRecodage(const Base::Connexion& c, const Recodage::Remplacement& re
     });
 }
 
-// The recoding of Table2 in two statements, each row written once: the acts of the CCAM weeks, then catalogue 2 for
-// every CCAM row of a movement that has such a week (movements compared as the engine's NOCASE, ASCII letters only,
-// as upper() folds them). False, with nothing changed, when a statement fails: the caller then goes row by row,
-// telling each failure.
-bool recoderTable2EnUnePasse(const Base::Connexion& c, const Recodage::Remplacement& remplacer)
-{
-    try {
-        const auto retirer = declarerRecodage(c, remplacer);
-        c.executer(QStringLiteral("SAVEPOINT recodage_table2_passe"));
-        try {
-            const QString ccam = QStringLiteral("CAST(Catalogue AS INTEGER) > 0 AND "
-                                                "CAST(substr(NumSem, -4) AS INTEGER) >= 2003");
-            c.executer(QStringLiteral("UPDATE Table2 SET Actes = recoder_actes(Actes) WHERE %1 AND "
-                                      "recoder_actes(Actes) IS NOT Actes COLLATE BINARY")
-                           .arg(ccam));
-            c.executer(QStringLiteral("UPDATE Table2 SET Catalogue = '2' WHERE CAST(Catalogue AS INTEGER) > 0 AND "
-                                      "Catalogue IS NOT '2' AND upper(IdMvt) IN (SELECT upper(IdMvt) FROM Table2 "
-                                      "WHERE %1)")
-                           .arg(ccam));
-            c.executer(QStringLiteral("RELEASE recodage_table2_passe"));
-            return true;
-        } catch (const Erreur&) {
-            c.executer(QStringLiteral("ROLLBACK TO recodage_table2_passe"));
-            c.executer(QStringLiteral("RELEASE recodage_table2_passe"));
-            return false;
-        }
-    } catch (const Erreur&) {
-        return false;
-    }
-}
-
 } // namespace
 
 namespace Recodage {
@@ -164,6 +124,77 @@ QString recoder(const QString& actes, const Remplacement& remplacer, bool& chang
         position += kLargeurActe;
     }
     return nouveau + actes.mid(position);
+}
+
+namespace {
+
+// A text as the engine's CAST(… AS INTEGER) reads it: blanks, a sign, then the digits that follow.
+qint64 entierSql(QStringView t)
+{
+    qsizetype i = 0;
+    while (i < t.size() && t[i].isSpace())
+        ++i;
+    bool negatif = false;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
+        negatif = t[i++] == u'-';
+    qint64 n = 0;
+    for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9' && n < (qint64(1) << 58); ++i)
+        n = n * 10 + (t[i].unicode() - u'0');
+    return negatif ? -n : n;
+}
+
+// A week of the CCAM: its year (the last four characters of WWYYYY) from 2003 on.
+bool semaineCcam(QStringView numSem)
+{
+    return entierSql(numSem.right(4)) >= 2003;
+}
+
+} // namespace
+
+void RecodageImport::noter(QStringView idMvt, QStringView numSem, QStringView catalogue)
+{
+    if (entierSql(catalogue) > 0 && semaineCcam(numSem))
+        m_mouvementsCcam.insert(Casse::commeNocase(idMvt.toString()));
+}
+
+void RecodageImport::lirePaires()
+{
+    try {
+        m_paires = lireRecod(kLongueurCode, kLongueurCode);
+    } catch (const Erreur& e) {
+        signaler(e);
+        m_paires.reset();
+    }
+}
+
+void RecodageImport::finir(QStringView idMvt, QStringView numSem, QString& actes, QString& catalogue) const
+{
+    const bool ccam = semaineCcam(numSem);
+    // Acts-less CCAM weeks of the old catalogue move on, with or without pairs.
+    if (ccam && entierSql(catalogue) == 1 && actes.trimmed().isEmpty())
+        catalogue = QStringLiteral("2");
+    if (!m_paires || entierSql(catalogue) <= 0)
+        return;
+    if (ccam) {
+        // The 7-character code is matched and overwritten; the phase after it stays.
+        const Remplacement remplacer = [this](const QString& piece) -> std::optional<QString> {
+            const auto it = m_paires->constFind(cle(piece.left(kLongueurCode)));
+            if (it == m_paires->constEnd())
+                return std::nullopt;
+            QString r = piece;
+            const qsizetype n = std::min(piece.size(), it.value().size());
+            r.replace(0, n, it.value().left(n));
+            return r;
+        };
+        bool change = false;
+        QString nouveau = recoder(actes, remplacer, change);
+        if (change)
+            actes = std::move(nouveau);
+    }
+    // A CdAM week (catalogue 0) of the movement keeps its catalogue: its acts are four characters wide, and a later
+    // export would read them as eight.
+    if (m_mouvementsCcam.contains(Casse::commeNocase(idMvt.toString())))
+        catalogue = QStringLiteral("2");
 }
 
 } // namespace Recodage
@@ -210,93 +241,6 @@ void RecoderActesRHS(const QString& connexionPrincipale)
     // The flag follows; should it not be written (a full disk, a read-only file), the next start learns from the
     // database that the recoding was done.
     (void)Module6::EcrireIni(ini, Reglages::Section::kMaj, Reglages::Cle::kRecod, QStringLiteral("1"));
-}
-
-void RecoderActesTable2(Base::Connexion& c)
-{
-    try {
-        if (!BaseCatalogue::tableExiste(c, QStringLiteral("Table2")))
-            return;
-    } catch (const Erreur& e) {
-        signaler(e);
-        return;
-    }
-    // One savepoint keeps the many small updates fast, inside or outside the caller's transaction.
-    tenter([&] { c.executer(QStringLiteral("SAVEPOINT recodage_table2")); });
-    const auto liberer = qScopeGuard([&] { tenter([&] { c.executer(QStringLiteral("RELEASE recodage_table2")); }); });
-
-    tenter([&] {
-        c.executer(QStringLiteral("UPDATE Table2 SET Catalogue = '2' WHERE CAST(substr(NumSem, -4) AS INTEGER) "
-                                  ">= 2003 AND CAST(Catalogue AS INTEGER) = 1 AND trim(coalesce(Actes, '')) = ''"));
-    });
-
-    std::optional<QHash<QString, QString>> paires;
-    try {
-        paires = lireRecod(kLongueurCode, kLongueurCode);
-    } catch (const Erreur& e) {
-        signaler(e);
-        return;
-    }
-    if (!paires)
-        return;
-
-    // The 7-character code is matched and overwritten; the phase after it stays.
-    const Recodage::Remplacement remplacer = [&paires](const QString& piece) -> std::optional<QString> {
-        const auto it = paires->constFind(cle(piece.left(kLongueurCode)));
-        if (it == paires->constEnd())
-            return std::nullopt;
-        QString r = piece;
-        const qsizetype n = std::min(piece.size(), it.value().size());
-        r.replace(0, n, it.value().left(n));
-        return r;
-    };
-
-    if (recoderTable2EnUnePasse(c, remplacer))
-        return;
-
-    struct Ligne
-    {
-        QString idMvt;
-        QString actes;
-        QString numSem;
-    };
-    std::vector<Ligne> lignes;
-    try {
-        QSqlQuery q = c.executer(QStringLiteral("SELECT IdMvt, Actes, NumSem FROM Table2 WHERE "
-                                                "CAST(Catalogue AS INTEGER) > 0 AND "
-                                                "CAST(substr(NumSem, -4) AS INTEGER) >= 2003"));
-        while (q.next())
-            lignes.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
-    } catch (const Erreur& e) {
-        signaler(e);
-        return;
-    }
-
-    // Prepared once: an import file brings a hundred thousand rows. A movement's catalogue is set once.
-    std::optional<Base::Requete> majActes;
-    std::optional<Base::Requete> majCatalogue;
-    tenter([&] {
-        majActes.emplace(c,
-                         QStringLiteral("UPDATE Table2 SET Actes = ? WHERE IdMvt = ? COLLATE NOCASE AND NumSem = ?"));
-    });
-    tenter([&] {
-        // A CdAM week (catalogue 0) of the movement keeps its catalogue: its acts are four characters wide, and
-        // a later export would read them as eight.
-        majCatalogue.emplace(c, QStringLiteral("UPDATE Table2 SET Catalogue = '2' WHERE IdMvt = ? COLLATE NOCASE "
-                                               "AND CAST(Catalogue AS INTEGER) > 0"));
-    });
-    QSet<QString> mouvements;
-    for (const Ligne& l : lignes) {
-        bool change = false;
-        const QString nouveau = Recodage::recoder(l.actes, remplacer, change);
-        if (change && majActes)
-            tenter([&] { majActes->executer({nouveau, l.idMvt, l.numSem}); });
-        const QString mouvement = l.idMvt.toCaseFolded();
-        if (majCatalogue && !mouvements.contains(mouvement)) {
-            mouvements.insert(mouvement);
-            tenter([&] { majCatalogue->executer({l.idMvt}); });
-        }
-    }
 }
 
 } // namespace Module1

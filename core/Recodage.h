@@ -2,7 +2,10 @@
 
 #include "Base.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
+#include <QStringView>
 
 #include <functional>
 #include <optional>
@@ -18,12 +21,6 @@ namespace Module1 {
 // is not an error: only the acts-less summaries change, and nothing is recorded. Throws Erreur.
 void RecoderActesRHS(const QString& connexionPrincipale);
 
-// Recodes the work table Table2 of an RHS import on the caller's open connection (rows of 2003 and
-// later, 7-character codes, phase kept), then gives catalogue 2 to the CCAM weeks (catalogue above 0) of
-// their movements; CdAM weeks stay 0. Done in one pass over the table where it goes through; otherwise row by row,
-// where each failing statement is told (Avis, title "Maj2") and the next one still runs.
-void RecoderActesTable2(Base::Connexion& connexion);
-
 } // namespace Module1
 
 namespace Recodage {
@@ -34,5 +31,25 @@ using Remplacement = std::function<std::optional<QString>(const QString& piece)>
 // Cuts the acts into pieces of 8 characters (at most 10, up to the first empty one) and replaces each
 // piece the function knows. The rest of the text, after the tenth piece, is kept as it is. Sets change.
 [[nodiscard]] QString recoder(const QString& actes, const Remplacement& remplacer, bool& change);
+
+// The recoding of the rows of an RHS import, applied to each row before it is written (rows of 2003 and later,
+// 7-character codes, phase kept), with catalogue 2 given to the CCAM weeks (catalogue above 0) of the movements
+// that have a CCAM week of 2003 or later; CdAM weeks stay 0. Every row is noted first, the pairs read, then each
+// row finished. Movements are compared as the engine's NOCASE compares them.
+class RecodageImport
+{
+public:
+    // A row as the parsing finished it before the recoding: its movement key, its week (WWYYYY), its catalogue.
+    void noter(QStringView idMvt, QStringView numSem, QStringView catalogue);
+    // Reads the catalogue's Recod pairs; a Recod that cannot be read is told (Avis, title "Maj2") and recodes
+    // nothing, as a catalogue without Recod.
+    void lirePaires();
+    // The acts and the catalogue of a row noted before, as the recoding leaves them.
+    void finir(QStringView idMvt, QStringView numSem, QString& actes, QString& catalogue) const;
+
+private:
+    QSet<QString> m_mouvementsCcam;
+    std::optional<QHash<QString, QString>> m_paires;
+};
 
 } // namespace Recodage

@@ -22,6 +22,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
 #include <utility>
@@ -129,37 +130,40 @@ bool memesValeurs(const std::optional<QSqlRecord>& a, const std::optional<QSqlRe
     return true;
 }
 
-// cle_mouvement(IdSejour, Um, movement part) in SQL: the key of the summary lines, from the one function that
-// builds it everywhere, for the statement that finishes every row at once.
-void cleMouvementSql(sqlite3_context* contexte, int, sqlite3_value** valeurs)
+// The catalogue code of a parsed row from its format and week (WWYYYY), as the stored summaries hold it: other
+// formats keep their text.
+QString catalogueDe(QStringView format, QStringView numSem)
 {
-    // Run on every row of Table2: the engine's UTF-8 is read and written here, ASCII without a copy through Qt.
-    QVarLengthArray<char16_t, 32> textes[3];
-    QStringView vues[3];
-    for (int i = 0; i < 3; ++i) {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(valeurs[i]));
-        if (!p)
-            continue;
-        const int n = sqlite3_value_bytes(valeurs[i]);
-        bool ascii = true;
-        textes[i].resize(n);
-        for (int k = 0; k < n && ascii; ++k) {
-            ascii = static_cast<unsigned char>(p[k]) < 0x80;
-            textes[i][k] = static_cast<char16_t>(p[k]);
-        }
-        if (!ascii) {
-            const QString t = QString::fromUtf8(p, n);
-            textes[i].clear();
-            textes[i].append(reinterpret_cast<const char16_t*>(t.utf16()), t.size());
-        }
-        vues[i] = QStringView(textes[i].constData(), textes[i].size());
-    }
-    try {
-        const QByteArray cle = FormatsRHS::cleMouvement(vues[0], vues[1], vues[2]).toUtf8();
-        sqlite3_result_text(contexte, cle.constData(), static_cast<int>(cle.size()), SQLITE_TRANSIENT);
-    } catch (const Erreur& e) {
-        sqlite3_result_error16(contexte, e.description().utf16(), static_cast<int>(e.description().size() * 2));
-    }
+    const auto est = [&format](const char* code) { return format.compare(QLatin1String(code), Qt::CaseInsensitive) == 0; };
+    if (est("M11") || est("M12"))
+        return QStringLiteral("0");
+    if (est("M13"))
+        return lireNombre(numSem.mid(2, 4)).value_or(0) < 2003 ? QStringLiteral("1") : QStringLiteral("2");
+    if (est("M14") || est("MB4"))
+        return QStringLiteral("2");
+    return format.toString();
+}
+
+// The movement key of a parsed row: the stay, the unit and the movement's dates and modes run together.
+QString cleDe(const Rangee& r)
+{
+    QString partie;
+    for (const int k : {int(DateEnt), int(ModeEnt), int(Provenance), int(DateSor), int(ModeSor), int(Destination)})
+        partie += r[k];
+    return FormatsRHS::cleMouvement(r[IdSejour], r[Um], partie);
+}
+
+// Inserts rows of every column of the work tables (and the line's number).
+QString insertionTravail(const QString& table)
+{
+    return QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(Base::identifiant(table), marques(NbColonnes + 1));
+}
+
+void lierRangee(RequeteDirecte& inserer, const Rangee& r, qint64 numero)
+{
+    for (int k = 0; k < NbColonnes; ++k)
+        inserer.texte(k, r[k]);
+    inserer.entier(NbColonnes, numero);
 }
 
 } // namespace
@@ -206,6 +210,225 @@ QStringList ImportRHS::sectionRefus(const QString& fichier) const
     return section;
 }
 
+// Stores matched rows one at a time: the summary through the unique key of its movement and week, its movement
+// once, and the activity type each stay will take. A row whose week is stored already is told apart from the same
+// week twice in the file by the summary that holds the key: stored before this import or by it.
+class ImportRHS::Stockage
+{
+public:
+    enum class Issue { Stocke, Refuse, DejaStocke };
+
+    Stockage(ImportRHS& porte, bool parSejour)
+        : m_porte(porte),
+          m_c(*porte.m_c),
+          m_parSejour(parSejour),
+          m_resume(m_c, QStringLiteral("INSERT INTO RHS (%1) VALUES (%2)")
+                            .arg(listeColonnes(colonnesRhs()), marques(colonnesRhs().size()))),
+          m_mouvement(m_c, QStringLiteral("INSERT INTO MVT (IdMvt, IdSejour, Um, DateEnt, ModeEnt, Provenance, "
+                                          "DateSor, ModeSor, Destination) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                                          "ON CONFLICT (IdMvt) DO NOTHING")),
+          m_cle(m_c, QStringLiteral("SELECT IdRhs FROM RHS WHERE IdMvt = ? AND NumSem = ?")),
+          m_avant(compter(m_c, QStringLiteral("SELECT coalesce(max(IdRhs), 0) FROM RHS")))
+    {
+    }
+
+    Issue stocker(const Rangee& r, qint64 numero)
+    {
+        static const QString kHuitBlancs(8, QLatin1Char(' '));
+        const QStringView type = r[TypeActiv];
+        bool lisible = lireNombre(type).has_value();
+        for (const int k : kNombres) {
+            const std::optional<qint64> n = lireNombre(r[k]);
+            lisible = lisible && n.has_value();
+            m_nombres[k] = n.value_or(0);
+        }
+        if (!lisible) {
+            ++bilan.refuses;
+            m_porte.refuser(numero, r[IdSejour], r[NumSem], QStringLiteral("un nombre attendu manque dans le résumé."));
+            return Issue::Refuse;
+        }
+        int position = 0;
+        for (const int k : colonnesRhs()) {
+            if (estNombre(k))
+                m_resume.entier(position++, m_nombres[k]);
+            else if (k > Diag1 + 4 && k < ZoneReservee && r[k].isEmpty())
+                m_resume.texte(position++, kHuitBlancs);
+            else
+                m_resume.texte(position++, r[k]);
+        }
+        if (!m_resume.inserer())
+            return dejaPris(r, numero);
+        m_stockes.push_back({sqlite3_last_insert_rowid(RequeteDirecte::poignee(m_c)), numero});
+        ++bilan.stockes;
+
+        const QStringView idPatient = r[IdPatient];
+        const QStringView idSejour = r[IdSejour];
+        if (m_dernierSejour == m_sejours.end() || m_dernierSejour->second.idPatient != idPatient ||
+            m_dernierSejour->second.idSejour != idSejour) {
+            QString cle = idPatient.toString();
+            cle.append(QChar(0x1F)).append(idSejour);
+            m_dernierSejour = m_sejours.find(cle);
+            if (m_dernierSejour == m_sejours.end())
+                m_dernierSejour =
+                    m_sejours.emplace(cle, Sejour{idPatient.toString(), idSejour.toString(), type.toString()}).first;
+        }
+        // A stay listed with several activity types: by stay the last in the listing's order wins, by patient the
+        // first one inserted stays.
+        if (m_parSejour ? type > m_dernierSejour->second.type : type < m_dernierSejour->second.type)
+            m_dernierSejour->second.type = type.toString();
+
+        // Movements already sent: their insert would do nothing, as the key compares them without regard to case.
+        // The rows of one movement follow each other: the last one sent is checked first.
+        const QStringView idMvt = r[IdMvt];
+        if (idMvt == m_dernierMouvement)
+            return Issue::Stocke;
+        m_dernierMouvement = idMvt.toString();
+        const QString cleMouvement = Casse::commeNocase(m_dernierMouvement);
+        if (m_mouvements.contains(cleMouvement))
+            return Issue::Stocke;
+        m_mouvements.insert(cleMouvement);
+        position = 0;
+        for (const int k : {int(IdMvt), int(IdSejour), int(Um), int(DateEnt), int(ModeEnt), int(Provenance),
+                            int(DateSor), int(ModeSor), int(Destination)})
+            m_mouvement.texte(position++, r[k]);
+        m_mouvement.executer();
+        return Issue::Stocke;
+    }
+
+    // The stays take the activity types their rows gave: updated by stay, inserted by patient (a stay that exists
+    // already keeps its row, its activity type included).
+    void ecrireSejours(const QString& NumAdminSej)
+    {
+        if (m_parSejour) {
+            Base::Requete maj(m_c, QStringLiteral("UPDATE SEJOUR SET TypeActiv = ? WHERE IdSejour = ? AND "
+                                                  "trim(NumAdminSejour) = trim(?) COLLATE NOCASE"));
+            for (const auto& [cle, sejour] : m_sejours)
+                maj.executer({*lireNombre(sejour.type), sejour.idSejour, sejour.idPatient});
+            return;
+        }
+        Base::Requete inserer(m_c, QStringLiteral("INSERT INTO SEJOUR (NumAdmin, IdSejour, TypeActiv, NumAdminSejour) "
+                                                  "VALUES (?, ?, ?, ?) ON CONFLICT (IdSejour) DO NOTHING"));
+        for (const auto& [cle, sejour] : m_sejours)
+            inserer.executer({sejour.idPatient, sejour.idSejour, *lireNombre(sejour.type), NumAdminSej});
+    }
+
+    Bilan bilan;
+
+private:
+    // The insert met the key of a stored summary: one stored by this import is the same week twice in the file
+    // (the first one stays, the second is refused and named); one stored before was taken out.
+    Issue dejaPris(const Rangee& r, qint64 numero)
+    {
+        m_cle.texte(0, r[IdMvt]);
+        m_cle.texte(1, r[NumSem]);
+        qint64 id = 0;
+        while (m_cle.suivant())
+            id = m_cle.vue(0).toLongLong();
+        if (id <= m_avant)
+            return Issue::DejaStocke;
+        const auto it = std::lower_bound(m_stockes.cbegin(), m_stockes.cend(), std::pair<qint64, qint64>{id, 0});
+        const qint64 premiere = it != m_stockes.cend() && it->first == id ? it->second : 0;
+        ++bilan.refuses;
+        m_porte.refuser(numero, r[IdSejour], r[NumSem],
+                        QStringLiteral("la même semaine du même mouvement est déjà prise à la ligne %1.")
+                            .arg(premiere > 0 ? QString::number(premiere) : QStringLiteral("?")));
+        return Issue::Refuse;
+    }
+
+    struct Sejour
+    {
+        QString idPatient;
+        QString idSejour;
+        QString type;
+    };
+
+    ImportRHS& m_porte;
+    const Base::Connexion& m_c;
+    bool m_parSejour;
+    RequeteDirecte m_resume;
+    RequeteDirecte m_mouvement;
+    RequeteDirecte m_cle;
+    // The largest summary number before this import: a key held by a larger one was stored by it.
+    qint64 m_avant;
+    // The summaries this import stored, in the order of their numbers, with their line in the user's file.
+    std::vector<std::pair<qint64, qint64>> m_stockes;
+    std::array<qint64, NbColonnes> m_nombres{};
+    std::map<QString, Sejour> m_sejours;
+    std::map<QString, Sejour>::iterator m_dernierSejour = m_sejours.end();
+    QSet<QString> m_mouvements;
+    QString m_dernierMouvement;
+};
+
+// The storing of a file by stay, row after row as the parsing finishes them: a row is stored when a stay of its
+// number has its administrative stay number. The report's counts are kept as the rows go.
+class ImportRHS::ParSejour
+{
+public:
+    explicit ParSejour(ImportRHS& porte)
+        : m_c(*porte.m_c),
+          m_stockage(porte, true),
+          m_sejour(m_c, QStringLiteral("SELECT p.IdPat FROM SEJOUR s LEFT JOIN PATIENT p ON p.IdPat = s.NumAdmin "
+                                       // Our exports write the administrative stay number left-aligned, other
+                                       // files may hold it right-aligned.
+                                       "WHERE s.IdSejour = ? AND trim(s.NumAdminSejour) = trim(?) COLLATE NOCASE"))
+    {
+    }
+
+    void ligne(const Rangee& r, qint64 numero)
+    {
+        QString sejour = r[IdSejour].toString();
+        sejour.append(QChar(0x1F)).append(r[IdPatient]);
+        auto it = m_appariements.find(sejour);
+        if (it == m_appariements.end()) {
+            m_sejour.texte(0, r[IdSejour]);
+            m_sejour.texte(1, r[IdPatient]);
+            std::optional<QString> patient;
+            while (m_sejour.suivant())
+                patient = m_sejour.colonne(0);
+            it = m_appariements.insert(sejour, patient);
+            // Patients as the database names them: a stay's patient counts once whatever the lines spell.
+            if (patient && !patient->isEmpty())
+                m_patients.insert(*patient);
+        }
+        if (!it.value())
+            return;
+        ++m_stockage.bilan.trouves;
+        if (m_stockage.stocker(r, numero) == Stockage::Issue::DejaStocke)
+            return;
+        ++m_stockage.bilan.nouveaux;
+        QString paire = r[IdPatient].toString();
+        paire.append(QChar(0x1F)).append(r[IdSejour]);
+        m_paires.insert(paire);
+        QString mouvement = Casse::commeNocase(r[IdMvt].toString());
+        for (const int k : {int(IdSejour), int(Um), int(DateEnt), int(ModeEnt), int(Provenance), int(DateSor),
+                            int(ModeSor), int(Destination)})
+            mouvement.append(QChar(0x1F)).append(r[k]);
+        m_mouvementsTrouves.insert(mouvement);
+    }
+
+    Bilan terminer(QStringList& rapport)
+    {
+        EcrireEnteteImportTable(rapport);
+        rapport << QStringLiteral("Patient_Concerne=") + nombre(static_cast<qint64>(m_patients.size()));
+        rapport << QStringLiteral("Sejour_Trouve=") + nombre(static_cast<qint64>(m_paires.size()));
+        rapport << QStringLiteral("Mouvement_Trouve=") + nombre(static_cast<qint64>(m_mouvementsTrouves.size()));
+        rapport << QStringLiteral("Rhs_Trouve=") + nombre(m_stockage.bilan.nouveaux);
+        m_stockage.ecrireSejours({});
+        return m_stockage.bilan;
+    }
+
+private:
+    const Base::Connexion& m_c;
+    Stockage m_stockage;
+    RequeteDirecte m_sejour;
+    // Each stay number and identifier of the file looked up once: the patient of the stay it matches (empty when
+    // the stay's patient is not stored), nothing when it matches no stay.
+    QHash<QString, std::optional<QString>> m_appariements;
+    QSet<QString> m_patients;
+    QSet<QString> m_paires;
+    QSet<QString> m_mouvementsTrouves;
+};
+
 ResultatImport ImportRHS::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMethode, const QString& sAnnee,
                                             const QString& NumAdminSej, bool sejourNouveau)
 {
@@ -237,12 +460,6 @@ ResultatImport ImportRHS::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMe
         const QString copie = Fic_Sej + QStringLiteral(".txt");
         Module6::CopierFichier(Environnement::trouverFichier(Fic_Sej), copie);
         Fic_Sej = copie;
-        // The door writes its work tables and reads them back several times: with the engine's default cache those
-        // pages go back and forth to the file system. A cache the size of the file (the memory the door already
-        // spends on its lines) and sorts kept in memory, for this connection only: it closes with the door.
-        const qint64 cache = std::max<qint64>(QFileInfo(copie).size() / 1024, 2048);
-        m_c->executer(QStringLiteral("PRAGMA cache_size = -%1").arg(cache));
-        m_c->executer(QStringLiteral("PRAGMA temp_store = MEMORY"));
 
         qint32 nbErrBloq = 0;
         qint32 nbErrNonBloq = 0;
@@ -263,15 +480,15 @@ ResultatImport ImportRHS::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMe
                 return {3, RaisonImport::Aucune, {}};
             }
             Fic_Sej = nomCopie;
-            ImporterFichierVersTable(rapport, copie, arret, false);
+            Bilan b;
+            ImporterFichierVersTable(rapport, copie, arret, Suite::StockageParSejour, &b);
             if (arret != 0)
                 return {0, RaisonImport::FinessRefuse, {}};
-            const Bilan b = ImporterTableSurSejour(rapport);
             return {0, RaisonImport::Aucune, {}, b.stockes, static_cast<qint64>(m_refusees.size())};
         }
         if (iMode == 1) {
             Fic_Sej = nomCopie;
-            const qint64 lignes = ImporterFichierVersTable(rapport, copie, arret, false);
+            const qint64 lignes = ImporterFichierVersTable(rapport, copie, arret, Suite::Rien);
             if (arret != 0)
                 return {0, RaisonImport::FinessRefuse, {}};
             const Bilan b = ImporterTableSurPatient(rapport, NumAdminSej, sejourNouveau);
@@ -289,7 +506,7 @@ ResultatImport ImportRHS::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMe
         }
         if (iMethode == 2) {
             Fic_Sej = nomCopie;
-            ImporterFichierVersTable(rapport, copie, arret, true);
+            ImporterFichierVersTable(rapport, copie, arret, Suite::LignesGardees);
             if (arret != 0)
                 return {0, RaisonImport::FinessRefuse, {}};
             qsizetype lignes = 0;
@@ -306,10 +523,12 @@ ResultatImport ImportRHS::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMe
     }
 }
 
-qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& fichier, int& arret, bool lignesGardees)
+qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& fichier, int& arret, Suite suite,
+                                           Bilan* bilan)
 {
     rapport << QStringLiteral("[Import Fichier vers Table]");
-    // A file of a hundred thousand lines is kept as its bytes; each pass decodes a line into one reused text.
+    // The file is kept as its bytes and cut in memory; each pass decodes a line into one reused text, and nothing
+    // is written before the FINESS question.
     const std::optional<QByteArray> octets = Ansi::lireOctets(fichier);
     if (!octets)
         throw Erreur(QStringLiteral("Le fichier « %1 » ne peut pas être lu.").arg(QDir::toNativeSeparators(fichier)));
@@ -328,89 +547,63 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
 
     // The lines by their FINESS number (positions 13 to 21), for the question.
     QHash<QString, qint64> parFiness;
-    // Table1 gets the lines only where something reads them afterwards: the storing makes it again at once.
-    const auto ecrireLignes = [&] {
-        RequeteDirecte inserer(c, QStringLiteral("INSERT INTO Table1 (F1) VALUES (?)"));
-        for (const QByteArrayView ligne : lignes) {
-            Ansi::decoder(ligne, l);
-            inserer.texte(0, l);
-            inserer.executer();
-        }
-    };
-
-    // The work tables are committed before the FINESS question: no write stays open while the user reads it.
-    qint64 correctes = 0;
-    {
-        Base::Transaction t(c);
-        for (const char* table : {"Table1", "Table2", "Table3"})
-            supprimerTable(c, table);
-        c.executer(QStringLiteral("CREATE TABLE Table1 (F1 TEXT)"));
-        {
-            for (std::size_t i = 0; i < lignes.size(); ++i) {
-                Ansi::decoder(lignes[i], l);
-                ++parFiness[l.mid(12, 9)];
-                for (const Bloc bloc : kBlocs) {
-                    if (compte(bloc, l))
-                        drapeaux[i] |= compteBit(bloc);
-                    if (prend(bloc, l))
-                        drapeaux[i] |= prendBit(bloc);
-                }
-                if (compte(Bloc::M14MB4, l) && anneeSemaine(l) != QLatin1String("2007"))
-                    drapeaux[i] |= kPas2007;
-            }
-        }
-        c.executer(creation(QStringLiteral("Table2")));
-        bool premier = true;
-        // The lines a block that ran has judged; the others are refused once the blocks are done.
-        std::vector<bool> jugees(lignes.size(), false);
+    for (std::size_t i = 0; i < lignes.size(); ++i) {
+        Ansi::decoder(lignes[i], l);
+        ++parFiness[l.mid(12, 9)];
         for (const Bloc bloc : kBlocs) {
-            const qint64 n =
-                std::count_if(drapeaux.cbegin(), drapeaux.cend(), [&](quint8 m) { return (m & compteBit(bloc)) != 0; });
-            if (n == 0)
-                continue;
-            rapport << enteteBloc(bloc) + nombre(n);
-            // A later block stages its rows in Table3, so that it judges only its own.
-            const QString cible = premier ? QStringLiteral("Table2") : QStringLiteral("Table3");
-            if (!premier) {
-                supprimerTable(c, "Table3");
-                c.executer(creation(cible));
-            }
-            {
-                RequeteDirecte inserer(c, QStringLiteral("INSERT INTO %1 VALUES (%2)")
-                                              .arg(Base::identifiant(cible), marques(NbColonnes + 1)));
-                for (std::size_t i = 0; i < lignes.size(); ++i) {
-                    if ((drapeaux[i] & prendBit(bloc)) == 0)
-                        continue;
-                    jugees[i] = true;
-                    Ansi::decoder(lignes[i], l);
-                    Rangee r = decouper(l, bloc);
-                    const QString motif = juger(l, r);
-                    if (!motif.isEmpty()) {
-                        rapport << ligneRejet(r, bloc);
-                        const auto [sejour, semaine] = sejourEtSemaine(l);
-                        refuser(numeroUtilisateur(i), sejour, semaine, motif);
-                        continue;
-                    }
-                    for (int k = 0; k < NbColonnes; ++k)
-                        inserer.texte(k, r[k]);
-                    inserer.entier(NbColonnes, numeroUtilisateur(i));
-                    inserer.executer();
-                }
-            }
-            if (!premier)
-                c.executer(QStringLiteral("INSERT INTO Table2 SELECT * FROM Table3"));
-            premier = false;
+            if (compte(bloc, l))
+                drapeaux[i] |= compteBit(bloc);
+            if (prend(bloc, l))
+                drapeaux[i] |= prendBit(bloc);
         }
-        correctes = compter(c, QStringLiteral("SELECT count(*) FROM Table2"));
-        t.valider();
+        if (compte(Bloc::M14MB4, l) && anneeSemaine(l) != QLatin1String("2007"))
+            drapeaux[i] |= kPas2007;
+    }
+
+    // The rows a block took, in the order of Table2 (block after block, each in the file's order): the line, the
+    // block that cuts it and the length its acts keep.
+    struct Prise
+    {
+        quint32 indice;
+        Bloc bloc;
+        qint32 longueurActes;
+    };
+    std::vector<Prise> prises;
+    // What the recoding needs to know of every row before it finishes any.
+    Recodage::RecodageImport recodage;
+    // The lines a block that ran has judged; the others are refused once the blocks are done.
+    std::vector<bool> jugees(lignes.size(), false);
+    for (const Bloc bloc : kBlocs) {
+        const qint64 n =
+            std::count_if(drapeaux.cbegin(), drapeaux.cend(), [&](quint8 m) { return (m & compteBit(bloc)) != 0; });
+        if (n == 0)
+            continue;
+        rapport << enteteBloc(bloc) + nombre(n);
         for (std::size_t i = 0; i < lignes.size(); ++i) {
-            if (jugees[i])
+            if ((drapeaux[i] & prendBit(bloc)) == 0)
                 continue;
+            jugees[i] = true;
             Ansi::decoder(lignes[i], l);
-            const auto [sejour, semaine] = sejourEtSemaine(l);
-            refuser(numeroUtilisateur(i), sejour, semaine, motifNonPrise(l));
+            Rangee r = decouper(l, bloc);
+            const QString motif = juger(l, r);
+            if (!motif.isEmpty()) {
+                rapport << ligneRejet(r, bloc);
+                const auto [sejour, semaine] = sejourEtSemaine(l);
+                refuser(numeroUtilisateur(i), sejour, semaine, motif);
+                continue;
+            }
+            prises.push_back({static_cast<quint32>(i), bloc, static_cast<qint32>(r[Actes].size())});
+            recodage.noter(cleDe(r), r[NumSem], catalogueDe(r[Catalogue], r[NumSem]));
         }
     }
+    for (std::size_t i = 0; i < lignes.size(); ++i) {
+        if (jugees[i])
+            continue;
+        Ansi::decoder(lignes[i], l);
+        const auto [sejour, semaine] = sejourEtSemaine(l);
+        refuser(numeroUtilisateur(i), sejour, semaine, motifNonPrise(l));
+    }
+    const auto correctes = static_cast<qint64>(prises.size());
     const qint64 pas2007 =
         std::count_if(drapeaux.cbegin(), drapeaux.cend(), [](quint8 m) { return (m & kPas2007) != 0; });
     rapport << QString() << QStringLiteral("Total_RHS_Correct=") + nombre(correctes);
@@ -429,6 +622,7 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
     }
     const QString totalFiness =
         QStringLiteral("Total_RHS avec FINESS différent entre FICHIER et BASE=") + nombre(autres);
+    bool finir = true;
     if (autres > 0) {
         const QString question =
             nombre(autres) + QStringLiteral(" RHS avec FINESS différent de celui de la base\r\n"
@@ -439,31 +633,71 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
                                      Groupage::Interlocuteur::Reponse::Oui) != Groupage::Interlocuteur::Reponse::Oui) {
             rapport << totalFiness << QStringLiteral(" ");
             arret = 1;
-            Base::Transaction t(c);
-            ecrireLignes();
-            t.valider();
-            return correctes;
+            finir = false;
         }
     }
-    rapport << totalFiness;
+    if (finir) {
+        rapport << totalFiness;
+        recodage.lirePaires();
+    }
 
-    // Finishing: the act catalogue, the movement key, the recoded acts, a blank for no act.
+    // One transaction: the work tables and, for a file, the storing are all there or none of them is. A file's rows
+    // are stored as they are finished, and kept in no work table: nothing reads them afterwards, and writing them
+    // would double what the import writes. Those of an earlier import go all the same.
     Base::Transaction t(c);
-    if (lignesGardees)
-        ecrireLignes();
-    if (sqlite3_create_function_v2(RequeteDirecte::poignee(c), "cle_mouvement", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                   nullptr, cleMouvementSql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw Erreur(QStringLiteral("La fonction de la clé des mouvements ne peut pas être déclarée."));
-    c.executer(QStringLiteral(
-        "UPDATE Table2 SET Catalogue = CASE upper(Catalogue) WHEN 'M11' THEN '0' WHEN 'M12' THEN '0' "
-        "WHEN 'M13' THEN CASE WHEN CAST(substr(NumSem, 3, 4) AS INTEGER) < 2003 THEN '1' ELSE '2' END "
-        "WHEN 'M14' THEN '2' WHEN 'MB4' THEN '2' ELSE Catalogue END, "
-        "IdMvt = cle_mouvement(IdSejour, Um, DateEnt || ModeEnt || Provenance || DateSor || ModeSor || Destination), "
-        // The blank of no act, in the same pass: the recoding reads a blank as no act, and leaves it as it is.
-        "Actes = CASE WHEN trim(coalesce(Actes, '')) = '' THEN ' ' ELSE Actes END"));
-    // The recoding and the storing look rows up by movement and week.
-    c.executer(QStringLiteral("CREATE INDEX Table2_Mvt ON Table2 (IdMvt, NumSem)"));
-    Module1::RecoderActesTable2(*m_c);
+    for (const char* table : {"Table1", "Table2", "Table3"})
+        supprimerTable(c, table);
+    const bool stockage = finir && suite == Suite::StockageParSejour;
+    // Table1 keeps the lines as the file holds them when the user stopped, and for a correction.
+    if (!finir || suite == Suite::LignesGardees) {
+        c.executer(QStringLiteral("CREATE TABLE Table1 (F1 TEXT)"));
+        RequeteDirecte inserer(c, QStringLiteral("INSERT INTO Table1 (F1) VALUES (?)"));
+        for (const QByteArrayView ligne : lignes) {
+            Ansi::decoder(ligne, l);
+            inserer.texte(0, l);
+            inserer.executer();
+        }
+    }
+    std::optional<RequeteDirecte> table2;
+    if (!stockage) {
+        c.executer(creation(QStringLiteral("Table2")));
+        table2.emplace(c, insertionTravail(QStringLiteral("Table2")));
+    }
+    std::optional<ParSejour> parSejour;
+    if (stockage)
+        parSejour.emplace(*this);
+    {
+        QString catalogue;
+        QString idMvt;
+        QString actes;
+        for (const Prise& p : prises) {
+            Ansi::decoder(lignes[p.indice], l);
+            Rangee r = decouper(l, p.bloc);
+            r[Actes] = r[Actes].first(p.longueurActes);
+            if (finir) {
+                // The act catalogue, the movement key, a blank for no act, then the recoded acts.
+                catalogue = catalogueDe(r[Catalogue], r[NumSem]);
+                idMvt = cleDe(r);
+                actes = r[Actes].trimmed().isEmpty() ? QStringLiteral(" ") : r[Actes].toString();
+                recodage.finir(idMvt, r[NumSem], actes, catalogue);
+                r[Catalogue] = catalogue;
+                r[IdMvt] = idMvt;
+                r[Actes] = actes;
+            }
+            const qint64 numero = numeroUtilisateur(p.indice);
+            if (table2) {
+                lierRangee(*table2, r, numero);
+                table2->executer();
+            }
+            if (parSejour)
+                parSejour->ligne(r, numero);
+        }
+    }
+    if (parSejour) {
+        const Bilan b = parSejour->terminer(rapport);
+        if (bilan)
+            *bilan = b;
+    }
     t.valider();
     return correctes;
 }
@@ -471,17 +705,6 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
 void ImportRHS::EcrireEnteteImportTable(QStringList& rapport)
 {
     rapport << QStringLiteral("[Import Table vers Table]");
-}
-
-ImportRHS::Bilan ImportRHS::ImporterTableSurSejour(QStringList& rapport)
-{
-    return stocker(rapport, Appariement::ParSejour, {}, false);
-}
-
-ImportRHS::Bilan ImportRHS::ImporterTableSurPatient(QStringList& rapport, const QString& NumAdminSej,
-                                                    bool sejourNouveau)
-{
-    return stocker(rapport, Appariement::ParPatient, NumAdminSej, sejourNouveau);
 }
 
 void ImportRHS::verifierSejours(QStringList& rapport, bool sejourNouveau, Bilan& b)
@@ -545,183 +768,54 @@ void ImportRHS::verifierSejours(QStringList& rapport, bool sejourNouveau, Bilan&
     }
 }
 
-ImportRHS::Bilan ImportRHS::stocker(QStringList& rapport, Appariement appariement, const QString& NumAdminSej,
-                                    bool sejourNouveau)
+ImportRHS::Bilan ImportRHS::ImporterTableSurPatient(QStringList& rapport, const QString& NumAdminSej,
+                                                    bool sejourNouveau)
 {
     EcrireEnteteImportTable(rapport);
     const Base::Connexion& c = *m_c;
-    const bool parSejour = appariement == Appariement::ParSejour;
-    Bilan b;
     // All or nothing: a failure leaves the database as it was before the storing.
     Base::Transaction t(c);
     supprimerTable(c, "Table1");
     supprimerTable(c, "Table3");
     c.executer(creation(QStringLiteral("Table1")));
-    // Every row copied as it stands (the engine moves the records whole), then the rows that match nothing taken
-    // out: the matching rows in their order, for a fraction of what a filtered copy costs.
+    // Every row copied as it stands (the engine moves the records whole), then the rows that match no patient taken
+    // out. Identifiers are stored completed to 20 with blanks, or without them.
     const qint64 copies = c.executer(QStringLiteral("INSERT INTO Table1 SELECT * FROM Table2")).numRowsAffected();
-    const QString correspond =
-        parSejour
-            // Our exports write the administrative stay number left-aligned, other files may hold it right-aligned.
-            ? QStringLiteral("EXISTS (SELECT 1 FROM SEJOUR s WHERE s.IdSejour = t.IdSejour AND "
-                             "trim(s.NumAdminSejour) = trim(t.IdPatient) COLLATE NOCASE)")
-            // Identifiers are stored completed to 20 with blanks, or without them.
-            : QStringLiteral("EXISTS (SELECT 1 FROM PATIENT p WHERE p.IdPat IN (t.IdPatient, rtrim(t.IdPatient)) "
-                             "AND CAST(p.Sexe AS TEXT) = t.Sexe AND p.DateN = t.DateN)");
-    b.trouves =
-        copies - c.executer(QStringLiteral("DELETE FROM Table1 AS t WHERE NOT ") + correspond).numRowsAffected();
+    Stockage stockage(*this, false);
+    Bilan& b = stockage.bilan;
+    b.trouves = copies - c.executer(QStringLiteral("DELETE FROM Table1 AS t WHERE NOT EXISTS (SELECT 1 FROM PATIENT p "
+                                                   "WHERE p.IdPat IN (t.IdPatient, rtrim(t.IdPatient)) AND "
+                                                   "CAST(p.Sexe AS TEXT) = t.Sexe AND p.DateN = t.DateN)"))
+                             .numRowsAffected();
     rapport << QStringLiteral("Patient_Concerne=") +
-                   nombre(compter(c, parSejour ? QStringLiteral("SELECT count(DISTINCT p.IdPat) FROM (SELECT DISTINCT "
-                                                                "IdSejour, trim(IdPatient) AS Adm FROM Table1) t JOIN "
-                                                                "SEJOUR s ON s.IdSejour = t.IdSejour AND "
-                                                                "trim(s.NumAdminSejour) = t.Adm COLLATE NOCASE JOIN "
-                                                                "PATIENT p ON p.IdPat = s.NumAdmin")
-                                               : QStringLiteral("SELECT count(DISTINCT IdPatient) FROM Table1")));
-    if (!parSejour)
-        verifierSejours(rapport, sejourNouveau, b);
+                   nombre(compter(c, QStringLiteral("SELECT count(DISTINCT IdPatient) FROM Table1")));
+    verifierSejours(rapport, sejourNouveau, b);
     b.nouveaux = b.trouves - b.autrePatient -
                  c.executer(QStringLiteral("DELETE FROM Table1 WHERE EXISTS (SELECT 1 FROM RHS r WHERE "
                                            "r.IdMvt = Table1.IdMvt AND r.NumSem = Table1.NumSem)"))
                      .numRowsAffected();
-
     rapport << QStringLiteral("Sejour_Trouve=") +
-                   nombre(compter(c, parSejour ? QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT IdPatient, "
-                                                                "IdSejour FROM Table1)")
-                                               : QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT IdPatient, "
-                                                                "IdSejour, TypeActiv FROM Table1)")));
+                   nombre(compter(c, QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT IdPatient, IdSejour, "
+                                                    "TypeActiv FROM Table1)")));
     rapport << QStringLiteral("Mouvement_Trouve=") +
                    nombre(compter(c, QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT IdSejour, IdMvt, Um, "
                                                     "DateEnt, ModeEnt, Provenance, DateSor, ModeSor, Destination "
                                                     "FROM Table1)")));
     rapport << QStringLiteral("Rhs_Trouve=") + nombre(b.nouveaux);
-
-    // A stay listed with several activity types: by stay the last in the listing's order wins, by patient
-    // the first one inserted stays.
-    struct Sejour
     {
-        QString idPatient;
-        QString idSejour;
-        QString type;
-    };
-    std::map<QString, Sejour> sejours;
-    // Rows refused by the key of RHS: the same week of one movement earlier in the file.
-    struct Doublon
-    {
-        qint64 numero;
-        QString idMvt;
-        QString numSem;
-        QString idSejour;
-    };
-    std::vector<Doublon> doublons;
-    {
-        const std::vector<int>& colonnes = colonnesRhs();
-        RequeteDirecte mouvement(c,
-                                 QStringLiteral("INSERT INTO MVT (IdMvt, IdSejour, Um, DateEnt, ModeEnt, Provenance, "
-                                                "DateSor, ModeSor, Destination) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "
-                                                "ON CONFLICT (IdMvt) DO NOTHING"));
-        RequeteDirecte resume(
-            c,
-            QStringLiteral("INSERT INTO RHS (%1) VALUES (%2)").arg(listeColonnes(colonnes), marques(colonnes.size())));
         QStringList toutes;
         for (int k = 0; k < NbColonnes; ++k)
             toutes << nom(k);
         toutes << QLatin1String(kNumLigne);
         RequeteDirecte lire(c, QStringLiteral("SELECT %1 FROM Table1 ORDER BY rowid").arg(toutes.join(u',')));
-        static const QString kHuitBlancs(8, QLatin1Char(' '));
-        // Movements already sent: their insert would do nothing, as the key compares them without regard to case.
-        // The rows of one movement follow each other: the last one sent is checked first.
-        QSet<QString> mouvements;
-        QString dernierMouvement;
-        std::map<QString, Sejour>::iterator dernierSejour = sejours.end();
-        std::array<qint64, NbColonnes> nombres{};
+        Rangee r;
         while (lire.suivant()) {
-            const QStringView type = lire.vue(TypeActiv);
-            bool lisible = lireNombre(type).has_value();
-            for (const int k : kNombres) {
-                const std::optional<qint64> n = lireNombre(lire.vue(k));
-                lisible = lisible && n.has_value();
-                nombres[k] = n.value_or(0);
-            }
-            if (!lisible) {
-                ++b.refuses;
-                refuser(lire.vue(NbColonnes).toLongLong(), lire.vue(IdSejour), lire.vue(NumSem),
-                        QStringLiteral("un nombre attendu manque dans le résumé."));
-                continue;
-            }
-            int position = 0;
-            for (const int k : colonnes) {
-                if (estNombre(k))
-                    resume.entier(position++, nombres[k]);
-                else if (k > Diag1 + 4 && k < ZoneReservee && lire.vide(k))
-                    resume.texte(position++, kHuitBlancs);
-                else
-                    resume.copier(position++, lire, k);
-            }
-            // The same week twice: the first one is stored, the second refused by the stored key itself.
-            if (!resume.inserer()) {
-                ++b.refuses;
-                doublons.push_back({lire.vue(NbColonnes).toLongLong(), lire.colonne(IdMvt), lire.colonne(NumSem),
-                                    lire.colonne(IdSejour)});
-                continue;
-            }
-            ++b.stockes;
-
-            const QStringView idPatient = lire.vue(IdPatient);
-            const QStringView idSejour = lire.vue(IdSejour);
-            if (dernierSejour == sejours.end() || dernierSejour->second.idPatient != idPatient ||
-                dernierSejour->second.idSejour != idSejour) {
-                QString cle = idPatient.toString();
-                cle.append(QChar(0x1F)).append(idSejour);
-                dernierSejour = sejours.find(cle);
-                if (dernierSejour == sejours.end())
-                    dernierSejour =
-                        sejours.emplace(cle, Sejour{idPatient.toString(), idSejour.toString(), type.toString()}).first;
-            }
-            if (parSejour ? type > dernierSejour->second.type : type < dernierSejour->second.type)
-                dernierSejour->second.type = type.toString();
-
-            const QStringView idMvt = lire.vue(IdMvt);
-            if (idMvt == dernierMouvement)
-                continue;
-            dernierMouvement = idMvt.toString();
-            const QString cleMouvement = Casse::commeNocase(dernierMouvement);
-            if (mouvements.contains(cleMouvement))
-                continue;
-            mouvements.insert(cleMouvement);
-            position = 0;
-            for (const int k : {static_cast<int>(IdMvt), static_cast<int>(IdSejour), static_cast<int>(Um),
-                                static_cast<int>(DateEnt), static_cast<int>(ModeEnt), static_cast<int>(Provenance),
-                                static_cast<int>(DateSor), static_cast<int>(ModeSor), static_cast<int>(Destination)})
-                mouvement.copier(position++, lire, k);
-            mouvement.executer();
+            for (int k = 0; k < NbColonnes; ++k)
+                r[k] = lire.vue(k);
+            (void)stockage.stocker(r, lire.vue(NbColonnes).toLongLong());
         }
     }
-    if (!doublons.empty()) {
-        // The first row of that movement and week in the order of storing is the one stored.
-        c.executer(QStringLiteral("CREATE INDEX Table1_Mvt ON Table1 (IdMvt, NumSem)"));
-        Base::Requete premier(c, QStringLiteral("SELECT %1 FROM Table1 WHERE IdMvt = ? AND NumSem = ? ORDER BY rowid "
-                                                "LIMIT 1")
-                                     .arg(QLatin1String(kNumLigne)));
-        for (const Doublon& d : doublons) {
-            premier.executer({d.idMvt, d.numSem});
-            const qint64 n = premier.suivant() ? premier.valeur(0).toLongLong() : 0;
-            refuser(d.numero, d.idSejour, d.numSem,
-                    QStringLiteral("la même semaine du même mouvement est déjà prise à la ligne %1.")
-                        .arg(n > 0 ? QString::number(n) : QStringLiteral("?")));
-        }
-    }
-    if (parSejour) {
-        Base::Requete maj(c, QStringLiteral("UPDATE SEJOUR SET TypeActiv = ? WHERE IdSejour = ? AND "
-                                            "trim(NumAdminSejour) = trim(?) COLLATE NOCASE"));
-        for (const auto& [cle, sejour] : sejours)
-            maj.executer({*lireNombre(sejour.type), sejour.idSejour, sejour.idPatient});
-    } else {
-        // A stay that exists already keeps its row, its activity type included.
-        Base::Requete inserer(c, QStringLiteral("INSERT INTO SEJOUR (NumAdmin, IdSejour, TypeActiv, NumAdminSejour) "
-                                                "VALUES (?, ?, ?, ?) ON CONFLICT (IdSejour) DO NOTHING"));
-        for (const auto& [cle, sejour] : sejours)
-            inserer.executer({sejour.idPatient, sejour.idSejour, *lireNombre(sejour.type), NumAdminSej});
-    }
+    stockage.ecrireSejours(NumAdminSej);
     t.valider();
     return b;
 }

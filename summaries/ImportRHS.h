@@ -68,8 +68,9 @@ struct OrigineLignes
 };
 
 // The one door through which weekly summaries enter the main database: a file of grouped RHS lines of the
-// work folder is parsed into the work table Table2, then stored by stay (a file), by patient (a summary saved
-// as new) or written over the stored summary (a correction). Every step appends to one import report, which
+// work folder is cut in memory, then its rows stored by stay as they are finished (a file, in one transaction
+// with no work table), or written to the work table Table2 and stored from there by patient (a summary saved as
+// new) or written over the stored summary (a correction). Every step appends to one import report, which
 // is written beside the input at every return. Works on its own connection to the main database.
 class ImportRHS
 {
@@ -96,24 +97,29 @@ private:
     // What the storing found and wrote.
     struct Bilan
     {
-        qint64 trouves = 0;      // rows of Table2 that matched a stay or a patient
+        qint64 trouves = 0;      // rows that matched a stay or a patient
         qint64 nouveaux = 0;     // of those, rows of weeks not stored yet
         qint64 stockes = 0;      // summaries stored
         qint64 refuses = 0;      // rows that could not be stored
         qint64 autrePatient = 0; // rows refused since their stay belongs to another patient
         QString idSejour;        // the stay a new one was stored under
     };
-    enum class Appariement { ParSejour, ParPatient };
 
-    // Cuts the file's lines into Table2, asks about a FINESS number that differs from the database's and finishes
-    // the rows. arret becomes 1 when the user stops at that question. Table1 holds the lines unchanged when the
-    // user stops there, or with lignesGardees; otherwise it is left empty, the storing making it again at once.
-    // The number of rows left in Table2.
-    qint64 ImporterFichierVersTable(QStringList& rapport, const QString& fichier, int& arret, bool lignesGardees);
-    Bilan ImporterTableSurSejour(QStringList& rapport);
+    // What the parsing does with its finished rows, in its one transaction: Table2 (a summary saved as new), the
+    // storing by stay without any work table (a file), or Table2 and Table1 keeping the file's lines unchanged (a
+    // correction).
+    enum class Suite { Rien, StockageParSejour, LignesGardees };
+    class Stockage;
+    class ParSejour;
+
+    // Cuts the file's lines in memory, asks about a FINESS number that differs from the database's, then finishes
+    // the rows and does what the suite asks in one transaction. arret becomes 1 when the user stops at that
+    // question: Table1 then holds the lines unchanged and Table2 the rows unfinished. The number of rows the
+    // blocks accepted; bilan is what the storing by stay did.
+    qint64 ImporterFichierVersTable(QStringList& rapport, const QString& fichier, int& arret, Suite suite,
+                                    Bilan* bilan = nullptr);
     Bilan ImporterTableSurPatient(QStringList& rapport, const QString& NumAdminSej, bool sejourNouveau);
     static void EcrireEnteteImportTable(QStringList& rapport);
-    Bilan stocker(QStringList& rapport, Appariement appariement, const QString& NumAdminSej, bool sejourNouveau);
     // Summaries saved as new, before anything is stored: a line whose stay another patient holds is taken out
     // and named in the report; a new stay whose number was taken meanwhile takes the next free one.
     void verifierSejours(QStringList& rapport, bool sejourNouveau, Bilan& b);

@@ -165,13 +165,37 @@ private Q_SLOTS:
         QCOMPARE(drapeau(), "");
     }
 
+    // The rows of an import, noted then finished one by one as the door writes them.
+    static QList<Cas> finir(const QList<Cas>& cas)
+    {
+        Recodage::RecodageImport recodage;
+        for (const Cas& k : cas)
+            recodage.noter(QString::fromLatin1(k.idMvt), QString::fromLatin1(k.numSem), k.catalogue.toString());
+        recodage.lirePaires();
+        QList<Cas> finis = cas;
+        for (Cas& k : finis) {
+            QString actes = k.actes.toString();
+            QString catalogue = k.catalogue.toString();
+            recodage.finir(QString::fromLatin1(k.idMvt), QString::fromLatin1(k.numSem), actes, catalogue);
+            k.actes = actes;
+            k.catalogue = catalogue;
+        }
+        return finis;
+    }
+
+    static void comparer(const QList<Cas>& finis, const QList<Cas>& cas)
+    {
+        for (qsizetype i = 0; i < cas.size(); ++i) {
+            QVERIFY2(finis[i].actes.toString() == cas[i].actesAttendus.toString(),
+                     qPrintable(QStringLiteral("%1 : %2").arg(cas[i].nom, finis[i].actes.toString())));
+            QVERIFY2(finis[i].catalogue.toString() == cas[i].catalogueAttendu.toString(),
+                     qPrintable(QStringLiteral("%1 : catalogue %2").arg(cas[i].nom, finis[i].catalogue.toString())));
+        }
+    }
+
     void Table2_recode()
     {
-        Base::Connexion(m_base).executer("CREATE TABLE Table2 (IdMvt TEXT, NumSem TEXT, Actes TEXT, Catalogue TEXT)");
-        remplir("Table2", kCasTable2);
-        Base::Connexion c(m_base);
-        Module1::RecoderActesTable2(c);
-        verifier("Table2", kCasTable2, true);
+        comparer(finir(kCasTable2), kCasTable2);
         QVERIFY(Avis::vus().empty());
         QCOMPARE(drapeau(), "");
     }
@@ -180,35 +204,13 @@ private Q_SLOTS:
     // the first and refuses the second).
     void Table2_meme_semaine_deux_fois()
     {
-        Base::Connexion(m_base).executer("CREATE TABLE Table2 (IdMvt TEXT, NumSem TEXT, Actes TEXT, Catalogue TEXT)");
-        remplir("Table2", {{"premiere", "M1", "102004", "AAAA0011", "1", "", ""},
-                           {"seconde", "M1", "102004", "CCCC0011", "1", "", ""}});
-        Base::Connexion c(m_base);
-        Module1::RecoderActesTable2(c);
-        QStringList lus;
-        QSqlQuery q = c.executer("SELECT Actes || '|' || Catalogue FROM Table2 ORDER BY rowid");
-        while (q.next())
-            lus << q.value(0).toString();
-        QCOMPARE(lus, (QStringList{"BBBB0011|2", "CCCC0011|2"}));
+        comparer(finir({{"premiere", "M1", "102004", "AAAA0011", "1", "BBBB0011", "2"},
+                        {"seconde", "M1", "102004", "CCCC0011", "1", "CCCC0011", "2"}}),
+                 {{"premiere", "M1", "102004", "AAAA0011", "1", "BBBB0011", "2"},
+                  {"seconde", "M1", "102004", "CCCC0011", "1", "CCCC0011", "2"}});
     }
 
-    void Table2_instruction_refusee_puis_suite()
-    {
-        Base::Connexion(m_base).executer("CREATE TABLE Table2 (IdMvt TEXT, NumSem TEXT, Actes TEXT, Catalogue TEXT)");
-        remplir("Table2", kCasTable2);
-        Base::Connexion(m_base).executer("CREATE TRIGGER panne BEFORE UPDATE OF Actes ON Table2 WHEN "
-                                         "NEW.IdMvt = 'M2' BEGIN SELECT RAISE(ABORT, 'panne'); END");
-        Base::Connexion c(m_base);
-        Module1::RecoderActesTable2(c);
-        QCOMPARE(Avis::vus().size(), std::size_t(1));
-        QCOMPARE(Avis::vus().front().titre, "Maj2");
-        QVERIFY(Avis::vus().front().texte.contains("\r\n"));
-        QList<Cas> attendus = kCasTable2;
-        attendus[2].actesAttendus = attendus[2].actes;
-        verifier("Table2", attendus, true);
-    }
-
-    // A Recod that cannot be read is told like any failed statement; the acts stay as they were.
+    // A Recod that cannot be read is told once; the acts stay as they were, the acts-less weeks still move on.
     void Table2_Recod_illisible()
     {
         const QList<Cas> cas = {
@@ -218,22 +220,10 @@ private Q_SLOTS:
         m_cat->executer("DROP TABLE Recod");
         m_cat->executer("CREATE TABLE Recod (Ancien TEXT, Nouveau TEXT)");
         m_cat->executer("INSERT INTO Recod VALUES ('AAAA0010', 'BBBB0010')");
-        Base::Connexion(m_base).executer("CREATE TABLE Table2 (IdMvt TEXT, NumSem TEXT, Actes TEXT, Catalogue TEXT)");
-        remplir("Table2", cas);
-        Base::Connexion c(m_base);
-        Module1::RecoderActesTable2(c);
+        comparer(finir(cas), cas);
         QCOMPARE(Avis::vus().size(), std::size_t(1));
         QCOMPARE(Avis::vus().front().titre, "Maj2");
         QCOMPARE(Avis::vus().front().icone, Avis::Icone::Information);
-        verifier("Table2", cas, true);
-    }
-
-    void Table2_absente()
-    {
-        Base::Connexion c(m_base);
-        Module1::RecoderActesTable2(c);
-        QVERIFY(Avis::vus().empty());
-        QVERIFY(!BaseCatalogue::tableExiste(c, "Table2"));
     }
 };
 

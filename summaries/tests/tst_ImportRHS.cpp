@@ -144,6 +144,8 @@ private Q_SLOTS:
         InterlocuteurTest i;
         Class1 service(i);
         service.ConnAdo(p.chaine());
+        // Work tables of an earlier import are left behind by the one before.
+        p.cx->executer(QStringLiteral("CREATE TABLE Table2 (F1 TEXT)"));
         const ResultatImport r = service.Import_Fic_Sejour(fichier, 0, 3);
         QCOMPARE(r.code, qint16(0));
         QCOMPARE(fichier, QStringLiteral("$rhs.grp.txt"));
@@ -190,10 +192,16 @@ private Q_SLOTS:
         };
         QCOMPARE(p.rapport(), attendu);
         QCOMPARE(OutilsTest::lireOctets(p.temp() + QStringLiteral("/$rhs.err")), *Ansi::encoderLignes(attendu));
+        QCOMPARE(p.nombre(QStringLiteral("SELECT count(*) FROM RHS")), qint64(0));
+        // A file's rows are stored as they are finished: no work table is left, not even an earlier import's.
+        for (const QString& table : {QStringLiteral("Table1"), QStringLiteral("Table2"), QStringLiteral("Table3")})
+            QVERIFY2(!BaseCatalogue::tableExiste(*p.cx, table), qPrintable(table));
+
+        // The same lines saved from the entry form go through the same cut and finishing into Table2.
+        QString autre = p.fichier(fichierMixte());
+        (void)service.Import_Fic_Sejour(autre, 1, 1, {}, {});
         QCOMPARE(p.lignes(QStringLiteral("SELECT * FROM Table2 ORDER BY rowid")),
                  *Ansi::lireLignes(QStringLiteral(VANTOR_TEST_DATA "/mixte.table2")));
-        QCOMPARE(p.nombre(QStringLiteral("SELECT count(*) FROM Table1")), qint64(0));
-        QCOMPARE(p.nombre(QStringLiteral("SELECT count(*) FROM RHS")), qint64(0));
     }
 
     // A row of each block is judged on its own cut, and on what the export could write back: the first reason
