@@ -3,8 +3,9 @@
 // (a) the grouped export of every summary, against a plain dump of the same rows to a file and against the sqlite3
 // tool's dump of the export's join in its order; (b) the import of
 // that file as it is (copy, parsing, storing) into a copy of the database without movements or summaries,
-// against the sqlite3 command-line tool's .import of the same rows (a CSV of the summary columns) in one
-// transaction. Each reference is measured in the same run; the ratios are printed.
+// against the sqlite3 command-line tool's .import of the same rows (a CSV of the summary columns) into the summary
+// table of an empty database, with its key and index, in one transaction. Each reference is measured in the same run;
+// the ratios are printed.
 #include "Base.h"
 #include "Class1.h"
 #include "Environnement.h"
@@ -116,25 +117,20 @@ int main(int argc, char** argv)
         });
         const qint64 stockes = Base::Connexion(copie).valeur(QStringLiteral("SELECT count(*) FROM RHS")).toLongLong();
 
+        // Into the summary table itself, with its key and its index, as the import stores them.
         const QString csv = dossier.filePath(QStringLiteral("rhs.csv"));
-        ecrireCsv(base, QStringLiteral("SELECT * FROM RHS"), csv, 1);
+        ecrireCsv(base, QStringLiteral("SELECT * FROM RHS ORDER BY IdRhs"), csv);
         const QString cible = dossier.filePath(QStringLiteral("Outil.db"));
         Schema::creerBaseCourante(cible);
-        {
-            const Base::Connexion c(cible);
-            c.executer(QStringLiteral("CREATE TABLE RHS_CSV AS SELECT * FROM RHS WHERE 0"));
-            c.executer(QStringLiteral("ALTER TABLE RHS_CSV DROP COLUMN IdRhs"));
-        }
         int sortie = -1;
         const double outil = mesurer([&] {
             QProcess p;
-            p.start(QStringLiteral("sqlite3"), {cible, QStringLiteral(".mode csv"),
-                                                QStringLiteral(".import ") + csv + QStringLiteral(" RHS_CSV")});
+            p.start(QStringLiteral("sqlite3"),
+                    {cible, QStringLiteral(".mode csv"), QStringLiteral(".import ") + csv + QStringLiteral(" RHS")});
             p.waitForFinished(-1);
             sortie = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
         });
-        const qint64 importes =
-            Base::Connexion(cible).valeur(QStringLiteral("SELECT count(*) FROM RHS_CSV")).toLongLong();
+        const qint64 importes = Base::Connexion(cible).valeur(QStringLiteral("SELECT count(*) FROM RHS")).toLongLong();
         std::printf("\n(b) import as it is (No)            %9.1f ms   %lld summaries stored; %s\n", import_, stockes,
                     qPrintable(reponses.messages.join(QStringLiteral(" / "))));
         std::printf("    reference: sqlite3 .import      %9.1f ms   %lld rows (exit %d)\n", outil, importes, sortie);

@@ -10,6 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+
+#include <unistd.h>
 
 namespace {
 
@@ -98,6 +103,32 @@ void CopierFichier(const QString& source, const QString& cible)
 
 void CopierFichierRef(const QString& source, const QString& cible)
 {
+    CopierFichier(source, cible);
+}
+
+void CopierFichierTravail(const QString& source, const QString& cible)
+{
+    const QFileInfo s(source);
+    const QFileInfo c(cible);
+    if (s.isFile() && !(c.exists() && s.canonicalFilePath() == c.canonicalFilePath())) {
+        BasesOuvertes::verifier(source);
+        // The link takes a name of its own beside the target, then replaces the target in one rename.
+        const QByteArray depuis = QFile::encodeName(source);
+        for (int essai = 0; essai < 8; ++essai) {
+            const QByteArray lien = QFile::encodeName(
+                cible +
+                QStringLiteral(".%1.lien").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+            if (::link(depuis.constData(), lien.constData()) != 0) {
+                if (errno == EEXIST)
+                    continue;
+                break;
+            }
+            if (::rename(lien.constData(), QFile::encodeName(cible).constData()) == 0)
+                return;
+            ::unlink(lien.constData());
+            break;
+        }
+    }
     CopierFichier(source, cible);
 }
 

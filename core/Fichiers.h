@@ -16,6 +16,11 @@ namespace Module6 {
 void CopierFichier(const QString& source, const QString& cible);
 void CopierFichierRef(const QString& source, const QString& cible);
 
+// The same for a work file the program wrote itself and only ever replaces whole: the target becomes a second
+// name of the source's data where the file system allows it, which costs no copy, else a copy. The older target is
+// replaced at once either way. Throws Erreur as CopierFichier does.
+void CopierFichierTravail(const QString& source, const QString& cible);
+
 // True when a file (not a folder) of that path exists, whatever the case of its name.
 [[nodiscard]] bool FichierExiste(const QString& chemin);
 

@@ -1,7 +1,10 @@
 // The Windows-1252 codec and its line reader: one byte, one character, and what decodes encodes back to the
-// same bytes; lines cut and joined again give the same lines; the bytes and the text cut at any line end agree.
+// same bytes; lines cut and joined again give the same lines; the bytes and the text cut at any line end agree, and
+// so do the lines read a piece at a time.
 #include "Ansi.h"
 #include "Cible.h"
+
+#include <QBuffer>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille)
 {
@@ -23,5 +26,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
         EXIGER(!morceaux[i].contains('\r') && !morceaux[i].contains('\n'));
         EXIGER(Ansi::decoder(morceaux[i].toByteArray()) == toutes[static_cast<qsizetype>(i)]);
     }
+    // Read a piece at a time, the lines are the same whatever the size of the pieces.
+    QByteArray copie = o;
+    QBuffer tampon(&copie);
+    tampon.open(QIODevice::ReadOnly);
+    Ansi::LecteurLignes lecteur(tampon, static_cast<qsizetype>(taille % 7) + 1);
+    std::size_t n = 0;
+    QByteArrayView ligne;
+    while (lecteur.suivante(ligne)) {
+        EXIGER(n < morceaux.size() && ligne == morceaux[n]);
+        ++n;
+    }
+    EXIGER(n == morceaux.size());
     return 0;
 }

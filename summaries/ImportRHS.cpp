@@ -1,6 +1,7 @@
 #include "ImportRHS.h"
 
 #include "Ansi.h"
+#include "BasesOuvertes.h"
 #include "Casse.h"
 #include "Environnement.h"
 #include "Erreur.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -134,7 +136,9 @@ bool memesValeurs(const std::optional<QSqlRecord>& a, const std::optional<QSqlRe
 // formats keep their text.
 QString catalogueDe(QStringView format, QStringView numSem)
 {
-    const auto est = [&format](const char* code) { return format.compare(QLatin1String(code), Qt::CaseInsensitive) == 0; };
+    const auto est = [&format](const char* code) {
+        return format.compare(QLatin1String(code), Qt::CaseInsensitive) == 0;
+    };
     if (est("M11") || est("M12"))
         return QStringLiteral("0");
     if (est("M13"))
@@ -219,9 +223,7 @@ public:
     enum class Issue { Stocke, Refuse, DejaStocke };
 
     Stockage(ImportRHS& porte, bool parSejour)
-        : m_porte(porte),
-          m_c(*porte.m_c),
-          m_parSejour(parSejour),
+        : m_porte(porte), m_c(*porte.m_c), m_parSejour(parSejour),
           m_resume(m_c, QStringLiteral("INSERT INTO RHS (%1) VALUES (%2)")
                             .arg(listeColonnes(colonnesRhs()), marques(colonnesRhs().size()))),
           m_mouvement(m_c, QStringLiteral("INSERT INTO MVT (IdMvt, IdSejour, Um, DateEnt, ModeEnt, Provenance, "
@@ -365,8 +367,7 @@ class ImportRHS::ParSejour
 {
 public:
     explicit ParSejour(ImportRHS& porte)
-        : m_c(*porte.m_c),
-          m_stockage(porte, true),
+        : m_c(*porte.m_c), m_stockage(porte, true),
           m_sejour(m_c, QStringLiteral("SELECT p.IdPat FROM SEJOUR s LEFT JOIN PATIENT p ON p.IdPat = s.NumAdmin "
                                        // Our exports write the administrative stay number left-aligned, other
                                        // files may hold it right-aligned.
@@ -458,7 +459,8 @@ ResultatImport ImportRHS::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMe
                              .arg(QDir::toNativeSeparators(cheminRap)));
 
         const QString copie = Fic_Sej + QStringLiteral(".txt");
-        Module6::CopierFichier(Environnement::trouverFichier(Fic_Sej), copie);
+        // The door's input is a work file the program wrote: its copy costs no second writing of the lines.
+        Module6::CopierFichierTravail(Environnement::trouverFichier(Fic_Sej), copie);
         Fic_Sej = copie;
 
         qint32 nbErrBloq = 0;
@@ -527,85 +529,96 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
                                            Bilan* bilan)
 {
     rapport << QStringLiteral("[Import Fichier vers Table]");
-    // The file is kept as its bytes and cut in memory; each pass decodes a line into one reused text, and nothing
-    // is written before the FINESS question.
-    const std::optional<QByteArray> octets = Ansi::lireOctets(fichier);
-    if (!octets)
-        throw Erreur(QStringLiteral("Le fichier « %1 » ne peut pas être lu.").arg(QDir::toNativeSeparators(fichier)));
-    // Files come from every system: CR LF, LF or a CR alone end a line. Empty lines at the end are no lines.
-    std::vector<QByteArrayView> lignes = Ansi::decouperOctetsToutesFins(*octets);
-    while (!lignes.empty() && lignes.back().trimmed().isEmpty())
-        lignes.pop_back();
     const Base::Connexion& c = *m_c;
     constexpr Bloc kBlocs[] = {Bloc::M11, Bloc::M12M13, Bloc::M14MB4};
-    // What the blocks count and take of each line, read in the first pass.
-    enum : quint8 { kPas2007 = 1 << 6 };
-    const auto compteBit = [](Bloc bloc) { return quint8(1 << static_cast<int>(bloc)); };
-    const auto prendBit = [](Bloc bloc) { return quint8(1 << (3 + static_cast<int>(bloc))); };
-    std::vector<quint8> drapeaux(lignes.size(), 0);
+    const auto rang = [](Bloc bloc) { return static_cast<std::size_t>(bloc); };
     QString l;
 
-    // The lines by their FINESS number (positions 13 to 21), for the question.
-    QHash<QString, qint64> parFiness;
-    for (std::size_t i = 0; i < lignes.size(); ++i) {
-        Ansi::decoder(lignes[i], l);
-        ++parFiness[l.mid(12, 9)];
-        for (const Bloc bloc : kBlocs) {
-            if (compte(bloc, l))
-                drapeaux[i] |= compteBit(bloc);
-            if (prend(bloc, l))
-                drapeaux[i] |= prendBit(bloc);
-        }
-        if (compte(Bloc::M14MB4, l) && anneeSemaine(l) != QLatin1String("2007"))
-            drapeaux[i] |= kPas2007;
-    }
+    // The file is read again for each pass, never held whole: a file of a million lines costs the memory of its
+    // rows' places, not of its text. Files come from every system: CR LF, LF or a CR alone end a line.
+    const auto parcourir = [&fichier](const std::function<bool(QByteArrayView)>& ligne) {
+        BasesOuvertes::verifier(fichier);
+        QFile f(fichier);
+        if (!f.open(QIODevice::ReadOnly))
+            throw Erreur(
+                QStringLiteral("Le fichier « %1 » ne peut pas être lu.").arg(QDir::toNativeSeparators(fichier)));
+        Ansi::LecteurLignes lecteur(f);
+        QByteArrayView vue;
+        while (lecteur.suivante(vue))
+            if (!ligne(vue))
+                return;
+    };
 
-    // The rows a block took, in the order of Table2 (block after block, each in the file's order): the line, the
-    // block that cuts it and the length its acts keep.
+    // First pass: counts, the FINESS numbers, and each line judged by the block that takes it. No block but M12/M13
+    // takes a line it does not count, and that one only lines it refuses: a line judged good belongs to a block
+    // that runs.
     struct Prise
     {
         quint32 indice;
-        Bloc bloc;
-        qint32 longueurActes;
+        qint32 longueurActes; // the acts' length the judging kept
     };
-    std::vector<Prise> prises;
+    std::array<std::vector<Prise>, 3> prises;
+    std::array<qint64, 3> comptes{};
+    std::array<QStringList, 3> rejets;
+    qint64 pas2007 = 0;
+    // The lines by their FINESS number (positions 13 to 21), for the question.
+    QHash<QString, qint64> parFiness;
     // What the recoding needs to know of every row before it finishes any.
     Recodage::RecodageImport recodage;
-    // The lines a block that ran has judged; the others are refused once the blocks are done.
-    std::vector<bool> jugees(lignes.size(), false);
-    for (const Bloc bloc : kBlocs) {
-        const qint64 n =
-            std::count_if(drapeaux.cbegin(), drapeaux.cend(), [&](quint8 m) { return (m & compteBit(bloc)) != 0; });
-        if (n == 0)
-            continue;
-        rapport << enteteBloc(bloc) + nombre(n);
-        for (std::size_t i = 0; i < lignes.size(); ++i) {
-            if ((drapeaux[i] & prendBit(bloc)) == 0)
-                continue;
-            jugees[i] = true;
-            Ansi::decoder(lignes[i], l);
-            Rangee r = decouper(l, bloc);
-            const QString motif = juger(l, r);
-            if (!motif.isEmpty()) {
-                rapport << ligneRejet(r, bloc);
-                const auto [sejour, semaine] = sejourEtSemaine(l);
-                refuser(numeroUtilisateur(i), sejour, semaine, motif);
-                continue;
-            }
-            prises.push_back({static_cast<quint32>(i), bloc, static_cast<qint32>(r[Actes].size())});
-            recodage.noter(cleDe(r), r[NumSem], catalogueDe(r[Catalogue], r[NumSem]));
+    std::size_t nbLignes = 0;
+    const auto juger1 = [&](QByteArrayView ligne) {
+        const std::size_t i = nbLignes++;
+        Ansi::decoder(ligne, l);
+        ++parFiness[l.mid(12, 9)];
+        std::optional<Bloc> preneur;
+        for (const Bloc bloc : kBlocs) {
+            if (compte(bloc, l))
+                ++comptes[rang(bloc)];
+            if (prend(bloc, l))
+                preneur = bloc;
         }
+        if (compte(Bloc::M14MB4, l) && anneeSemaine(l) != QLatin1String("2007"))
+            ++pas2007;
+        if (!preneur) {
+            const auto [sejour, semaine] = sejourEtSemaine(l);
+            refuser(numeroUtilisateur(i), sejour, semaine, motifNonPrise(l));
+            return;
+        }
+        Rangee r = decouper(l, *preneur);
+        const QString motif = juger(l, r);
+        if (!motif.isEmpty()) {
+            rejets[rang(*preneur)] << ligneRejet(r, *preneur);
+            const auto [sejour, semaine] = sejourEtSemaine(l);
+            refuser(numeroUtilisateur(i), sejour, semaine, motif);
+            return;
+        }
+        prises[rang(*preneur)].push_back({static_cast<quint32>(i), static_cast<qint32>(r[Actes].size())});
+        recodage.noter(cleDe(r), r[NumSem], catalogueDe(r[Catalogue], r[NumSem]));
+    };
+    {
+        // Empty lines at the end are no lines: blank lines wait until a line that is not blank follows them.
+        std::vector<QByteArray> blanches;
+        parcourir([&](QByteArrayView ligne) {
+            if (ligne.trimmed().isEmpty()) {
+                blanches.push_back(ligne.toByteArray());
+                return true;
+            }
+            for (const QByteArray& b : blanches)
+                juger1(b);
+            blanches.clear();
+            juger1(ligne);
+            return true;
+        });
     }
-    for (std::size_t i = 0; i < lignes.size(); ++i) {
-        if (jugees[i])
+    qint64 correctes = 0;
+    for (const Bloc bloc : kBlocs) {
+        correctes += static_cast<qint64>(prises[rang(bloc)].size());
+        if (comptes[rang(bloc)] == 0)
             continue;
-        Ansi::decoder(lignes[i], l);
-        const auto [sejour, semaine] = sejourEtSemaine(l);
-        refuser(numeroUtilisateur(i), sejour, semaine, motifNonPrise(l));
+        rapport << enteteBloc(bloc) + nombre(comptes[rang(bloc)]);
+        rapport << rejets[rang(bloc)];
     }
-    const auto correctes = static_cast<qint64>(prises.size());
-    const qint64 pas2007 =
-        std::count_if(drapeaux.cbegin(), drapeaux.cend(), [](quint8 m) { return (m & kPas2007) != 0; });
+    rejets = {};
     rapport << QString() << QStringLiteral("Total_RHS_Correct=") + nombre(correctes);
     rapport << QString() << QStringLiteral("Total_RHS_M14 mais pas 2007=") + nombre(pas2007);
 
@@ -652,11 +665,15 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
     if (!finir || suite == Suite::LignesGardees) {
         c.executer(QStringLiteral("CREATE TABLE Table1 (F1 TEXT)"));
         RequeteDirecte inserer(c, QStringLiteral("INSERT INTO Table1 (F1) VALUES (?)"));
-        for (const QByteArrayView ligne : lignes) {
+        std::size_t n = 0;
+        parcourir([&](QByteArrayView ligne) {
+            if (n++ == nbLignes)
+                return false;
             Ansi::decoder(ligne, l);
             inserer.texte(0, l);
             inserer.executer();
-        }
+            return true;
+        });
     }
     std::optional<RequeteDirecte> table2;
     if (!stockage) {
@@ -666,14 +683,24 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
     std::optional<ParSejour> parSejour;
     if (stockage)
         parSejour.emplace(*this);
-    {
-        QString catalogue;
-        QString idMvt;
-        QString actes;
-        for (const Prise& p : prises) {
-            Ansi::decoder(lignes[p.indice], l);
-            Rangee r = decouper(l, p.bloc);
-            r[Actes] = r[Actes].first(p.longueurActes);
+    QString catalogue;
+    QString idMvt;
+    QString actes;
+    // Block after block, each in the file's order: the order the rows are stored in, which decides the first of two
+    // lines of one week.
+    for (const Bloc bloc : kBlocs) {
+        const std::vector<Prise>& aPrendre = prises[rang(bloc)];
+        std::size_t k = 0;
+        std::size_t i = 0;
+        parcourir([&](QByteArrayView ligne) {
+            if (k == aPrendre.size())
+                return false;
+            if (i++ != aPrendre[k].indice)
+                return true;
+            const Prise& p = aPrendre[k++];
+            Ansi::decoder(ligne, l);
+            Rangee r = decouper(l, bloc);
+            r[Actes] = r[Actes].first(std::min<qsizetype>(r[Actes].size(), p.longueurActes));
             if (finir) {
                 // The act catalogue, the movement key, a blank for no act, then the recoded acts.
                 catalogue = catalogueDe(r[Catalogue], r[NumSem]);
@@ -691,7 +718,12 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
             }
             if (parSejour)
                 parSejour->ligne(r, numero);
-        }
+            return true;
+        });
+        // The work copy changed under the import: what was judged is no longer what would be stored.
+        if (k != aPrendre.size())
+            throw Erreur(QStringLiteral("Le fichier « %1 » a changé pendant l'importation.")
+                             .arg(QDir::toNativeSeparators(fichier)));
     }
     if (parSejour) {
         const Bilan b = parSejour->terminer(rapport);

@@ -1,10 +1,12 @@
 #include "Ansi.h"
 
 #include "BasesOuvertes.h"
+#include "Erreur.h"
 #include "FichierRemplace.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -131,6 +133,61 @@ std::vector<QByteArrayView> decouperOctetsToutesFins(QByteArrayView octets)
         }
     }
     return lignes;
+}
+
+LecteurLignes::LecteurLignes(QIODevice& entree, qsizetype piece)
+    : m_entree(entree), m_piece(std::max<qsizetype>(piece, 1))
+{
+}
+
+void LecteurLignes::lire()
+{
+    // What was cut goes; the rest of the last line stays at the front.
+    m_tampon.remove(0, m_debut);
+    m_debut = 0;
+    const qsizetype avant = m_tampon.size();
+    m_tampon.resize(avant + m_piece);
+    const qint64 lus = m_entree.read(m_tampon.data() + avant, m_piece);
+    if (lus < 0)
+        throw Erreur(QStringLiteral("Le fichier ne peut pas être lu : %1").arg(m_entree.errorString()));
+    m_tampon.resize(avant + lus);
+    m_fin = lus == 0;
+}
+
+bool LecteurLignes::suivante(QByteArrayView& ligne)
+{
+    for (;;) {
+        const char* const debut = m_tampon.constData() + m_debut;
+        const char* const fin = m_tampon.constData() + m_tampon.size();
+        const auto* lf = static_cast<const char*>(std::memchr(debut, '\n', static_cast<std::size_t>(fin - debut)));
+        const char* bout = lf ? lf : fin;
+        const auto* cr = static_cast<const char*>(std::memchr(debut, '\r', static_cast<std::size_t>(bout - debut)));
+        // A CR at the end of what was read may be the first half of CR LF: the next piece tells.
+        if (cr && cr + 1 == fin && !m_fin) {
+            lire();
+            continue;
+        }
+        if (cr) {
+            ligne = QByteArrayView(debut, cr);
+            m_debut = (cr + 1 < fin && cr[1] == '\n' ? cr + 2 : cr + 1) - m_tampon.constData();
+            return true;
+        }
+        if (lf) {
+            ligne = QByteArrayView(debut, lf);
+            m_debut = lf + 1 - m_tampon.constData();
+            return true;
+        }
+        if (!m_fin) {
+            lire();
+            continue;
+        }
+        if (debut == fin)
+            return false;
+        // The last line, without an end.
+        ligne = QByteArrayView(debut, fin);
+        m_debut = m_tampon.size();
+        return true;
+    }
 }
 
 std::optional<QByteArray> lireOctets(const QString& chemin)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +38,28 @@ void decoder(QByteArrayView octets, QString& texte);
 // The same for a file from any system: a line ends at CR LF, at LF or at a CR alone.
 [[nodiscard]] std::vector<QByteArrayView> decouperOctetsToutesFins(QByteArrayView octets);
 [[nodiscard]] std::optional<QByteArray> lireOctets(const QString& chemin);
+
+// The lines of a file from any system read a piece at a time, cut as decouperOctetsToutesFins cuts them: a file of
+// any size is never held whole, only the piece being cut and the line that runs over its end.
+class LecteurLignes
+{
+public:
+    // Reads the open device from where it stands, piece bytes at a time.
+    explicit LecteurLignes(QIODevice& entree, qsizetype piece = qsizetype(1) << 20);
+    // The next line without its end, valid until the next call; false after the last. Throws Erreur when the
+    // device cannot be read.
+    [[nodiscard]] bool suivante(QByteArrayView& ligne);
+
+private:
+    // Appends the next piece after what is left to cut; at the end of the device, m_fin.
+    void lire();
+
+    QIODevice& m_entree;
+    qsizetype m_piece;
+    QByteArray m_tampon;
+    qsizetype m_debut = 0;
+    bool m_fin = false;
+};
 
 // Lines of a text from any system: a line ends at CR LF, at LF or at a CR alone; a final line ending does
 // not add an empty line. For the files the program takes in from elsewhere, line by line.

@@ -97,6 +97,10 @@ private Q_SLOTS:
         QTest::newRow("derniere_sans_fin") << QByteArray("a\r\nb") << QStringList{"a", "b"};
         QTest::newRow("melange_et_lignes_vides") << QByteArray("a\n\rb\r\r") << QStringList{"a", "", "b", ""};
         QTest::newRow("vide") << QByteArray() << QStringList{};
+        QTest::newRow("longue_ligne_cr_lf_a_cheval")
+            << QByteArray("abcdefghij\r\nk\r\r\nl") << QStringList{"abcdefghij", "k", "", "l"};
+        QTest::newRow("longue_ligne_cr_lf_a_cheval")
+            << QByteArray("abcdefghij\r\nk\r\r\nl") << QStringList{"abcdefghij", "k", "", "l"};
     }
 
     void lignesToutesFins()
@@ -111,6 +115,17 @@ private Q_SLOTS:
         f.close();
         QCOMPARE(Ansi::lireLignesToutesFins(f.fileName()).value(), lignes);
         QVERIFY(!Ansi::lireLignesToutesFins(d.filePath("absent")));
+        // Read a piece at a time, whatever the size of the pieces: a CR LF, or a line, may straddle two of them.
+        for (const qsizetype piece : {1, 2, 3, 5, 1 << 20}) {
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            Ansi::LecteurLignes lecteur(f, piece);
+            QStringList lues;
+            QByteArrayView l;
+            while (lecteur.suivante(l))
+                lues << Ansi::decoder(l.toByteArray());
+            f.close();
+            QVERIFY2(lues == lignes, qPrintable(QString::number(piece)));
+        }
     }
 };
 

@@ -1,5 +1,6 @@
 #include "Base.h"
 #include "Erreur.h"
+#include "FichierRemplace.h"
 #include "Fichiers.h"
 #include "Schema.h"
 
@@ -136,6 +137,23 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(Erreur,
                                  Module6::CopierFichierRef(m_dir->path() + "/" + source, m_dir->path() + "/" + cible));
         QVERIFY(!QFile::exists(m_dir->path() + "/" + cible));
+    }
+
+    // A work file's copy: a second name of its data, not touched when the work file is written again (the program
+    // replaces its work files whole), an older copy replaced, nothing left beside it.
+    void copierFichierTravail()
+    {
+        const QString source = m_dir->path() + "/$rhs.grp";
+        const QString cible = source + ".txt";
+        QVERIFY(OutilsTest::ecrireOctets(source, "lignes du premier import"));
+        QVERIFY(OutilsTest::ecrireOctets(cible, "ancienne copie"));
+        Module6::CopierFichierTravail(source, cible);
+        QCOMPARE(OutilsTest::lireOctets(cible), QByteArray("lignes du premier import"));
+        QVERIFY(FichierRemplace::remplacer(source, "lignes du second"));
+        QCOMPARE(OutilsTest::lireOctets(cible), QByteArray("lignes du premier import"));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList({"$rhs.grp", "$rhs.grp.txt"}));
+        QVERIFY_THROWS_EXCEPTION(Erreur, Module6::CopierFichierTravail(m_dir->path() + "/absent", cible));
+        QCOMPARE(OutilsTest::lireOctets(cible), QByteArray("lignes du premier import"));
     }
 
     void fichierExiste_data()
