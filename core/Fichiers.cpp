@@ -112,7 +112,12 @@ void CopierFichierTravail(const QString& source, const QString& cible)
     const QFileInfo c(cible);
     if (s.isFile() && !(c.exists() && s.canonicalFilePath() == c.canonicalFilePath())) {
         BasesOuvertes::verifier(source);
-        // The link takes a name of its own beside the target, then replaces the target in one rename.
+        // The link takes a name of its own beside the target, then replaces the target in one rename; one that a
+        // run stopped between the two left behind goes now.
+        const QDir dossier = c.absoluteDir();
+        for (const QString& reste :
+             dossier.entryList({c.fileName() + QStringLiteral(".*.lien")}, QDir::Files | QDir::Hidden | QDir::System))
+            QFile::remove(dossier.filePath(reste));
         const QByteArray depuis = QFile::encodeName(source);
         for (int essai = 0; essai < 8; ++essai) {
             const QByteArray lien = QFile::encodeName(

@@ -153,8 +153,10 @@ bool semaineCcam(QStringView numSem)
 
 void RecodageImport::noter(QStringView idMvt, QStringView numSem, QStringView catalogue)
 {
-    if (entierSql(catalogue) > 0 && semaineCcam(numSem))
-        m_mouvementsCcam.insert(Casse::commeNocase(idMvt.toString()));
+    if (entierSql(catalogue) <= 0 || !semaineCcam(numSem) || idMvt == m_dernierNote)
+        return;
+    m_dernierNote = idMvt.toString();
+    m_mouvementsCcam.insert(Casse::commeNocase(m_dernierNote));
 }
 
 void RecodageImport::lirePaires()
@@ -165,6 +167,18 @@ void RecodageImport::lirePaires()
         signaler(e);
         m_paires.reset();
     }
+    if (!m_paires)
+        return;
+    // The 7-character code is matched and overwritten; the phase after it stays.
+    m_remplacer = [this](const QString& piece) -> std::optional<QString> {
+        const auto it = m_paires->constFind(cle(piece.left(kLongueurCode)));
+        if (it == m_paires->constEnd())
+            return std::nullopt;
+        QString r = piece;
+        const qsizetype n = std::min(piece.size(), it.value().size());
+        r.replace(0, n, it.value().left(n));
+        return r;
+    };
 }
 
 void RecodageImport::finir(QStringView idMvt, QStringView numSem, QString& actes, QString& catalogue) const
@@ -176,24 +190,18 @@ void RecodageImport::finir(QStringView idMvt, QStringView numSem, QString& actes
     if (!m_paires || entierSql(catalogue) <= 0)
         return;
     if (ccam) {
-        // The 7-character code is matched and overwritten; the phase after it stays.
-        const Remplacement remplacer = [this](const QString& piece) -> std::optional<QString> {
-            const auto it = m_paires->constFind(cle(piece.left(kLongueurCode)));
-            if (it == m_paires->constEnd())
-                return std::nullopt;
-            QString r = piece;
-            const qsizetype n = std::min(piece.size(), it.value().size());
-            r.replace(0, n, it.value().left(n));
-            return r;
-        };
         bool change = false;
-        QString nouveau = recoder(actes, remplacer, change);
+        QString nouveau = recoder(actes, m_remplacer, change);
         if (change)
             actes = std::move(nouveau);
     }
     // A CdAM week (catalogue 0) of the movement keeps its catalogue: its acts are four characters wide, and a later
     // export would read them as eight.
-    if (m_mouvementsCcam.contains(Casse::commeNocase(idMvt.toString())))
+    if (idMvt != m_dernierFini) {
+        m_dernierFini = idMvt.toString();
+        m_dernierCcam = m_mouvementsCcam.contains(Casse::commeNocase(m_dernierFini));
+    }
+    if (m_dernierCcam)
         catalogue = QStringLiteral("2");
 }
 

@@ -39,6 +39,10 @@ using Remplacement = std::function<std::optional<QString>(const QString& piece)>
 class RecodageImport
 {
 public:
+    RecodageImport() = default;
+    RecodageImport(const RecodageImport&) = delete;
+    RecodageImport& operator=(const RecodageImport&) = delete;
+
     // A row as the parsing finished it before the recoding: its movement key, its week (WWYYYY), its catalogue.
     void noter(QStringView idMvt, QStringView numSem, QStringView catalogue);
     // Reads the catalogue's Recod pairs; a Recod that cannot be read is told (Avis, title "Maj2") and recodes
@@ -50,6 +54,11 @@ public:
 private:
     QSet<QString> m_mouvementsCcam;
     std::optional<QHash<QString, QString>> m_paires;
+    Remplacement m_remplacer;
+    // The rows of one movement follow each other: the last movement looked up, and what was found.
+    QString m_dernierNote;
+    mutable QString m_dernierFini;
+    mutable bool m_dernierCcam = false;
 };
 
 } // namespace Recodage

@@ -152,6 +152,7 @@ QString catalogueDe(QStringView format, QStringView numSem)
 QString cleDe(const Rangee& r)
 {
     QString partie;
+    partie.reserve(20);
     for (const int k : {int(DateEnt), int(ModeEnt), int(Provenance), int(DateSor), int(ModeSor), int(Destination)})
         partie += r[k];
     return FormatsRHS::cleMouvement(r[IdSejour], r[Um], partie);
@@ -377,34 +378,45 @@ public:
 
     void ligne(const Rangee& r, qint64 numero)
     {
-        QString sejour = r[IdSejour].toString();
-        sejour.append(QChar(0x1F)).append(r[IdPatient]);
-        auto it = m_appariements.find(sejour);
-        if (it == m_appariements.end()) {
-            m_sejour.texte(0, r[IdSejour]);
-            m_sejour.texte(1, r[IdPatient]);
-            std::optional<QString> patient;
-            while (m_sejour.suivant())
-                patient = m_sejour.colonne(0);
-            it = m_appariements.insert(sejour, patient);
-            // Patients as the database names them: a stay's patient counts once whatever the lines spell.
-            if (patient && !patient->isEmpty())
-                m_patients.insert(*patient);
+        // The rows of one stay, and of one movement, mostly follow each other: what the last row found is reused.
+        if (r[IdSejour] != m_dernierSejour || r[IdPatient] != m_dernierPatient) {
+            m_dernierSejour = r[IdSejour].toString();
+            m_dernierPatient = r[IdPatient].toString();
+            QString cle = m_dernierSejour;
+            cle.append(QChar(0x1F)).append(m_dernierPatient);
+            auto it = m_appariements.constFind(cle);
+            if (it == m_appariements.cend()) {
+                m_sejour.texte(0, r[IdSejour]);
+                m_sejour.texte(1, r[IdPatient]);
+                std::optional<QString> patient;
+                while (m_sejour.suivant())
+                    patient = m_sejour.colonne(0);
+                // Patients as the database names them: a stay's patient counts once whatever the lines spell.
+                if (patient && !patient->isEmpty())
+                    m_patients.insert(*patient);
+                it = m_appariements.insert(cle, patient.has_value());
+            }
+            m_apparie = it.value();
+            m_paireNotee = false;
         }
-        if (!it.value())
+        if (!m_apparie)
             return;
         ++m_stockage.bilan.trouves;
         if (m_stockage.stocker(r, numero) == Stockage::Issue::DejaStocke)
             return;
         ++m_stockage.bilan.nouveaux;
-        QString paire = r[IdPatient].toString();
-        paire.append(QChar(0x1F)).append(r[IdSejour]);
-        m_paires.insert(paire);
-        QString mouvement = Casse::commeNocase(r[IdMvt].toString());
-        for (const int k : {int(IdSejour), int(Um), int(DateEnt), int(ModeEnt), int(Provenance), int(DateSor),
-                            int(ModeSor), int(Destination)})
-            mouvement.append(QChar(0x1F)).append(r[k]);
-        m_mouvementsTrouves.insert(mouvement);
+        if (!m_paireNotee) {
+            QString paire = m_dernierPatient;
+            paire.append(QChar(0x1F)).append(m_dernierSejour);
+            m_paires.insert(paire);
+            m_paireNotee = true;
+        }
+        // The key holds the stay, the unit and every field of the movement, each at its width: the same key, the
+        // same movement.
+        if (r[IdMvt] != m_dernierMouvement) {
+            m_dernierMouvement = r[IdMvt].toString();
+            m_mouvementsTrouves.insert(m_dernierMouvement);
+        }
     }
 
     Bilan terminer(QStringList& rapport)
@@ -422,9 +434,13 @@ private:
     const Base::Connexion& m_c;
     Stockage m_stockage;
     RequeteDirecte m_sejour;
-    // Each stay number and identifier of the file looked up once: the patient of the stay it matches (empty when
-    // the stay's patient is not stored), nothing when it matches no stay.
-    QHash<QString, std::optional<QString>> m_appariements;
+    // Each stay number and identifier of the file looked up once: whether it matches a stay.
+    QHash<QString, bool> m_appariements;
+    QString m_dernierSejour;
+    QString m_dernierPatient;
+    bool m_apparie = false;
+    bool m_paireNotee = false;
+    QString m_dernierMouvement;
     QSet<QString> m_patients;
     QSet<QString> m_paires;
     QSet<QString> m_mouvementsTrouves;

@@ -147,6 +147,7 @@ private Q_SLOTS:
         const QString cible = source + ".txt";
         QVERIFY(OutilsTest::ecrireOctets(source, "lignes du premier import"));
         QVERIFY(OutilsTest::ecrireOctets(cible, "ancienne copie"));
+        QVERIFY(OutilsTest::ecrireOctets(cible + ".0badf00d.lien", "arrêté entre le lien et son renommage"));
         Module6::CopierFichierTravail(source, cible);
         QCOMPARE(OutilsTest::lireOctets(cible), QByteArray("lignes du premier import"));
         QVERIFY(FichierRemplace::remplacer(source, "lignes du second"));
