@@ -13,4 +13,6 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" 
 cmake --build build --parallel "${JOBS:-$(nproc)}" --target tst_Plantages
 fonctions=()
 for o in "$@"; do fonctions+=("plantage:$o"); done
-QT_QPA_PLATFORM=offscreen build/tests/tst_Plantages --secondes "$duree" "${fonctions[@]}"
+# The test framework's watchdog ends a test function after five minutes unless told otherwise.
+QTEST_FUNCTION_TIMEOUT=$(((duree + 300) * 1000)) QT_QPA_PLATFORM=offscreen \
+    build/tests/tst_Plantages --secondes "$duree" "${fonctions[@]}"
