@@ -20,7 +20,6 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSet>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
