@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QList>
+#include <QString>
 
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +17,12 @@ namespace Cible {
 inline QByteArray octets(const std::uint8_t* donnees, std::size_t taille)
 {
     return QByteArray(reinterpret_cast<const char*>(donnees), static_cast<qsizetype>(taille));
+}
+
+// A part of the input read as UTF-8; an empty part is an empty text, never a null one.
+inline QString texte(const QByteArray& o)
+{
+    return o.isEmpty() ? QStringLiteral("") : QString::fromUtf8(o);
 }
 
 // The input cut at its NUL bytes into at least n parts, the missing ones empty.

@@ -45,11 +45,6 @@ bool asciiImprimable(const QByteArray& o)
 }
 
 // An empty text, never a NULL.
-QString texteDe(const QByteArray& o)
-{
-    return o.isEmpty() ? QStringLiteral("") : QString::fromUtf8(o);
-}
-
 // SQLite's own answer: 1, 0, or -1 for a refused ESCAPE.
 int reference(sqlite3_stmt* q, const QList<QByteArray>& p, int n)
 {
@@ -66,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     Cible::application();
     static Bases b;
     const QList<QByteArray> p = Cible::parties(Cible::octets(donnees, taille), 3);
-    const QString texte = texteDe(p[0]);
-    const QString motif = texteDe(p[1]);
+    const QString texte = Cible::texte(p[0]);
+    const QString motif = Cible::texte(p[1]);
 
     const bool ascii = asciiImprimable(p[0]) && asciiImprimable(p[1]);
     b.like->executer({texte, motif});
@@ -79,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
 
     int echappee = -1;
     try {
-        b.likeEchappe->executer({texte, motif, texteDe(p[2])});
+        b.likeEchappe->executer({texte, motif, Cible::texte(p[2])});
         EXIGER(b.likeEchappe->suivant());
         echappee = b.likeEchappe->valeur(0).toInt();
         b.likeEchappe->finir();

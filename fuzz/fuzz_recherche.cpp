@@ -33,11 +33,6 @@ struct Bases
     }
 };
 
-QString texteDe(const QByteArray& o)
-{
-    return o.isEmpty() ? QStringLiteral("") : QString::fromUtf8(o);
-}
-
 QStringList lignes(const Base::Connexion& c, const QString& sql, const QVariantList& valeurs)
 {
     QSqlQuery q = c.executer(sql, valeurs);
@@ -64,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     static Bases b;
     // The typed text, then a name, a first name and a postal code per patient.
     const QList<QByteArray> p = Cible::parties(Cible::octets(donnees, taille), 1);
-    const QString texte = texteDe(p[0]);
+    const QString texte = Cible::texte(p[0]);
     for (const uint c : texte.toUcs4()) {
         for (const char32_t v : Casse::variantes(c))
             EXIGER(Casse::plier(v) == Casse::plier(c));
@@ -73,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     b.cx->executer(QStringLiteral("DELETE FROM PATIENT"));
     for (qsizetype i = 1; i < p.size() && i < 40; i += 3)
         b.cx->executer(QStringLiteral("INSERT INTO PATIENT VALUES (?, ?, ?, '01012000', 1, ?, 0)"),
-                       {QStringLiteral("F%1").arg(i), texteDe(p[i]), texteDe(p.value(i + 1)), texteDe(p.value(i + 2))});
+                       {QStringLiteral("F%1").arg(i), Cible::texte(p[i]), Cible::texte(p.value(i + 1)),
+                        Cible::texte(p.value(i + 2))});
 
     const QString m = u'%' + Base::motifLitteral(texte) + u'%';
     if (!texte.contains(u'\'')) {

@@ -65,6 +65,18 @@ void appliquer(ListePatients& l, ListePatients::Condition::Genre genre, const QS
         l.trier(tri);
 }
 
+// The columns of a table of lists: the kind of condition, its value and the sort column (-1: the default order).
+void colonnesCondition()
+{
+    QTest::addColumn<int>("genre");
+    QTest::addColumn<QString>("valeur");
+    QTest::addColumn<int>("tri");
+}
+
+const int kLettre = static_cast<int>(ListePatients::Condition::Genre::Initiale);
+const int kRecherche = static_cast<int>(ListePatients::Condition::Genre::Recherche);
+const int kArchives = static_cast<int>(ListePatients::Condition::Genre::Archiver);
+
 } // namespace
 
 class TestListePatients : public QObject
@@ -247,33 +259,28 @@ private Q_SLOTS:
     // upgraded).
     void memesLignes_data()
     {
-        QTest::addColumn<int>("genre");
-        QTest::addColumn<QString>("valeur");
-        QTest::addColumn<int>("tri");
-        const int lettre = static_cast<int>(ListePatients::Condition::Genre::Initiale);
-        const int recherche = static_cast<int>(ListePatients::Condition::Genre::Recherche);
-        const int archives = static_cast<int>(ListePatients::Condition::Genre::Archiver);
+        colonnesCondition();
         const QString kelvin = QStringLiteral("\u212A");
         for (const char* v : {"e",   "E", "é",  "É",   "éM", "emi", "k", "\u212A", "S",      "\u017F", "du",
                               "DUP", "%", "5_", "50%", "@",  "σ",   "ς", "z",      "\uFFFD", ""})
-            QTest::addRow("lettre_%s", v) << lettre << QString::fromUtf8(v) << -1;
+            QTest::addRow("lettre_%s", v) << kLettre << QString::fromUtf8(v) << -1;
         for (const char* v : {"e",    "é",       "èn",    "HÉL", "k",    "\u212A", "s",      "\u017F",   "ΣΊΣ", "ς",
                               "50%",  "%",       "_",     "\\",  "a\\b", "li",     "O",      "i",        "7",   "\"",
                               "\"gu", "or near", "NEAR(", "*",   "a*b^", "0000",   "V1 ",    "2000",     "750", "mile",
                               "ricE", "nT j",    "zzz",   "q",   "w",    "\u0001", "\uFFFD", "\uFFFDno", ""})
-            QTest::addRow("recherche_%s", v) << recherche << QString::fromUtf8(v) << -1;
+            QTest::addRow("recherche_%s", v) << kRecherche << QString::fromUtf8(v) << -1;
         // A first character that the engine would read as a byte order mark (which fromUtf8 drops).
-        QTest::newRow("lettre_bom") << lettre << QString(QChar(0xFEFF)) + u'o' << -1;
-        QTest::newRow("recherche_bom") << recherche << QString(QChar(0xFEFF)) + u'o' << -1;
-        QTest::newRow("recherche_surrogat_seul") << recherche << QString(QChar(0xD800)) + QStringLiteral("se") << -1;
-        QTest::newRow("recherche_bom_trigramme") << recherche << QString(QChar(0xFEFF)) + QStringLiteral("yz") << -1;
-        QTest::newRow("recherche_triee_prenom") << recherche << QStringLiteral("e") << int(ListePatients::Prenom);
-        QTest::newRow("recherche_triee_date") << recherche << QStringLiteral("mil") << int(ListePatients::DateN);
-        QTest::newRow("lettre_triee_date") << lettre << QStringLiteral("s") << int(ListePatients::DateN);
-        QTest::newRow("lettre_triee_nom") << lettre << kelvin << int(ListePatients::Nom);
-        QTest::newRow("lettre_triee_idpat") << lettre << QStringLiteral("é") << int(ListePatients::IdPat);
-        QTest::newRow("courants_tries_date") << archives << QStringLiteral("0") << int(ListePatients::DateN);
-        QTest::newRow("archives") << archives << QStringLiteral("1") << -1;
+        QTest::newRow("lettre_bom") << kLettre << QString(QChar(0xFEFF)) + u'o' << -1;
+        QTest::newRow("recherche_bom") << kRecherche << QString(QChar(0xFEFF)) + u'o' << -1;
+        QTest::newRow("recherche_surrogat_seul") << kRecherche << QString(QChar(0xD800)) + QStringLiteral("se") << -1;
+        QTest::newRow("recherche_bom_trigramme") << kRecherche << QString(QChar(0xFEFF)) + QStringLiteral("yz") << -1;
+        QTest::newRow("recherche_triee_prenom") << kRecherche << QStringLiteral("e") << int(ListePatients::Prenom);
+        QTest::newRow("recherche_triee_date") << kRecherche << QStringLiteral("mil") << int(ListePatients::DateN);
+        QTest::newRow("lettre_triee_date") << kLettre << QStringLiteral("s") << int(ListePatients::DateN);
+        QTest::newRow("lettre_triee_nom") << kLettre << kelvin << int(ListePatients::Nom);
+        QTest::newRow("lettre_triee_idpat") << kLettre << QStringLiteral("é") << int(ListePatients::IdPat);
+        QTest::newRow("courants_tries_date") << kArchives << QStringLiteral("0") << int(ListePatients::DateN);
+        QTest::newRow("archives") << kArchives << QStringLiteral("1") << -1;
     }
     void memesLignes()
     {
@@ -339,19 +346,14 @@ private Q_SLOTS:
     // another one than 0 and 1 are in neither list, whose lengths are counted.
     void fenetre_data()
     {
-        QTest::addColumn<int>("genre");
-        QTest::addColumn<QString>("valeur");
-        QTest::addColumn<int>("tri");
-        const int lettre = static_cast<int>(ListePatients::Condition::Genre::Initiale);
-        const int recherche = static_cast<int>(ListePatients::Condition::Genre::Recherche);
-        const int archives = static_cast<int>(ListePatients::Condition::Genre::Archiver);
-        QTest::newRow("courants") << archives << QStringLiteral("0") << -1;
-        QTest::newRow("archives") << archives << QStringLiteral("1") << -1;
-        QTest::newRow("courants_tries_date") << archives << QStringLiteral("0") << int(ListePatients::DateN);
-        QTest::newRow("lettre") << lettre << QStringLiteral("m") << -1;
-        QTest::newRow("lettre_s_long") << lettre << QStringLiteral("s") << int(ListePatients::Prenom);
-        QTest::newRow("recherche") << recherche << QStringLiteral("aR") << -1;
-        QTest::newRow("recherche_courte_triee") << recherche << QStringLiteral("7") << int(ListePatients::Sexe);
+        colonnesCondition();
+        QTest::newRow("courants") << kArchives << QStringLiteral("0") << -1;
+        QTest::newRow("archives") << kArchives << QStringLiteral("1") << -1;
+        QTest::newRow("courants_tries_date") << kArchives << QStringLiteral("0") << int(ListePatients::DateN);
+        QTest::newRow("lettre") << kLettre << QStringLiteral("m") << -1;
+        QTest::newRow("lettre_s_long") << kLettre << QStringLiteral("s") << int(ListePatients::Prenom);
+        QTest::newRow("recherche") << kRecherche << QStringLiteral("aR") << -1;
+        QTest::newRow("recherche_courte_triee") << kRecherche << QStringLiteral("7") << int(ListePatients::Sexe);
     }
     void fenetre()
     {

@@ -101,9 +101,7 @@ private Q_SLOTS:
         QFETCH(QString, texte);
         QFETCH(QStringList, codes);
         Form7 f;
-        f.LaBase(m_base);
-        f.LaTable(QStringLiteral("CIM"));
-        QVERIFY(f.Charger());
+        QVERIFY(charger(f, QStringLiteral("CIM")));
         chercher(f, texte);
         QStringList trouves;
         for (const QString& l : lignes(f))
@@ -115,9 +113,7 @@ private Q_SLOTS:
     void apostrophe_refusee()
     {
         Form7 f;
-        f.LaBase(m_base);
-        f.LaTable(QStringLiteral("CIM"));
-        QVERIFY(f.Charger());
+        QVERIFY(charger(f, QStringLiteral("CIM")));
         chercher(f, QStringLiteral("l'os"));
         QCOMPARE(Dialogues::Test::textesVus(), QStringList{"Le caractère (') n'est pas admis dans la recherche"});
         QCOMPARE(Dialogues::Test::vus().front().titre, QStringLiteral("Information"));
@@ -127,9 +123,7 @@ private Q_SLOTS:
     void ccam_quatre_colonnes_puis_liste_complete()
     {
         Form7 f;
-        f.LaBase(m_base);
-        f.LaTable(QStringLiteral("CCAM"));
-        QVERIFY(f.Charger());
+        QVERIFY(charger(f, QStringLiteral("CCAM")));
         QCOMPARE(lignes(f), QStringList{"AAFA001|0|Exérèse|Exérèse longue"});
         trouver<QPushButton>(f, QStringLiteral("Command1"))->click();
         QCOMPARE(lignes(f), QStringList{"AAFA001|0|Exérèse|Exérèse longue|1|12.5"});
@@ -139,9 +133,7 @@ private Q_SLOTS:
     {
         Form7 f;
         f.setWindowTitle(QStringLiteral("Catalogue d'essai"));
-        f.LaBase(m_base);
-        f.LaTable(QStringLiteral("DEUX"));
-        QVERIFY(f.Charger());
+        QVERIFY(charger(f, QStringLiteral("DEUX")));
         QItemSelectionModel* s = grille(f)->selectionModel();
         for (int r : {3, 1, 2})
             s->select(grille(f)->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -175,9 +167,7 @@ private Q_SLOTS:
     void impression_refusee_dit_le_chemin()
     {
         Form7 f;
-        f.LaBase(m_base);
-        f.LaTable(QStringLiteral("DEUX"));
-        QVERIFY(f.Charger());
+        QVERIFY(charger(f, QStringLiteral("DEUX")));
         grille(f)->selectRow(0);
         Avis::effacer();
         const GardeShell refus(Shell::Executant([](const QString&, const QString&) { return false; }));
@@ -194,9 +184,7 @@ private Q_SLOTS:
     void echec_imprevu_dit()
     {
         Form7 f;
-        f.LaBase(m_base);
-        f.LaTable(QStringLiteral("DEUX"));
-        QVERIFY(f.Charger());
+        QVERIFY(charger(f, QStringLiteral("DEUX")));
         grille(f)->selectRow(0);
         const GardeShell panne(Shell::Executant(
             [](const QString&, const QString&) -> bool { throw std::runtime_error("Panne imprévue"); }));
@@ -208,9 +196,7 @@ private Q_SLOTS:
     void table_absente_signalee()
     {
         Form7 f;
-        f.LaBase(m_base);
-        f.LaTable(QStringLiteral("CIM"));
-        QVERIFY(f.Charger());
+        QVERIFY(charger(f, QStringLiteral("CIM")));
         f.LaTable(QStringLiteral("ABSENTE"));
         QVERIFY(!f.Charger());
         QCOMPARE(Dialogues::Test::vus().size(), size_t(1));
@@ -260,6 +246,14 @@ private Q_SLOTS:
     }
 
 private:
+    // The window on a table of the test catalogue, loaded.
+    bool charger(Form7& f, const QString& table) const
+    {
+        f.LaBase(m_base);
+        f.LaTable(table);
+        return f.Charger();
+    }
+
     DossierProgramme m_programme;
     const GardeDialogues m_dialogues;
     GardeShell m_shell;
