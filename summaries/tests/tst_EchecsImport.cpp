@@ -119,6 +119,36 @@ private Q_SLOTS:
         if (cas != Cas::DisquePlein)
             QCOMPARE(p.nombre(compte), avant);
     }
+
+    // The database itself chosen as the file to import, by its name or another one of the same file: refused as
+    // every reader of the user's files refuses it, before any question; nothing is read nor stored.
+    void baseChoisie_data()
+    {
+        QTest::addColumn<bool>("secondNom");
+        QTest::newRow("nom_de_la_base") << false;
+        QTest::newRow("second_nom") << true;
+    }
+    void baseChoisie()
+    {
+        QFETCH(bool, secondNom);
+        Import p;
+        QString choisi = p.base;
+        if (secondNom) {
+            choisi = p.envoi() + QStringLiteral("/rhs.grp");
+            QCOMPARE(::link(QFile::encodeName(p.base).constData(), QFile::encodeName(choisi).constData()), 0);
+        }
+        const QFileInfo info(choisi);
+        const qint64 avant = p.nombre(QStringLiteral("SELECT count(*) FROM RHS"));
+        p.cx.reset();
+        const QStringList vus = p.importer(info.fileName(), info.absolutePath(), p.base);
+        QCOMPARE(vus, QStringList{QStringLiteral("Importation annulée.\r\n\r\nLe fichier %1 est la base de données "
+                                                 "ouverte par le logiciel : choisissez un autre fichier.")
+                                      .arg(choisi)});
+        QVERIFY(p.i.questions.empty());
+        QVERIFY(!QFileInfo::exists(p.temp() + QStringLiteral("/$Rhs.grp")));
+        p.ouvrirBase();
+        QCOMPARE(p.nombre(QStringLiteral("SELECT count(*) FROM RHS")), avant);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEchecsImport)
