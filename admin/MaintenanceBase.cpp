@@ -72,8 +72,9 @@ void copierPages(const Base::Connexion& source, const QString& cible)
     }
     if (rc != SQLITE_OK) {
         const QString message = arrivee ? QString::fromUtf8(sqlite3_errmsg(arrivee)) : QString();
-        throw Erreur(rc, TextesErreurs::descriptionBase(rc, message.isEmpty() ? QString::fromUtf8(sqlite3_errstr(rc))
-                                                                              : message));
+        throw Erreur(
+            rc, TextesErreurs::descriptionBase(rc, message.isEmpty() ? QString::fromUtf8(sqlite3_errstr(rc)) : message,
+                                               arrivee ? sqlite3_system_errno(arrivee) : 0));
     }
 }
 

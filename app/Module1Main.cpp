@@ -14,14 +14,20 @@
 #include "Recodage.h"
 #include "Reglages.h"
 #include "Schema.h"
+#include "TextesErreurs.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QThread>
 
+#include <cerrno>
+#include <cstdlib>
 #include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -32,6 +38,25 @@ constexpr unsigned long kDelaiVerrouNaissant = 200;
 QString lireIni(const QString& section, const QString& cle)
 {
     return Module6::LireIni(Environnement::fichierIni(), section, cle);
+}
+
+// Why a file cannot be made and written in the folder, as the system says when one is tried (an errno value), 0
+// when it can. The trial file is removed.
+int causeEcriture(const QString& dossier)
+{
+    QByteArray modele = QFile::encodeName(dossier + QStringLiteral("/Vantor.lck.XXXXXX"));
+    const int fd = ::mkstemp(modele.data());
+    if (fd < 0)
+        return errno;
+    int cause = 0;
+    errno = 0;
+    if (::write(fd, "0\n", 2) != 2)
+        cause = errno != 0 ? errno : ENOSPC;
+    else if (::fsync(fd) != 0)
+        cause = errno;
+    ::close(fd);
+    ::unlink(modele.constData());
+    return cause;
 }
 
 } // namespace
@@ -60,7 +85,12 @@ std::unique_ptr<QLockFile> VerrouInstance()
             return verrou;
         return {};
     }
-    // Without the lock a second instance could start on the same files: the start ends here.
+    // Without the lock a second instance could start on the same files: the start ends here, told why. A full disk
+    // lets the lock file be made but not written: the folder is writable, the disk has no room.
+    const int cause = causeEcriture(Environnement::dossierProgramme());
+    if (cause == ENOSPC || cause == EDQUOT || cause == EFBIG)
+        throw Erreur(QStringLiteral("Le verrou %1 ne peut pas être créé : %2. Le logiciel ne peut pas démarrer.")
+                         .arg(chemin, TextesErreurs::systeme(cause)));
     throw Erreur(QStringLiteral("Le verrou %1 ne peut pas être créé : le dossier du programme doit être accessible "
                                 "en écriture. Le logiciel ne peut pas démarrer.")
                      .arg(chemin));

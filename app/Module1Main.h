@@ -27,8 +27,8 @@ int Main();
 
 // The lock held while the program runs, in the program folder; empty when another running instance
 // holds it. A lock left by a run that ended without releasing it is taken over, an empty one (a crash before its
-// process number was written) included. Throws Erreur when the lock cannot be created for another reason (a folder
-// that cannot be written, an I/O error).
+// process number was written) included. Throws Erreur when the lock cannot be created for another reason, told: a
+// full disk as such, a folder that cannot be written, an I/O error.
 [[nodiscard]] std::unique_ptr<QLockFile> VerrouInstance();
 
 // From the login to the main window shown and enabled; empty when the start ended (login given up, or

@@ -151,12 +151,18 @@ void like(sqlite3_context* ctx, int n, sqlite3_value** args)
     sqlite3_result_int(ctx, correspond(curseurDe(args[0]), curseurDe(args[1]), echappement) ? 1 : 0);
 }
 
+// The connection's SQLite handle, null when the driver has none.
+sqlite3* poigneeDe(const QSqlDriver* pilote)
+{
+    const QVariant h = pilote ? pilote->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(h.constData());
+}
+
 void installerLike(const QSqlDatabase& db)
 {
-    const QVariant h = db.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return;
-    sqlite3* base = *static_cast<sqlite3* const*>(h.constData());
+    sqlite3* base = poigneeDe(db.driver());
     if (!base)
         return;
     for (int n : {2, 3})
@@ -167,10 +173,7 @@ void installerLike(const QSqlDatabase& db)
 // The old engine's functions, which the users' saved queries call.
 void installerFonctions(const QSqlDatabase& db)
 {
-    const QVariant h = db.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return;
-    if (sqlite3* base = *static_cast<sqlite3* const*>(h.constData()))
+    if (sqlite3* base = poigneeDe(db.driver()))
         FonctionsSql::installer(base);
 }
 
@@ -201,12 +204,17 @@ int autoriserLecture(void*, int action, const char* argument1, const char* argum
     }
 }
 
+// The errno value the engine kept of the last system call that failed on that connection (a read or a write of its
+// files), 0 when it has none.
+int erreurSysteme(const QSqlDriver* pilote)
+{
+    sqlite3* base = poigneeDe(pilote);
+    return base ? sqlite3_system_errno(base) : 0;
+}
+
 void installerLectureSeule(const QSqlDatabase& db)
 {
-    const QVariant h = db.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return;
-    if (sqlite3* base = *static_cast<sqlite3* const*>(h.constData()))
+    if (sqlite3* base = poigneeDe(db.driver()))
         sqlite3_set_authorizer(base, &autoriserLecture, nullptr);
 }
 
@@ -216,9 +224,7 @@ namespace Base {
 
 sqlite3* Connexion::poignee() const
 {
-    const QVariant h = db().driver()->handle();
-    sqlite3* base =
-        h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(h.constData()) : nullptr;
+    sqlite3* base = poigneeDe(db().driver());
     if (!base)
         throw Erreur(QStringLiteral("Base de données inaccessible : %1").arg(m_chemin));
     return base;
@@ -299,7 +305,8 @@ Connexion::Connexion(const QString& chaineOuChemin, Acces acces)
             // Reading the schema is the first read of the file: another format fails here, before anything is
             // written.
             if (!q.exec(QStringLiteral("PRAGMA schema_version"))) {
-                echec = TextesErreurs::descriptionBase(q.lastError().nativeErrorCode().toInt(), q.lastError().text());
+                echec = TextesErreurs::descriptionBase(q.lastError().nativeErrorCode().toInt(), q.lastError().text(),
+                                                       erreurSysteme(db.driver()));
                 etranger = q.lastError().nativeErrorCode().toInt() == SQLITE_NOTADB;
             } else if (lecture) {
                 // A reading connection leaves the journal mode as the file has it: changing it is a write.
@@ -360,11 +367,18 @@ QVariant Connexion::valeur(const QString& sql, std::initializer_list<QVariant> v
 
 namespace {
 
-[[noreturn]] void echecBase(const QSqlError& e)
+[[noreturn]] void echecBase(const QSqlError& e, const QSqlDriver* pilote)
 {
     bool ok = false;
-    const int n = e.nativeErrorCode().toInt(&ok);
-    throw Erreur(ok ? n : -1, TextesErreurs::descriptionBase(ok ? n : -1, e.text()));
+    int n = e.nativeErrorCode().toInt(&ok);
+    // The driver gives no code for a transaction that cannot begin or end (a commit on a full disk): the
+    // connection's own is the statement's that failed.
+    if (!ok) {
+        sqlite3* base = poigneeDe(pilote);
+        n = base ? sqlite3_errcode(base) : SQLITE_OK;
+        ok = n != SQLITE_OK;
+    }
+    throw Erreur(ok ? n : -1, TextesErreurs::descriptionBase(ok ? n : -1, e.text(), erreurSysteme(pilote)));
 }
 
 } // namespace
@@ -372,7 +386,7 @@ namespace {
 Transaction::Transaction(const Connexion& c) : m_db(c.db())
 {
     if (!m_db.transaction())
-        echecBase(m_db.lastError());
+        echecBase(m_db.lastError(), m_db.driver());
     m_ouverte = true;
 }
 
@@ -385,7 +399,7 @@ Transaction::~Transaction()
 void Transaction::valider()
 {
     if (!m_db.commit())
-        echecBase(m_db.lastError());
+        echecBase(m_db.lastError(), m_db.driver());
     m_ouverte = false;
 }
 
@@ -399,7 +413,7 @@ bool Transaction::annuler()
 
 void echec(const QSqlQuery& q)
 {
-    echecBase(q.lastError());
+    echecBase(q.lastError(), q.driver());
 }
 
 Requete::Requete(const Connexion& c, const QString& sql, Parcours parcours) : m_q(c.db())

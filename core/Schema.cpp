@@ -569,13 +569,82 @@ void LireEtablissement(const QString& chaineConnexion)
             QStringLiteral("Information"), Icone::Exclamation);
 }
 
-void MettreANiveauBase(const QString& cheminBase, Groupage::Interlocuteur& interlocuteur)
+namespace {
+
+// Whether this start changed the layout: a column added now is empty on every row, whatever an earlier completion
+// recorded.
+enum class Disposition { Inchangee, ColonneAjoutee };
+
+// The start-up upgrades, each step on its own: a step that fails is told (its own message, no icon, the program's
+// title) and the next one still runs.
+class MiseANiveau
 {
-    const QString titre = QStringLiteral("Vantor");
-    const auto signaler = [&](const QString& texte) { interlocuteur.message(texte, titre, Icone::Aucune); };
-    const auto etape = [&](const std::function<void()>& f) {
+public:
+    MiseANiveau(const QString& cheminBase, Groupage::Interlocuteur& interlocuteur)
+        : m_chemin(cheminBase), m_connexion(Base::chaineConnexion(cheminBase)), m_interlocuteur(interlocuteur)
+    {
+    }
+
+    // The columns of the current layout that the file lacks: the 17 of RHS where it has the oldest 33,
+    // NumAdminSejour.
+    [[nodiscard]] Disposition ajouterColonnes() const
+    {
+        Disposition d = Disposition::Inchangee;
+        etape([&] {
+            if (nombreChamps(QStringLiteral("RHS")) == 33) {
+                AjouterChampsRHS(QStringLiteral("RHS"), m_connexion);
+                d = Disposition::ColonneAjoutee;
+            }
+        });
+        // The column count does not tell the stay layouts apart (a current SEJOUR has 5 columns, an old one 4 once
+        // its note column is added): the routine adds the column only where it is missing.
+        etape([&] {
+            if (nombreChamps(QStringLiteral("SEJOUR")) >= 0 &&
+                AjouterNumAdminSejour(QStringLiteral("SEJOUR"), m_connexion))
+                d = Disposition::ColonneAjoutee;
+        });
+        return d;
+    }
+
+    // The completion reads every summary: it runs unless an earlier start recorded it and no column came since. A
+    // record that cannot be read counts as none.
+    [[nodiscard]] bool completionAFaire(Disposition d) const
+    {
+        if (d == Disposition::ColonneAjoutee)
+            return true;
+        bool faite = false;
+        etape([&] { faite = Schema::versionMiseANiveau(Base::Connexion(m_connexion), Schema::kCompletion) >= 1; });
+        return !faite;
+    }
+
+    // The summaries' columns and activity types in one pass, then the stays' administrative numbers; the last step
+    // records the completion in its own transaction, only when the summaries' went through.
+    void completer() const
+    {
+        if (etape([&] { CompleterResumes(m_connexion); }))
+            etape([&] { RemplirNumAdminSejourEtNoter(m_connexion); });
+        else
+            etape([&] { RemplirNumAdminSejour(m_connexion); });
+    }
+
+    // A file made by an earlier version lacks the newer indexes (the order of birth dates).
+    void creerIndex() const
+    {
+        etape([&] { Schema::creerIndex(m_connexion); });
+    }
+
+private:
+    void signaler(const QString& texte) const
+    {
+        m_interlocuteur.message(texte, QStringLiteral("Vantor"), Icone::Aucune);
+    }
+
+    // True when the step went through; its failure is told.
+    bool etape(const std::function<void()>& f) const
+    {
         try {
             f();
+            return true;
         } catch (const Erreur& e) {
             signaler(e.description());
         } catch (const std::exception& e) {
@@ -583,49 +652,33 @@ void MettreANiveauBase(const QString& cheminBase, Groupage::Interlocuteur& inter
         } catch (...) {
             signaler(QStringLiteral("Erreur inattendue."));
         }
-    };
-    const QString connexion = Base::chaineConnexion(cheminBase);
+        return false;
+    }
+
     // The column counts read the file itself, not the connection string.
-    const auto nombreChamps = [&](const QString& table) {
+    int nombreChamps(const QString& table) const
+    {
         QString message;
-        const int n = NombreChamps(table, cheminBase, &message);
+        const int n = NombreChamps(table, m_chemin, &message);
         if (n < 0 && !message.isEmpty())
             signaler(message);
         return n;
-    };
-    // A column added now is filled by this start's completion, whatever an earlier one recorded.
-    bool ajoutee = false;
-    etape([&] {
-        if (nombreChamps(QStringLiteral("RHS")) == 33) {
-            AjouterChampsRHS(QStringLiteral("RHS"), connexion);
-            ajoutee = true;
-        }
-    });
-    // The column count does not tell the stay layouts apart (a current SEJOUR has 5 columns, an old one 4 once
-    // its note column is added): the routine adds the column only where it is missing.
-    etape([&] {
-        if (nombreChamps(QStringLiteral("SEJOUR")) >= 0 && AjouterNumAdminSejour(QStringLiteral("SEJOUR"), connexion))
-            ajoutee = true;
-    });
-    bool faite = false;
-    etape(
-        [&] { faite = !ajoutee && Schema::versionMiseANiveau(Base::Connexion(connexion), Schema::kCompletion) >= 1; });
-    if (!faite) {
-        bool complets = false;
-        etape([&] {
-            CompleterResumes(connexion);
-            complets = true;
-        });
-        // Recorded with the last step, in its transaction, once every step went through.
-        etape([&] {
-            if (complets)
-                RemplirNumAdminSejourEtNoter(connexion);
-            else
-                RemplirNumAdminSejour(connexion);
-        });
     }
-    // A file made by an earlier version lacks the newer indexes (the order of birth dates).
-    etape([&] { Schema::creerIndex(connexion); });
+
+    QString m_chemin;
+    QString m_connexion;
+    Groupage::Interlocuteur& m_interlocuteur;
+};
+
+} // namespace
+
+void MettreANiveauBase(const QString& cheminBase, Groupage::Interlocuteur& interlocuteur)
+{
+    const MiseANiveau miseANiveau(cheminBase, interlocuteur);
+    const Disposition disposition = miseANiveau.ajouterColonnes();
+    if (miseANiveau.completionAFaire(disposition))
+        miseANiveau.completer();
+    miseANiveau.creerIndex();
 }
 
 } // namespace Module1

@@ -6,6 +6,7 @@
 #include "Semaines.h"
 
 #include <QSet>
+#include <QStringList>
 
 #include <algorithm>
 #include <memory>
@@ -104,6 +105,33 @@ std::vector<Reecriture> autresMouvements(const Base::Connexion& cx, const QStrin
     return r;
 }
 
+// The stay's movements that hold a date, a mode, a provenance or a destination, as a question names them: the unit
+// and the dates. A type without them blanks these on every movement, shown on the card or not.
+QStringList mouvementsDates(const Base::Connexion& cx, const QString& idSejour)
+{
+    QString renseignes;
+    for (const char* champ : kChampsCle)
+        renseignes += (renseignes.isEmpty() ? QString() : QStringLiteral(" OR ")) +
+                      QStringLiteral("trim(coalesce(%1, '')) <> ''").arg(QLatin1String(champ));
+    QSqlQuery q = cx.executer(QStringLiteral("SELECT Um, DateEnt, DateSor FROM MVT WHERE IdSejour = ? AND (") +
+                                  renseignes + QStringLiteral(") ORDER BY rowid"),
+                              {idSejour});
+    QStringList r;
+    while (q.next()) {
+        QString m = QStringLiteral(" - ") + q.value(0).toString().trimmed();
+        const QString entree = q.value(1).toString().trimmed();
+        const QString sortie = q.value(2).toString().trimmed();
+        if (!entree.isEmpty())
+            m += QStringLiteral(", entrée le ") + Semaines::dateAvecBarres(entree);
+        if (!sortie.isEmpty())
+            m += QStringLiteral(", sortie le ") + Semaines::dateAvecBarres(sortie);
+        if (entree.isEmpty() && sortie.isEmpty())
+            m += QStringLiteral(", sans date");
+        r << m;
+    }
+    return r;
+}
+
 } // namespace
 
 CorrectionSejour::CorrectionSejour(Groupage::Interlocuteur& interlocuteur, QString vConn)
@@ -181,6 +209,19 @@ CorrectionSejour::Issue CorrectionSejour::ModifierSejourMvt(const FicheSM& nouve
                     return Issue::Refusee;
                 }
                 cles.insert(cle);
+            }
+            // What goes cannot come back by choosing the former type again: the user agrees first.
+            if (!FormatsRHS::porteMouvement(typeApres)) {
+                const QStringList perdus = mouvementsDates(*cx, ancienne.IdSejour);
+                if (!perdus.isEmpty() &&
+                    m_interlocuteur.question(
+                        QStringLiteral(
+                            "Avec ce type d'activité, les mouvements n'ont ni dates, ni modes, ni "
+                            "provenance, ni destination : ceux des mouvements suivants seront effacés.\r\n") +
+                            perdus.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\nContinuer ?"),
+                        QStringLiteral("Information"), Icone::Question, Groupage::Interlocuteur::Boutons::OuiNon,
+                        Groupage::Interlocuteur::Reponse::Non) != Groupage::Interlocuteur::Reponse::Oui)
+                    return Issue::Refusee;
             }
         }
 

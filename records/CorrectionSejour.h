@@ -28,8 +28,9 @@ public:
     // Writes the new values over the stay and over the movement cleMvt (empty: the stay alone), gives its
     // summaries the new key, narrows the exit week and deletes the later weeks when the user agrees; the question
     // comes before any write. When the new activity type changes whether keys carry dates, every other movement
-    // of the stay is re-keyed with its summaries (its dates and modes blanked when the type carries none), or
-    // the correction is refused when two movements would get one key. Everything or nothing is written.
+    // of the stay is re-keyed with its summaries (its dates and modes blanked when the type carries none, once
+    // the user agreed: the question names the movements that hold any), or the correction is refused when two
+    // movements would get one key. Everything or nothing is written; a refusal writes nothing.
     [[nodiscard]] Issue ModifierSejourMvt(const FicheSM& nouvelle, const FicheSM& ancienne, const QString& cleMvt,
                                           const QString& opt1);
 

@@ -1,5 +1,6 @@
 #include "Class1.h"
 
+#include "Base.h"
 #include "BaseCatalogue.h"
 #include "Environnement.h"
 #include "ExportRHS.h"
@@ -108,6 +109,14 @@ void Class1::Exporter(const QString& sFichier, const QString& sDir, qint32& NbEc
 
 void Class1::Importer(const QString& sFichier, const QString& sDir, Groupage::Interlocuteur& interlocuteur)
 {
+    // The database is open before the file is read, as for every reader of a file the user picks: the file cannot
+    // be the database (its lines read as summaries), and is refused as such. A database that cannot be opened is
+    // told by the storing.
+    std::optional<Base::Connexion> base;
+    try {
+        base.emplace(m_sConnAdo);
+    } catch (const Erreur&) {
+    }
     RegroupementRHS(interlocuteur).Importer(sFichier, sDir, [&](const QString& fichier, const OrigineLignes& origine) {
         QString fic = fichier;
         // The storing asks its questions (the FINESS one) of the import's interlocutor.

@@ -1,6 +1,7 @@
 #include "RequeteDirecte.h"
 
 #include "Erreur.h"
+#include "TextesErreurs.h"
 
 #include <sqlite3.h>
 
@@ -61,7 +62,12 @@ RequeteDirecte::~RequeteDirecte()
 
 void RequeteDirecte::echec() const
 {
-    throw Erreur(QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(m_db))));
+    // Told as every other failure of the database is, in French, the engine's text kept for support.
+    const int code = sqlite3_errcode(m_db);
+    throw Erreur(
+        code, TextesErreurs::descriptionBase(sqlite3_extended_errcode(m_db),
+                                             QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(m_db))),
+                                             sqlite3_system_errno(m_db)));
 }
 
 void RequeteDirecte::texte(int position, QStringView valeur)

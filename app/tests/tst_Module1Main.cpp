@@ -1,3 +1,4 @@
+#include "DisquePlein.h"
 #include "FrmPrincipale.h"
 #include "GardeDialogues.h"
 #include "Module1Main.h"
@@ -11,8 +12,12 @@
 
 #include <QtTest>
 
+#include <csignal>
+#include <memory>
+
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -214,6 +219,51 @@ private Q_SLOTS:
                  qPrintable(Dialogues::Test::vus().front().texte));
         QVERIFY(!QFileInfo::exists(absent));
         Environnement::definirDossierProgramme(p.dossier.path());
+    }
+
+    // A disk without room for the lock (a full disk, a limit on the size of files) ends the start telling so, not
+    // that the folder cannot be written; nothing is left beside the lock's place.
+    void verrou_sans_place_data()
+    {
+        QTest::addColumn<bool>("disquePlein"); // otherwise a limit of the size of files, of 0
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("limite_de_taille") << false << "fichier trop volumineux pour le disque ou pour la limite fixée";
+        QTest::newRow("disque_plein") << true << "plus de place sur le disque";
+    }
+    void verrou_sans_place()
+    {
+        QFETCH(bool, disquePlein);
+        QFETCH(QString, cause);
+        const Programme p;
+        QString dossier = p.dossier.path();
+        std::unique_ptr<DisquePlein> disque;
+        if (disquePlein) {
+            dossier = p.dossier.filePath(QStringLiteral("plein"));
+            disque = std::make_unique<DisquePlein>(dossier);
+            if (!disque->disponible())
+                QSKIP("No memory file system can be mounted here.");
+            QVERIFY(disque->remplir());
+            Environnement::definirDossierProgramme(dossier);
+        }
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limite{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &limite), 0);
+        rlimit reduite = limite;
+        if (!disquePlein)
+            reduite.rlim_cur = 0;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &reduite), 0);
+        QString message;
+        try {
+            (void)Module1::VerrouInstance();
+        } catch (const Erreur& e) {
+            message = e.description();
+        }
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
+        Environnement::definirDossierProgramme(p.dossier.path());
+        QCOMPARE(message, QStringLiteral("Le verrou %1/Vantor.lck ne peut pas être créé : %2. Le logiciel ne peut pas "
+                                         "démarrer.")
+                              .arg(dossier, cause));
+        QCOMPARE(QDir(dossier).entryList({QStringLiteral("Vantor.lck*")}, QDir::Files | QDir::Hidden), QStringList());
     }
 
     void instance_unique()

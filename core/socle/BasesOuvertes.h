@@ -13,7 +13,8 @@ namespace BasesOuvertes {
 void debut(const QString& connexion, const QString& fichierCanonique);
 [[nodiscard]] QString fin(const QString& connexion);
 
-// True when the path names one of those files (through a link or another spelling of the path too).
+// True when the path names one of those files: another spelling of its path, a symbolic link or a second name of
+// the same file (a hard link; files are compared by device and inode, learnt from their paths).
 [[nodiscard]] bool contient(const QString& chemin);
 
 // The sentence that refuses to use the file as another one.

@@ -69,11 +69,17 @@ QString systeme(int code)
     }
 }
 
-QString base(int code)
+QString base(int code, int erreurSysteme)
 {
     if (code < 0)
         return QStringLiteral("la base de données a refusé l'opération");
-    switch (code & 0xFF) {
+    const int primaire = code & 0xFF;
+    // The engine calls the failed write of a full disk an I/O error when it grows its journal's index or a file it
+    // readies for growth: the system's cause says what the user can do about it.
+    if ((primaire == kIoErr || primaire == kCantOpen) &&
+        (erreurSysteme == ENOSPC || erreurSysteme == EDQUOT || erreurSysteme == EFBIG))
+        return systeme(erreurSysteme);
+    switch (primaire) {
     case kBusy:
     case kLocked:
         return QStringLiteral("la base est utilisée par un autre programme ; réessayez");
@@ -116,9 +122,9 @@ QString avecOriginal(const QString& cause, const QString& original)
 
 } // namespace
 
-QString descriptionBase(int code, const QString& original)
+QString descriptionBase(int code, const QString& original, int erreurSysteme)
 {
-    return avecOriginal(base(code), original);
+    return avecOriginal(base(code, erreurSysteme), original);
 }
 
 QString causeFichier(const QFileDevice& fichier)

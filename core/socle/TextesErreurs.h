@@ -13,12 +13,14 @@ namespace TextesErreurs {
 // The cause of a failed system call, from its errno value.
 [[nodiscard]] QString systeme(int code);
 
-// The cause of a failed database statement, from SQLite's result code (primary or extended).
-[[nodiscard]] QString base(int code);
+// The cause of a failed database statement, from SQLite's result code (primary or extended) and, for a failed read
+// or write of its files, the errno value the engine kept of the system call (0 when unknown): a full disk is told
+// as such, not as a disk that fails.
+[[nodiscard]] QString base(int code, int erreurSysteme = 0);
 
 // The description of a database failure as an Erreur carries it: the cause as a sentence ("La base est utilisée
 // par un autre programme ; réessayez."), then the engine's own text on a line of its own, for support.
-[[nodiscard]] QString descriptionBase(int code, const QString& original);
+[[nodiscard]] QString descriptionBase(int code, const QString& original, int erreurSysteme = 0);
 
 // The cause of a failed file operation, from the device's error.
 [[nodiscard]] QString causeFichier(const QFileDevice& fichier);

@@ -16,6 +16,8 @@
 #include <functional>
 #include <vector>
 
+#include <unistd.h>
+
 class TestBase : public QObject
 {
     Q_OBJECT
@@ -186,7 +188,8 @@ private Q_SLOTS:
         QCOMPARE(lire(), QByteArray("1,2"));
     }
 
-    // A file picked by the user that is the database itself, under any spelling of its path, is neither read,
+    // A file picked by the user that is the database itself, under any spelling of its path or another name of the
+    // same file (a hard link), is neither read,
     // copied nor replaced while connected: a reader's close would drop the engine's locks, a rename would leave the
     // connection writing into a file no longer there.
     void fichierDeLaBaseRefuse()
@@ -195,6 +198,8 @@ private Q_SLOTS:
         const QString lien = m_dir.filePath(QStringLiteral("lien.txt"));
         Base::creerFichierBase(chemin);
         QVERIFY(QFile::link(chemin, lien));
+        const QString second = m_dir.filePath(QStringLiteral("second.txt"));
+        QCOMPARE(::link(QFile::encodeName(chemin).constData(), QFile::encodeName(second).constData()), 0);
         const QString autre = m_dir.filePath(QStringLiteral("copie.txt"));
         const std::vector<std::function<void(const QString&)>> usages = {
             [](const QString& f) { (void)Ansi::lireOctets(f); },
@@ -211,7 +216,7 @@ private Q_SLOTS:
             const Base::Connexion c(chemin);
             c.executer(QStringLiteral("CREATE TABLE v (x INTEGER)"));
             c.executer(QStringLiteral("INSERT INTO v VALUES (1)"));
-            for (const QString& nom : {chemin, lien, m_dir.path() + QStringLiteral("/./choisie.mdb")}) {
+            for (const QString& nom : {chemin, lien, second, m_dir.path() + QStringLiteral("/./choisie.mdb")}) {
                 for (const auto& usage : usages) {
                     try {
                         usage(nom);

@@ -314,28 +314,36 @@ private Q_SLOTS:
     }
 
     // A new activity type re-keys every movement of the stay with its summaries, in the stored values as in the
-    // keys: to day care, dates and modes go (the card's hidden boxes may still hold them); back to full time, a
-    // movement's own stored dates come back into its key. Two movements that would get one key refuse the change
-    // before anything is written, and the card stays open.
+    // keys: to day care, dates and modes go (the card's hidden boxes may still hold them) once the user agreed,
+    // asked with the movements that lose them named, the one the card does not show included; "Non" writes
+    // nothing and keeps the card open. Back to full time, a movement's own stored dates come back into its key,
+    // and nothing is lost, so nothing is asked. Two movements that would get one key refuse the change before
+    // anything is asked or written, and the card stays open.
     void changementType_data()
     {
         QTest::addColumn<QString>("typeAvant");
         QTest::addColumn<QString>("typeApres");
         QTest::addColumn<QString>("uniteAutre");
         QTest::addColumn<bool>("surLeSejour"); // the card on the stay alone, no movement of its own
+        QTest::addColumn<Reponse>("reponse");
+        QTest::addColumn<QStringList>("nommes"); // the movements the question names; none: no question
         QTest::addColumn<QString>("message");
+        const QStringList deux{" - U7, entrée le 01/01/2007", " - U8, entrée le 05/03/2007"};
         QTest::newRow("vers_jour") << "1"
                                    << "2"
-                                   << "U8  " << false << QString();
+                                   << "U8  " << false << Reponse::Oui << deux << QString();
+        QTest::newRow("vers_jour_non") << "1"
+                                       << "2"
+                                       << "U8  " << false << Reponse::Non << deux << QString();
         QTest::newRow("vers_jour_sejour_seul") << "1"
                                                << "6"
-                                               << "U8  " << true << QString();
+                                               << "U8  " << true << Reponse::Oui << deux << QString();
         QTest::newRow("vers_complet") << "2"
                                       << "5"
-                                      << "U8  " << false << QString();
+                                      << "U8  " << false << Reponse::Oui << QStringList() << QString();
         QTest::newRow("meme_unite") << "1"
                                     << "2"
-                                    << "U7  " << false
+                                    << "U7  " << false << Reponse::Oui << QStringList()
                                     << "Le type d'activité ne peut pas être changé : deux mouvements de l'unité « U7 » "
                                        "auraient la même clé.";
     }
@@ -345,6 +353,8 @@ private Q_SLOTS:
         QFETCH(QString, typeApres);
         QFETCH(QString, uniteAutre);
         QFETCH(bool, surLeSejour);
+        QFETCH(Reponse, reponse);
+        QFETCH(QStringList, nommes);
         QFETCH(QString, message);
         // The stored rows as the type before makes them: a second movement with two summaries; movements of
         // day care as an import of their lines stores them (blank dates and modes).
@@ -387,12 +397,27 @@ private Q_SLOTS:
             montre.cboUM = QStringLiteral("U7  ");
         fiche.Definir_Struct(montre);
         montre.Text3 = typeApres;
+        i.reponses = {reponse};
         const bool ferme = fiche.Enregistrer(montre);
 
-        if (!message.isEmpty()) {
+        if (nommes.isEmpty()) {
+            QCOMPARE(questions(), QStringList());
+        } else {
+            QCOMPARE(questions(),
+                     QStringList{QStringLiteral("Avec ce type d'activité, les mouvements n'ont ni dates, ni modes, ni "
+                                                "provenance, ni destination : ceux des mouvements suivants seront "
+                                                "effacés.\r\n") +
+                                 nommes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\nContinuer ?")});
+            QCOMPARE(i.questions[0].icone, Icone::Question);
+            QCOMPARE(i.questions[0].boutons, Groupage::Interlocuteur::Boutons::OuiNon);
+            QCOMPARE(i.questions[0].defaut, Reponse::Non);
+        }
+        if (!message.isEmpty() || (!nommes.isEmpty() && reponse == Reponse::Non)) {
             QVERIFY(!ferme);
-            QCOMPARE(textes(), QStringList{QStringLiteral("Information: ") + message});
-            QCOMPARE(i.messages[0].icone, Icone::Exclamation);
+            QCOMPARE(textes(),
+                     message.isEmpty() ? QStringList() : QStringList{QStringLiteral("Information: ") + message});
+            if (!message.isEmpty())
+                QCOMPARE(i.messages[0].icone, Icone::Exclamation);
             QCOMPARE(contenu(), avant);
             return;
         }

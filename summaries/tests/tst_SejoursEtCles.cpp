@@ -222,12 +222,15 @@ private Q_SLOTS:
                                   "TmpCollect", "TmpBilan", "TmpPhysio"})
             f.cx->executer(QStringLiteral("UPDATE RHS SET %1 = 0").arg(QLatin1String(temps)));
 
-        // The second movement's card: the stay becomes a day-care stay.
+        // The second movement's card: the stay becomes a day-care stay, the user agreeing that both movements lose
+        // their dates.
         FicheSejour& c2 = carte(QStringLiteral("P1"), DossierProgramme::sejour(12), second);
         std::optional<FicheSejour::Saisie> s = montrer(c2);
         QVERIFY(s);
         s->Text3 = QStringLiteral("2");
+        m_i.reponses = {Reponse::Oui};
         QVERIFY(c2.Enregistrer(*s));
+        QCOMPARE(m_i.questions.size(), size_t(1));
         const QString cle1 = DossierProgramme::sejour(12) + QStringLiteral("U01 ") + QString(20, u' ');
         const QString cle2 = DossierProgramme::sejour(12) + QStringLiteral("U02 ") + QString(20, u' ');
         QCOMPARE(f.lignes(QStringLiteral("SELECT IdMvt, count(R.IdRhs) FROM MVT LEFT JOIN RHS R USING (IdMvt) "

@@ -408,6 +408,8 @@ private Q_SLOTS:
                        nouvelle.IdMvt =
                            DossierProgramme::idMvt(2, nouvelle.Um, {}, {}, {}, {}, {}, {}, nouvelle.TypeActiv);
                        InterlocuteurTest i;
+                       // The user agrees to the movements' dates going.
+                       i.reponses = {Groupage::Interlocuteur::Reponse::Oui};
                        return CorrectionSejour(i, p.chaine()).ModifierSejourMvt(nouvelle, ancienne, p.mvtB, {}) ==
                               CorrectionSejour::Issue::Reussie;
                    }};

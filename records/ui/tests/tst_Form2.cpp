@@ -538,6 +538,53 @@ private Q_SLOTS:
         QVERIFY(visible("Frame3_0"));
     }
 
+    // A type without dates chosen on a stored movement: before anything is written the card asks, naming every
+    // movement of the stay that loses its dates, the one it does not show too. "Non" leaves the database as it
+    // was and the card open; "Oui" saves, and the card closes.
+    void typeSansDatesDemande()
+    {
+        f->mouvement(7, "U8  ", "13032005", "6", "2", "", "", "");
+        f->resume(idMvt1, "102005", "1111110", "01", "001", "00");
+        ouvrir(p1, 7, idMvt1, QString(), 0, 0);
+        carte->ConnectionADO(f->chaine());
+        carte->Definir_Struct();
+        auto* types = w<QComboBox>("cboTypeActivite");
+        Q_EMIT types->activated(types->findText(libelle("TypeActivite", "2")));
+        const QStringList avant = contenu();
+        const QString question = QStringLiteral("Avec ce type d'activité, les mouvements n'ont ni dates, ni modes, ni "
+                                                "provenance, ni destination : ceux des mouvements suivants seront "
+                                                "effacés.\r\n - U7, entrée le 01/03/2005, sortie le 12/03/2005\r\n"
+                                                " - U8, entrée le 13/03/2005\r\n\r\nContinuer ?");
+
+        Dialogues::Test::repondre(QMessageBox::No);
+        cliquer("Command1_1");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(Dialogues::Test::textesVus(), QStringList{question});
+        QCOMPARE(Dialogues::Test::vus().back().icone, QMessageBox::Question);
+        QCOMPARE(Dialogues::Test::vus().back().boutons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(Dialogues::Test::vus().back().defaut, QMessageBox::No);
+        QVERIFY(!carte.isNull() && carte->isVisible());
+        QCOMPARE(contenu(), avant);
+
+        Dialogues::Test::effacer();
+        Dialogues::Test::repondre(QMessageBox::Yes);
+        cliquer("Command1_1");
+        QVERIFY(fermee());
+        QCOMPARE(Dialogues::Test::textesVus(), QStringList{question});
+        QCOMPARE(f->cx->valeur("SELECT TypeActiv FROM SEJOUR WHERE IdSejour = ?", {f->sejour(7)}).toInt(), 2);
+        QCOMPARE(f->cx
+                     ->valeur("SELECT count(*) FROM MVT WHERE IdSejour = ? AND DateEnt || ModeEnt || Provenance || "
+                              "DateSor || ModeSor || Destination = ''",
+                              {f->sejour(7)})
+                     .toInt(),
+                 2);
+        QCOMPARE(f->cx
+                     ->valeur("SELECT count(*) FROM RHS WHERE IdMvt = ?",
+                              {DossierProgramme::idMvt(7, "U7  ", "", "", "", "", "", "", "2")})
+                     .toInt(),
+                 1);
+    }
+
     // "Quitter" asks; Cancel keeps the card, OK closes it and brings the browser up to date. The close box asks
     // nothing.
     void quitterCarte()
