@@ -1,11 +1,13 @@
 #include "Module1Main.h"
 
+#include "Administrer.h"
 #include "Avis.h"
 #include "CurseurOccupe.h"
 #include "Dialogues.h"
 #include "Ecran.h"
 #include "Environnement.h"
 #include "Erreur.h"
+#include "FichierRemplace.h"
 #include "FrmPrincipale.h"
 #include "FrmSecurite.h"
 #include "frmSplash.h"
@@ -64,6 +66,13 @@ std::unique_ptr<QLockFile> VerrouInstance()
     throw Erreur(QStringLiteral("Le verrou %1 ne peut pas être créé : le dossier du programme doit être accessible "
                                 "en écriture. Le logiciel ne peut pas démarrer.")
                      .arg(chemin));
+}
+
+void RangerApresArret()
+{
+    for (const QString& phrase : LotFichiers::reprendre(Environnement::dossierProgramme()))
+        Avis::afficher(phrase, QStringLiteral("Vantor"), Icone::Information);
+    Administrer::RetirerCopieTravail();
 }
 
 void AfficherEtape(frmSplash& splash, const QString& texte)
@@ -170,6 +179,7 @@ int Main()
         (void)Dialogues::message(QApplication::activeWindow(), m.texte,
                                  m.titre.isEmpty() ? QStringLiteral("Vantor") : m.titre, Dialogues::icone(m.icone));
     });
+    RangerApresArret();
     Lancement lancement;
     lancement.connexion = [] { return FrmSecurite::identifier().niveau; };
     const auto principale = Demarrer(lancement);

@@ -1,3 +1,5 @@
+#include "Avis.h"
+#include "FichierRemplace.h"
 #include "FrmPrincipale.h"
 #include "GardeDialogues.h"
 #include "Module1Main.h"
@@ -7,6 +9,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <QtTest>
@@ -261,6 +264,49 @@ private Q_SLOTS:
         QString programme;
         QVERIFY(verrou->getLockInfo(&processus, &hote, &programme));
         QCOMPARE(processus, QCoreApplication::applicationPid());
+    }
+
+    // What a run stopped midway left beside the program's files goes at the next start: the users file's work
+    // copy (it holds the hashes) and a set of exported files renamed halfway, put back as it was, and told.
+    void restes_d_un_arret()
+    {
+        const Programme p;
+        const QString copie = p.chemin(QStringLiteral("Vantor.psw$$"));
+        QVERIFY(OutilsTest::ecrireOctets(copie, "097098099\r\n$argon2id$v=19$m=65536,t=2,p=1$x$y\r\n"));
+        const QString a = p.chemin(QStringLiteral("Export.txt"));
+        const QString b = p.chemin(QStringLiteral("Export_PatSej.txt"));
+        QVERIFY(OutilsTest::ecrireOctets(a, "ancien a"));
+        QVERIFY(OutilsTest::ecrireOctets(b, "ancien b"));
+        struct Arret
+        {
+        };
+        // Stopped once the first file is in place.
+        LotFichiers::definirTemoin([](int etape) {
+            if (etape == 4)
+                throw Arret();
+        });
+        {
+            LotFichiers lot(p.racine());
+            QVERIFY(lot.fichier(a).ecrire("nouveau a"));
+            QVERIFY(lot.fichier(b).ecrire("nouveau b"));
+            QVERIFY_THROWS_EXCEPTION(Arret, (void)lot.placer());
+        }
+        LotFichiers::definirTemoin({});
+        QCOMPARE(OutilsTest::lireOctets(a), QByteArray("nouveau a"));
+        Avis::effacer();
+
+        Module1::RangerApresArret();
+
+        QVERIFY(!QFileInfo::exists(copie));
+        QCOMPARE(OutilsTest::lireOctets(a), QByteArray("ancien a"));
+        QCOMPARE(OutilsTest::lireOctets(b), QByteArray("ancien b"));
+        QCOMPARE(Avis::vus().size(), size_t(1));
+        QCOMPARE(Avis::vus()[0].texte, QStringLiteral("L'écriture interrompue des fichiers %1 et %2 a été annulée : "
+                                                      "ils sont revenus à leur état précédent.")
+                                           .arg(a, b));
+        // Neither the older files' second names, nor the journal, nor any work file.
+        const QStringList noms = QDir(p.racine()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(noms.filter(QRegularExpression(QStringLiteral("^\\.|^Lot-|\\$\\$$"))), QStringList());
     }
 
     void creer_dossiers()
