@@ -2,6 +2,7 @@
 
 #include "Administrer.h"
 #include "Avis.h"
+#include "Base.h"
 #include "CurseurOccupe.h"
 #include "Dialogues.h"
 #include "Ecran.h"
@@ -73,6 +74,11 @@ void RangerApresArret()
     for (const QString& phrase : LotFichiers::reprendre(Environnement::dossierProgramme()))
         Avis::afficher(phrase, QStringLiteral("Vantor"), Icone::Information);
     Administrer::RetirerCopieTravail();
+    // The journal files that connections opened on a full disk left beside the databases.
+    for (const QString& base : {Reglages::cheminBase(), Reglages::cheminCatalogue()}) {
+        if (!base.isEmpty())
+            (void)Base::rangerJournaux(base);
+    }
 }
 
 void AfficherEtape(frmSplash& splash, const QString& texte)

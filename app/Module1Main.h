@@ -33,7 +33,7 @@ int Main();
 
 // What a run stopped midway left beside the program's files, put right once the instance lock is held and before
 // the login: a set of exported files renamed halfway is undone (or finished when whole) and told, the users file's
-// work copy goes.
+// work copy goes, and so do the journal files of the databases that no connection uses.
 void RangerApresArret();
 
 // From the login to the main window shown and enabled; empty when the start ended (login given up, or

@@ -14,8 +14,11 @@
 
 #include <QtTest>
 
+#include <csignal>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -267,7 +270,8 @@ private Q_SLOTS:
     }
 
     // What a run stopped midway left beside the program's files goes at the next start: the users file's work
-    // copy (it holds the hashes) and a set of exported files renamed halfway, put back as it was, and told.
+    // copy (it holds the hashes), the journal files of a database that no connection uses, and a set of exported
+    // files renamed halfway, put back as it was, and told.
     void restes_d_un_arret()
     {
         const Programme p;
@@ -293,11 +297,29 @@ private Q_SLOTS:
         }
         LotFichiers::definirTemoin({});
         QCOMPARE(OutilsTest::lireOctets(a), QByteArray("nouveau a"));
+        // The catalogue's journal files, as a run on a full disk (a file size limit here) leaves them.
+        {
+            const auto ancienSignal = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit ancienne{};
+            QCOMPARE(getrlimit(RLIMIT_FSIZE, &ancienne), 0);
+            rlimit reduite = ancienne;
+            reduite.rlim_cur = 4096;
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &reduite), 0);
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(QFile::encodeName(p.cim).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+            QVERIFY(sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK);
+            sqlite3_close(db);
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &ancienne), 0);
+            std::signal(SIGXFSZ, ancienSignal);
+        }
+        QVERIFY(QFileInfo::exists(p.cim + QStringLiteral("-shm")));
         Avis::effacer();
 
         Module1::RangerApresArret();
 
         QVERIFY(!QFileInfo::exists(copie));
+        QVERIFY(!QFileInfo::exists(p.cim + QStringLiteral("-wal")));
+        QVERIFY(!QFileInfo::exists(p.cim + QStringLiteral("-shm")));
         QCOMPARE(OutilsTest::lireOctets(a), QByteArray("ancien a"));
         QCOMPARE(OutilsTest::lireOctets(b), QByteArray("ancien b"));
         QCOMPARE(Avis::vus().size(), size_t(1));
