@@ -188,6 +188,11 @@ void copierDossier(const QString& source, const QString& cible)
                         QFile::encodeName(QDir(cible).filePath(relatif)).constData()) != 0)
             QVERIFY(QFile::copy(chemin, QDir(cible).filePath(relatif)));
     }
+    // The copy's settings name its own databases, work and grouping folders, not the source's.
+    const QString ini = QDir(cible).filePath(QStringLiteral("Vantor.ini"));
+    QByteArray reglages = OutilsTest::lireOctets(ini);
+    reglages.replace(QFile::encodeName(source) + '/', QFile::encodeName(cible) + '/');
+    QVERIFY(OutilsTest::ecrireOctets(ini, reglages));
 }
 
 QString baseDe(const QString& dossier)
