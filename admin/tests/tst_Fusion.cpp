@@ -10,6 +10,9 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -71,6 +74,15 @@ class TestFusion : public QObject
         QVERIFY(f.setPermissions(f.permissions() | QFileDevice::ExeOwner));
         QVERIFY(::rename(QFile::encodeName(f.fileName()).constData(),
                          QFile::encodeName(m_p->chemin(nom)).constData()) == 0);
+    }
+
+    // Waits for the end of a loader that outlived its merge: it holds the merges' lock until it ends.
+    void attendreChargeur() const
+    {
+        const int fd = ::open(QFile::encodeName(temp(Fusion::kVerrou)).constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX), 0);
+        ::close(fd);
     }
 
     static QByteArray contenu(const QString& chemin)
@@ -225,6 +237,7 @@ private Q_SLOTS:
         QVERIFY(enfant.waitForFinished(30000));
         QCOMPARE(enfant.exitStatus(), QProcess::CrashExit);
         QCOMPARE(contenu(temp(Fusion::kFusionPatients)), QByteArray("fusion d'hier\r\n"));
+        attendreChargeur();
 
         installer(Fusion::kChargeurPatients, Conduite::Ecrit);
         InterlocuteurTest i;
