@@ -4,6 +4,7 @@
 #include "Erreur.h"
 
 #include "Ansi.h"
+#include "TextesErreurs.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -78,9 +79,10 @@ int ComptesUtilisateurs::Ajouter(const QString& nom, const QString& motDePasse)
             compte = Ansi::encoderLignes({Administrer::CoderTexte(nom), m_liste.ligneMotDePasse(ligne)});
         } catch (const Erreur&) {
         }
-        if (!compte || !Administrer::ReecrireUtilisateurs(nouveau + *compte)) {
+        QString erreur;
+        if (!compte || !Administrer::ReecrireUtilisateurs(nouveau + *compte, &erreur)) {
             m_liste.removeRows(ligne, 1);
-            dire(QStringLiteral("Le compte n'a pas pu être ajouté au fichier des utilisateurs."));
+            dire(kNonAjoute + (erreur.isEmpty() ? QString() : QStringLiteral("\r\n") + erreur));
             return -1;
         }
         m_orpheline = false;
@@ -91,7 +93,10 @@ int ComptesUtilisateurs::Ajouter(const QString& nom, const QString& motDePasse)
     QFile f(chemin);
     qint64 taille = 0;
     int resultat = -1;
-    if (f.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+    QString cause;
+    if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        cause = TextesErreurs::descriptionFichier(f);
+    } else {
         taille = f.size();
         bool ok = true;
         // A last line without its line ending would take the new name line as its end.
@@ -99,8 +104,13 @@ int ComptesUtilisateurs::Ajouter(const QString& nom, const QString& motDePasse)
             ok = f.write("\r\n") == 2;
         ok = ok && f.seek(f.size());
         resultat = ok ? Administrer::AjouterUtilisateur(nom, motDePasse, f) : -1;
-        if (resultat == 1 && ::fsync(f.handle()) != 0)
+        if (resultat != 1) {
+            cause = f.error() != QFileDevice::NoError ? TextesErreurs::descriptionFichier(f) : QString();
+        } else if (::fsync(f.handle()) != 0) {
+            cause = QStringLiteral("Le fichier %1 ne peut pas être écrit : %2.")
+                        .arg(QDir::toNativeSeparators(chemin), TextesErreurs::systeme(errno));
             resultat = -1;
+        }
         // Both lines or none: a name line alone would pair every later account with the wrong password.
         if (resultat != 1)
             f.resize(taille);
@@ -108,7 +118,7 @@ int ComptesUtilisateurs::Ajouter(const QString& nom, const QString& motDePasse)
     }
     if (resultat != 1) {
         m_liste.removeRows(ligne, 1);
-        dire(QStringLiteral("Le compte n'a pas pu être ajouté au fichier des utilisateurs."));
+        dire(kNonAjoute + (cause.isEmpty() ? QString() : QStringLiteral("\r\n") + cause));
         return -1;
     }
     return 1;
@@ -129,7 +139,8 @@ ComptesUtilisateurs::Suppression ComptesUtilisateurs::Supprimer(int ligne)
         return Suppression::Refusee;
     }
     m_liste.removeRows(ligne, 1);
-    if (Administrer::EnregistrerUtilisateurs(m_liste) == 1 && Administrer::RemplacerUtilisateurs()) {
+    QString erreur;
+    if (Administrer::EnregistrerUtilisateurs(m_liste, &erreur) == 1 && Administrer::RemplacerUtilisateurs(&erreur)) {
         // The rewrite holds the listed accounts only: a lone name line that ended the file is gone.
         if (m_orpheline)
             dire(kOrphelineRetiree.arg(QDir::toNativeSeparators(Administrer::fichierUtilisateurs())),
@@ -138,7 +149,7 @@ ComptesUtilisateurs::Suppression ComptesUtilisateurs::Supprimer(int ligne)
         return Suppression::Faite;
     }
     QFile::remove(Administrer::fichierUtilisateurs() + QStringLiteral("$$"));
-    dire(kNonReecrit);
+    dire(kNonReecrit + QStringLiteral("\r\n") + erreur);
     (void)Charger();
     return Suppression::Echouee;
 }

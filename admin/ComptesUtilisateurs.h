@@ -33,7 +33,10 @@ public:
     Suppression Supprimer(int ligne);
 
     static inline const QString kUnSeul = QStringLiteral("Au maximum 1 utilisateur doit être inscrit.");
+    // Followed by the cause, on a line of its own.
     static inline const QString kNonReecrit = QStringLiteral("Le fichier des utilisateurs n'a pas pu être réécrit.");
+    static inline const QString kNonAjoute =
+        QStringLiteral("Le compte n'a pas pu être ajouté au fichier des utilisateurs.");
     static inline const QString kOrpheline =
         QStringLiteral("Le fichier des utilisateurs %1 a un nombre impair de lignes : sa dernière ligne est un nom "
                        "sans mot de passe, qui n'est pas un compte. Elle en sera retirée au prochain ajout ou à la "

@@ -5,12 +5,19 @@
 #include "Environnement.h"
 #include "Erreur.h"
 #include "FichiersTravail.h"
+#include "TextesErreurs.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <optional>
 
@@ -74,6 +81,36 @@ QString premiereErreur(const QString& sortie)
     return {};
 }
 
+// The lock of the merges and their loaders, taken without waiting. A disk that has no such locks (some network
+// shares) leaves the merge unguarded rather than stopped.
+class Verrou
+{
+public:
+    explicit Verrou(const QString& chemin)
+        : m_fd(::open(QFile::encodeName(chemin).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        if (m_fd < 0)
+            m_code = errno;
+        else if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+            m_code = EWOULDBLOCK;
+    }
+    ~Verrou()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Verrou(const Verrou&) = delete;
+    Verrou& operator=(const Verrou&) = delete;
+
+    [[nodiscard]] int descripteur() const { return m_fd; }
+    // EWOULDBLOCK while another process holds it; the cause when it could not be opened.
+    [[nodiscard]] int code() const { return m_code; }
+
+private:
+    int m_fd;
+    int m_code = 0;
+};
+
 // The run a journal names.
 struct Course
 {
@@ -130,6 +167,23 @@ bool Fusion::fusionner(const QStringList& patients, const QStringList& sejours)
     const auto dire = [this](const QString& texte) {
         m_interlocuteur.message(texte, QStringLiteral("Information"), Icone::Exclamation);
     };
+    // A loader whose merge was stopped (the program ended) may still be loading, and would write its account over
+    // this merge's: nothing starts until it has ended.
+    const QString cheminVerrou = fichier(kVerrou);
+    const Verrou verrou(cheminVerrou);
+    if (verrou.code() == EWOULDBLOCK) {
+        dire(QStringLiteral("La fusion n'a pas été lancée : un chargeur d'une fusion précédente, qui a été "
+                            "interrompue, est encore en cours. Attendez qu'il ait fini, puis relancez la fusion : son "
+                            "compte rendu sera d'abord ajouté aux fichiers de fusion."));
+        return false;
+    }
+    if (verrou.descripteur() < 0) {
+        dire(QStringLiteral("La fusion n'a pas été lancée.\r\nLe fichier %1 ne peut pas être créé : %2.")
+                 .arg(natif(cheminVerrou), TextesErreurs::systeme(verrou.code())));
+        return false;
+    }
+    m_verrou = verrou.descripteur();
+    const auto finVerrou = qScopeGuard([this] { m_verrou = -1; });
     try {
         reprendre(fichier(kJournal), sortie);
     } catch (const Erreur& e) {
@@ -207,7 +261,7 @@ int Fusion::LancerChargeur(const QString& chargeur, const QString& fichierDonnee
     try {
         code = Groupage::ExecuterEtAttendre(Environnement::fichierProgramme(chargeur),
                                             {fichierDonnees, sortie, QString::number(numero)},
-                                            FichiersTravail::dossierTemp(), m_interlocuteur);
+                                            FichiersTravail::dossierTemp(), m_interlocuteur, m_verrou);
     } catch (const Erreur& e) {
         if (e.numero() == Groupage::kProgrammeIntrouvable || e.numero() == Groupage::kLancementImpossible) {
             QFile::remove(journal);

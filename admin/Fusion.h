@@ -24,6 +24,9 @@ public:
     // The run under way: the loader, its merge file, the file's number, the merge file's size before the run
     // and the data file, one a line (UTF-8). Only a merge that stopped halfway leaves it.
     static inline const QString kJournal = QStringLiteral("Fusion.jnl");
+    // Held (an exclusive lock) by the merge and, handed down, by each loader for as long as it runs, even after the
+    // merge that started it has gone: a merge does not start while a loader of an earlier one still runs.
+    static inline const QString kVerrou = QStringLiteral("Fusion.lck");
     // The line put before an output recovered from a merge that was killed.
     static inline const QString kRecupere = QStringLiteral("Compte rendu récupéré d'une fusion interrompue : ");
 
@@ -57,4 +60,6 @@ private:
     Groupage::Interlocuteur& m_interlocuteur;
     // The run that failed had started its loader, which may have committed rows.
     bool m_lance = false;
+    // The lock of the merge under way, handed down to its loaders (-1 outside a merge).
+    int m_verrou = -1;
 };

@@ -141,7 +141,8 @@ bool FrmSecurite::creerAdministrateur()
         Dialogues::information(this, QStringLiteral("Les deux mots de passe saisis sont différents."));
         return false;
     }
-    switch (Administrer::CreerAdministrateur(ui->Text1_0->text(), ui->Text1_1->text())) {
+    QString erreur;
+    switch (Administrer::CreerAdministrateur(ui->Text1_0->text(), ui->Text1_1->text(), &erreur)) {
     case 1:
         afficherPremierLancement(false);
         ui->txtConfirmation->clear();
@@ -152,7 +153,8 @@ bool FrmSecurite::creerAdministrateur()
         return false;
     default:
         Dialogues::information(this, QStringLiteral("Le compte administrateur n'a pas pu être enregistré dans "
-                                                    "le fichier des utilisateurs « Vantor.psw »."));
+                                                    "le fichier des utilisateurs « Vantor.psw ».\r\n") +
+                                         erreur);
         return false;
     }
 }

@@ -1,11 +1,14 @@
 #include "Module1Main.h"
 
+#include "Administrer.h"
 #include "Avis.h"
+#include "Base.h"
 #include "CurseurOccupe.h"
 #include "Dialogues.h"
 #include "Ecran.h"
 #include "Environnement.h"
 #include "Erreur.h"
+#include "FichierRemplace.h"
 #include "FrmPrincipale.h"
 #include "FrmSecurite.h"
 #include "frmSplash.h"
@@ -94,6 +97,18 @@ std::unique_ptr<QLockFile> VerrouInstance()
     throw Erreur(QStringLiteral("Le verrou %1 ne peut pas être créé : le dossier du programme doit être accessible "
                                 "en écriture. Le logiciel ne peut pas démarrer.")
                      .arg(chemin));
+}
+
+void RangerApresArret()
+{
+    for (const QString& phrase : LotFichiers::reprendre(Environnement::dossierProgramme()))
+        Avis::afficher(phrase, QStringLiteral("Vantor"), Icone::Information);
+    Administrer::RetirerCopieTravail();
+    // The journal files that connections opened on a full disk left beside the databases.
+    for (const QString& base : {Reglages::cheminBase(), Reglages::cheminCatalogue()}) {
+        if (!base.isEmpty())
+            (void)Base::rangerJournaux(base);
+    }
 }
 
 void AfficherEtape(frmSplash& splash, const QString& texte)
@@ -200,6 +215,7 @@ int Main()
         (void)Dialogues::message(QApplication::activeWindow(), m.texte,
                                  m.titre.isEmpty() ? QStringLiteral("Vantor") : m.titre, Dialogues::icone(m.icone));
     });
+    RangerApresArret();
     Lancement lancement;
     lancement.connexion = [] { return FrmSecurite::identifier().niveau; };
     const auto principale = Demarrer(lancement);

@@ -31,6 +31,11 @@ int Main();
 // full disk as such, a folder that cannot be written, an I/O error.
 [[nodiscard]] std::unique_ptr<QLockFile> VerrouInstance();
 
+// What a run stopped midway left beside the program's files, put right once the instance lock is held and before
+// the login: a set of exported files renamed halfway is undone (or finished when whole) and told, the users file's
+// work copy goes, and so do the journal files of the databases that no connection uses.
+void RangerApresArret();
+
 // From the login to the main window shown and enabled; empty when the start ended (login given up, or
 // an error, which has then been shown).
 [[nodiscard]] std::unique_ptr<FrmPrincipale> Demarrer(const Lancement& lancement);

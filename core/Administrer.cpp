@@ -1,18 +1,23 @@
 #include "Administrer.h"
 
 #include "Ansi.h"
+#include "Avis.h"
 #include "Environnement.h"
 #include "Erreur.h"
 #include "FichierRemplace.h"
 #include "ListeUtilisateurs.h"
+#include "TextesErreurs.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <sodium.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -108,14 +113,18 @@ QString fichierProvisoire()
 }
 
 // Writes "Vantor.psw$$", readable by its owner only, every write, the flush and the sync checked; on a failure
-// nothing is left of it.
-bool ecrireProvisoire(const QByteArray& octets)
+// nothing is left of it, and the sentence naming the cause goes to *erreur.
+bool ecrireProvisoire(const QByteArray& octets, QString* erreur)
 {
     const QString cible = fichierProvisoire();
-    if (QFileInfo::exists(cible) && !QFile::remove(cible))
+    if (::unlink(QFile::encodeName(cible).constData()) != 0 && errno != ENOENT) {
+        if (erreur)
+            *erreur = QStringLiteral("Le fichier %1 ne peut pas être supprimé : %2.")
+                          .arg(QDir::toNativeSeparators(cible), TextesErreurs::systeme(errno));
         return false;
+    }
     // Owner-only, and named only once whole.
-    return FichierRemplace::remplacer(cible, octets, nullptr, FichierRemplace::Mode::Creer,
+    return FichierRemplace::remplacer(cible, octets, erreur, FichierRemplace::Mode::Creer,
                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
@@ -185,13 +194,23 @@ int VerifierUtilisateur(const QString& nom, const QString& motDePasse)
             if (estCodee(stockee)) {
                 // The password is known now: its reversible line becomes a hash. Only that line changes, so a
                 // file ending with a lone name line is never shifted; a failed rewrite keeps the file and the login.
+                QString erreur;
                 try {
                     const QByteArray hache = hacher(DecoderTexteBis(stockee)).toLatin1();
                     QByteArray nouveau = *octets;
                     nouveau.replace(lignes[i + 1].data() - octets->constData(), lignes[i + 1].size(), hache);
-                    (void)ReecrireUtilisateurs(nouveau);
-                } catch (const Erreur&) {
+                    (void)ReecrireUtilisateurs(nouveau, &erreur);
+                } catch (const Erreur& e) {
+                    erreur = e.description();
                 }
+                // The login goes on; the user knows the password is still stored reversibly, and why.
+                if (!erreur.isEmpty())
+                    Avis::afficher(QStringLiteral("Le mot de passe de ce compte reste enregistré sous sa forme "
+                                                  "ancienne, réversible : le fichier des utilisateurs n'a pas pu "
+                                                  "être réécrit.\r\n%1\r\nIl sera protégé à la prochaine connexion "
+                                                  "de ce compte.")
+                                       .arg(erreur),
+                                   QStringLiteral("Information"), Icone::Exclamation);
             }
             return i == 0 ? 1 : 2;
         }
@@ -235,7 +254,7 @@ int AjouterUtilisateur(const QString& nom, const QString& motDePasse, QIODevice&
     return 1;
 }
 
-int EnregistrerUtilisateurs(const ListeUtilisateurs& liste)
+int EnregistrerUtilisateurs(const ListeUtilisateurs& liste, QString* erreur)
 {
     QStringList lignes;
     try {
@@ -243,31 +262,49 @@ int EnregistrerUtilisateurs(const ListeUtilisateurs& liste)
             const QString ligne = liste.ligneMotDePasse(i);
             lignes << CoderTexte(liste.nom(i)) << (estCodee(ligne) ? hacher(DecoderTexteBis(ligne)) : ligne);
         }
-    } catch (const Erreur&) {
+    } catch (const Erreur& e) {
+        if (erreur)
+            *erreur = e.description();
         return -1;
     }
     const auto octets = Ansi::encoderLignes(lignes);
-    if (!octets)
+    if (!octets) {
+        if (erreur)
+            *erreur = QStringLiteral("Un nom d'utilisateur ne peut contenir que des caractères du jeu Windows-1252.");
         return -1;
-    return ecrireProvisoire(*octets) ? 1 : -1;
+    }
+    return ecrireProvisoire(*octets, erreur) ? 1 : -1;
 }
 
-bool RemplacerUtilisateurs()
+bool RemplacerUtilisateurs(QString* erreur)
 {
     const QString source = fichierProvisoire();
-    if (!QFileInfo(source).isFile())
+    const QString cible = fichierUtilisateurs();
+    const auto echec = [&](int code) {
+        if (erreur)
+            *erreur = QStringLiteral("Le fichier des utilisateurs %1 ne peut pas être remplacé : %2.")
+                          .arg(QDir::toNativeSeparators(cible), TextesErreurs::systeme(code));
         return false;
+    };
+    if (!QFileInfo(source).isFile())
+        return echec(ENOENT);
     // rename() replaces the target in one step: a reader sees the old file or the new one, never a mix.
-    return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(fichierUtilisateurs()).constData()) ==
-           0;
+    if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(cible).constData()) != 0)
+        return echec(errno);
+    return true;
 }
 
-bool ReecrireUtilisateurs(const QByteArray& octets)
+bool ReecrireUtilisateurs(const QByteArray& octets, QString* erreur)
 {
-    if (ecrireProvisoire(octets) && RemplacerUtilisateurs())
+    if (ecrireProvisoire(octets, erreur) && RemplacerUtilisateurs(erreur))
         return true;
     QFile::remove(fichierProvisoire());
     return false;
+}
+
+void RetirerCopieTravail()
+{
+    QFile::remove(fichierProvisoire());
 }
 
 bool PremierLancement()
@@ -275,18 +312,25 @@ bool PremierLancement()
     return !QFileInfo::exists(fichierUtilisateurs()) && !QFileInfo::exists(Environnement::fichierIni());
 }
 
-int CreerAdministrateur(const QString& nom, const QString& motDePasse)
+int CreerAdministrateur(const QString& nom, const QString& motDePasse, QString* erreur)
 {
-    if (!PremierLancement())
+    if (!PremierLancement()) {
+        if (erreur)
+            *erreur = QStringLiteral("Le fichier des utilisateurs ou le fichier des réglages existe déjà : ce n'est "
+                                     "pas un premier lancement.");
         return -1;
+    }
     QByteArray octets;
     QBuffer tampon(&octets);
     tampon.open(QIODevice::WriteOnly);
     const int r = AjouterUtilisateur(nom, motDePasse, tampon);
+    if (r == -1 && erreur)
+        *erreur = QStringLiteral("Le nom ou le mot de passe ne peut pas être enregistré (un caractère hors du jeu "
+                                 "Windows-1252, ou la mémoire manque).");
     if (r != 1)
         return r;
     // Owner-only from its first byte, and never over a users file made meanwhile.
-    return FichierRemplace::remplacer(fichierUtilisateurs(), octets, nullptr, FichierRemplace::Mode::Creer,
+    return FichierRemplace::remplacer(fichierUtilisateurs(), octets, erreur, FichierRemplace::Mode::Creer,
                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner)
                ? 1
                : -1;

@@ -21,7 +21,8 @@ namespace Administrer {
 
 // 1 administrator, 2 other account, 0 no matching account, -1 file missing or unreadable. An account matched on
 // a password line of the older decimal coding has that line replaced by the hash in the file (written beside
-// and renamed, every other byte kept); a failed rewrite leaves the file as it was and changes no result.
+// and renamed, every other byte kept); a failed rewrite leaves the file as it was and changes no result, and is
+// told (Avis) with its cause.
 [[nodiscard]] int VerifierUtilisateur(const QString& nom, const QString& motDePasse);
 
 // Adds one account per pair of lines read from the device, in order; stops silently on a line that does
@@ -37,17 +38,21 @@ void AjouterUtilisateurListe(ListeUtilisateurs& liste, const QString& nom, const
 [[nodiscard]] int AjouterUtilisateur(const QString& nom, const QString& motDePasse, QIODevice& flux);
 
 // Writes every account of the list, in order, into "Vantor.psw$$" of the program folder, decimal-coded
-// password lines turned into hashes: 1 done, -1 on an error (no "Vantor.psw$$" is then left behind).
-// "Vantor.psw" itself is not touched.
-[[nodiscard]] int EnregistrerUtilisateurs(const ListeUtilisateurs& liste);
+// password lines turned into hashes: 1 done, -1 on an error (no "Vantor.psw$$" is then left behind, and the
+// sentence naming the cause goes to *erreur). "Vantor.psw" itself is not touched.
+[[nodiscard]] int EnregistrerUtilisateurs(const ListeUtilisateurs& liste, QString* erreur = nullptr);
 
-// Puts "Vantor.psw$$" in place of "Vantor.psw" in one atomic rename. False when there is no complete
-// "Vantor.psw$$" or the rename fails; "Vantor.psw" is then as it was.
-[[nodiscard]] bool RemplacerUtilisateurs();
+// Puts "Vantor.psw$$" in place of "Vantor.psw" in one atomic rename. False, with the cause in *erreur, when
+// there is no complete "Vantor.psw$$" or the rename fails; "Vantor.psw" is then as it was.
+[[nodiscard]] bool RemplacerUtilisateurs(QString* erreur = nullptr);
 
 // Replaces the users file by these bytes through "Vantor.psw$$" and one rename. False, the file as it was and
-// nothing beside it, on any failure.
-[[nodiscard]] bool ReecrireUtilisateurs(const QByteArray& octets);
+// nothing beside it, and the cause in *erreur, on any failure.
+[[nodiscard]] bool ReecrireUtilisateurs(const QByteArray& octets, QString* erreur = nullptr);
+
+// Removes the "Vantor.psw$$" that a run stopped during a rewrite left (it holds the hashes): the rewrite did not
+// happen. Only while no rewrite can run, at the start.
+void RetirerCopieTravail();
 
 // The users file, found whatever the case of its name.
 [[nodiscard]] QString fichierUtilisateurs();
@@ -58,8 +63,8 @@ void AjouterUtilisateurListe(ListeUtilisateurs& liste, const QString& nom, const
 [[nodiscard]] bool PremierLancement();
 
 // Creates the users file with its administrator on a true first start: 1 created, 0 name or password
-// blank, -1 on an error or when it is not a first start. The file is written beside and renamed in
-// place, readable by its owner only.
-[[nodiscard]] int CreerAdministrateur(const QString& nom, const QString& motDePasse);
+// blank, -1 on an error or when it is not a first start (the sentence naming the cause in *erreur). The file
+// is written beside and named only while no users file exists, readable by its owner only.
+[[nodiscard]] int CreerAdministrateur(const QString& nom, const QString& motDePasse, QString* erreur = nullptr);
 
 } // namespace Administrer

@@ -48,6 +48,32 @@ void rangerJournal(const QString& fichier)
     sqlite3_close(db);
 }
 
+} // namespace
+
+bool Base::rangerJournaux(const QString& chemin)
+{
+    const QString wal = chemin + QStringLiteral("-wal");
+    const QString shm = chemin + QStringLiteral("-shm");
+    if (!QFileInfo::exists(wal) && !QFileInfo::exists(shm))
+        return true;
+    // This process's own connections use them.
+    if (!QFileInfo(chemin).isFile() || BasesOuvertes::contient(chemin))
+        return false;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(chemin).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK &&
+        sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        // The file is this connection's alone now, and it keeps its index in its own memory: nobody maps the
+        // shared memory file.
+        QFile::remove(shm);
+    }
+    // The last connection's close writes the journal back and removes it.
+    sqlite3_close(db);
+    return !QFileInfo::exists(wal) && !QFileInfo::exists(shm);
+}
+
+namespace {
+
 // LIKE that ignores case for every letter, accented ones included ("hélène" finds "HÉLÈNE"), as the old
 // engine compared text; SQLite's own LIKE folds ASCII letters only. It works on the stored UTF-8 directly:
 // a search scans every row, so no text is copied.
@@ -324,6 +350,8 @@ Connexion::Connexion(const QString& chaineOuChemin, Acces acces)
             QSqlDatabase::removeDatabase(m_nom);
             if (etranger)
                 throw pasUneBase(m_chemin);
+            // A disk without room for the shared memory: the files SQLite made for it go rather than stay.
+            (void)rangerJournaux(info.absoluteFilePath());
             throw Erreur(QStringLiteral("Impossible d'ouvrir la base %1 :\r\n%2").arg(m_chemin, echec));
         }
         installerLike(db);

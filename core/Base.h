@@ -33,6 +33,13 @@ namespace Base {
 // database on purpose. Throws Erreur on failure.
 void creerFichierBase(const QString& chemin);
 
+// Takes away the journal files ("-wal", "-shm") left beside the database file when no connection uses it: a
+// connection opened while the disk had no room for its shared memory leaves them, and SQLite cannot take them back as
+// it closes. Done through SQLite itself, in its exclusive mode, which needs no shared memory and gets the file only
+// while no connection of any process holds it; whatever the journal holds is written back first, and a journal that
+// cannot be is kept. True when none is left.
+bool rangerJournaux(const QString& chemin);
+
 // What a connection may do. A reading connection is read-only at the engine (the file opened read-only, and
 // query_only set): no statement run on it can change the database, whoever typed it.
 enum class Acces { Ecriture, Lecture };

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <fcntl.h>
+
 namespace {
 
 const QString kQuorl = QStringLiteral("Quorl.ini");
@@ -54,7 +56,7 @@ void Interlocuteur::message(const QString& texte, const QString& titre, Icone ic
 }
 
 int ExecuterEtAttendre(const QString& programme, const QStringList& arguments, const QString& dossierTravail,
-                       Interlocuteur& interlocuteur)
+                       Interlocuteur& interlocuteur, int descripteurTransmis)
 {
     using std::chrono::milliseconds;
     if (programme.contains(QLatin1Char('/')) && !QFileInfo(programme).isFile())
@@ -70,6 +72,10 @@ int ExecuterEtAttendre(const QString& programme, const QStringList& arguments, c
     p.setStandardInputFile(QProcess::nullDevice());
     p.setStandardOutputFile(QProcess::nullDevice());
     p.setStandardErrorFile(QProcess::nullDevice());
+    // Opened close-on-exec, so that no other program inherits it: the flag is cleared in this child only, between
+    // its fork and its start.
+    if (descripteurTransmis >= 0)
+        p.setChildProcessModifier([descripteurTransmis] { ::fcntl(descripteurTransmis, F_SETFD, 0); });
     p.start();
     if (!p.waitForStarted(-1))
         throw Erreur(kLancementImpossible, QStringLiteral("Le programme ne peut pas être lancé : %1").arg(programme));

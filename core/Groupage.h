@@ -66,9 +66,10 @@ enum NumeroErreur : int {
 // within the interlocutor's time-out and as long as it does not give up. The program's output is discarded.
 // Gives its exit code, -1 when a signal ended it; callers that trust a program's files alone may ignore it.
 // Throws Erreur when the program cannot be started, or when the wait ends without the program having ended (it
-// is then stopped).
+// is then stopped). A descriptor given is handed down to the program, which holds it open as long as it runs,
+// even after this process has gone (a lock that tells others the run goes on).
 int ExecuterEtAttendre(const QString& programme, const QStringList& arguments, const QString& dossierTravail,
-                       Interlocuteur& interlocuteur);
+                       Interlocuteur& interlocuteur, int descripteurTransmis = -1);
 
 // Writes Quorl.ini of the folder for the input: Général RepTab, FicEnt, RepSor, then the four counters of
 // Résultats set to "0". False when a key could not be written (a path holding a line break is refused).

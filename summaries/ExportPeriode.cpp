@@ -2,6 +2,7 @@
 
 #include "Ansi.h"
 #include "Class1.h"
+#include "Environnement.h"
 #include "Erreur.h"
 #include "FichierCorrespondance.h"
 #include "FichierRemplace.h"
@@ -154,14 +155,19 @@ qint32 ExportPeriode::ExporterAvecCompagnons(const QString& sNom, const QString&
                                              int iFmt_Grp, const Compagnons& compagnons,
                                              Groupage::Interlocuteur& interlocuteur) const
 {
-    LotFichiers lot;
+    // A set that an earlier run left halfway is put back first: this one may write the same files.
+    const QString dossierJournal = Environnement::dossierProgramme();
+    for (const QString& phrase : LotFichiers::reprendre(dossierJournal))
+        interlocuteur.message(phrase, QStringLiteral("Information"), Groupage::Interlocuteur::Icone::Information);
+    LotFichiers lot(dossierJournal);
     const qint32 n = ExporterPeriode(sNom, sDir, semaines, iFmt_Grp, interlocuteur, &lot);
     if (compagnons.hospPmsi)
         (void)CreerFichierHospPmsi(sNom, sDir, semaines, compagnons.colonne, &lot);
     if (compagnons.patSej)
         (void)CreerFichierPatSej(sNom, sDir, semaines, &lot);
+    // The sentence says what became of the set.
     if (!lot.placer())
-        throw Erreur(lot.erreur() + QStringLiteral("\r\nAucun fichier n'a été remplacé."));
+        throw Erreur(lot.erreur());
     return n;
 }
 

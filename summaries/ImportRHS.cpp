@@ -473,7 +473,9 @@ ResultatImport ImportRHS::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMe
             throw Erreur(QStringLiteral("Le rapport d'importation « %1 » ne peut pas être remplacé.")
                              .arg(QDir::toNativeSeparators(cheminRap)));
 
-        const QString copie = Fic_Sej + QStringLiteral(".txt");
+        // One file whatever the case of its name: the save's copy of "$rhs.grp" takes the place of the one an import
+        // left of "$Rhs.grp", rather than leave that earlier file's lines beside it.
+        const QString copie = Environnement::trouverFichier(Fic_Sej + QStringLiteral(".txt"));
         // The door's input is a work file the program wrote: its copy costs no second writing of the lines.
         Module6::CopierFichierTravail(Environnement::trouverFichier(Fic_Sej), copie);
         Fic_Sej = copie;

@@ -129,7 +129,7 @@ private Q_SLOTS:
         QCOMPARE(OutilsTest::lireOctets(m_psw), avant);
     }
 
-    // A rewrite that fails leaves the file as it was, and the list shows it again.
+    // A rewrite that fails leaves the file as it was, and the list shows it again; the message gives the cause.
     void reecriture_en_echec()
     {
         const QByteArray avant = OutilsTest::lireOctets(m_psw);
@@ -140,7 +140,10 @@ private Q_SLOTS:
         QVERIFY(QDir(m_p->racine()).mkdir(QStringLiteral("Vantor.psw$$")));
         QCOMPARE(c.Supprimer(2), ComptesUtilisateurs::Suppression::Echouee);
         QCOMPARE(i.messages.size(), size_t(1));
-        QCOMPARE(i.messages[0].texte, ComptesUtilisateurs::kNonReecrit);
+        QCOMPARE(i.messages[0].texte,
+                 ComptesUtilisateurs::kNonReecrit +
+                     QStringLiteral("\r\nLe fichier %1$$ ne peut pas être supprimé : le nom désigne un dossier.")
+                         .arg(m_psw));
         QCOMPARE(OutilsTest::lireOctets(m_psw), avant);
         QCOMPARE(noms(c.liste()), (QStringList{"Admin", "jean", "paul"}));
     }

@@ -4,8 +4,15 @@
 
 #include "Ansi.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QThread>
 #include <QtTest>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,6 +27,8 @@ enum class Conduite {
     Echoue,
     // Writes its output, then the merge that started it is killed.
     TueLaFusion,
+    // Kills the merge that started it, then goes on loading a while and only then writes its output.
+    TueLaFusionPuisAttend,
 };
 
 // Set in the merge run as a process of its own, which a loader kills.
@@ -54,11 +63,26 @@ class TestFusion : public QObject
                  "1\n";
         else if (conduite == Conduite::TueLaFusion)
             s += sortie + "kill -9 $PPID\n";
-        QFile f(m_p->chemin(nom));
+        else if (conduite == Conduite::TueLaFusionPuisAttend)
+            s +=
+                "kill -9 $PPID\nsleep 2\nprintf '" + nom.toUtf8() + " tardif %s\\r\\nTotal_Erreur=0' \"$3\" > \"$2\"\n";
+        // Written beside and renamed: a loader still running keeps reading its own script.
+        QFile f(m_p->chemin(nom) + QStringLiteral(".nouveau"));
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(s);
         f.close();
         QVERIFY(f.setPermissions(f.permissions() | QFileDevice::ExeOwner));
+        QVERIFY(::rename(QFile::encodeName(f.fileName()).constData(),
+                         QFile::encodeName(m_p->chemin(nom)).constData()) == 0);
+    }
+
+    // Waits for the end of a loader that outlived its merge: it holds the merges' lock until it ends.
+    void attendreChargeur() const
+    {
+        const int fd = ::open(QFile::encodeName(temp(Fusion::kVerrou)).constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX), 0);
+        ::close(fd);
     }
 
     static QByteArray contenu(const QString& chemin)
@@ -213,6 +237,7 @@ private Q_SLOTS:
         QVERIFY(enfant.waitForFinished(30000));
         QCOMPARE(enfant.exitStatus(), QProcess::CrashExit);
         QCOMPARE(contenu(temp(Fusion::kFusionPatients)), QByteArray("fusion d'hier\r\n"));
+        attendreChargeur();
 
         installer(Fusion::kChargeurPatients, Conduite::Ecrit);
         InterlocuteurTest i;
@@ -225,6 +250,55 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(temp(Fusion::kJournal)));
         QVERIFY(Fusion(i).fusionner({m_p->chemin(QStringLiteral("p2.txt"))}, {}));
         QCOMPARE(contenu(temp(Fusion::kFusionPatients)).count(marque), 1);
+    }
+
+    // The program stopped during a merge while its loader runs on: a merge started meanwhile does not run, and says
+    // why; once that loader has ended, the next merge appends its account, whole and marked as recovered, then its
+    // own. Each run's account is its own.
+    void chargeur_d_une_fusion_arretee_encore_en_cours()
+    {
+        installer(Fusion::kChargeurPatients, Conduite::TueLaFusionPuisAttend);
+        poser(temp(Fusion::kFusionPatients), "fusion d'hier\r\n");
+        const QString p1 = m_p->chemin(QStringLiteral("p1.txt"));
+        QProcess enfant;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(kEnfant), m_p->racine());
+        enfant.setProcessEnvironment(env);
+        enfant.start(QCoreApplication::applicationFilePath(), {p1});
+        QVERIFY(enfant.waitForFinished(30000));
+        QCOMPARE(enfant.exitStatus(), QProcess::CrashExit);
+
+        installer(Fusion::kChargeurPatients, Conduite::Ecrit);
+        const QString p2 = m_p->chemin(QStringLiteral("p2.txt"));
+        InterlocuteurTest i;
+        QVERIFY(!Fusion(i).fusionner({p2}, {}));
+        QCOMPARE(i.textes(),
+                 QStringList{QStringLiteral("La fusion n'a pas été lancée : un chargeur d'une fusion précédente, qui a "
+                                            "été interrompue, est encore en cours. Attendez qu'il ait fini, puis "
+                                            "relancez la fusion : son compte rendu sera d'abord ajouté aux fichiers "
+                                            "de fusion.")});
+        QCOMPARE(i.messages[0].icone, Icone::Exclamation);
+        QVERIFY(!contenu(journal()).contains("p2.txt"));
+        QCOMPARE(contenu(temp(Fusion::kFusionPatients)), QByteArray("fusion d'hier\r\n"));
+        QVERIFY(QFile::exists(temp(Fusion::kJournal)));
+
+        // The first loader ends within seconds; until then every merge is refused the same way.
+        QElapsedTimer attente;
+        attente.start();
+        bool fait = false;
+        while (!fait && attente.elapsed() < 20000) {
+            InterlocuteurTest j;
+            fait = Fusion(j).fusionner({p2}, {});
+            QVERIFY(fait || j.textes() == i.textes());
+            if (!fait)
+                QThread::msleep(100);
+        }
+        QVERIFY(fait);
+        const QByteArray marque =
+            Ansi::encoder(Fusion::kRecupere + QStringLiteral("morpel.exe, fichier 1 (%1)\r\n").arg(p1)).value();
+        QCOMPARE(contenu(temp(Fusion::kFusionPatients)),
+                 "fusion d'hier\r\n" + marque + "morpel.exe tardif 1\r\nTotal_Erreur=0morpel.exe 1\r\nTotal_Erreur=0");
+        QCOMPARE(contenu(journal()).count("p2.txt"), 1);
     }
 
     // A merge killed while it appended an output: what it had appended goes before the output is appended again,

@@ -17,7 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 
 class TstFrmSecurite : public QObject
 {
@@ -273,6 +275,33 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(chemin("Vantor.psw")));
         ouvrir();
         QVERIFY(texte("txtConfirmation")->isVisibleTo(m_fenetre.get()));
+    }
+
+    // A users file that cannot be written (here a file size limit, as a full disk would) is told with its cause,
+    // and the first start can be tried again.
+    void premierLancementEchecDit()
+    {
+        QVERIFY(QFile::remove(chemin("Vantor.psw")));
+        ouvrir();
+        saisir("chef", "mdp");
+        texte("txtConfirmation")->setText("mdp");
+        rlimit ancienne{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &ancienne), 0);
+        const auto ancienSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limite = ancienne;
+        limite.rlim_cur = 8;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
+        cliquer("Command1_0");
+        setrlimit(RLIMIT_FSIZE, &ancienne);
+        std::signal(SIGXFSZ, ancienSignal);
+        QCOMPARE(m_fenetre->Securite(), qint16(0));
+        QCOMPARE(Dialogues::Test::textesVus(),
+                 QStringList(QStringLiteral("Le compte administrateur n'a pas pu être enregistré dans le fichier des "
+                                            "utilisateurs « Vantor.psw ».\r\nLe fichier %1 ne peut pas être écrit : "
+                                            "fichier trop volumineux pour le disque ou pour la limite fixée.")
+                                 .arg(chemin("Vantor.psw"))));
+        QVERIFY(!QFile::exists(chemin("Vantor.psw")));
+        QVERIFY(Administrer::PremierLancement());
     }
 
     void premierLancementCreeLAdministrateur()

@@ -1,4 +1,6 @@
+#include "Avis.h"
 #include "DisquePlein.h"
+#include "FichierRemplace.h"
 #include "FrmPrincipale.h"
 #include "GardeDialogues.h"
 #include "Module1Main.h"
@@ -8,6 +10,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <QtTest>
@@ -16,6 +19,7 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -311,6 +315,68 @@ private Q_SLOTS:
         QString programme;
         QVERIFY(verrou->getLockInfo(&processus, &hote, &programme));
         QCOMPARE(processus, QCoreApplication::applicationPid());
+    }
+
+    // What a run stopped midway left beside the program's files goes at the next start: the users file's work
+    // copy (it holds the hashes), the journal files of a database that no connection uses, and a set of exported
+    // files renamed halfway, put back as it was, and told.
+    void restes_d_un_arret()
+    {
+        const Programme p;
+        const QString copie = p.chemin(QStringLiteral("Vantor.psw$$"));
+        QVERIFY(OutilsTest::ecrireOctets(copie, "097098099\r\n$argon2id$v=19$m=65536,t=2,p=1$x$y\r\n"));
+        const QString a = p.chemin(QStringLiteral("Export.txt"));
+        const QString b = p.chemin(QStringLiteral("Export_PatSej.txt"));
+        QVERIFY(OutilsTest::ecrireOctets(a, "ancien a"));
+        QVERIFY(OutilsTest::ecrireOctets(b, "ancien b"));
+        struct Arret
+        {
+        };
+        // Stopped once the first file is in place.
+        LotFichiers::definirTemoin([](int etape) {
+            if (etape == 4)
+                throw Arret();
+        });
+        {
+            LotFichiers lot(p.racine());
+            QVERIFY(lot.fichier(a).ecrire("nouveau a"));
+            QVERIFY(lot.fichier(b).ecrire("nouveau b"));
+            QVERIFY_THROWS_EXCEPTION(Arret, (void)lot.placer());
+        }
+        LotFichiers::definirTemoin({});
+        QCOMPARE(OutilsTest::lireOctets(a), QByteArray("nouveau a"));
+        // The catalogue's journal files, as a run on a full disk (a file size limit here) leaves them.
+        {
+            const auto ancienSignal = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit ancienne{};
+            QCOMPARE(getrlimit(RLIMIT_FSIZE, &ancienne), 0);
+            rlimit reduite = ancienne;
+            reduite.rlim_cur = 4096;
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &reduite), 0);
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(QFile::encodeName(p.cim).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+            QVERIFY(sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK);
+            sqlite3_close(db);
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &ancienne), 0);
+            std::signal(SIGXFSZ, ancienSignal);
+        }
+        QVERIFY(QFileInfo::exists(p.cim + QStringLiteral("-shm")));
+        Avis::effacer();
+
+        Module1::RangerApresArret();
+
+        QVERIFY(!QFileInfo::exists(copie));
+        QVERIFY(!QFileInfo::exists(p.cim + QStringLiteral("-wal")));
+        QVERIFY(!QFileInfo::exists(p.cim + QStringLiteral("-shm")));
+        QCOMPARE(OutilsTest::lireOctets(a), QByteArray("ancien a"));
+        QCOMPARE(OutilsTest::lireOctets(b), QByteArray("ancien b"));
+        QCOMPARE(Avis::vus().size(), size_t(1));
+        QCOMPARE(Avis::vus()[0].texte, QStringLiteral("L'écriture interrompue des fichiers %1 et %2 a été annulée : "
+                                                      "ils sont revenus à leur état précédent.")
+                                           .arg(a, b));
+        // Neither the older files' second names, nor the journal, nor any work file.
+        const QStringList noms = QDir(p.racine()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(noms.filter(QRegularExpression(QStringLiteral("^\\.|^Lot-|\\$\\$$"))), QStringList());
     }
 
     void creer_dossiers()

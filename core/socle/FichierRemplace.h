@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -85,11 +86,15 @@ private:
 };
 
 // Files that belong together (an export and its companion files): each written beside its target, then all put
-// in place only once every one of them is whole. A failure before the renames keeps every older file.
+// in place only once every one of them is whole. A failure before the renames keeps every older file. Before its
+// first rename a set of two files or more writes its journal (the files, and the second name each older file keeps
+// meanwhile); a refused rename puts back the files already changed, and a run stopped between the renames is undone
+// by the next reprendre() on the journal's folder (finished when every file was already in place).
 class LotFichiers
 {
 public:
-    LotFichiers() = default;
+    // The journal goes into that folder (where the next start looks); none given: beside the first file.
+    explicit LotFichiers(QString dossierJournal = {});
     LotFichiers(const LotFichiers&) = delete;
     LotFichiers& operator=(const LotFichiers&) = delete;
 
@@ -98,12 +103,24 @@ public:
     // The target goes away when the lot is placed (an export that found nothing to write leaves no older file).
     void retirer(const QString& cible);
     // Prepares every file not given up, then renames each over its target and removes the targets to remove.
-    // False, with the cause in erreur(), when any of them failed.
+    // False, with the cause in erreur(), when any of them failed; for a set of two files or more the sentence
+    // then also says what became of the set.
     [[nodiscard]] bool placer();
     [[nodiscard]] const QString& erreur() const { return m_erreur; }
+
+    // The sets whose renames a stopped run left halfway, as their journals in the folder name them: each is put
+    // back as it was before that run, or finished when all its files were already in place, and its work files
+    // go. One sentence for each set dealt with; the journal of a set that cannot be dealt with now (a folder gone,
+    // a rename refused) stays for the next time, and its sentence says why.
+    [[nodiscard]] static QStringList reprendre(const QString& dossierJournal);
+
+    // Called before each step that changes a name on the disk while a set is placed, with the step's number from
+    // 0: tests stop the process or disturb the files there. None by default.
+    static void definirTemoin(std::function<void(int)> temoin);
 
 private:
     std::vector<std::unique_ptr<FichierRemplace>> m_fichiers;
     QStringList m_retraits;
+    QString m_dossierJournal;
     QString m_erreur;
 };

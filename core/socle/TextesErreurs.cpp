@@ -64,6 +64,11 @@ QString systeme(int code)
         return QStringLiteral("le fichier et sa copie ne sont pas sur le même disque");
     case ELOOP:
         return QStringLiteral("trop de liens symboliques dans le chemin");
+    case EOPNOTSUPP:
+    case ENOSYS:
+        return QStringLiteral("opération que ce disque ne permet pas");
+    case EMLINK:
+        return QStringLiteral("trop de noms pour un même fichier");
     default:
         return QStringLiteral("erreur système n° %1").arg(code);
     }

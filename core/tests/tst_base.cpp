@@ -13,7 +13,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <functional>
+#include <sqlite3.h>
+#include <sys/resource.h>
 #include <vector>
 
 #include <unistd.h>
@@ -236,6 +239,67 @@ private Q_SLOTS:
         }
         // Closed, it is a file like any other.
         QVERIFY(Ansi::lireOctets(chemin).has_value());
+    }
+
+    // A connection opened while the disk has no room for its shared memory (a file size limit here) fails and leaves
+    // no journal file beside the database. Ones left so by another program go at the next tidying, their content
+    // kept, but never while another process is connected to the database.
+    void journauxDUnDisquePlein()
+    {
+        const QString chemin = m_dir.filePath(QStringLiteral("plein.mdb"));
+        const QString wal = chemin + QStringLiteral("-wal");
+        const QString shm = chemin + QStringLiteral("-shm");
+        Base::creerFichierBase(chemin);
+        {
+            const Base::Connexion c(chemin);
+            c.executer(QStringLiteral("CREATE TABLE v (x INTEGER)"));
+            c.executer(QStringLiteral("INSERT INTO v VALUES (1)"));
+        }
+        QVERIFY(!QFileInfo::exists(wal) && !QFileInfo::exists(shm));
+        const auto limite = [](const std::function<void()>& f) {
+            const auto ancienSignal = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit ancienne{};
+            QCOMPARE(getrlimit(RLIMIT_FSIZE, &ancienne), 0);
+            rlimit reduite = ancienne;
+            reduite.rlim_cur = 16384;
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &reduite), 0);
+            f();
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &ancienne), 0);
+            std::signal(SIGXFSZ, ancienSignal);
+        };
+        limite([&] { QVERIFY_THROWS_EXCEPTION(Erreur, Base::Connexion{chemin}); });
+        QVERIFY(!QFileInfo::exists(wal));
+        QVERIFY(!QFileInfo::exists(shm));
+
+        const auto laisser = [&] {
+            limite([&] {
+                sqlite3* db = nullptr;
+                sqlite3_open_v2(QFile::encodeName(chemin).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+                QVERIFY(sqlite3_exec(db, "SELECT count(*) FROM v", nullptr, nullptr, nullptr) != SQLITE_OK);
+                sqlite3_close(db);
+            });
+            QVERIFY(QFileInfo::exists(wal) && QFileInfo::exists(shm));
+        };
+        laisser();
+        {
+            QProcess autre;
+            autre.start(QStringLiteral("sqlite3"), {chemin});
+            autre.write("SELECT count(*) FROM v;\n");
+            QVERIFY(autre.waitForReadyRead(30000));
+            QCOMPARE(autre.readAllStandardOutput().trimmed(), QByteArray("1"));
+            QVERIFY(!Base::rangerJournaux(chemin));
+            QVERIFY(QFileInfo::exists(wal) && QFileInfo::exists(shm));
+            autre.write("SELECT count(*) FROM v;\n");
+            QVERIFY(autre.waitForReadyRead(30000));
+            QCOMPARE(autre.readAllStandardOutput().trimmed(), QByteArray("1"));
+            autre.closeWriteChannel();
+            QVERIFY(autre.waitForFinished(30000));
+        }
+        laisser();
+        QVERIFY(Base::rangerJournaux(chemin));
+        QVERIFY(!QFileInfo::exists(wal) && !QFileInfo::exists(shm));
+        const Base::Connexion c(chemin, Base::Acces::Lecture);
+        QCOMPARE(c.valeur(QStringLiteral("SELECT count(*) FROM v")).toInt(), 1);
     }
 
     void fichierAbsentNonCree()

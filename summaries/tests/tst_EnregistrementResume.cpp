@@ -6,6 +6,8 @@
 
 #include "OutilsTest.h"
 
+#include <QDir>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -100,6 +102,24 @@ private Q_SLOTS:
         QCOMPARE(f.iMethode(), qint16(2));
         QCOMPARE(resumes().size(), qsizetype(1));
         QVERIFY(resumes().first().startsWith(QStringLiteral("022007|45|5|")));
+    }
+
+    // The save's copy of its grouped line takes the place of the copy an earlier import left under the other case
+    // of its name, rather than leave that import's lines beside it in the work folder.
+    void copieDUnImportRemplacee()
+    {
+        const QString ancienne = QDir(m_f->temp()).filePath(QStringLiteral("$Rhs.grp.txt"));
+        QVERIFY(OutilsTest::ecrireOctets(ancienne, "lignes d'un import\r\n"));
+        FicheResume& f = ouvrir();
+        saisir(f.ecran());
+        f.Enregistrer();
+        QCOMPARE(f.enregistre(), 1);
+        const QStringList copies = QDir(m_f->temp())
+                                       .entryList(QDir::Files)
+                                       .filter(QRegularExpression(QStringLiteral("^\\$rhs\\.grp\\.txt$"),
+                                                                  QRegularExpression::CaseInsensitiveOption));
+        QCOMPARE(copies.size(), qsizetype(1));
+        QVERIFY(!OutilsTest::lireOctets(QDir(m_f->temp()).filePath(copies[0])).contains("lignes d'un import"));
     }
 
     // Nothing to group: a Monday that is no date, a line that cannot be built, a grouping that fails. Nothing is

@@ -1,9 +1,12 @@
 #include "Erreur.h"
 #include "ExportPeriode.h"
+#include "FauxGroupeur.h"
 #include "FichierCorrespondance.h"
+#include "FichierRemplace.h"
 #include "FixturePeriode.h"
 #include "OutilsTest.h"
 
+#include <QDir>
 #include <QTest>
 
 using Semaines = ExportPeriode::Semaines;
@@ -155,6 +158,71 @@ private Q_SLOTS:
         QCOMPARE(OutilsTest::lireOctets(c), QByteArray("      1P0001               ADM1                \r\n"));
         QCOMPARE(f.p.cx->valeur(QStringLiteral("SELECT group_concat(Ligne, '|') FROM Table2")).toString(),
                  QStringLiteral("      1P0001               ADM1                "));
+    }
+
+    // The set of three files is never left mixed. A rename refused after the first file was replaced (a folder
+    // made under the correspondence file's name meanwhile) puts that file back, and the message says so; an export
+    // stopped between the renames is undone by the next export before it writes anything.
+    void ensembleJamaisMelange()
+    {
+        FixturePeriode f;
+        const QString rhs = f.p.chemin(QStringLiteral("Export.txt"));
+        const QString hosp = f.p.chemin(QStringLiteral("Export_HospPmsi.txt"));
+        const QString patSej = f.p.chemin(QStringLiteral("Export_PatSej.txt"));
+        for (const QString& c : {rhs, hosp, patSej})
+            QVERIFY(OutilsTest::ecrireOctets(c, "ancien"));
+        ExportPeriode e(f.p.chaine());
+        const Semaines s{QStringLiteral("200801"), QStringLiteral("200810")};
+        const ExportPeriode::Compagnons les2{true, ExportPeriode::ColonneHospPmsi::NumAdminSejour, true};
+        InterlocuteurTest i;
+        LotFichiers::definirTemoin([&](int etape) {
+            if (etape == 0) {
+                QVERIFY(QFile::remove(patSej));
+                QVERIFY(QDir().mkdir(patSej));
+            }
+        });
+        try {
+            (void)e.ExporterAvecCompagnons(QStringLiteral("Export.txt"), f.p.racine(), s, 0, les2, i);
+            QFAIL("exportation faite");
+        } catch (const Erreur& erreur) {
+            QCOMPARE(erreur.description(),
+                     QStringLiteral("Le fichier %1 ne peut pas être remplacé : le nom désigne un dossier.\r\nLes "
+                                    "fichiers %2 et %3, déjà modifiés, ont été remis dans leur état précédent : aucun "
+                                    "fichier n'a été remplacé.")
+                         .arg(patSej, rhs, hosp));
+        }
+        LotFichiers::definirTemoin({});
+        QCOMPARE(OutilsTest::lireOctets(rhs), QByteArray("ancien"));
+        QCOMPARE(OutilsTest::lireOctets(hosp), QByteArray("ancien"));
+        QVERIFY(QDir().rmdir(patSej));
+        QVERIFY(OutilsTest::ecrireOctets(patSej, "ancien"));
+
+        // Stopped once the first file is in place, as a crash would.
+        struct Arret
+        {
+        };
+        LotFichiers::definirTemoin([](int etape) {
+            if (etape == 5)
+                throw Arret();
+        });
+        QVERIFY_THROWS_EXCEPTION(
+            Arret, (void)e.ExporterAvecCompagnons(QStringLiteral("Export.txt"), f.p.racine(), s, 0, les2, i));
+        LotFichiers::definirTemoin({});
+        QVERIFY(OutilsTest::lireOctets(rhs) != "ancien");
+        QCOMPARE(OutilsTest::lireOctets(hosp), QByteArray("ancien"));
+
+        // The next export first puts the set back, says so, then writes it whole.
+        const QByteArray attendu = OutilsTest::lireOctets(rhs);
+        InterlocuteurTest j;
+        QCOMPARE(e.ExporterAvecCompagnons(QStringLiteral("Export.txt"), f.p.racine(), s, 0, les2, j), 3);
+        QCOMPARE(j.textes(), QStringList(QStringLiteral("L'écriture interrompue des fichiers %1, %2 et %3 a été "
+                                                        "annulée : ils sont revenus à leur état précédent.")
+                                             .arg(rhs, hosp, patSej)));
+        QCOMPARE(OutilsTest::lireOctets(rhs), attendu);
+        QVERIFY(OutilsTest::lireOctets(patSej).startsWith("      1"));
+        QCOMPARE(
+            QDir(f.p.racine()).entryList({QStringLiteral(".*"), QStringLiteral("Lot-*")}, QDir::Files | QDir::Hidden),
+            QStringList());
     }
 
     // Dates in the wrong order select nothing: no summary, empty companion files.

@@ -1,8 +1,9 @@
 // Real crashes: each operation runs in a child process of the test, started as the program starts (its instance
-// lock taken), and is killed (SIGKILL, with the grouping program it may be running) at moments spread over its run.
-// After each kill: the main database is whole and holds exactly what it held before or what a full run leaves, every
-// output file is the older one or the whole new one, the files of a set agree, nothing else is left beside them, and
-// the next start takes the instance lock over.
+// lock taken), and is killed (SIGKILL, with the grouping program it may be running) at moments spread over its run;
+// the period export's renames are also killed at each of their steps in turn. After each kill, once the next start
+// has put right what the run left: the main database is whole and holds exactly what it held before or what a full
+// run leaves, every output file is the older one or the whole new one, the files of a set agree, nothing else is
+// left beside them, and the next start takes the instance lock over.
 //
 //   tst_Plantages                   a few kills per operation, a few seconds in all
 //   tst_Plantages --secondes <n>    kills at random moments for about n seconds per operation (scripts/plantages.sh)
@@ -13,6 +14,7 @@
 #include "Fabrique.h"
 #include "FauxGroupeur.h"
 #include "FeuilleSansFenetre.h"
+#include "FichierRemplace.h"
 #include "FormatsRHS.h"
 #include "Generateur.h"
 #include "Ini.h"
@@ -62,14 +64,14 @@ struct Operation
     QStringList sorties;
     // The outputs form one set: all older ones or all new ones.
     bool ensemble = false;
+    // Killed at each step of the set's renames in turn rather than at moments of the run.
+    bool parEtapes = false;
 };
 
 const std::vector<Operation>& operations()
 {
     static const std::vector<Operation> o = {
-        {"import", {}},
-        {"export", {kExport}},
-        {"periode", kPeriode, true},
+        {"import", {}}, {"export", {kExport}}, {"periode", kPeriode, true}, {"renommages", kPeriode, true, true},
         {"saisie", {}},
     };
     return o;
@@ -83,6 +85,19 @@ void pret()
 {
     std::fputs("pret\n", stdout);
     std::fflush(stdout);
+}
+
+// Stopped for good at that step of a set's renames, once the test knows it.
+void arreterA(int etape)
+{
+    LotFichiers::definirTemoin([etape](int e) {
+        if (e != etape)
+            return;
+        std::fputs("arret\n", stdout);
+        std::fflush(stdout);
+        for (;;)
+            ::pause();
+    });
 }
 
 int enfant(const QString& operation, const QString& dossier)
@@ -110,7 +125,7 @@ int enfant(const QString& operation, const QString& dossier)
         qint32 n = 0;
         pret();
         service.Exporter(kExport, dossier, n, {}, {}, 4, 0);
-    } else if (operation == QLatin1String("periode")) {
+    } else if (operation == QLatin1String("periode") || operation == QLatin1String("renommages")) {
         const ExportPeriode e(chaine);
         pret();
         (void)e.ExporterAvecCompagnons(kPeriode.front(), dossier, {QStringLiteral("199001"), QStringLiteral("209952")},
@@ -173,6 +188,11 @@ void copierDossier(const QString& source, const QString& cible)
                         QFile::encodeName(QDir(cible).filePath(relatif)).constData()) != 0)
             QVERIFY(QFile::copy(chemin, QDir(cible).filePath(relatif)));
     }
+    // The copy's settings name its own databases, work and grouping folders, not the source's.
+    const QString ini = QDir(cible).filePath(QStringLiteral("Vantor.ini"));
+    QByteArray reglages = OutilsTest::lireOctets(ini);
+    reglages.replace(QFile::encodeName(source) + '/', QFile::encodeName(cible) + '/');
+    QVERIFY(OutilsTest::ecrireOctets(ini, reglages));
 }
 
 QString baseDe(const QString& dossier)
@@ -249,20 +269,34 @@ struct Course
     QString sortie;
 };
 
-Course courir(const QString& dossier, const char* operation, std::optional<qint64> delai)
+// With a step, the child is killed once it has stopped at that step of its renames (it ends by itself when it has
+// fewer).
+Course courir(const QString& dossier, const char* operation, std::optional<qint64> delai,
+              std::optional<int> etape = std::nullopt)
 {
     Course c;
     QProcess p;
     // Its own process group, so that the kill takes the grouping program it runs with it, as a power cut would.
     p.setChildProcessModifier([] { ::setpgid(0, 0); });
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--enfant"), QLatin1String(operation), dossier});
+    QStringList arguments{QStringLiteral("--enfant"), QLatin1String(operation), dossier};
+    if (etape)
+        arguments << QString::number(*etape);
+    p.start(QCoreApplication::applicationFilePath(), arguments);
     if (!p.waitForStarted())
         return c;
     QElapsedTimer t;
     while (!p.canReadLine() && p.state() == QProcess::Running)
         p.waitForReadyRead(100);
     t.start();
-    if (delai) {
+    QByteArray lu;
+    if (etape) {
+        while (!lu.contains("arret\n") && p.state() == QProcess::Running) {
+            p.waitForReadyRead(100);
+            lu += p.readAllStandardOutput();
+        }
+        if (p.state() == QProcess::Running)
+            ::kill(-static_cast<pid_t>(p.processId()), SIGKILL);
+    } else if (delai) {
         while (t.elapsed() < *delai && p.state() == QProcess::Running)
             QThread::usleep(200);
         if (p.state() == QProcess::Running)
@@ -275,9 +309,9 @@ Course courir(const QString& dossier, const char* operation, std::optional<qint6
     // open file until it has died) came back to the test: it waits for their end, as the next start would find it.
     while (::waitpid(-groupe, nullptr, 0) > 0) {
     }
-    c.sortie = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    c.sortie = QString::fromUtf8(lu + p.readAllStandardOutput() + p.readAllStandardError());
     c.finie = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && c.sortie.contains(QLatin1String("fini"));
-    if (delai && p.exitStatus() == QProcess::NormalExit && !c.finie)
+    if ((delai || etape) && p.exitStatus() == QProcess::NormalExit && !c.finie)
         c.sortie.prepend(QStringLiteral("échec sans panne : "));
     return c;
 }
@@ -391,9 +425,12 @@ private Q_SLOTS:
         int coups = 0;
         int interrompues = 0;
         int renommages = 0;
+        int melangesAvantReprise = 0;
         for (;; ++coups) {
             qint64 delai = 0;
-            if (g_secondes > 0) {
+            if (op.parEtapes) {
+                // Every step, however long the run.
+            } else if (g_secondes > 0) {
                 if (temps.elapsed() > g_secondes * 1000)
                     break;
                 delai = QRandomGenerator::global()->bounded(entiere.duree + entiere.duree / 10 + 1);
@@ -404,16 +441,34 @@ private Q_SLOTS:
             }
             const QString dossier = dossierDe(QStringLiteral("coup_%1_%2").arg(QLatin1String(op.nom)).arg(coups));
             copierDossier(modele, dossier);
-            const Course c = courir(dossier, op.nom, delai);
-            const QString ou = QStringLiteral("%1 ms sur %2 : %3").arg(delai).arg(entiere.duree).arg(c.sortie);
+            const Course c =
+                op.parEtapes ? courir(dossier, op.nom, std::nullopt, coups) : courir(dossier, op.nom, delai);
+            const QString ou = op.parEtapes
+                                   ? QStringLiteral("étape %1 : %2").arg(coups).arg(c.sortie)
+                                   : QStringLiteral("%1 ms sur %2 : %3").arg(delai).arg(entiere.duree).arg(c.sortie);
             QVERIFY2(!c.sortie.startsWith(QStringLiteral("échec")), qPrintable(ou));
+            if (op.parEtapes && c.finie) {
+                QVERIFY(QDir(dossier).removeRecursively());
+                break;
+            }
             interrompues += c.finie ? 0 : 1;
+            if (op.ensemble) {
+                const Etat brut = etat(dossier, op);
+                bool anciens = true;
+                bool nouveaux = true;
+                for (const QString& s : op.sorties) {
+                    anciens = anciens && brut.fichiers.value(s) == avant.fichiers.value(s);
+                    nouveaux = nouveaux && brut.fichiers.value(s) == apres.fichiers.value(s);
+                }
+                melangesAvantReprise += !anciens && !nouveaux ? 1 : 0;
+            }
 
-            // The next start takes the lock over.
+            // The next start takes the lock over and puts right what the run left.
             Environnement::definirDossierProgramme(dossier);
             {
                 const auto verrou = Module1::VerrouInstance();
                 QVERIFY2(verrou, qPrintable(ou));
+                Module1::RangerApresArret();
             }
             {
                 const Base::Connexion b(baseDe(dossier));
@@ -425,9 +480,9 @@ private Q_SLOTS:
             for (auto it = e.fichiers.cbegin(); it != e.fichiers.cend(); ++it)
                 QVERIFY2(it.value() == avant.fichiers.value(it.key()) || it.value() == apres.fichiers.value(it.key()),
                          qPrintable(it.key() + QStringLiteral(" : ") + ou));
-            // A kill between the rename of one file of a set and the next, or between a file's naming beside its
-            // target and its rename, is the one moment that leaves a mixed set or a hidden work name holding the whole
-            // new file: a few microseconds of each run, so rare that the short run must never meet it.
+            // A kill between a file's naming beside its target and its rename is the one moment that leaves a hidden
+            // work name holding the whole new file: a few microseconds of each run, so rare that the short run must
+            // never meet it. A set is never left mixed, nor any of its work files: the next start undoes it.
             bool dansRenommage = false;
             if (op.ensemble) {
                 bool anciens = true;
@@ -465,8 +520,10 @@ private Q_SLOTS:
             renommages += dansRenommage ? 1 : 0;
             QVERIFY(QDir(dossier).removeRecursively());
         }
-        QVERIFY2(renommages <= coups / 200,
+        QVERIFY2(op.ensemble ? renommages == 0 : renommages <= coups / 200,
                  qPrintable(QStringLiteral("%1 arrêts sur %2 dans les renommages").arg(renommages).arg(coups)));
+        // The steps did stop the set halfway.
+        QVERIFY(!op.parEtapes || melangesAvantReprise > 0);
         // The kills must have hit the operations, not only their ends.
         QVERIFY2(interrompues > 0, qPrintable(QStringLiteral("%1 sur %2").arg(interrompues).arg(coups)));
         qInfo("%s : %d arrêts, %d en cours d'opération, %d dans les renommages (%lld ms par opération entière)", op.nom,
@@ -476,8 +533,10 @@ private Q_SLOTS:
 
 int main(int argc, char* argv[])
 {
-    if (argc == 4 && qstrcmp(argv[1], "--enfant") == 0) {
+    if ((argc == 4 || argc == 5) && qstrcmp(argv[1], "--enfant") == 0) {
         QCoreApplication app(argc, argv);
+        if (argc == 5)
+            arreterA(QByteArray(argv[4]).toInt());
         try {
             return enfant(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
         } catch (const std::exception& e) {
