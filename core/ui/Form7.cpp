@@ -200,10 +200,7 @@ void Form7::aide()
         QStringLiteral(
             "(Il n'est pas nécessaire de recharger la liste complète pour effectuer une nouvelle recherche)"),
     };
-    auto* fenetre = new FrmInfoDemar;
-    fenetre->setTexte(lignes.join(QStringLiteral("\r\n")));
-    fenetre->setWindowTitle(QStringLiteral("Aide"));
-    fenetre->show();
+    FrmInfoDemar::afficher(lignes.join(QStringLiteral("\r\n")), QStringLiteral("Aide"));
 }
 
 bool Form7::eventFilter(QObject* objet, QEvent* evenement)

@@ -26,11 +26,12 @@ FrmInfoDemar::~FrmInfoDemar() = default;
 
 FrmInfoDemar* FrmInfoDemar::afficher(const QString& texte, const QString& titre)
 {
-    auto* f = new FrmInfoDemar;
+    // A window of its own that stays in front of the main window, which it goes with.
+    auto* f = new FrmInfoDemar(Ecran::fenetrePrincipale());
     f->setTexte(texte);
     if (!titre.isEmpty())
         f->setWindowTitle(titre);
-    f->show();
+    Ecran::montrerDevant(*f);
     return f;
 }
 
