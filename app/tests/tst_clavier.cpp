@@ -4,7 +4,6 @@
 #include "Dialogues.h"
 #include "Environnement.h"
 #include "Form2.h"
-#include "Form4.h"
 #include "Form5.h"
 #include "Form6.h"
 #include "Form7.h"
@@ -189,50 +188,6 @@ private Q_SLOTS:
         QTest::addColumn<Verification>("verifier");
 
         const QStringList unites = {"Alt+A", "C", "U"};
-        const Verification chaine = [](Contexte& c) {
-            QStringList vus{c.focus()};
-            for (int i = 0; i < 70; ++i) {
-                taper({"Tab"});
-                vus << c.focus();
-            }
-            qDebug() << "chaîne" << vus;
-            if (auto* f = c.fenetre<Form2>())
-                f->grab().save(QStringLiteral("/tmp/i47-form2.png"));
-            if (auto* f = c.fenetre<Form4>())
-                f->grab().save(QStringLiteral("/tmp/i47-form4.png"));
-            if (auto* e = c.fenetre<FrmExportations>())
-                for (auto* r : e->findChildren<QRadioButton*>())
-                    qDebug() << r->objectName() << r->isEnabled() << r->isChecked() << r->focusPolicy()
-                             << r->isVisible() << r->autoExclusive();
-        };
-        QTest::newRow("debug unités") << unites << chaine;
-        QTest::newRow("debug export chaine") << QStringList{"Alt+F", "E", "U", "Tab", "Tab", "Tab", "Space"} << chaine;
-        QTest::newRow("debug prefs chaine") << QStringList{"Alt+F", "P"} << chaine;
-        QTest::newRow("debug form6 chaine") << QStringList{"Ctrl+L"} << chaine;
-        QTest::newRow("debug form5 chaine") << QStringList{"Ctrl+L", "Insert"} << chaine;
-        QTest::newRow("debug form2 chaine") << QStringList{"Ctrl+L", "Down", "Tab", "Insert"} << chaine;
-        QTest::newRow("debug form2 chaine type")
-            << QStringList{"Ctrl+L", "Down", "Tab", "Insert", "Down", "Tab"} << chaine;
-        QTest::newRow("debug form4 chaine") << QStringList{"Ctrl+L", "Down",  "Down", "Tab",  "End",  "Right",
-                                                           "Down",   "Right", "Down", "Down", "Down", "Return"}
-                                            << chaine;
-        const QStringList sortie = {"Ctrl+L", "Down",         "Tab", "Insert", "Down", "Tab", "\"123\"",     "Tab",
-                                    "Tab",    "\"10032007\"", "Tab", "\"8\"",  "Tab",  "Tab", "\"01032007\""};
-        QTest::newRow("debug date entree")
-            << (sortie + QStringList{"Return"})
-            << Verification([](Contexte& c) { qDebug() << Dialogues::Test::textesVus() << c.focus(); });
-        QTest::newRow("debug date tab") << (sortie + QStringList{"Tab"}) << Verification([](Contexte& c) {
-            qDebug() << Dialogues::Test::textesVus() << c.focus();
-        });
-        QTest::newRow("debug date suivant")
-            << (sortie + QStringList{"Alt+S"})
-            << Verification([](Contexte& c) { qDebug() << Dialogues::Test::textesVus() << c.focus(); });
-        QTest::newRow("debug sql chaine") << QStringList{"Alt+C", "R"} << chaine;
-        QTest::newRow("debug form7 chaine") << QStringList{"Alt+A", "C", "D"} << chaine;
-        QTest::newRow("debug comptes chaine") << QStringList{"Alt+M", "M"} << chaine;
-        QTest::newRow("debug export") << QStringList{"Alt+F"} << Verification([](Contexte&) {});
-        QTest::newRow("debug export2") << QStringList{"Alt+F", "E"} << Verification([](Contexte&) {});
-        QTest::newRow("debug export3") << QStringList{"Alt+F", "E", "U"} << Verification([](Contexte&) {});
         QTest::newRow("unités: Entrée passe à la description, puis ajoute")
             << (unites + QStringList{"\"U9\"", "Return", "\"Soins\"", "Return"}) << Verification([](Contexte& c) {
                    QVERIFY(c.lignes("SELECT Um, LibelleUm FROM UM").contains(QStringLiteral("U9  |Soins")));
@@ -370,8 +325,17 @@ private Q_SLOTS:
                    QTRY_COMPARE(c.focus(), QStringLiteral("DataGrid1"));
                });
 
+        // A new stay of DELMAS: the first activity type, a stay number, past the movement tabs and the unit, entry on
+        // 10/03/2007 by mode 8,
+        // then an exit date before it, told on Enter; leaving the box does not tell it again.
         QTest::newRow("fiche séjour: une date de sortie avant l'entrée, un seul message")
-            << QStringList{"Ctrl+L", "Tab", "Return", "Tab"} << Verification([](Contexte&) {});
+            << QStringList{"Ctrl+L",  "Down",   "Tab",          "Insert", "Down",         "Tab",
+                           "\"123\"", "Tab",    "Tab",          "Tab",    "\"10032007\"", "Return",
+                           "\"8\"",   "Return", "\"01032007\"", "Return", "Tab"}
+            << Verification([](Contexte& c) {
+                   QCOMPARE(Dialogues::Test::textesVus().count(QStringLiteral("Date saisie < Date d'Entrée")), 1);
+                   QCOMPARE(c.focus(), QStringLiteral("Text2_3"));
+               });
 
         QTest::newRow("requête SQL: les résultats fermés par Échap")
             << QStringList{"Alt+C", "R", "\"* FROM UM\"", "Alt+E"} << Verification([](Contexte& c) {
@@ -411,19 +375,6 @@ private Q_SLOTS:
             if (QTest::currentTestFailed())
                 return;
             Contexte c{p, frame};
-            if (qEnvironmentVariableIsSet("CLAVIER_DEBUG")) {
-                QStringList t;
-                for (QMdiSubWindow* s : frame.zoneMdi()->subWindowList())
-                    t << s->windowTitle() + (s->isVisible() ? "" : "(cachée)");
-                const QWidget* f = QApplication::focusWidget();
-                qDebug() << "fenêtres" << t << "active"
-                         << (frame.zoneMdi()->activeSubWindow() ? frame.zoneMdi()->activeSubWindow()->windowTitle()
-                                                                : QString())
-                         << "focus"
-                         << (f ? QString::fromLatin1(f->metaObject()->className()) + u':' + f->objectName() : QString())
-                         << "popup" << QApplication::activePopupWidget() << "boîtes" << Dialogues::Test::textesVus()
-                         << "fenêtre active" << QApplication::activeWindow();
-            }
             verifier(c);
             for (QMdiSubWindow* s : frame.zoneMdi()->subWindowList())
                 delete s;

@@ -611,9 +611,6 @@ void Form6::Rafraichir(Focus focus)
         return;
     }
     ui->TreeView1->setFocus();
-    // The focus is seen on a node: the first one when the rebuild left none current.
-    if (!ui->TreeView1->currentItem() && ui->TreeView1->topLevelItemCount() > 0)
-        ui->TreeView1->setCurrentItem(ui->TreeView1->topLevelItem(0));
 }
 
 void Form6::garderEtat(const std::function<void()>& reconstruire)
