@@ -340,6 +340,8 @@ private Q_SLOTS:
         QTest::newRow("requête SQL: les résultats fermés par Échap")
             << QStringList{"Alt+C", "R", "\"* FROM UM\"", "Alt+E"} << Verification([](Contexte& c) {
                    QVERIFY(c.active<Form7>());
+                   // Without a search, the keys start in the rows, not on "&Imprimer".
+                   QCOMPARE(c.focus(), QStringLiteral("DataGrid1"));
                    taper({"Escape"});
                    QVERIFY(!c.fenetre<Form7>());
                    QVERIFY(c.fenetre<FrmRequetes>());

@@ -124,6 +124,8 @@ void Form7::desactiverRecherche()
 {
     ui->Text1->setEnabled(false);
     ui->Command1->setEnabled(false);
+    // Without a search the keyboard starts in the rows, not on "&Imprimer" that Enter would press.
+    ui->DataGrid1->setFocus();
 }
 
 void Form7::rechercher()

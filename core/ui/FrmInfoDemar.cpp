@@ -6,7 +6,13 @@
 
 #include <QFontDatabase>
 
-FrmInfoDemar::FrmInfoDemar(QWidget* parent) : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::FrmInfoDemar>())
+// Beside the main window, the window is a dialog of it for the window manager, which keeps it in front of the main
+// window; it stays sizable, with its own buttons.
+FrmInfoDemar::FrmInfoDemar(QWidget* parent)
+    : QWidget(parent, parent ? Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint
+                             : Qt::Window),
+      ui(std::make_unique<Ui::FrmInfoDemar>())
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
