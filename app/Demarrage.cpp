@@ -1,5 +1,6 @@
 #include "Demarrage.h"
 
+#include "Clavier.h"
 #include "FabriquesRecords.h"
 #include "FabriquesResumes.h"
 #include "ShellBureau.h"
@@ -49,6 +50,7 @@ void chargerFrancais(QApplication& app)
 
 void installerFenetres()
 {
+    Clavier::installer();
     ShellBureau::installer();
     FabriquesRecords::installer();
     FabriquesResumes::installer();

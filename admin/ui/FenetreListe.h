@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 class QBoxLayout;
+class QLineEdit;
 class QToolBar;
 class QTreeView;
 class QWidget;
@@ -25,8 +26,13 @@ struct Bouton
 };
 
 // The toolbar "Toolbar1" of the window, its buttons named by their keys, put first in the layout; each button runs
-// its action through Commande::executer.
+// its action through Commande::executer. The buttons show their access keys and take the focus from the keyboard.
 QToolBar* barre(QWidget& fenetre, QBoxLayout& disposition, std::initializer_list<Bouton> boutons);
+
+// The keyboard of such a window: Tab goes through the toolbar's buttons, the list, then the fields, in the order
+// they are drawn; Enter in a field moves to the next one, and in the last presses the toolbar's first button; the
+// window opens with the focus in its first field.
+void clavier(QToolBar& barre, QWidget& liste, std::initializer_list<QLineEdit*> champs);
 
 // The list's two columns take half its width each when it first shows (its width is known only then).
 void colonnesAMoitie(QTreeView& liste);

@@ -57,6 +57,7 @@ FrmListeUM::FrmListeUM(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
                                     {"Supprimer", "&Supprimer", 3, [this] { supprimer(); }},
                                     {"Aide", "&Aide", 9, [this] { aide(); }}});
     FenetreListe::colonnesAMoitie(*ui->ListView1);
+    FenetreListe::clavier(*Toolbar1, *ui->ListView1, {ui->Text1, ui->Text2});
 
     connect(ui->ListView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* ligne) { ligneChoisie(ligne); });
     ui->ListView1->installEventFilter(this);

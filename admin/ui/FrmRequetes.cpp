@@ -98,6 +98,8 @@ void FrmRequetes::afficher(QMdiArea* zone)
         m_charge = true;
         Form_Load();
         Ecran::montrerDansZone(*this, zone);
+        // The statement is typed after "SELECT ", where the caret waits.
+        ui->txtFormule->setFocus();
         return;
     }
     if (auto* sous = qobject_cast<QMdiSubWindow*>(parentWidget())) {

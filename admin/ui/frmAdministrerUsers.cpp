@@ -60,6 +60,7 @@ frmAdministrerUsers::frmAdministrerUsers(QWidget* parent)
                                     {"Supprimer", "&Supprimer", 3, [this] { supprimer(); }},
                                     {"Aide", "&Aide", 9, [this] { aide(); }}});
     FenetreListe::colonnesAMoitie(*ui->ListView1);
+    FenetreListe::clavier(*Toolbar1, *ui->ListView1, {ui->Text1, ui->Text2});
 
     ui->ListView1->setModel(&m_comptes.liste());
     ui->ListView1->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -1,51 +1,19 @@
 #include "ControleChamps.h"
 
+#include "Clavier.h"
 #include "Commande.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 
-// The access keys are taken before any widget sees them: a line edit would type the letter, and the main
-// window's menu of the same letter would open instead of the button.
-class ControleChamps::ToucheAcces : public QObject
+ControleChamps::ControleChamps(QWidget* fenetre) : QObject(fenetre), m_fenetre(fenetre)
 {
-public:
-    explicit ToucheAcces(ControleChamps& controle) : m_controle(controle) { qApp->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* objet, QEvent* evenement) override
-    {
-        const QEvent::Type type = evenement->type();
-        if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
-            return false;
-        auto* touche = static_cast<QKeyEvent*>(evenement);
-        if (touche->modifiers() != Qt::AltModifier || !objet->isWidgetType())
-            return false;
-        auto* w = static_cast<QWidget*>(objet);
-        if (w != m_controle.m_fenetre && !m_controle.m_fenetre->isAncestorOf(w))
-            return false;
-        QAbstractButton* bouton = m_controle.boutonDeTouche(*touche);
-        if (!bouton)
-            return false;
-        // The override keeps the key from the shortcuts; the key itself then presses the button.
-        touche->accept();
-        if (type == QEvent::KeyPress && !touche->isAutoRepeat())
-            bouton->click();
-        return true;
-    }
-
-private:
-    ControleChamps& m_controle;
-};
-
-ControleChamps::ControleChamps(QWidget* fenetre)
-    : QObject(fenetre), m_fenetre(fenetre), m_touches(std::make_unique<ToucheAcces>(*this))
-{
+    // Enter on a button and the window's access keys are the program's rule.
+    Clavier::installer();
     connect(qApp, &QApplication::focusChanged, this, &ControleChamps::focusChange);
 }
 
@@ -79,7 +47,6 @@ void ControleChamps::sortie(QAbstractButton* bouton, std::function<void()> actio
 void ControleChamps::brancher(QAbstractButton* bouton, std::function<void()> action, bool controle)
 {
     bouton->setFocusPolicy(Qt::TabFocus);
-    bouton->installEventFilter(this);
     connect(bouton, &QAbstractButton::clicked, this, [this, action = std::move(action), controle] {
         (void)Commande::executer(m_fenetre, [&] {
             if (!controle || avantCommande())
@@ -159,8 +126,10 @@ void ControleChamps::focusChange(QWidget* ancien, QWidget* nouveau)
         if (!champ || champ == nouveau)
             return;
     }
+    // The user chose where the focus goes: only a refused value, or a check that keeps the focus in its field,
+    // brings it back.
     const Suite suite = executer(champ, true);
-    if (suite.champ)
+    if (suite.champ && (suite.refus || suite.champ == champ))
         deplacer(suite.champ);
 }
 
@@ -174,17 +143,6 @@ void ControleChamps::montrerFocus(QWidget* w) const
     }
 }
 
-QAbstractButton* ControleChamps::boutonDeTouche(const QKeyEvent& touche) const
-{
-    const QKeySequence sequence(touche.keyCombination());
-    for (QAbstractButton* b : m_fenetre->findChildren<QAbstractButton*>()) {
-        if (b->window() == m_fenetre->window() && b->isEnabled() && b->isVisibleTo(m_fenetre) &&
-            QKeySequence::mnemonic(b->text()) == sequence)
-            return b;
-    }
-    return nullptr;
-}
-
 bool ControleChamps::eventFilter(QObject* objet, QEvent* evenement)
 {
     if (evenement->type() == QEvent::FocusIn) {
@@ -192,19 +150,11 @@ bool ControleChamps::eventFilter(QObject* objet, QEvent* evenement)
             QTimer::singleShot(0, ligne, &QLineEdit::selectAll);
         return QObject::eventFilter(objet, evenement);
     }
-    if (evenement->type() == QEvent::KeyPress) {
+    if (evenement->type() == QEvent::KeyPress && m_controles.contains(objet)) {
         const auto* touche = static_cast<QKeyEvent*>(evenement);
-        const bool entree = touche->key() == Qt::Key_Return || touche->key() == Qt::Key_Enter;
-        if (entree && m_controles.contains(objet)) {
+        if (touche->key() == Qt::Key_Return || touche->key() == Qt::Key_Enter) {
             controler(static_cast<QWidget*>(objet));
             return true;
-        }
-        // Enter presses the command button that has the focus.
-        if (entree && (touche->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            if (auto* bouton = qobject_cast<QAbstractButton*>(objet)) {
-                bouton->click();
-                return true;
-            }
         }
     }
     return QObject::eventFilter(objet, evenement);

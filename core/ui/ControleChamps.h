@@ -6,17 +6,16 @@
 #include <QSet>
 
 #include <functional>
-#include <memory>
 
 class QAbstractButton;
-class QKeyEvent;
 class QWidget;
 
 // The checks of an entry window's fields and the keyboard of its command buttons.
 //
 // Enter (or the keypad's Enter) and leaving the field run the same check; the check shows its own messages and
-// names the field the focus goes to next, or nullptr when the focus is left where it is (Enter) or where the user
-// took it (leave). The move is posted, so it comes after the event that ran the check has ended. A check may
+// names the field the focus goes to next, or nullptr when the focus is left where it is. After Enter the focus
+// goes there; after a leave (Tab, Shift+Tab, a click) it stays where the user took it, unless the check names the
+// field it ran for. The move is posted, so it comes after the event that ran the check has ended. A check may
 // instead refuse the value: the focus comes back to the field it names, and a command waiting on it does not run.
 //
 // A leave is a move of the focus to another widget of the same window (the one given at construction): a
@@ -25,11 +24,10 @@ class QWidget;
 // when it gets the focus.
 //
 // A command button runs its command through Commande::executer, whether it is clicked, pressed with its access
-// key or with Enter while it has the focus; the check of the field that has the focus runs first, as a leave
-// whose move is not made, and a refusal stops the command. The buttons take no focus from the mouse, so that the
-// field keeps it. A quit button runs no check, before its command or when it takes the focus. While the window has
-// the focus, its buttons' access keys are its own, before those of the main window's menus. A button or check box
-// that has the focus shows it.
+// key or with Enter while it has the focus (the program's keys, Clavier.h); the check of the field that has the
+// focus runs first, as a leave whose move is not made, and a refusal stops the command. The buttons take no focus
+// from the mouse, so that the field keeps it. A quit button runs no check, before its command or when it takes the
+// focus. A button or check box that has the focus shows it.
 class ControleChamps : public QObject
 {
     Q_OBJECT
@@ -76,15 +74,11 @@ protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override;
 
 private:
-    class ToucheAcces;
-
     void focusChange(QWidget* ancien, QWidget* nouveau);
     void deplacer(QWidget* vers);
     // Runs the check; the suite it gives, a refusal included.
     Suite executer(QWidget* champ, bool parSortie);
     void brancher(QAbstractButton* bouton, std::function<void()> action, bool controle);
-    // The button of the window whose access key that is, nullptr for none.
-    [[nodiscard]] QAbstractButton* boutonDeTouche(const QKeyEvent& touche) const;
     void montrerFocus(QWidget* w) const;
 
     QWidget* m_fenetre;
@@ -96,5 +90,4 @@ private:
     bool m_deplacement = false;
     // The field left for a quit button: its check runs if the focus then goes on elsewhere.
     QPointer<QWidget> m_enAttente;
-    std::unique_ptr<ToucheAcces> m_touches;
 };

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
@@ -55,6 +56,19 @@ QMdiArea* zoneMdi()
     return nullptr;
 }
 
+QWidget* fenetrePrincipale()
+{
+    QMdiArea* zone = zoneMdi();
+    return zone ? zone->window() : nullptr;
+}
+
+void montrerDevant(QWidget& fenetre)
+{
+    fenetre.show();
+    fenetre.raise();
+    fenetre.activateWindow();
+}
+
 QMdiSubWindow* montrerDansZone(QWidget& fenetre, QMdiArea* zone)
 {
     if (!zone)
@@ -63,9 +77,24 @@ QMdiSubWindow* montrerDansZone(QWidget& fenetre, QMdiArea* zone)
         fenetre.show();
         return nullptr;
     }
+    // The control the window chose for the keyboard before it showed.
+    const QPointer<QWidget> voulu = fenetre.focusWidget();
     QMdiSubWindow* sous = ajouterSousFenetre(*zone, fenetre);
     sous->show();
     garderDansZone(*sous);
+    // The window shown is the one the keys go to: in front, active, the focus in the control it chose or else in
+    // its first control.
+    zone->setActiveSubWindow(sous);
+    if (voulu && fenetre.isAncestorOf(voulu) && voulu->isVisible() && voulu->isEnabled()) {
+        voulu->setFocus(Qt::OtherFocusReason);
+    } else if (!fenetre.isAncestorOf(QApplication::focusWidget())) {
+        for (QWidget* w = fenetre.nextInFocusChain(); w && w != &fenetre; w = w->nextInFocusChain()) {
+            if (fenetre.isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) {
+                w->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        }
+    }
     return sous;
 }
 

@@ -20,8 +20,17 @@ QMdiSubWindow* ajouterSousFenetre(QMdiArea& zone, QWidget& fenetre);
 // The MDI area of the program's main window, or nullptr when there is none (a window run on its own).
 [[nodiscard]] QMdiArea* zoneMdi();
 
+// The program's main window, or nullptr: the window a text window stands in front of.
+[[nodiscard]] QWidget* fenetrePrincipale();
+
+// Shows a top-level window in front of the others, active: a window opened behind the main window, or behind the
+// message that follows it, would be lost to the user.
+void montrerDevant(QWidget& fenetre);
+
 // Shows a window as a child of the main window's MDI area (of the given area when there is one), placed by
-// ajouterSousFenetre and kept inside the area; without an area, as a top-level window. The sub-window, or nullptr.
+// ajouterSousFenetre and kept inside the area, made the active one with the keyboard in the control the window gave
+// the focus to before (else in its first control); without an area, as a top-level window. The sub-window, or
+// nullptr.
 QMdiSubWindow* montrerDansZone(QWidget& fenetre, QMdiArea* zone = nullptr);
 
 // Moves a sub-window wholly inside its area where it fits, to the area's left (top) edge where it is wider

@@ -1,5 +1,7 @@
 #include "FiltreEntree.h"
 
+#include "Clavier.h"
+
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -7,12 +9,14 @@ FiltreEntree::FiltreEntree(QObject* parent) : QObject(parent) {}
 
 void FiltreEntree::surveiller(QWidget* champ)
 {
+    Clavier::entreePropre(*champ);
     champ->installEventFilter(this);
 }
 
 void FiltreEntree::signaler(QWidget* champ)
 {
     m_signales << champ;
+    Clavier::entreePropre(*champ);
     champ->installEventFilter(this);
 }
 

@@ -124,6 +124,8 @@ void Form7::desactiverRecherche()
 {
     ui->Text1->setEnabled(false);
     ui->Command1->setEnabled(false);
+    // Without a search the keyboard starts in the rows, not on "&Imprimer" that Enter would press.
+    ui->DataGrid1->setFocus();
 }
 
 void Form7::rechercher()
@@ -200,10 +202,7 @@ void Form7::aide()
         QStringLiteral(
             "(Il n'est pas nécessaire de recharger la liste complète pour effectuer une nouvelle recherche)"),
     };
-    auto* fenetre = new FrmInfoDemar;
-    fenetre->setTexte(lignes.join(QStringLiteral("\r\n")));
-    fenetre->setWindowTitle(QStringLiteral("Aide"));
-    fenetre->show();
+    FrmInfoDemar::afficher(lignes.join(QStringLiteral("\r\n")), QStringLiteral("Aide"));
 }
 
 bool Form7::eventFilter(QObject* objet, QEvent* evenement)

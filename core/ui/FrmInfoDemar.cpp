@@ -6,7 +6,13 @@
 
 #include <QFontDatabase>
 
-FrmInfoDemar::FrmInfoDemar(QWidget* parent) : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::FrmInfoDemar>())
+// Beside the main window, the window is a dialog of it for the window manager, which keeps it in front of the main
+// window; it stays sizable, with its own buttons.
+FrmInfoDemar::FrmInfoDemar(QWidget* parent)
+    : QWidget(parent, parent ? Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint
+                             : Qt::Window),
+      ui(std::make_unique<Ui::FrmInfoDemar>())
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -26,11 +32,12 @@ FrmInfoDemar::~FrmInfoDemar() = default;
 
 FrmInfoDemar* FrmInfoDemar::afficher(const QString& texte, const QString& titre)
 {
-    auto* f = new FrmInfoDemar;
+    // A window of its own that stays in front of the main window, which it goes with.
+    auto* f = new FrmInfoDemar(Ecran::fenetrePrincipale());
     f->setTexte(texte);
     if (!titre.isEmpty())
         f->setWindowTitle(titre);
-    f->show();
+    Ecran::montrerDevant(*f);
     return f;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Ansi.h"
 #include "Dialogues.h"
+#include "Ecran.h"
 #include "FrmInfoDemar.h"
 
 #include <QCoreApplication>
@@ -139,7 +140,7 @@ void InterlocuteurFenetre::montrerTexte(const QString& fichier)
     QString texte = chemin + u'\n' + QString(chemin.size(), u'-') + QStringLiteral("\n\n") + lignes->join(u'\n');
     if (m_texte) {
         m_texte->setTexte(m_texte->texte() + QStringLiteral("\n\n\n") + texte);
-        m_texte->raise();
+        Ecran::montrerDevant(*m_texte);
         return;
     }
     m_texte = FrmInfoDemar::afficher(texte);

@@ -395,6 +395,11 @@ QWidget* Form2::Text2_Controle(int index)
 
 QWidget* Form2::MaskEdBox1_Controle(int index)
 {
+    // Enter has told about these dates already: leaving the box, or a command, does not tell it again.
+    const QString dates = ui->MaskEdBox1_0->text() + u'|' + ui->MaskEdBox1_1->text();
+    if (m_controle->parSortie() && m_datesControlees[index] == dates)
+        return nullptr;
+    m_datesControlees[index] = dates;
     const auto r = m_fiche.MaskEdBox1_KeyDown(index, saisie());
     if (r.effacer)
         EffacerModes(index);

@@ -98,6 +98,8 @@ private:
     QWidget* m_focusInitial = nullptr;
     // The entry of the activity list the user picked, -1 while none.
     int m_choixType = -1;
+    // The two dates as each date box's check last saw them.
+    QString m_datesControlees[2];
     // The card closes by one of its commands, not by its close box nor with the main window.
     bool m_parCommande = false;
 };

@@ -191,6 +191,7 @@ void Form5::Command1_1_Click()
 
 void Form5::closeEvent(QCloseEvent* evenement)
 {
-    Form6::rafraichirApresFermeture();
+    // The user goes on in the patient list, on the patient he worked on.
+    Form6::rafraichirApresFermeture(Form6::Focus::Liste);
     evenement->accept();
 }

@@ -8,6 +8,7 @@
 #include "Class2.h"
 #include "Class3.h"
 #include "Class4.h"
+#include "Clavier.h"
 #include "Commande.h"
 #include "CurseurOccupe.h"
 #include "Dialogues.h"
@@ -26,11 +27,14 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
+#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
 #include <optional>
 
 QPointer<Form6> Form6::s_instance;
@@ -87,6 +91,62 @@ QString boutonArbre(int touche, Qt::KeyboardModifiers etat)
     return {};
 }
 
+// The grid's row selector: a triangle at the current row, as the deletion's message describes it, and the row
+// marked for deletion (by a click on its selector or Shift+Space) drawn in the colour of a selection.
+class SelecteurLignes : public QHeaderView
+{
+public:
+    SelecteurLignes(QTableView& grille, std::function<int()> marquee)
+        : QHeaderView(Qt::Vertical, &grille), m_grille(grille), m_marquee(std::move(marquee))
+    {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+        setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+
+protected:
+    void paintSection(QPainter* p, const QRect& r, int ligne) const override
+    {
+        QHeaderView::paintSection(p, r, ligne);
+        const bool courante = m_grille.currentIndex().isValid() && m_grille.currentIndex().row() == ligne;
+        const bool marquee = m_marquee() == ligne;
+        if (!courante && !marquee)
+            return;
+        p->save();
+        // The style leaves its own clip after drawing the section.
+        p->setClipRect(r);
+        if (marquee) {
+            QColor fond = palette().color(QPalette::Highlight);
+            fond.setAlpha(128);
+            p->fillRect(r.adjusted(1, 1, -1, -1), fond);
+        }
+        if (courante) {
+            const int cote = largeurMarque(r.height());
+            const int haut = r.top() + (r.height() - cote) / 2;
+            const QPolygon triangle({QPoint(r.left() + 3, haut), QPoint(r.left() + 3 + cote / 2, haut + cote / 2),
+                                     QPoint(r.left() + 3, haut + cote)});
+            p->setRenderHint(QPainter::Antialiasing);
+            p->setPen(Qt::NoPen);
+            p->setBrush(palette().color(QPalette::WindowText));
+            p->drawPolygon(triangle);
+        }
+        p->restore();
+    }
+    // Room at the left for the triangle.
+    QSize sectionSizeFromContents(int ligne) const override
+    {
+        QSize taille = QHeaderView::sectionSizeFromContents(ligne);
+        taille.rwidth() += largeurMarque(taille.height()) / 2 + 6;
+        return taille;
+    }
+
+private:
+    static int largeurMarque(int hauteur) { return std::max(6, hauteur / 2); }
+
+    QTableView& m_grille;
+    std::function<int()> m_marquee;
+};
+
 struct Bouton
 {
     const char* cle;
@@ -125,25 +185,27 @@ Form6* Form6::partage()
     if (QMdiSubWindow* sous = Ecran::montrerDansZone(*f, s_zone))
         sous->setWindowIcon(image(QStringLiteral("s")));
     f->Form_Load();
+    // The keyboard starts in the patient list, whose keys run the patient commands.
+    f->ui->DataGrid1->setFocus();
     return f;
 }
 
-void Form6::rafraichirPartage()
+void Form6::rafraichirPartage(Focus focus)
 {
     try {
-        partage()->Rafraichir();
+        partage()->Rafraichir(focus);
     } catch (const std::exception&) {
     }
 }
 
-void Form6::rafraichirApresFermeture()
+void Form6::rafraichirApresFermeture(Focus focus)
 {
     const QPointer<QMdiArea> zone = Ecran::zoneMdi();
     const bool dansZone = zone != nullptr;
-    QTimer::singleShot(0, qApp, [zone, dansZone] {
+    QTimer::singleShot(0, qApp, [zone, dansZone, focus] {
         if (dansZone && (!zone || !zone->window()->isVisible()))
             return;
-        rafraichirPartage();
+        rafraichirPartage(focus);
     });
 }
 
@@ -183,6 +245,10 @@ Form6::Form6(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form6>(
         ui->Combo1->addItem(QString(QLatin1Char(c)));
     ui->Combo1->setCurrentIndex(-1);
     ui->Combo1->setEditText(QStringLiteral("Nom commence par?"));
+    ui->DataGrid1->setVerticalHeader(new SelecteurLignes(
+        *ui->DataGrid1, [this] { return m_ligneMarquee; })); // NOLINT(cppcoreguidelines-owning-memory)
+    // Tab leaves the grid for the tree below it; the arrows move within it.
+    ui->DataGrid1->setTabKeyNavigation(false);
     ui->DataGrid1->horizontalHeader()->setSectionsClickable(true);
     ui->DataGrid1->horizontalHeader()->setStretchLastSection(true);
     ui->DataGrid1->verticalHeader()->setDefaultSectionSize(ui->DataGrid1->fontMetrics().height() + 6);
@@ -210,7 +276,9 @@ Form6::Form6(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form6>(
     connect(ui->TreeView1, &QTreeWidget::itemDoubleClicked, this, &Form6::TreeView1_DblClick);
     connect(ui->DataGrid1, &QTableView::doubleClicked, this, &Form6::DataGrid1_DblClick);
     connect(ui->DataGrid1->verticalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int ligne) { m_ligneMarquee = ligne; });
+            [this](int ligne) { marquerLigne(ligne); });
+    // Escape in the tree takes back the last cut and paste: the window closes by Ctrl+W.
+    Clavier::echapPropre(*this);
 }
 
 Form6::~Form6()
@@ -269,6 +337,7 @@ void Form6::Form_Load()
                 [this](const QModelIndex& courant) {
                     if (courant.row() != m_ligneMarquee)
                         m_ligneMarquee = -1;
+                    ui->DataGrid1->verticalHeader()->viewport()->update();
                     RemplirArbre();
                 });
         m_arbre = std::make_unique<ArbreSejours>(m_connexion);
@@ -330,8 +399,55 @@ void Form6::ChargerPatients()
 
 void Form6::relireListe()
 {
+    const QString patient = ui->Text1->text();
+    const int ligne = ui->DataGrid1->currentIndex().isValid() ? ui->DataGrid1->currentIndex().row() : 0;
     if (changerListe([this] { m_liste->relire(); }))
-        apresListe();
+        replacer(patient, ligne);
+}
+
+int Form6::ligneDe(const QString& idPat, int ligneAvant) const
+{
+    while (m_liste->rowCount() <= ligneAvant && m_liste->canFetchMore())
+        m_liste->fetchMore();
+    const int n = m_liste->rowCount();
+    if (n == 0)
+        return -1;
+    const int avant = std::clamp(ligneAvant, 0, n - 1);
+    // A patient renamed moves in a list by names: near where he was, or anywhere in a list short enough to hold.
+    const int tenues = ListePatients::kBloc * ListePatients::kBlocsGardes;
+    const int debut = n <= tenues ? 0 : std::max(0, avant - ListePatients::kBloc);
+    const int fin = n <= tenues ? n : std::min(n, avant + ListePatients::kBloc);
+    if (m_liste->idPat(avant) == idPat)
+        return avant;
+    for (int r = debut; r < fin; ++r) {
+        if (m_liste->idPat(r) == idPat)
+            return r;
+    }
+    return avant;
+}
+
+void Form6::replacer(const QString& idPat, int ligneAvant)
+{
+    m_ligneMarquee = -1;
+    const int ligne = ligneDe(idPat, ligneAvant);
+    if (ligne < 0) {
+        RemplirArbre();
+        return;
+    }
+    const QModelIndex index = m_liste->index(ligne, 0);
+    const bool memeLigne = ui->DataGrid1->currentIndex() == index;
+    ui->DataGrid1->selectionModel()->setCurrentIndex(index,
+                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ui->DataGrid1->scrollTo(index);
+    // A row that stays current sends no change: its tree is rebuilt here.
+    if (memeLigne)
+        RemplirArbre();
+}
+
+void Form6::marquerLigne(int ligne)
+{
+    m_ligneMarquee = ligne;
+    ui->DataGrid1->verticalHeader()->viewport()->update();
 }
 
 void Form6::Check1_Click()
@@ -381,6 +497,17 @@ bool Form6::eventFilter(QObject* objet, QEvent* evenement)
                 else
                     TreeView1_KeyDown(k->key(), k->modifiers());
             }
+            return true;
+        }
+    }
+    // Shift+Space marks the whole current row, as a click on its selector does.
+    if (objet == ui->DataGrid1 && evenement->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(evenement);
+        if (k->key() == Qt::Key_Space && k->modifiers() == Qt::ShiftModifier &&
+            ui->DataGrid1->currentIndex().isValid()) {
+            const int ligne = ui->DataGrid1->currentIndex().row();
+            ui->DataGrid1->selectRow(ligne);
+            marquerLigne(ligne);
             return true;
         }
     }
@@ -472,9 +599,17 @@ void Form6::RemplirArbre()
         signalerSource(*r.erreur, QStringLiteral("LstSejour"));
 }
 
-void Form6::Rafraichir()
+void Form6::Rafraichir(Focus focus)
 {
     actualiserArbre();
+    if (focus == Focus::Liste) {
+        // The row current is shown selected, so that the user sees where the keys act.
+        if (const QModelIndex courant = ui->DataGrid1->currentIndex(); courant.isValid())
+            ui->DataGrid1->selectionModel()->select(courant,
+                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        ui->DataGrid1->setFocus();
+        return;
+    }
     ui->TreeView1->setFocus();
 }
 
@@ -509,16 +644,11 @@ void Form6::actualiser()
 {
     garderEtat([this] {
         const QString patient = ui->Text1->text();
+        const int ligneAvant = ui->DataGrid1->currentIndex().isValid() ? ui->DataGrid1->currentIndex().row() : 0;
         if (!changerListe([this] { m_liste->relire(); }))
             return;
-        // The same patient stays current when the rows read so far still hold him.
-        int ligne = 0;
-        for (int r = 0; r < m_liste->rowCount(); ++r) {
-            if (m_liste->idPat(r) == patient) {
-                ligne = r;
-                break;
-            }
-        }
+        // The same patient stays current when the list still holds him.
+        const int ligne = std::max(0, ligneDe(patient, ligneAvant));
         m_ligneMarquee = -1;
         if (m_liste->rowCount() > 0)
             ui->DataGrid1->selectionModel()->setCurrentIndex(m_liste->index(ligne, 0), QItemSelectionModel::NoUpdate);

@@ -44,12 +44,15 @@ public:
     [[nodiscard]] static Form6* ouvert();
     // Where a new browser is shown (the main window's MDI area); without one it is a window of its own.
     static void definirZone(QMdiArea* zone);
+    // Where the focus goes when an entry window closes: the tree for the stay card and the entry form, the patient
+    // list for the patient card.
+    enum class Focus { Arbre, Liste };
     // The shared browser brought up to date (opened when closed), as an entry window asks when it closes; a failing
     // read leaves the tree as it stands.
-    static void rafraichirPartage();
+    static void rafraichirPartage(Focus focus = Focus::Arbre);
     // The same once the window closing now has gone; nothing when the main window is closing every child window
     // (it is hidden by then), so that no browser opens again behind it.
-    static void rafraichirApresFermeture();
+    static void rafraichirApresFermeture(Focus focus = Focus::Arbre);
 
     ~Form6() override;
 
@@ -57,9 +60,9 @@ public:
     void ChargerPatients();
     // Rebuilds the tree for the list's current row.
     void RemplirArbre();
-    // Rebuilds the tree and gives it the focus (entry windows call it when they close); the nodes expanded and the
-    // current one stay so when they still exist.
-    void Rafraichir();
+    // Rebuilds the tree and gives the focus to it, or to the list (entry windows call it when they close); the nodes
+    // expanded and the current one stay so when they still exist.
+    void Rafraichir(Focus focus = Focus::Arbre);
     // The tree rebuilt from what is stored, keeping its expanded nodes and its current node where they still exist.
     void actualiserArbre();
     // The list read again (the same patient current when it still holds him), then the tree as above.
@@ -67,8 +70,8 @@ public:
     // After a command that changed what is stored (an import, a merge): the open browser, if any, shows it; the list
     // is read again when patients may have come or gone.
     static void actualiserOuvert(bool avecListe);
-    // Reads the patient list again, keeping its condition and order (a card saved a patient); a failure is
-    // told and the list kept.
+    // Reads the patient list again, keeping its condition and order (a card saved a patient), and the same patient
+    // current; a failure is told and the list kept.
     void relireListe();
     // Lists under a movement node the weekly summaries not listed yet; other nodes get nothing.
     void TreeView1_Expand(QTreeWidgetItem* node);
@@ -108,6 +111,13 @@ private:
     void DataGrid1_HeadClick(int colonne);
     // Every change of the list puts the current row on its first line and rebuilds the tree once.
     void apresListe();
+    // After the list was read again: the patient current before, found again, is made current and shown.
+    void replacer(const QString& idPat, int ligneAvant);
+    // The row of the patient in the list read again: where he was, else among the rows near it or, in a list
+    // short enough to be held, among all; else the row he was at.
+    [[nodiscard]] int ligneDe(const QString& idPat, int ligneAvant) const;
+    // Shift+Space, as a click on the row selector: the current row is marked for deletion.
+    void marquerLigne(int ligne);
     // Runs a rebuild; the same patient still current, his expanded and current nodes are found again.
     void garderEtat(const std::function<void()>& reconstruire);
     // The error's number and description (a failed list, load or summary listing).

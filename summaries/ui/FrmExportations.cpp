@@ -9,6 +9,7 @@
 #include "Erreur.h"
 #include "InterlocuteurFenetre.h"
 
+#include <QButtonGroup>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
@@ -35,6 +36,11 @@ FrmExportations::FrmExportations(QWidget* parent) : QWidget(parent), ui(std::mak
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
 
+    // The two modes make a group of their own: left to themselves, they would take the file choice drawn inside
+    // the window for a part of their group, and Tab would never reach it.
+    auto* modes = new QButtonGroup(this);
+    modes->addButton(ui->OptExport_0);
+    modes->addButton(ui->OptExport_1);
     connect(ui->OptExport_0, &QRadioButton::clicked, this, [this] { OptExport_Click(0); });
     connect(ui->OptExport_1, &QRadioButton::clicked, this, [this] { OptExport_Click(1); });
     connect(ui->HospPmsi, &QCheckBox::clicked, this, &FrmExportations::HospPmsi_Click);

@@ -108,16 +108,21 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), b);
     }
 
-    // Leaving for another field of the window runs the same check, its move included; the field the user
-    // went to is not checked when the move takes the focus from it.
+    // Leaving for another field of the window runs the same check, but the focus stays where the user took it
+    // (Tab, Shift+Tab, a click), though the check names another field; a refused value brings it back.
     void sortie()
     {
         b->setFocus();
         QCOMPARE(m_controles, QStringList{"a"});
         QCOMPARE(m_sorties, QList<bool>{true});
         QVERIFY(!m_controle->parSortie());
-        QTRY_COMPARE(QApplication::focusWidget(), c);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), b);
         QCOMPARE(m_controles, QStringList{"a"});
+        b->setText(QStringLiteral("non"));
+        c->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), b);
+        QCOMPARE(m_controles, (QStringList{"a", "b"}));
     }
 
     // A window taking the focus during a check (a message box) is no leave, nor is the check's own move of

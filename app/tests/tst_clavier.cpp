@@ -1,0 +1,390 @@
+#include "Administrer.h"
+#include "Ansi.h"
+#include "Demarrage.h"
+#include "Dialogues.h"
+#include "Environnement.h"
+#include "Form2.h"
+#include "Form5.h"
+#include "Form6.h"
+#include "Form7.h"
+#include "frmAdministrerUsers.h"
+#include "FrmAnalyser.h"
+#include "FrmExportations.h"
+#include "FrmInfoDemar.h"
+#include "FrmListeUM.h"
+#include "FrmPreferences.h"
+#include "FrmPrincipale.h"
+#include "FrmRequetes.h"
+#include "GardeDialogues.h"
+#include "GardeShell.h"
+#include "Ini.h"
+#include "LignesBase.h"
+#include "ListePatients.h"
+#include "Programme.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// A program folder as a user finds it after a few weeks: the patients, stays and summaries of the fixture (BERNARD
+// with one stay, DELMAS and LEROY without, DUPONT with two stays and summaries of early 2007), a unit, two accounts,
+// a backup folder for deletions; today is Wednesday 14 March 2007.
+struct Installation : Programme
+{
+    Installation()
+    {
+        copierCfgMvt();
+        creerDossiersGroupage();
+        ouvrirBase();
+        remplir();
+        completerResumes();
+        // CCAM summaries, which a 2007 period exports.
+        cx->executer(QStringLiteral("UPDATE RHS SET Catalogue = 1"));
+        cx->executer(QStringLiteral("INSERT INTO UM VALUES ('U01 ', 'Rééducation')"));
+        cx->executer(QStringLiteral("INSERT INTO ETABLISSEMENT VALUES ('Centre des Tilleuls', '123456789')"));
+        QDir(racine()).mkdir(QStringLiteral("Sauver"));
+        reglage("Sauver", chemin(QStringLiteral("Sauver")));
+        QFile f(chemin(QStringLiteral("Vantor.psw")));
+        if (f.open(QIODevice::WriteOnly)) {
+            for (const char* compte : {"Admin", "jean"})
+                (void)Administrer::AjouterUtilisateur(QLatin1String(compte), QStringLiteral("secret"), f);
+        }
+        Environnement::definirHorloge([] { return QDate(2007, 3, 14); });
+    }
+    ~Installation() { Environnement::definirHorloge({}); }
+};
+
+// Where a key goes, as the window system sends it: the open menu, else the widget that has the focus.
+QWidget* cible()
+{
+    if (QWidget* menu = QApplication::activePopupWidget())
+        return menu;
+    if (QWidget* w = QApplication::focusWidget())
+        return w;
+    return QApplication::activeWindow();
+}
+
+// Keys as a user types them: each entry a key with its modifiers ("Alt+A", "Shift+Tab", "Return"), or a text between
+// quotes typed a character at a time.
+void taper(const QStringList& touches)
+{
+    for (const QString& t : touches) {
+        QWidget* w = cible();
+        QVERIFY2(w, qPrintable(QStringLiteral("nowhere to send %1").arg(t)));
+        // "!Oui", "!Non" or "!OK": the answer of the next message box.
+        if (t.startsWith(u'!')) {
+            Dialogues::Test::repondre(t == QLatin1String("!Oui")  ? QMessageBox::Yes
+                                      : t == QLatin1String("!OK") ? QMessageBox::Ok
+                                                                  : QMessageBox::No);
+            continue;
+        }
+        if (t.startsWith(u'"')) {
+            for (const QChar c : t.mid(1, t.size() - 2)) {
+                // A character outside ASCII comes with no key code of its own, as from a dead key.
+                if (c.unicode() < 128) {
+                    QTest::keyClicks(cible(), QString(c));
+                    continue;
+                }
+                QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QKeyEvent relache(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(cible(), &appui);
+                QApplication::sendEvent(cible(), &relache);
+            }
+        } else {
+            const QKeyCombination k = QKeySequence::fromString(t)[0];
+            Qt::Key cle = k.key();
+            // Shift+Tab comes from the keyboard as Backtab.
+            if (cle == Qt::Key_Tab && (k.keyboardModifiers() & Qt::ShiftModifier))
+                cle = Qt::Key_Backtab;
+            QTest::keyClick(w, cle, k.keyboardModifiers());
+        }
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+struct Contexte
+{
+    Installation& p;
+    FrmPrincipale& frame;
+
+    template <typename T> T* fenetre() const
+    {
+        for (QMdiSubWindow* s : frame.zoneMdi()->subWindowList())
+            if (auto* w = qobject_cast<T*>(s->widget()); w && s->isVisible())
+                return w;
+        return nullptr;
+    }
+    template <typename T> T* active() const
+    {
+        QMdiSubWindow* s = frame.zoneMdi()->activeSubWindow();
+        return s ? qobject_cast<T*>(s->widget()) : nullptr;
+    }
+    [[nodiscard]] QStringList lignes(const char* sql) const { return OutilsTest::lignes(*p.cx, QLatin1String(sql)); }
+    [[nodiscard]] QString focus() const
+    {
+        const QWidget* w = QApplication::focusWidget();
+        return w ? w->objectName() : QString();
+    }
+};
+
+using Verification = std::function<void(Contexte&)>;
+
+QString idPat(const char* id)
+{
+    return DossierProgramme::idPat(QLatin1String(id));
+}
+
+// The pixels of a section of the grid's row selector, as drawn.
+QImage section(QHeaderView& entete, int ligne)
+{
+    return entete.grab(QRect(0, entete.sectionViewportPosition(ligne), entete.width(), entete.sectionSize(ligne)))
+        .toImage();
+}
+
+// Whether the strip at the left of the image holds a drawn shape: a pixel darker than the section's background.
+bool dessinAGauche(const QImage& image)
+{
+    const QColor fond = image.pixelColor(image.width() - 2, 1);
+    for (int x = 1; x < image.height() / 2; ++x)
+        for (int y = 2; y < image.height() - 2; ++y)
+            if (image.pixelColor(x, y).lightness() + 60 < fond.lightness())
+                return true;
+    return false;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Verification)
+
+// Every window of the program, walked with key events alone from the main window: what each command leaves in the
+// database, the files and the widgets.
+class TestClavier : public QObject
+{
+    Q_OBJECT
+
+    const GardeDialogues m_dialogues;
+    const GardeShell m_shell;
+
+private Q_SLOTS:
+    void initTestCase() { Demarrage::installerFenetres(); }
+
+    void fenetres_data()
+    {
+        QTest::addColumn<QStringList>("touches");
+        QTest::addColumn<Verification>("verifier");
+
+        const QStringList unites = {"Alt+A", "C", "U"};
+        QTest::newRow("unités: Entrée passe à la description, puis ajoute")
+            << (unites + QStringList{"\"U9\"", "Return", "\"Soins\"", "Return"}) << Verification([](Contexte& c) {
+                   QVERIFY(c.lignes("SELECT Um, LibelleUm FROM UM").contains(QStringLiteral("U9  |Soins")));
+                   QVERIFY(c.fenetre<FrmListeUM>());
+               });
+        QTest::newRow("unités: Alt+A est « &Ajouter », pas le menu « &Affichage »")
+            << (unites + QStringList{"\"U8\"", "Tab", "\"Kiné\"", "Alt+A"}) << Verification([](Contexte& c) {
+                   QVERIFY(c.lignes("SELECT Um, LibelleUm FROM UM").contains(QStringLiteral("U8  |Kiné")));
+                   QVERIFY(!QApplication::activePopupWidget());
+               });
+        QTest::newRow("unités: Tab atteint la barre, Entrée presse « &Ajouter »")
+            << (unites + QStringList{"\"U7\"", "Tab", "\"Balnéo\"", "Tab", "Return"}) << Verification([](Contexte& c) {
+                   QVERIFY(c.lignes("SELECT Um, LibelleUm FROM UM").contains(QStringLiteral("U7  |Balnéo")));
+               });
+        QTest::newRow("unités: une ligne choisie par Espace, Alt+S la supprime")
+            << (unites + QStringList{"Shift+Tab", "Space", "Alt+S"}) << Verification([](Contexte& c) {
+                   QCOMPARE(c.lignes("SELECT Um FROM UM"), QStringList());
+                   QCOMPARE(c.fenetre<FrmListeUM>()->findChild<QTreeWidget*>()->topLevelItemCount(), 0);
+               });
+        QTest::newRow("unités: Échap ferme la fenêtre")
+            << (unites + QStringList{"Escape"}) << Verification([](Contexte& c) { QVERIFY(!c.fenetre<FrmListeUM>()); });
+        QTest::newRow("unités: Ctrl+W ferme la fenêtre")
+            << (unites + QStringList{"Ctrl+W"}) << Verification([](Contexte& c) { QVERIFY(!c.fenetre<FrmListeUM>()); });
+        QTest::newRow("unités: Ctrl+F4 reste « &Quitter » du programme")
+            << (unites + QStringList{"!Non", "Ctrl+F4"}) << Verification([](Contexte& c) {
+                   QCOMPARE(Dialogues::Test::textesVus(), QStringList{QStringLiteral("Sortir du logiciel ?")});
+                   QVERIFY(c.fenetre<FrmListeUM>());
+               });
+        QTest::newRow("unités: l'aide par Tab et Entrée, au premier plan, fermée par Échap")
+            << (unites + QStringList{"Shift+Tab", "Shift+Tab", "Return"}) << Verification([](Contexte&) {
+                   auto* aide = qobject_cast<FrmInfoDemar*>(QApplication::activeWindow());
+                   QVERIFY(aide);
+                   QCOMPARE(aide->windowTitle(), QStringLiteral("Aide sur le catalogue ds UMs"));
+                   const QPointer<FrmInfoDemar> garde(aide);
+                   taper({"Escape"});
+                   QVERIFY(garde.isNull());
+               });
+
+        const QStringList comptes = {"Alt+M", "M"};
+        QTest::newRow("comptes: Entrée passe au mot de passe, puis ajoute")
+            << (comptes + QStringList{"\"paul\"", "Return", "\"motdepasse\"", "Return"})
+            << Verification([](Contexte& c) {
+                   QCOMPARE(Administrer::VerifierUtilisateur(QStringLiteral("paul"), QStringLiteral("motdepasse")), 2);
+                   QCOMPARE(Ansi::lireLignes(c.p.chemin(QStringLiteral("Vantor.psw")))->size(), qsizetype(6));
+               });
+        QTest::newRow("comptes: Alt+A est « &Ajouter »")
+            << (comptes + QStringList{"\"zoe\"", "Tab", "\"x\"", "Alt+A"}) << Verification([](Contexte&) {
+                   QCOMPARE(Administrer::VerifierUtilisateur(QStringLiteral("zoe"), QStringLiteral("x")), 2);
+               });
+        QTest::newRow("comptes: Échap ferme la fenêtre")
+            << (comptes + QStringList{"Escape"})
+            << Verification([](Contexte& c) { QVERIFY(!c.fenetre<frmAdministrerUsers>()); });
+
+        QTest::newRow("préférences: Entrée sur « &Quitter » qui a le focus")
+            << QStringList{"Alt+F", "P", "Shift+Tab", "Return"}
+            << Verification([](Contexte& c) { QVERIFY(!c.fenetre<FrmPreferences>()); });
+        QTest::newRow("préférences: Échap ne ferme pas une fenêtre qui a « &Quitter »")
+            << QStringList{"Alt+F", "P", "Escape"}
+            << Verification([](Contexte& c) { QVERIFY(c.fenetre<FrmPreferences>()); });
+
+        const QStringList periode = {"Alt+F", "E", "U"};
+        QTest::newRow("export: « IPP » atteint par Tab et les flèches, « &Exporter » par Entrée")
+            << (periode + QStringList{"Tab", "Tab", "Tab", "Space", "Tab", "Right", "Tab", "Tab", "Return"})
+            << Verification([](Contexte& c) {
+                   const QString hosp = c.p.chemin(QStringLiteral("Export_HospPmsi.txt"));
+                   QVERIFY2(QFile::exists(hosp), qPrintable(Dialogues::Test::textesVus().join(u'\n')));
+                   const QStringList lignes = Ansi::lireLignes(hosp).value();
+                   QCOMPARE(lignes, QStringList{DossierProgramme::sejour(10) + idPat("A0001")});
+               });
+        QTest::newRow("export: Entrée sur « &Quitter » qui a le focus")
+            << (periode + QStringList{"Shift+Tab", "Return"})
+            << Verification([](Contexte& c) { QVERIFY(!c.fenetre<FrmExportations>()); });
+
+        QTest::newRow("navigateur: Tab passe de la liste à l'arbre sans changer de patient, Maj+Tab revient")
+            << QStringList{"Ctrl+L", "Down", "Down", "Tab"} << Verification([](Contexte& c) {
+                   Form6* b = c.fenetre<Form6>();
+                   QCOMPARE(c.focus(), QStringLiteral("TreeView1"));
+                   QCOMPARE(b->findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), idPat("A0001"));
+                   taper({"Shift+Tab"});
+                   QCOMPARE(c.focus(), QStringLiteral("DataGrid1"));
+                   QCOMPARE(b->findChild<QTableView*>(QStringLiteral("DataGrid1"))->currentIndex().row(), 2);
+                   taper({"Up"});
+                   QCOMPARE(b->findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), idPat("A0004"));
+               });
+        QTest::newRow("navigateur: Inser dans l'arbre d'un patient sans séjour ouvre un séjour")
+            << QStringList{"Ctrl+L", "Down", "Tab", "Insert"} << Verification([](Contexte& c) {
+                   QVERIFY(c.fenetre<Form2>());
+                   QVERIFY(!c.fenetre<Form5>());
+               });
+        QTest::newRow("navigateur: Ctrl+W ferme, Échap reste « Annuler le dernier Couper-Coller »")
+            << QStringList{"Ctrl+L", "Escape"} << Verification([](Contexte& c) {
+                   QVERIFY(c.fenetre<Form6>());
+                   taper({"Ctrl+W"});
+                   QVERIFY(!c.fenetre<Form6>());
+               });
+
+        QTest::newRow("suppression: Maj+Espace marque la ligne, Suppr supprime le patient")
+            << QStringList{"Ctrl+L", "Down"} << Verification([](Contexte& c) {
+                   auto* grille = c.fenetre<Form6>()->findChild<QTableView*>(QStringLiteral("DataGrid1"));
+                   QHeaderView* selecteur = grille->verticalHeader();
+                   // The current row's selector shows the triangle the message speaks of; another row's shows none.
+                   QVERIFY(dessinAGauche(section(*selecteur, 1)));
+                   QVERIFY(!dessinAGauche(section(*selecteur, 2)));
+                   const QImage avant = section(*selecteur, 1);
+                   taper({"Shift+Space"});
+                   // Marked, the row's selector is drawn otherwise.
+                   QVERIFY(section(*selecteur, 1) != avant);
+                   QVERIFY(dessinAGauche(section(*selecteur, 1)));
+                   taper({"!OK", "Delete"});
+                   QCOMPARE(c.lignes("SELECT COUNT(*) FROM PATIENT WHERE IdPat = 'A0004               '"),
+                            QStringList{"0"});
+               });
+        QTest::newRow("suppression: sans marque, Suppr ne supprime rien")
+            << QStringList{"Ctrl+L", "Down", "Delete"}
+            << Verification([](Contexte& c) { QCOMPARE(c.lignes("SELECT COUNT(*) FROM PATIENT"), QStringList{"5"}); });
+
+        QTest::newRow("fiche patient: Maj+Tab depuis l'IPP revient au code postal")
+            << QStringList{"Ctrl+L", "Insert", "\"NOUVEAU\"", "Tab",       "Tab",    "Tab",    "Tab",
+                           "Tab",    "Tab",    "Shift+Tab",   "\"75002\"", "Return", "Return", "Return"}
+            << Verification([](Contexte& c) {
+                   QCOMPARE(c.lignes("SELECT CodeGeo FROM PATIENT WHERE Nom = 'NOUVEAU'"), QStringList{"75002"});
+               });
+        QTest::newRow("fiche patient: Échap ne ferme pas une carte qui a « &Quitter »")
+            << QStringList{"Ctrl+L", "Insert", "Escape"}
+            << Verification([](Contexte& c) { QVERIFY(c.fenetre<Form5>()); });
+        QTest::newRow("fiche patient: fermée, le navigateur garde le patient, le focus dans la liste")
+            << QStringList{"Ctrl+L", "Down", "Down", "Return", "Tab", "\"Jeanne\"", "Alt+E", "Alt+Q"}
+            << Verification([](Contexte& c) {
+                   QCOMPARE(c.lignes("SELECT Prenom FROM PATIENT WHERE IdPat = 'A0001               '"),
+                            QStringList{"Jeanne"});
+                   QVERIFY(!c.fenetre<Form5>());
+                   Form6* b = c.fenetre<Form6>();
+                   QCOMPARE(b->findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), idPat("A0001"));
+                   QCOMPARE(b->findChild<QTableView*>(QStringLiteral("DataGrid1"))->currentIndex().row(), 2);
+                   QTRY_COMPARE(c.focus(), QStringLiteral("DataGrid1"));
+               });
+
+        // A new stay of DELMAS: the first activity type, a stay number, past the movement tabs and the unit, entry on
+        // 10/03/2007 by mode 8,
+        // then an exit date before it, told on Enter; leaving the box does not tell it again.
+        QTest::newRow("fiche séjour: une date de sortie avant l'entrée, un seul message")
+            << QStringList{"Ctrl+L",  "Down",   "Tab",          "Insert", "Down",         "Tab",
+                           "\"123\"", "Tab",    "Tab",          "Tab",    "\"10032007\"", "Return",
+                           "\"8\"",   "Return", "\"01032007\"", "Return", "Tab"}
+            << Verification([](Contexte& c) {
+                   QCOMPARE(Dialogues::Test::textesVus().count(QStringLiteral("Date saisie < Date d'Entrée")), 1);
+                   QCOMPARE(c.focus(), QStringLiteral("Text2_3"));
+               });
+
+        QTest::newRow("requête SQL: les résultats fermés par Échap")
+            << QStringList{"Alt+C", "R", "\"* FROM UM\"", "Alt+E"} << Verification([](Contexte& c) {
+                   QVERIFY(c.active<Form7>());
+                   // Without a search, the keys start in the rows, not on "&Imprimer".
+                   QCOMPARE(c.focus(), QStringLiteral("DataGrid1"));
+                   taper({"Escape"});
+                   QVERIFY(!c.fenetre<Form7>());
+                   QVERIFY(c.fenetre<FrmRequetes>());
+               });
+        QTest::newRow("analyse: fermée par Échap") << QStringList{"Alt+M", "B", "A"} << Verification([](Contexte& c) {
+            QVERIFY(c.active<FrmAnalyser>());
+            taper({"Escape"});
+            QVERIFY(!c.fenetre<FrmAnalyser>());
+        });
+        QTest::newRow("catalogue: fermé par Échap") << QStringList{"Alt+A", "C", "D"} << Verification([](Contexte& c) {
+            QVERIFY(c.active<Form7>());
+            taper({"Escape"});
+            QVERIFY(!c.fenetre<Form7>());
+        });
+    }
+
+    void fenetres()
+    {
+        QFETCH(QStringList, touches);
+        QFETCH(Verification, verifier);
+        Dialogues::Test::effacer();
+        Installation p;
+        Dialogues::Test::repondreTexte(p.chemin(QStringLiteral("Export.txt")));
+        Dialogues::Test::repondreFiltre(1);
+        {
+            FrmPrincipale frame;
+            frame.Charger();
+            frame.setSecurite(1);
+            frame.show();
+            frame.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&frame));
+            taper(touches);
+            if (QTest::currentTestFailed())
+                return;
+            Contexte c{p, frame};
+            verifier(c);
+            for (QMdiSubWindow* s : frame.zoneMdi()->subWindowList())
+                delete s;
+        }
+        fermerFenetres();
+        Form6::definirZone(nullptr);
+    }
+};
+
+QTEST_MAIN(TestClavier)
+#include "tst_clavier.moc"

@@ -1,0 +1,189 @@
+#include "Clavier.h"
+
+#include "Ecran.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+const char* const kEntreePropre = "vantorEntreePropre";
+const char* const kEchapPropre = "vantorEchapPropre";
+
+// The windows the rules speak for: neither the main window, whose keys are its menus, nor a dialog box.
+bool regie(const QWidget* fenetre)
+{
+    return fenetre && !qobject_cast<const QMainWindow*>(fenetre) && !qobject_cast<const QDialog*>(fenetre) &&
+           !qobject_cast<const QDialog*>(fenetre->window());
+}
+
+bool estEntree(const QKeyEvent& k)
+{
+    return (k.key() == Qt::Key_Return || k.key() == Qt::Key_Enter) &&
+           (k.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+bool estFermeture(const QKeyEvent& k)
+{
+    return (k.key() == Qt::Key_Escape && k.modifiers() == Qt::NoModifier) ||
+           (k.key() == Qt::Key_W && k.modifiers() == Qt::ControlModifier);
+}
+
+QString sansEsperluette(QString texte)
+{
+    return texte.remove(u'&');
+}
+
+bool aBoutonQuitter(const QWidget& fenetre)
+{
+    const auto boutons = fenetre.findChildren<QAbstractButton*>();
+    return std::any_of(boutons.begin(), boutons.end(), [](const QAbstractButton* b) {
+        return sansEsperluette(b->text()).trimmed() == QLatin1String("Quitter");
+    });
+}
+
+// The window's button of that access key: enabled, shown, in the window itself (not in one of its popups).
+QAbstractButton* boutonDeTouche(const QWidget& fenetre, const QKeyEvent& touche)
+{
+    const QKeySequence sequence(touche.keyCombination());
+    for (QAbstractButton* b : fenetre.findChildren<QAbstractButton*>()) {
+        if (b->window() == fenetre.window() && b->isEnabled() && b->isVisible() &&
+            QKeySequence::mnemonic(b->text()) == sequence)
+            return b;
+    }
+    return nullptr;
+}
+
+class Regle : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override
+    {
+        const QEvent::Type type = evenement->type();
+        if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !objet->isWidgetType())
+            return false;
+        auto* touche = static_cast<QKeyEvent*>(evenement);
+        auto* w = static_cast<QWidget*>(objet);
+        if (touche->modifiers() == Qt::AltModifier)
+            return toucheAcces(w, *touche, type == QEvent::KeyPress);
+        if (type != QEvent::KeyPress)
+            return false;
+        const bool pris =
+            (estEntree(*touche) && entree(w)) || (estFermeture(*touche) && fermer(w, touche->key() == Qt::Key_Escape));
+        if (pris)
+            touche->accept();
+        return pris;
+    }
+
+private:
+    static bool toucheAcces(QWidget* w, QKeyEvent& touche, bool appui)
+    {
+        QWidget* fenetre = Clavier::fenetreDe(w);
+        QAbstractButton* bouton = regie(fenetre) ? boutonDeTouche(*fenetre, touche) : nullptr;
+        if (!bouton)
+            return menuPartage(w, touche, appui);
+        // Taken on its way to the shortcuts, the key opens no menu of the main window; the press itself then
+        // presses the button.
+        touche.accept();
+        if (appui && !touche.isAutoRepeat())
+            bouton->click();
+        return true;
+    }
+
+    // Two menus of the main window's bar may share a key ("&Fichier", "&Fenêtres"): the key opens the first one
+    // each time, where the shortcuts would take turns.
+    static bool menuPartage(QWidget* w, QKeyEvent& touche, bool appui)
+    {
+        auto* principale = qobject_cast<QMainWindow*>(w->window());
+        QMenuBar* barre = principale ? principale->menuBar() : nullptr;
+        if (!barre || !barre->isVisible())
+            return false;
+        const QKeySequence sequence(touche.keyCombination());
+        QList<QAction*> menus;
+        for (QAction* a : barre->actions()) {
+            if (a->isVisible() && a->isEnabled() && QKeySequence::mnemonic(a->text()) == sequence)
+                menus << a;
+        }
+        if (menus.size() < 2)
+            return false;
+        touche.accept();
+        if (appui && !touche.isAutoRepeat())
+            barre->setActiveAction(menus.constFirst());
+        return true;
+    }
+
+    static bool entree(QWidget* w)
+    {
+        if (!qobject_cast<QPushButton*>(w) && !qobject_cast<QToolButton*>(w))
+            return false;
+        if (w->property(kEntreePropre).toBool() || !w->isEnabled() || !regie(Clavier::fenetreDe(w)))
+            return false;
+        static_cast<QAbstractButton*>(w)->click();
+        return true;
+    }
+
+    // The key reaches the window itself when none of its controls used it.
+    static bool fermer(QWidget* w, bool echap)
+    {
+        QWidget* fenetre = w;
+        if (auto* sous = qobject_cast<QMdiSubWindow*>(w))
+            fenetre = sous->widget();
+        if (!fenetre || Clavier::fenetreDe(fenetre) != fenetre || !regie(fenetre))
+            return false;
+        if ((echap && fenetre->property(kEchapPropre).toBool()) || aBoutonQuitter(*fenetre))
+            return false;
+        (void)Ecran::fermer(*fenetre);
+        return true;
+    }
+};
+
+} // namespace
+
+namespace Clavier {
+
+void installer()
+{
+    static QPointer<Regle> regle;
+    if (regle || !qApp)
+        return;
+    regle = new Regle(qApp);
+    qApp->installEventFilter(regle);
+}
+
+void entreePropre(QWidget& widget)
+{
+    widget.setProperty(kEntreePropre, true);
+}
+
+void echapPropre(QWidget& fenetre)
+{
+    fenetre.setProperty(kEchapPropre, true);
+}
+
+QWidget* fenetreDe(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+            return w;
+        if (w->isWindow())
+            return w;
+    }
+    return nullptr;
+}
+
+} // namespace Clavier
