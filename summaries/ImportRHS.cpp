@@ -525,8 +525,13 @@ public:
     // A row of the file as the last pass cut it, unfinished; its views point into the line.
     void ligne(Rangee& r, const QString& texte, const Prise& p, qint64 numero)
     {
-        if (m_paireVue.nouveau({r[IdSejour], r[IdPatient]}))
-            m_paire = &m_paires.at(cleDePaire(r[IdSejour], r[IdPatient]));
+        if (m_paireVue.nouveau({r[IdSejour], r[IdPatient]})) {
+            const auto it = m_paires.find(cleDePaire(r[IdSejour], r[IdPatient]));
+            // Every line taken was noted by the first pass: another one means the file changed meanwhile.
+            if (it == m_paires.end())
+                throw Erreur(QStringLiteral("Le fichier a changé pendant l'importation."));
+            m_paire = &it->second;
+        }
         if (!m_paire->sejour) {
             m_porte.ecarter(numero, r[IdSejour], r[NumSem], m_paire->motif);
             return;
