@@ -200,12 +200,11 @@ Rangee couper(const QString& ligne, const Prise& p)
     return r;
 }
 
-// A stay number and identifier that lines of the file carry together, and the stay of the database they name.
+// A stay number and identifier that lines of the file carry together (the key of its map, cleDePaire), and the
+// stay of the database they name.
 struct SejourBase;
 struct PaireFichier
 {
-    QString idSejour;
-    QString idPatient;
     // The greatest activity type of its lines taken.
     QString type;
     // None: motif says why its lines are left out.
@@ -213,10 +212,12 @@ struct PaireFichier
     QString motif;
 };
 
+const QChar kSeparateur(0x1F);
+
 QString cleDePaire(QStringView idSejour, QStringView idPatient)
 {
     QString cle = idSejour.toString();
-    cle.append(QChar(0x1F)).append(idPatient);
+    cle.append(kSeparateur).append(idPatient);
     return cle;
 }
 
@@ -233,7 +234,6 @@ struct Differee
 struct SejourBase
 {
     QString idSejour;
-    QString idPatient;
     QString typeStocke;
     QString type;
     // Its movements' keys as the engine's NOCASE compares them.
@@ -272,8 +272,7 @@ struct ImportRHS::Jugement
             const QString cle = cleDePaire(r[IdSejour], r[IdPatient]);
             auto it = paires.find(cle);
             if (it == paires.end())
-                it = paires.emplace(cle, PaireFichier{r[IdSejour].toString(), r[IdPatient].toString(), {}, nullptr, {}})
-                         .first;
+                it = paires.emplace(cle, PaireFichier{{}, nullptr, {}}).first;
             m_paire = &it->second;
         }
         if (m_paire->type < r[TypeActiv])
@@ -568,8 +567,9 @@ private:
                                                   "s.TypeActiv, p.IdPat, trim(s.NumAdminSejour) FROM SEJOUR s "
                                                   "LEFT JOIN PATIENT p ON p.IdPat = s.NumAdmin WHERE s.IdSejour = ?"));
         for (auto& [cle, paire] : m_paires) {
-            sejour.texte(0, paire.idPatient);
-            sejour.texte(1, paire.idSejour);
+            const qsizetype separateur = cle.indexOf(kSeparateur);
+            sejour.texte(0, QStringView(cle).sliced(separateur + 1));
+            sejour.texte(1, QStringView(cle).first(separateur));
             std::optional<QString> id;
             bool sien = false;
             QString type;
@@ -597,7 +597,6 @@ private:
             SejourBase& s = it->second;
             if (nouveau) {
                 s.idSejour = *id;
-                s.idPatient = paire.idPatient;
                 s.typeStocke = type;
             }
             if (s.type < paire.type)

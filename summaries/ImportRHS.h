@@ -70,13 +70,13 @@ struct OrigineLignes
     std::vector<LigneRefusee> refusees;
 };
 
+class RequeteDirecte;
+
 // The one door through which weekly summaries enter the main database: a file of grouped RHS lines of the
 // work folder is cut in memory, then its rows stored by stay as they are finished (a file, in one transaction
 // with no work table), or written to the work table Table2 and stored from there by patient (a summary saved as
 // new) or written over the stored summary (a correction). Every step appends to one import report, which
 // is written beside the input at every return. Works on its own connection to the main database.
-class RequeteDirecte;
-
 class ImportRHS
 {
 public:
