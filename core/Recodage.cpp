@@ -4,6 +4,7 @@
 #include "BaseCatalogue.h"
 #include "Casse.h"
 #include "Environnement.h"
+#include "FormatsRHS.h"
 #include "Ini.h"
 #include "Reglages.h"
 #include "Schema.h"
@@ -151,12 +152,13 @@ bool semaineCcam(QStringView numSem)
 
 } // namespace
 
-void RecodageImport::noter(QStringView idMvt, QStringView numSem, QStringView catalogue)
+void RecodageImport::noter(QStringView idSejour, QStringView um, QStringView partieMouvement, QStringView numSem,
+                           QStringView catalogue)
 {
-    if (entierSql(catalogue) <= 0 || !semaineCcam(numSem) || idMvt == m_dernierNote)
+    if (entierSql(catalogue) <= 0 || !semaineCcam(numSem) || !m_dernierNote.nouveau({idSejour, um, partieMouvement}))
         return;
-    m_dernierNote = idMvt.toString();
-    m_mouvementsCcam.insert(Casse::commeNocase(m_dernierNote));
+    m_mouvementsCcam.insert(Casse::commeNocase(FormatsRHS::cleMouvement(idSejour, um, partieMouvement)));
+    m_unitesCcam.insert(Casse::commeNocase(FormatsRHS::cleMouvement(idSejour, um, {})));
 }
 
 void RecodageImport::lirePaires()
@@ -181,7 +183,7 @@ void RecodageImport::lirePaires()
     };
 }
 
-void RecodageImport::finir(QStringView idMvt, QStringView numSem, QString& actes, QString& catalogue) const
+void RecodageImport::finir(QStringView idMvt, bool datee, QStringView numSem, QString& actes, QString& catalogue) const
 {
     const bool ccam = semaineCcam(numSem);
     // Acts-less CCAM weeks of the old catalogue move on, with or without pairs.
@@ -197,10 +199,8 @@ void RecodageImport::finir(QStringView idMvt, QStringView numSem, QString& actes
     }
     // A CdAM week (catalogue 0) of the movement keeps its catalogue: its acts are four characters wide, and a later
     // export would read them as eight.
-    if (idMvt != m_dernierFini) {
-        m_dernierFini = idMvt.toString();
-        m_dernierCcam = m_mouvementsCcam.contains(Casse::commeNocase(m_dernierFini));
-    }
+    if (m_dernierFini.nouveau({idMvt, datee ? u"1" : u"0"}))
+        m_dernierCcam = (datee ? m_mouvementsCcam : m_unitesCcam).contains(Casse::commeNocase(idMvt.toString()));
     if (m_dernierCcam)
         catalogue = QStringLiteral("2");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Base.h"
+#include "DernierVu.h"
 
 #include <QHash>
 #include <QSet>
@@ -43,21 +44,26 @@ public:
     RecodageImport(const RecodageImport&) = delete;
     RecodageImport& operator=(const RecodageImport&) = delete;
 
-    // A row as the parsing finished it before the recoding: its movement key, its week (WWYYYY), its catalogue.
-    void noter(QStringView idMvt, QStringView numSem, QStringView catalogue);
+    // A row before its movement key is known: its stay, its unit and its movement's fields as the line holds them
+    // (20 characters), its week (WWYYYY), its catalogue. Its movement will be that of its fields when its stay's
+    // type carries them, that of its stay and unit alone otherwise.
+    void noter(QStringView idSejour, QStringView um, QStringView partieMouvement, QStringView numSem,
+               QStringView catalogue);
     // Reads the catalogue's Recod pairs; a Recod that cannot be read is told (Avis, title "Maj2") and recodes
     // nothing, as a catalogue without Recod.
     void lirePaires();
-    // The acts and the catalogue of a row noted before, as the recoding leaves them.
-    void finir(QStringView idMvt, QStringView numSem, QString& actes, QString& catalogue) const;
+    // The acts and the catalogue of a row noted before, as the recoding leaves them; idMvt is the key the row is
+    // stored under, datee when that key holds the movement's fields.
+    void finir(QStringView idMvt, bool datee, QStringView numSem, QString& actes, QString& catalogue) const;
 
 private:
+    // The movements with a CCAM week of 2003 or later, keyed with their fields, and keyed by stay and unit alone.
     QSet<QString> m_mouvementsCcam;
+    QSet<QString> m_unitesCcam;
     std::optional<QHash<QString, QString>> m_paires;
     Remplacement m_remplacer;
-    // The rows of one movement follow each other: the last movement looked up, and what was found.
-    QString m_dernierNote;
-    mutable QString m_dernierFini;
+    DernierVu<3> m_dernierNote;
+    mutable DernierVu<2> m_dernierFini;
     mutable bool m_dernierCcam = false;
 };
 

@@ -151,6 +151,11 @@ void verifierRangee(const QString& ligne, Bloc bloc, const Rangee& r)
         EXIGER(r[Jours].size() == 7 && !r[Jours].contains(u' '));
         EXIGER(!r[CodeP].trimmed().isEmpty() && !r[NbActes].trimmed().isEmpty());
         EXIGER(jugee[Actes].size() <= r[Actes].size() && r[Actes].startsWith(jugee[Actes]));
+        // The movement's fields that a key holds are the row's own, each at its place.
+        QString champs;
+        for (int c = DateEnt; c <= Destination; ++c)
+            champs += r[c];
+        EXIGER(partieMouvement(ligne) == champs);
         verifierExport(ligne, jugee);
     }
 }

@@ -132,7 +132,29 @@ QStringList mouvementsDates(const Base::Connexion& cx, const QString& idSejour)
     return r;
 }
 
+// The unit of two movements that would get one key (as the engine's NOCASE compares keys); empty when none.
+QString uniteEnDouble(const std::vector<Reecriture>& mouvements)
+{
+    QSet<QString> cles;
+    for (const Reecriture& m : mouvements) {
+        const QString cle = Casse::commeNocase(m.nouvelleCle);
+        if (cles.contains(cle))
+            return m.unite;
+        cles.insert(cle);
+    }
+    return {};
+}
+
 } // namespace
+
+QString CorrectionSejour::RecleSejour(const Base::Connexion& cx, const QString& idSejour, const QString& type)
+{
+    std::vector<Reecriture> mouvements = autresMouvements(cx, idSejour, {}, type);
+    const QString unite = uniteEnDouble(mouvements);
+    if (unite.isEmpty())
+        reecrire(cx, std::move(mouvements));
+    return unite;
+}
 
 CorrectionSejour::CorrectionSejour(Groupage::Interlocuteur& interlocuteur, QString vConn)
     : m_interlocuteur(interlocuteur), m_connexion(std::move(vConn))
@@ -197,18 +219,13 @@ CorrectionSejour::Issue CorrectionSejour::ModifierSejourMvt(const FicheSM& nouve
         if (FormatsRHS::porteMouvement(typeStocke) != FormatsRHS::porteMouvement(typeApres)) {
             for (Reecriture& m : autresMouvements(*cx, ancienne.IdSejour, cleMvt, typeApres))
                 mouvements.push_back(std::move(m));
-            QSet<QString> cles;
-            for (const Reecriture& m : mouvements) {
-                const QString cle = Casse::commeNocase(m.nouvelleCle);
-                if (cles.contains(cle)) {
-                    m_interlocuteur.message(
-                        QStringLiteral("Le type d'activité ne peut pas être changé : deux mouvements de l'unité "
-                                       "« %1 » auraient la même clé.")
-                            .arg(m.unite),
-                        QStringLiteral("Information"), Icone::Exclamation);
-                    return Issue::Refusee;
-                }
-                cles.insert(cle);
+            const QString unite = uniteEnDouble(mouvements);
+            if (!unite.isEmpty()) {
+                m_interlocuteur.message(QStringLiteral("Le type d'activité ne peut pas être changé : deux mouvements "
+                                                       "de l'unité « %1 » auraient la même clé.")
+                                            .arg(unite),
+                                        QStringLiteral("Information"), Icone::Exclamation);
+                return Issue::Refusee;
             }
             // What goes cannot come back by choosing the former type again: the user agrees first.
             if (!FormatsRHS::porteMouvement(typeApres)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Base.h"
 #include "Fiches.h"
 #include "Groupage.h"
 
@@ -33,6 +34,11 @@ public:
     // movements would get one key. Everything or nothing is written; a refusal writes nothing.
     [[nodiscard]] Issue ModifierSejourMvt(const FicheSM& nouvelle, const FicheSM& ancienne, const QString& cleMvt,
                                           const QString& opt1);
+
+    // Gives every movement of the stay, with its summaries, the key the activity type makes (no date nor code where
+    // it carries none), in the caller's transaction: the import of a file that changes a stay's type. The unit of
+    // two movements that would get one key, nothing then written; empty when done. Throws Erreur.
+    [[nodiscard]] static QString RecleSejour(const Base::Connexion& cx, const QString& idSejour, const QString& type);
 
 private:
     Groupage::Interlocuteur& m_interlocuteur;

@@ -3,6 +3,8 @@
 #include "Ansi.h"
 #include "BasesOuvertes.h"
 #include "Casse.h"
+#include "CorrectionSejour.h"
+#include "DernierVu.h"
 #include "Environnement.h"
 #include "Erreur.h"
 #include "ExecutionGroupage.h"
@@ -23,7 +25,6 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -147,14 +148,11 @@ QString catalogueDe(QStringView format, QStringView numSem)
     return format.toString();
 }
 
-// The movement key of a parsed row: the stay, the unit and the movement's dates and modes run together.
-QString cleDe(const Rangee& r)
+// The movement key of a row as the stay card gives it: the stay and the unit, then the movement's fields when the
+// activity type that decides the key carries them (datee), blanks otherwise.
+QString cleDe(const Rangee& r, const QString& ligne, bool datee)
 {
-    QString partie;
-    partie.reserve(20);
-    for (const int k : {int(DateEnt), int(ModeEnt), int(Provenance), int(DateSor), int(ModeSor), int(Destination)})
-        partie += r[k];
-    return FormatsRHS::cleMouvement(r[IdSejour], r[Um], partie);
+    return FormatsRHS::cleMouvement(r[IdSejour], r[Um], datee ? partieMouvement(ligne) : QStringView());
 }
 
 // Inserts rows of every column of the work tables (and the line's number).
@@ -170,7 +168,152 @@ void lierRangee(RequeteDirecte& inserer, const Rangee& r, qint64 numero)
     inserer.entier(NbColonnes, numero);
 }
 
+// The file read line after line until the function says stop. It is read again for each pass, never held whole: a
+// file of a million lines costs the memory of its rows' places, not of its text. Files come from every system:
+// CR LF, LF or a CR alone end a line.
+template <typename Fonction> void parcourir(const QString& fichier, Fonction&& ligne)
+{
+    BasesOuvertes::verifier(fichier);
+    QFile f(fichier);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Erreur(QStringLiteral("Le fichier « %1 » ne peut pas être lu.").arg(QDir::toNativeSeparators(fichier)));
+    Ansi::LecteurLignes lecteur(f);
+    QByteArrayView vue;
+    while (lecteur.suivante(vue))
+        if (!ligne(vue))
+            return;
+}
+
+// A line a block took: its index in the door's file, the block, and the acts' length the judging kept.
+struct Prise
+{
+    quint32 indice;
+    qint32 longueurActes;
+    Bloc bloc;
+};
+
+// The row of a line taken, cut as its block cuts it, its acts as the judging kept them.
+Rangee couper(const QString& ligne, const Prise& p)
+{
+    Rangee r = decouper(ligne, p.bloc);
+    r[Actes] = r[Actes].first(std::min<qsizetype>(r[Actes].size(), p.longueurActes));
+    return r;
+}
+
+// A stay number and identifier that lines of the file carry together (the key of its map, cleDePaire), and the
+// stay of the database they name.
+struct SejourBase;
+struct PaireFichier
+{
+    // The greatest activity type of its lines taken.
+    QString type;
+    // None: motif says why its lines are left out.
+    SejourBase* sejour = nullptr;
+    QString motif;
+};
+
+const QChar kSeparateur(0x1F);
+
+QString cleDePaire(QStringView idSejour, QStringView idPatient)
+{
+    QString cle = idSejour.toString();
+    cle.append(kSeparateur).append(idPatient);
+    return cle;
+}
+
+// A line kept until the other stays are stored.
+struct Differee
+{
+    QString ligne;
+    Prise prise;
+    qint64 numero;
+};
+
+// A stay of the database that lines of the file name. The file gives it the greatest activity type of its lines
+// (when one of its weeks is stored), and its lines are keyed from that type, as the stay card keys its movements.
+struct SejourBase
+{
+    QString idSejour;
+    QString typeStocke;
+    QString type;
+    // Its movements' keys as the engine's NOCASE compares them.
+    QStringList mouvements;
+    // Keys with the movement's fields, without them, or not known until the stay's movements take the keys of
+    // its new type: its lines then wait.
+    enum class Cles { Datees, SansDates, Changees } cles = Cles::Datees;
+    std::vector<Differee> differees;
+
+    [[nodiscard]] bool contient(const QString& cle) const { return mouvements.contains(Casse::commeNocase(cle)); }
+};
+
+const QString kSejourAbsent = QStringLiteral("séjour absent de la base.");
+const QString kSemaineEnregistree = QStringLiteral("semaine déjà enregistrée dans la base pour ce mouvement.");
+const QString kZoneVide = QStringLiteral("   ");
+
 } // namespace
+
+// What the first pass found: each line taken, in the file's order; the count of each block and its rejection lines;
+// the lines of M14/MB4 of another year than 2007; the lines by FINESS number; the stays the lines name; what the
+// recoding needs to know of every row before it finishes any.
+struct ImportRHS::Jugement
+{
+    std::vector<Prise> prises;
+    std::array<qint64, 3> comptes{};
+    std::array<QStringList, 3> rejets;
+    qint64 pas2007 = 0;
+    QHash<QString, qint64> parFiness;
+    std::map<QString, PaireFichier> paires;
+    Recodage::RecodageImport recodage;
+    std::size_t nbLignes = 0;
+
+    void noterPaire(const Rangee& r)
+    {
+        if (m_paireVue.nouveau({r[IdSejour], r[IdPatient]})) {
+            const QString cle = cleDePaire(r[IdSejour], r[IdPatient]);
+            auto it = paires.find(cle);
+            if (it == paires.end())
+                it = paires.emplace(cle, PaireFichier{{}, nullptr, {}}).first;
+            m_paire = &it->second;
+        }
+        if (m_paire->type < r[TypeActiv])
+            m_paire->type = r[TypeActiv].toString();
+    }
+
+private:
+    DernierVu<2> m_paireVue;
+    PaireFichier* m_paire = nullptr;
+};
+
+// Finishes a row as it is stored: the act catalogue, the movement key, one blank for no act, the recoded acts, and
+// a blank reserved zone (nothing is kept there). The row's views then point into these buffers, until the next row.
+class ImportRHS::Finition
+{
+public:
+    explicit Finition(const Recodage::RecodageImport& recodage) : m_recodage(recodage) {}
+
+    void finir(Rangee& r, const QString& idMvt, bool datee)
+    {
+        m_catalogue = catalogueDe(r[Catalogue], r[NumSem]);
+        m_idMvt = idMvt;
+        // The buffer is kept from one row to the next.
+        m_actes.resize(0);
+        if (r[Actes].trimmed().isEmpty())
+            m_actes.append(u' ');
+        else
+            m_actes.append(r[Actes]);
+        m_recodage.finir(m_idMvt, datee, r[NumSem], m_actes, m_catalogue);
+        r[Catalogue] = m_catalogue;
+        r[IdMvt] = m_idMvt;
+        r[Actes] = m_actes;
+        r[ZoneReservee] = kZoneVide;
+    }
+
+private:
+    const Recodage::RecodageImport& m_recodage;
+    QString m_catalogue;
+    QString m_idMvt;
+    QString m_actes;
+};
 
 ImportRHS::ImportRHS(const QString& connexion, Groupage::Interlocuteur& interlocuteur)
     : m_connexion(connexion), m_interlocuteur(interlocuteur)
@@ -192,6 +335,11 @@ void ImportRHS::refuser(qint64 numero, QStringView sejour, QStringView semaine, 
     m_refusees.push_back({numero, sejour.trimmed().toString(), semaine.toString(), motif});
 }
 
+void ImportRHS::ecarter(qint64 numero, QStringView sejour, QStringView semaine, const QString& motif)
+{
+    m_ecartees.push_back({numero, sejour.trimmed().toString(), semaine.toString(), motif});
+}
+
 qint64 ImportRHS::numeroUtilisateur(std::size_t indice) const
 {
     if (m_origine.numeros.empty())
@@ -199,19 +347,24 @@ qint64 ImportRHS::numeroUtilisateur(std::size_t indice) const
     return indice < m_origine.numeros.size() ? m_origine.numeros[indice] : 0;
 }
 
-QStringList ImportRHS::sectionRefus(const QString& fichier) const
+QStringList ImportRHS::sectionsLignes(const QString& fichier) const
 {
-    std::vector<LigneRefusee> refusees = m_refusees;
-    std::stable_sort(refusees.begin(), refusees.end(),
-                     [](const LigneRefusee& a, const LigneRefusee& b) { return a.numero < b.numero; });
-    QStringList section = {QStringLiteral("[Lignes refusées]"),
-                           QStringLiteral("Fichier=") + QDir::toNativeSeparators(fichier)};
-    for (const LigneRefusee& r : refusees)
-        section << QStringLiteral("Ligne %1, séjour %2, semaine %3 : %4")
-                       .arg(r.numero > 0 ? QString::number(r.numero) : QStringLiteral("?"), r.sejour, r.semaine,
-                            r.motif);
-    section << QStringLiteral("Total_Lignes_Refusees=") + nombre(static_cast<qint64>(refusees.size()));
-    return section;
+    QStringList sections;
+    const auto section = [&](std::vector<LigneRefusee> lignes, const QString& titre, const QString& total) {
+        if (lignes.empty())
+            return;
+        std::stable_sort(lignes.begin(), lignes.end(),
+                         [](const LigneRefusee& a, const LigneRefusee& b) { return a.numero < b.numero; });
+        sections << titre << QStringLiteral("Fichier=") + QDir::toNativeSeparators(fichier);
+        for (const LigneRefusee& r : lignes)
+            sections << QStringLiteral("Ligne %1, séjour %2, semaine %3 : %4")
+                            .arg(r.numero > 0 ? QString::number(r.numero) : QStringLiteral("?"), r.sejour, r.semaine,
+                                 r.motif);
+        sections << total + nombre(static_cast<qint64>(lignes.size()));
+    };
+    section(m_refusees, QStringLiteral("[Lignes refusées]"), QStringLiteral("Total_Lignes_Refusees="));
+    section(m_ecartees, QStringLiteral("[Lignes écartées]"), QStringLiteral("Total_Lignes_Ecartees="));
+    return sections;
 }
 
 // Stores matched rows one at a time: the summary through the unique key of its movement and week, its movement
@@ -234,11 +387,11 @@ public:
     {
     }
 
-    Issue stocker(const Rangee& r, qint64 numero)
+    // typeSejour: the activity type the row gives its stay.
+    Issue stocker(const Rangee& r, qint64 numero, QStringView typeSejour)
     {
         static const QString kHuitBlancs(8, QLatin1Char(' '));
-        const QStringView type = r[TypeActiv];
-        bool lisible = lireNombre(type).has_value();
+        bool lisible = lireNombre(r[TypeActiv]).has_value();
         for (const int k : kNombres) {
             const std::optional<qint64> n = lireNombre(r[k]);
             lisible = lisible && n.has_value();
@@ -263,29 +416,20 @@ public:
         m_stockes.push_back({sqlite3_last_insert_rowid(RequeteDirecte::poignee(m_c)), numero});
         ++bilan.stockes;
 
-        const QStringView idPatient = r[IdPatient];
-        const QStringView idSejour = r[IdSejour];
-        if (m_dernierSejour == m_sejours.end() || m_dernierSejour->second.idPatient != idPatient ||
-            m_dernierSejour->second.idSejour != idSejour) {
-            QString cle = idPatient.toString();
-            cle.append(QChar(0x1F)).append(idSejour);
-            m_dernierSejour = m_sejours.find(cle);
-            if (m_dernierSejour == m_sejours.end())
-                m_dernierSejour =
-                    m_sejours.emplace(cle, Sejour{idPatient.toString(), idSejour.toString(), type.toString()}).first;
-        }
-        // A stay listed with several activity types: by stay the last in the listing's order wins, by patient the
-        // first one inserted stays.
-        if (m_parSejour ? type > m_dernierSejour->second.type : type < m_dernierSejour->second.type)
-            m_dernierSejour->second.type = type.toString();
+        if (m_sejourVu.nouveau({r[IdSejour], r[IdPatient]}))
+            m_sejour = m_sejours
+                           .try_emplace(cleDePaire(r[IdSejour], r[IdPatient]),
+                                        Sejour{r[IdPatient].toString(), r[IdSejour].toString(), typeSejour.toString()})
+                           .first;
+        // A stay listed with several activity types: by stay the greatest wins, by patient the first one inserted
+        // stays.
+        if (m_parSejour ? typeSejour > m_sejour->second.type : typeSejour < m_sejour->second.type)
+            m_sejour->second.type = typeSejour.toString();
 
         // Movements already sent: their insert would do nothing, as the key compares them without regard to case.
-        // The rows of one movement follow each other: the last one sent is checked first.
-        const QStringView idMvt = r[IdMvt];
-        if (idMvt == m_dernierMouvement)
+        if (!m_mouvementVu.nouveau({r[IdMvt]}))
             return Issue::Stocke;
-        m_dernierMouvement = idMvt.toString();
-        const QString cleMouvement = Casse::commeNocase(m_dernierMouvement);
+        const QString cleMouvement = Casse::commeNocase(r[IdMvt].toString());
         if (m_mouvements.contains(cleMouvement))
             return Issue::Stocke;
         m_mouvements.insert(cleMouvement);
@@ -356,73 +500,57 @@ private:
     std::vector<std::pair<qint64, qint64>> m_stockes;
     std::array<qint64, NbColonnes> m_nombres{};
     std::map<QString, Sejour> m_sejours;
-    std::map<QString, Sejour>::iterator m_dernierSejour = m_sejours.end();
+    DernierVu<2> m_sejourVu;
+    std::map<QString, Sejour>::iterator m_sejour;
     QSet<QString> m_mouvements;
-    QString m_dernierMouvement;
+    DernierVu<1> m_mouvementVu;
 };
 
-// The storing of a file by stay, row after row as the parsing finishes them: a row is stored when a stay of its
-// number has its administrative stay number. The report's counts are kept as the rows go.
+// The storing of a file by stay, row after row as the last pass cuts them: a row is stored when a stay of its number
+// has its administrative stay number; a line whose stay is not there, or whose week is, is left out and named. The
+// rows are keyed as the stay card keys their movements, from the activity type the file gives the stay; a stay
+// whose new type changes whether its keys carry dates has its lines kept until the others are stored, then its
+// movements and summaries take the keys of that type, as the card gives them, and its lines are stored under them.
+// The report's counts are kept as the rows go.
 class ImportRHS::ParSejour
 {
 public:
-    explicit ParSejour(ImportRHS& porte)
-        : m_c(*porte.m_c), m_stockage(porte, true),
-          m_sejour(m_c, QStringLiteral("SELECT p.IdPat FROM SEJOUR s LEFT JOIN PATIENT p ON p.IdPat = s.NumAdmin "
-                                       // Our exports write the administrative stay number left-aligned, other
-                                       // files may hold it right-aligned.
-                                       "WHERE s.IdSejour = ? AND trim(s.NumAdminSejour) = trim(?) COLLATE NOCASE"))
+    ParSejour(ImportRHS& porte, std::map<QString, PaireFichier>& paires, const Recodage::RecodageImport& recodage)
+        : m_porte(porte), m_c(*porte.m_c), m_stockage(porte, true), m_finition(recodage), m_paires(paires)
     {
+        apparier();
     }
 
-    void ligne(const Rangee& r, qint64 numero)
+    // A row of the file as the last pass cut it, unfinished; its views point into the line.
+    void ligne(Rangee& r, const QString& texte, const Prise& p, qint64 numero)
     {
-        // The rows of one stay, and of one movement, mostly follow each other: what the last row found is reused.
-        if (r[IdSejour] != m_dernierSejour || r[IdPatient] != m_dernierPatient) {
-            m_dernierSejour = r[IdSejour].toString();
-            m_dernierPatient = r[IdPatient].toString();
-            QString cle = m_dernierSejour;
-            cle.append(QChar(0x1F)).append(m_dernierPatient);
-            auto it = m_appariements.constFind(cle);
-            if (it == m_appariements.cend()) {
-                m_sejour.texte(0, r[IdSejour]);
-                m_sejour.texte(1, r[IdPatient]);
-                std::optional<QString> patient;
-                while (m_sejour.suivant())
-                    patient = m_sejour.colonne(0);
-                // Patients as the database names them: a stay's patient counts once whatever the lines spell.
-                if (patient && !patient->isEmpty())
-                    m_patients.insert(*patient);
-                it = m_appariements.insert(cle, patient.has_value());
-            }
-            m_apparie = it.value();
-            m_paireNotee = false;
+        if (m_paireVue.nouveau({r[IdSejour], r[IdPatient]})) {
+            const auto it = m_paires.find(cleDePaire(r[IdSejour], r[IdPatient]));
+            // Every line taken was noted by the first pass: another one means the file changed meanwhile.
+            if (it == m_paires.end())
+                throw Erreur(QStringLiteral("Le fichier a changé pendant l'importation."));
+            m_paire = &it->second;
         }
-        if (!m_apparie)
+        if (!m_paire->sejour) {
+            m_porte.ecarter(numero, r[IdSejour], r[NumSem], m_paire->motif);
             return;
-        ++m_stockage.bilan.trouves;
-        if (m_stockage.stocker(r, numero) == Stockage::Issue::DejaStocke)
+        }
+        SejourBase& s = *m_paire->sejour;
+        if (s.cles == SejourBase::Cles::Changees) {
+            s.differees.push_back({texte, p, numero});
             return;
-        ++m_stockage.bilan.nouveaux;
-        if (!m_paireNotee) {
-            QString paire = m_dernierPatient;
-            paire.append(QChar(0x1F)).append(m_dernierSejour);
-            m_paires.insert(paire);
-            m_paireNotee = true;
         }
-        // The key holds the stay, the unit and every field of the movement, each at its width: the same key, the
-        // same movement.
-        if (r[IdMvt] != m_dernierMouvement) {
-            m_dernierMouvement = r[IdMvt].toString();
-            m_mouvementsTrouves.insert(m_dernierMouvement);
-        }
+        (void)stocker(r, texte, numero, s, s.cles == SejourBase::Cles::Datees, true);
     }
 
     Bilan terminer(QStringList& rapport)
     {
+        for (auto& [id, s] : m_sejours)
+            if (!s.differees.empty())
+                changerCles(s);
         EcrireEnteteImportTable(rapport);
         rapport << QStringLiteral("Patient_Concerne=") + nombre(static_cast<qint64>(m_patients.size()));
-        rapport << QStringLiteral("Sejour_Trouve=") + nombre(static_cast<qint64>(m_paires.size()));
+        rapport << QStringLiteral("Sejour_Trouve=") + nombre(static_cast<qint64>(m_pairesTrouvees.size()));
         rapport << QStringLiteral("Mouvement_Trouve=") + nombre(static_cast<qint64>(m_mouvementsTrouves.size()));
         rapport << QStringLiteral("Rhs_Trouve=") + nombre(m_stockage.bilan.nouveaux);
         m_stockage.ecrireSejours({});
@@ -430,18 +558,180 @@ public:
     }
 
 private:
+    // Each stay number and identifier of the file looked up once: the stay it names, its activity type, its
+    // movements.
+    void apparier()
+    {
+        // Our exports write the administrative stay number left-aligned, other files may hold it right-aligned.
+        RequeteDirecte sejour(m_c, QStringLiteral("SELECT s.IdSejour, trim(s.NumAdminSejour) = trim(?) COLLATE NOCASE, "
+                                                  "s.TypeActiv, p.IdPat, trim(s.NumAdminSejour) FROM SEJOUR s "
+                                                  "LEFT JOIN PATIENT p ON p.IdPat = s.NumAdmin WHERE s.IdSejour = ?"));
+        for (auto& [cle, paire] : m_paires) {
+            const qsizetype separateur = cle.indexOf(kSeparateur);
+            sejour.texte(0, QStringView(cle).sliced(separateur + 1));
+            sejour.texte(1, QStringView(cle).first(separateur));
+            std::optional<QString> id;
+            bool sien = false;
+            QString type;
+            QString patient;
+            QString numero;
+            while (sejour.suivant()) {
+                id = sejour.colonne(0);
+                sien = sejour.vue(1) == u"1";
+                type = sejour.colonne(2);
+                patient = sejour.colonne(3);
+                numero = sejour.colonne(4);
+            }
+            if (!id) {
+                paire.motif = kSejourAbsent;
+                continue;
+            }
+            if (!sien) {
+                paire.motif = QStringLiteral("le séjour de la base a le numéro administratif « %1 ».").arg(numero);
+                continue;
+            }
+            // Patients as the database names them: a stay's patient counts once whatever the lines spell.
+            if (!patient.isEmpty())
+                m_patients.insert(patient);
+            const auto [it, nouveau] = m_sejours.try_emplace(*id);
+            SejourBase& s = it->second;
+            if (nouveau) {
+                s.idSejour = *id;
+                s.typeStocke = type;
+            }
+            if (s.type < paire.type)
+                s.type = paire.type;
+            paire.sejour = &s;
+        }
+        for (auto& [id, s] : m_sejours) {
+            const bool datee = FormatsRHS::porteMouvement(s.type);
+            if (datee != FormatsRHS::porteMouvement(s.typeStocke))
+                s.cles = SejourBase::Cles::Changees;
+            else
+                s.cles = datee ? SejourBase::Cles::Datees : SejourBase::Cles::SansDates;
+            lireMouvements(s);
+        }
+    }
+
+    void lireMouvements(SejourBase& s)
+    {
+        if (!m_mouvementsDuSejour)
+            m_mouvementsDuSejour.emplace(m_c, QStringLiteral("SELECT IdMvt FROM MVT WHERE IdSejour = ?"));
+        s.mouvements.clear();
+        m_mouvementsDuSejour->texte(0, s.idSejour);
+        while (m_mouvementsDuSejour->suivant())
+            s.mouvements << Casse::commeNocase(m_mouvementsDuSejour->colonne(0));
+        // What was found for the last rows may name keys that changed.
+        m_cleVue.oublier();
+    }
+
+    // Keys, finishes and stores the row under its stay. repli: a line may go to a stored movement of its stay that
+    // holds the other kind of key: older databases keyed some movements by their fields whatever the stay's type,
+    // or kept the fields under a key without them, and their exports must come back to the same movement.
+    Stockage::Issue stocker(Rangee& r, const QString& texte, qint64 numero, SejourBase& s, bool datee, bool repli)
+    {
+        static const QString kHuitBlancs(8, QLatin1Char(' '));
+        static const QString kUnBlanc(1, QLatin1Char(' '));
+        if (m_cleVue.nouveau({r[IdSejour], r[Um], datee ? partieMouvement(texte) : QStringView()})) {
+            m_cle = cleDe(r, texte, datee);
+            m_datee = datee;
+            if (repli && !s.mouvements.isEmpty() && !s.contient(m_cle)) {
+                const QString autre = cleDe(r, texte, !datee);
+                if (s.contient(autre)) {
+                    m_cle = autre;
+                    m_datee = !datee;
+                }
+            }
+        }
+        // A movement keyed without dates stores none, as the card stores it.
+        if (!m_datee)
+            for (const int k :
+                 {int(DateEnt), int(ModeEnt), int(Provenance), int(DateSor), int(ModeSor), int(Destination)})
+                r[k] = k == DateEnt || k == DateSor ? kHuitBlancs : kUnBlanc;
+        m_finition.finir(r, m_cle, m_datee);
+        ++m_stockage.bilan.trouves;
+        const Stockage::Issue issue = m_stockage.stocker(r, numero, s.type);
+        if (issue == Stockage::Issue::DejaStocke) {
+            m_porte.ecarter(numero, r[IdSejour], r[NumSem], kSemaineEnregistree);
+            return issue;
+        }
+        ++m_stockage.bilan.nouveaux;
+        if (m_trouveeVue.nouveau({r[IdSejour], r[IdPatient]}))
+            m_pairesTrouvees.insert(cleDePaire(r[IdSejour], r[IdPatient]));
+        // The key holds the stay, the unit and every field of the movement, each at its width: the same key, the
+        // same movement.
+        if (m_mouvementTrouveVue.nouveau({r[IdMvt]}))
+            m_mouvementsTrouves.insert(r[IdMvt].toString());
+        return issue;
+    }
+
+    // A stay whose lines give it a type that changes whether its keys carry dates: in one savepoint its movements
+    // and summaries take the keys of that type, as the card gives them, then its lines are stored under them. When
+    // none of them is stored (every week there already), the stay is left as it was. Its lines are refused when two
+    // of its movements would get one key, and a line is refused when its key would make a second movement of a unit
+    // the stay has (the stored one lacks the line's dates): its weeks would be split between them.
+    void changerCles(SejourBase& s)
+    {
+        m_c.executer(QStringLiteral("SAVEPOINT cles_sejour"));
+        bool garder = false;
+        const QString unite = CorrectionSejour::RecleSejour(m_c, s.idSejour, s.type);
+        if (!unite.isEmpty()) {
+            for (const Differee& d : s.differees) {
+                const Rangee r = couper(d.ligne, d.prise);
+                ++m_stockage.bilan.refuses;
+                m_porte.refuser(d.numero, r[IdSejour], r[NumSem],
+                                QStringLiteral("le type d'activité %1 ne peut pas être donné au séjour (type %2 dans "
+                                               "la base) : deux de ses mouvements de l'unité « %3 » auraient la même "
+                                               "clé.")
+                                    .arg(s.type, s.typeStocke, unite));
+            }
+        } else {
+            lireMouvements(s);
+            QSet<QString> unites;
+            for (const QString& cle : std::as_const(s.mouvements))
+                unites.insert(cle.mid(7, 4));
+            const bool datee = FormatsRHS::porteMouvement(s.type);
+            for (const Differee& d : s.differees) {
+                Rangee r = couper(d.ligne, d.prise);
+                if (datee) {
+                    const QString cle = cleDe(r, d.ligne, true);
+                    if (!s.contient(cle) && unites.contains(Casse::commeNocase(cle.mid(7, 4)))) {
+                        ++m_stockage.bilan.refuses;
+                        m_porte.refuser(d.numero, r[IdSejour], r[NumSem],
+                                        QStringLiteral("le type d'activité %1 donne ses dates au mouvement, mais le "
+                                                       "mouvement de l'unité « %2 » du séjour n'a pas dans la base les "
+                                                       "dates de la ligne : donnez-les sur la fiche du séjour.")
+                                            .arg(s.type, r[Um].trimmed()));
+                        continue;
+                    }
+                }
+                if (stocker(r, d.ligne, d.numero, s, datee, false) == Stockage::Issue::Stocke)
+                    garder = true;
+            }
+        }
+        if (!garder)
+            m_c.executer(QStringLiteral("ROLLBACK TO cles_sejour"));
+        m_c.executer(QStringLiteral("RELEASE cles_sejour"));
+        s.differees.clear();
+        s.differees.shrink_to_fit();
+    }
+
+    ImportRHS& m_porte;
     const Base::Connexion& m_c;
     Stockage m_stockage;
-    RequeteDirecte m_sejour;
-    // Each stay number and identifier of the file looked up once: whether it matches a stay.
-    QHash<QString, bool> m_appariements;
-    QString m_dernierSejour;
-    QString m_dernierPatient;
-    bool m_apparie = false;
-    bool m_paireNotee = false;
-    QString m_dernierMouvement;
+    Finition m_finition;
+    std::map<QString, PaireFichier>& m_paires;
+    std::map<QString, SejourBase> m_sejours;
+    std::optional<RequeteDirecte> m_mouvementsDuSejour;
+    DernierVu<2> m_paireVue;
+    PaireFichier* m_paire = nullptr;
+    DernierVu<3> m_cleVue;
+    QString m_cle;
+    bool m_datee = true;
+    DernierVu<2> m_trouveeVue;
+    DernierVu<1> m_mouvementTrouveVue;
     QSet<QString> m_patients;
-    QSet<QString> m_paires;
+    QSet<QString> m_pairesTrouvees;
     QSet<QString> m_mouvementsTrouves;
 };
 
@@ -451,13 +741,14 @@ ResultatImport ImportRHS::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMe
     QStringList rapport;
     QString cheminRap;
     m_refusees = m_origine.refusees;
+    m_ecartees.clear();
     const QString source = m_origine.fichier.isEmpty() ? Fic_Sej : m_origine.fichier;
     int arret = 0;
     // The report holds what was done, whatever ends the call; the lines refused follow its fixed part, unless the
     // user stopped at the FINESS question.
     const auto ecrireRapport = qScopeGuard([&] {
-        if (!rapport.isEmpty() && arret == 0 && !m_refusees.empty())
-            rapport << sectionRefus(source);
+        if (!rapport.isEmpty() && arret == 0)
+            rapport << sectionsLignes(source);
         if (rapport.isEmpty() || Ansi::ecrireLignes(cheminRap, rapport))
             return;
         m_interlocuteur.message(QStringLiteral("Le rapport d'importation « %1 » ne peut pas être écrit.")
@@ -503,7 +794,12 @@ ResultatImport ImportRHS::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMe
             ImporterFichierVersTable(rapport, copie, arret, Suite::StockageParSejour, &b);
             if (arret != 0)
                 return {0, RaisonImport::FinessRefuse, {}};
-            return {0, RaisonImport::Aucune, {}, b.stockes, static_cast<qint64>(m_refusees.size())};
+            return {0,
+                    RaisonImport::Aucune,
+                    {},
+                    b.stockes,
+                    static_cast<qint64>(m_refusees.size()),
+                    static_cast<qint64>(m_ecartees.size())};
         }
         if (iMode == 1) {
             Fic_Sej = nomCopie;
@@ -521,7 +817,7 @@ ResultatImport ImportRHS::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMe
                 return {0, RaisonImport::SemaineStockee, {}};
             if (b.stockes < b.nouveaux)
                 return {0, RaisonImport::ResumeRefuse, {}};
-            return {1, RaisonImport::Aucune, {}, 0, 0, b.idSejour};
+            return {1, RaisonImport::Aucune, {}, 0, 0, 0, b.idSejour};
         }
         if (iMethode == 2) {
             Fic_Sej = nomCopie;
@@ -546,56 +842,61 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
                                            Bilan* bilan)
 {
     rapport << QStringLiteral("[Import Fichier vers Table]");
+    Jugement j;
+    jugerLignes(fichier, j);
+    const bool finir = ecrireComptes(rapport, j);
+    if (finir)
+        j.recodage.lirePaires();
+    else
+        arret = 1;
+
+    // One transaction: the work tables and, for a file, the storing are all there or none of them is. A file's rows
+    // are stored as they are finished, and kept in no work table: nothing reads them afterwards, and writing them
+    // would double what the import writes. Those of an earlier import go all the same.
     const Base::Connexion& c = *m_c;
+    Base::Transaction t(c);
+    for (const char* table : {"Table1", "Table2", "Table3"})
+        supprimerTable(c, table);
+    // Table1 keeps the lines as the file holds them when the user stopped, and for a correction.
+    if (!finir || suite == Suite::LignesGardees)
+        garderLignes(fichier, j.nbLignes);
+    std::optional<RequeteDirecte> table2;
+    std::optional<ParSejour> parSejour;
+    if (finir && suite == Suite::StockageParSejour) {
+        parSejour.emplace(*this, j.paires, j.recodage);
+    } else {
+        c.executer(creation(QStringLiteral("Table2")));
+        table2.emplace(c, insertionTravail(QStringLiteral("Table2")));
+    }
+    finirRangees(fichier, j, finir, table2 ? &*table2 : nullptr, parSejour ? &*parSejour : nullptr);
+    if (parSejour) {
+        const Bilan b = parSejour->terminer(rapport);
+        if (bilan)
+            *bilan = b;
+    }
+    t.valider();
+    return static_cast<qint64>(j.prises.size());
+}
+
+void ImportRHS::jugerLignes(const QString& fichier, Jugement& j)
+{
     constexpr Bloc kBlocs[] = {Bloc::M11, Bloc::M12M13, Bloc::M14MB4};
-    const auto rang = [](Bloc bloc) { return static_cast<std::size_t>(bloc); };
+    // No block but M12/M13 takes a line it does not count, and that one only lines it refuses: a line judged good
+    // belongs to a block that runs.
     QString l;
-
-    // The file is read again for each pass, never held whole: a file of a million lines costs the memory of its
-    // rows' places, not of its text. Files come from every system: CR LF, LF or a CR alone end a line.
-    const auto parcourir = [&fichier](const std::function<bool(QByteArrayView)>& ligne) {
-        BasesOuvertes::verifier(fichier);
-        QFile f(fichier);
-        if (!f.open(QIODevice::ReadOnly))
-            throw Erreur(
-                QStringLiteral("Le fichier « %1 » ne peut pas être lu.").arg(QDir::toNativeSeparators(fichier)));
-        Ansi::LecteurLignes lecteur(f);
-        QByteArrayView vue;
-        while (lecteur.suivante(vue))
-            if (!ligne(vue))
-                return;
-    };
-
-    // First pass: counts, the FINESS numbers, and each line judged by the block that takes it. No block but M12/M13
-    // takes a line it does not count, and that one only lines it refuses: a line judged good belongs to a block
-    // that runs.
-    struct Prise
-    {
-        quint32 indice;
-        qint32 longueurActes; // the acts' length the judging kept
-    };
-    std::array<std::vector<Prise>, 3> prises;
-    std::array<qint64, 3> comptes{};
-    std::array<QStringList, 3> rejets;
-    qint64 pas2007 = 0;
-    // The lines by their FINESS number (positions 13 to 21), for the question.
-    QHash<QString, qint64> parFiness;
-    // What the recoding needs to know of every row before it finishes any.
-    Recodage::RecodageImport recodage;
-    std::size_t nbLignes = 0;
     const auto juger1 = [&](QByteArrayView ligne) {
-        const std::size_t i = nbLignes++;
+        const std::size_t i = j.nbLignes++;
         Ansi::decoder(ligne, l);
-        ++parFiness[l.mid(12, 9)];
+        ++j.parFiness[l.mid(12, 9)];
         std::optional<Bloc> preneur;
         for (const Bloc bloc : kBlocs) {
             if (compte(bloc, l))
-                ++comptes[rang(bloc)];
+                ++j.comptes[static_cast<std::size_t>(bloc)];
             if (prend(bloc, l))
                 preneur = bloc;
         }
         if (compte(Bloc::M14MB4, l) && anneeSemaine(l) != QLatin1String("2007"))
-            ++pas2007;
+            ++j.pas2007;
         if (!preneur) {
             const auto [sejour, semaine] = sejourEtSemaine(l);
             refuser(numeroUtilisateur(i), sejour, semaine, motifNonPrise(l));
@@ -604,47 +905,48 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
         Rangee r = decouper(l, *preneur);
         const QString motif = juger(l, r);
         if (!motif.isEmpty()) {
-            rejets[rang(*preneur)] << ligneRejet(r, *preneur);
+            j.rejets[static_cast<std::size_t>(*preneur)] << ligneRejet(r, *preneur);
             const auto [sejour, semaine] = sejourEtSemaine(l);
             refuser(numeroUtilisateur(i), sejour, semaine, motif);
             return;
         }
-        prises[rang(*preneur)].push_back({static_cast<quint32>(i), static_cast<qint32>(r[Actes].size())});
-        recodage.noter(cleDe(r), r[NumSem], catalogueDe(r[Catalogue], r[NumSem]));
+        j.prises.push_back({static_cast<quint32>(i), static_cast<qint32>(r[Actes].size()), *preneur});
+        j.noterPaire(r);
+        j.recodage.noter(r[IdSejour], r[Um], partieMouvement(l), r[NumSem], catalogueDe(r[Catalogue], r[NumSem]));
     };
-    {
-        // Empty lines at the end are no lines: blank lines wait until a line that is not blank follows them.
-        std::vector<QByteArray> blanches;
-        parcourir([&](QByteArrayView ligne) {
-            if (ligne.trimmed().isEmpty()) {
-                blanches.push_back(ligne.toByteArray());
-                return true;
-            }
-            for (const QByteArray& b : blanches)
-                juger1(b);
-            blanches.clear();
-            juger1(ligne);
+    // Empty lines at the end are no lines: blank lines wait until a line that is not blank follows them.
+    std::vector<QByteArray> blanches;
+    parcourir(fichier, [&](QByteArrayView ligne) {
+        if (ligne.trimmed().isEmpty()) {
+            blanches.push_back(ligne.toByteArray());
             return true;
-        });
-    }
-    qint64 correctes = 0;
-    for (const Bloc bloc : kBlocs) {
-        correctes += static_cast<qint64>(prises[rang(bloc)].size());
-        if (comptes[rang(bloc)] == 0)
+        }
+        for (const QByteArray& b : blanches)
+            juger1(b);
+        blanches.clear();
+        juger1(ligne);
+        return true;
+    });
+}
+
+bool ImportRHS::ecrireComptes(QStringList& rapport, const Jugement& j)
+{
+    for (const Bloc bloc : {Bloc::M11, Bloc::M12M13, Bloc::M14MB4}) {
+        const auto b = static_cast<std::size_t>(bloc);
+        if (j.comptes[b] == 0)
             continue;
-        rapport << enteteBloc(bloc) + nombre(comptes[rang(bloc)]);
-        rapport << rejets[rang(bloc)];
+        rapport << enteteBloc(bloc) + nombre(j.comptes[b]);
+        rapport << j.rejets[b];
     }
-    rejets = {};
-    rapport << QString() << QStringLiteral("Total_RHS_Correct=") + nombre(correctes);
-    rapport << QString() << QStringLiteral("Total_RHS_M14 mais pas 2007=") + nombre(pas2007);
+    rapport << QString() << QStringLiteral("Total_RHS_Correct=") + nombre(static_cast<qint64>(j.prises.size()));
+    rapport << QString() << QStringLiteral("Total_RHS_M14 mais pas 2007=") + nombre(j.pas2007);
 
     // The pairs of a line and an establishment row of another FINESS number: the text is bound as the line's
     // substring would compare, an empty one for a short line.
     qint64 autres = 0;
     {
-        RequeteDirecte differents(c, QStringLiteral("SELECT count(*) FROM ETABLISSEMENT WHERE Finess <> ?"));
-        for (auto it = parFiness.cbegin(); it != parFiness.cend(); ++it) {
+        RequeteDirecte differents(*m_c, QStringLiteral("SELECT count(*) FROM ETABLISSEMENT WHERE Finess <> ?"));
+        for (auto it = j.parFiness.cbegin(); it != j.parFiness.cend(); ++it) {
             differents.texte(0, it.key());
             while (differents.suivant())
                 autres += it.value() * differents.vue(0).toLongLong();
@@ -652,7 +954,6 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
     }
     const QString totalFiness =
         QStringLiteral("Total_RHS avec FINESS différent entre FICHIER et BASE=") + nombre(autres);
-    bool finir = true;
     if (autres > 0) {
         const QString question =
             nombre(autres) + QStringLiteral(" RHS avec FINESS différent de celui de la base\r\n"
@@ -662,93 +963,63 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
                                      Groupage::Interlocuteur::Boutons::OuiNon,
                                      Groupage::Interlocuteur::Reponse::Oui) != Groupage::Interlocuteur::Reponse::Oui) {
             rapport << totalFiness << QStringLiteral(" ");
-            arret = 1;
-            finir = false;
+            return false;
         }
     }
-    if (finir) {
-        rapport << totalFiness;
-        recodage.lirePaires();
-    }
+    rapport << totalFiness;
+    return true;
+}
 
-    // One transaction: the work tables and, for a file, the storing are all there or none of them is. A file's rows
-    // are stored as they are finished, and kept in no work table: nothing reads them afterwards, and writing them
-    // would double what the import writes. Those of an earlier import go all the same.
-    Base::Transaction t(c);
-    for (const char* table : {"Table1", "Table2", "Table3"})
-        supprimerTable(c, table);
-    const bool stockage = finir && suite == Suite::StockageParSejour;
-    // Table1 keeps the lines as the file holds them when the user stopped, and for a correction.
-    if (!finir || suite == Suite::LignesGardees) {
-        c.executer(QStringLiteral("CREATE TABLE Table1 (F1 TEXT)"));
-        RequeteDirecte inserer(c, QStringLiteral("INSERT INTO Table1 (F1) VALUES (?)"));
-        std::size_t n = 0;
-        parcourir([&](QByteArrayView ligne) {
-            if (n++ == nbLignes)
-                return false;
-            Ansi::decoder(ligne, l);
-            inserer.texte(0, l);
-            inserer.executer();
+void ImportRHS::garderLignes(const QString& fichier, std::size_t nbLignes) const
+{
+    const Base::Connexion& c = *m_c;
+    c.executer(QStringLiteral("CREATE TABLE Table1 (F1 TEXT)"));
+    RequeteDirecte inserer(c, QStringLiteral("INSERT INTO Table1 (F1) VALUES (?)"));
+    QString l;
+    std::size_t n = 0;
+    parcourir(fichier, [&](QByteArrayView ligne) {
+        if (n++ == nbLignes)
+            return false;
+        Ansi::decoder(ligne, l);
+        inserer.texte(0, l);
+        inserer.executer();
+        return true;
+    });
+}
+
+void ImportRHS::finirRangees(const QString& fichier, const Jugement& j, bool finir, RequeteDirecte* table2,
+                             ParSejour* parSejour) const
+{
+    Finition finition(j.recodage);
+    QString l;
+    std::size_t k = 0;
+    std::size_t i = 0;
+    parcourir(fichier, [&](QByteArrayView ligne) {
+        if (k == j.prises.size())
+            return false;
+        if (i++ != j.prises[k].indice)
             return true;
-        });
-    }
-    std::optional<RequeteDirecte> table2;
-    if (!stockage) {
-        c.executer(creation(QStringLiteral("Table2")));
-        table2.emplace(c, insertionTravail(QStringLiteral("Table2")));
-    }
-    std::optional<ParSejour> parSejour;
-    if (stockage)
-        parSejour.emplace(*this);
-    QString catalogue;
-    QString idMvt;
-    QString actes;
-    // Block after block, each in the file's order: the order the rows are stored in, which decides the first of two
-    // lines of one week.
-    for (const Bloc bloc : kBlocs) {
-        const std::vector<Prise>& aPrendre = prises[rang(bloc)];
-        std::size_t k = 0;
-        std::size_t i = 0;
-        parcourir([&](QByteArrayView ligne) {
-            if (k == aPrendre.size())
-                return false;
-            if (i++ != aPrendre[k].indice)
-                return true;
-            const Prise& p = aPrendre[k++];
-            Ansi::decoder(ligne, l);
-            Rangee r = decouper(l, bloc);
-            r[Actes] = r[Actes].first(std::min<qsizetype>(r[Actes].size(), p.longueurActes));
-            if (finir) {
-                // The act catalogue, the movement key, a blank for no act, then the recoded acts.
-                catalogue = catalogueDe(r[Catalogue], r[NumSem]);
-                idMvt = cleDe(r);
-                actes = r[Actes].trimmed().isEmpty() ? QStringLiteral(" ") : r[Actes].toString();
-                recodage.finir(idMvt, r[NumSem], actes, catalogue);
-                r[Catalogue] = catalogue;
-                r[IdMvt] = idMvt;
-                r[Actes] = actes;
-            }
-            const qint64 numero = numeroUtilisateur(p.indice);
-            if (table2) {
-                lierRangee(*table2, r, numero);
-                table2->executer();
-            }
-            if (parSejour)
-                parSejour->ligne(r, numero);
+        const Prise& p = j.prises[k++];
+        Ansi::decoder(ligne, l);
+        Rangee r = couper(l, p);
+        const qint64 numero = numeroUtilisateur(p.indice);
+        if (parSejour) {
+            parSejour->ligne(r, l, p, numero);
             return true;
-        });
-        // The work copy changed under the import: what was judged is no longer what would be stored.
-        if (k != aPrendre.size())
-            throw Erreur(QStringLiteral("Le fichier « %1 » a changé pendant l'importation.")
-                             .arg(QDir::toNativeSeparators(fichier)));
-    }
-    if (parSejour) {
-        const Bilan b = parSejour->terminer(rapport);
-        if (bilan)
-            *bilan = b;
-    }
-    t.valider();
-    return correctes;
+        }
+        // A summary of the entry form: its line carries the movement's fields only for the types that carry them.
+        if (finir) {
+            const bool datee = FormatsRHS::porteMouvement(r[TypeActiv]);
+            finition.finir(r, cleDe(r, l, datee), datee);
+        }
+        lierRangee(*table2, r, numero);
+        table2->executer();
+        return true;
+    });
+    // The work copy changed under the import: what was judged is no longer what would be stored.
+    if (k != j.prises.size())
+        throw Erreur(
+            QStringLiteral("Le fichier « %1 » a changé pendant l'importation.").arg(QDir::toNativeSeparators(fichier)));
 }
 
 void ImportRHS::EcrireEnteteImportTable(QStringList& rapport)
@@ -861,7 +1132,7 @@ ImportRHS::Bilan ImportRHS::ImporterTableSurPatient(QStringList& rapport, const 
         while (lire.suivant()) {
             for (int k = 0; k < NbColonnes; ++k)
                 r[k] = lire.vue(k);
-            (void)stockage.stocker(r, lire.vue(NbColonnes).toLongLong());
+            (void)stockage.stocker(r, lire.vue(NbColonnes).toLongLong(), r[TypeActiv]);
         }
     }
     stockage.ecrireSejours(NumAdminSej);

@@ -35,7 +35,8 @@ enum class RaisonImport {
 
 // What the import door returns: 0 a file imported or nothing done, 1 the summary of the entry form stored or
 // corrected, 3 a file refused (no patient in the database), −1 a failure. A file import also says how many
-// summaries it stored and how many lines it refused.
+// summaries it stored, how many good lines it left out (their stay not in the database, their week stored already)
+// and how many lines it refused.
 struct ResultatImport
 {
     qint16 code = 0;
@@ -43,12 +44,14 @@ struct ResultatImport
     QString erreur;
     qint64 stockes = 0;
     qint64 refusees = 0;
+    qint64 ecartees = 0;
     // The stay number (right-aligned in 7) a summary saved as new was stored under: another than its line's when
     // its new stay's number had been taken meanwhile.
     QString idSejour = {};
 };
 
-// A line of the user's file that was not stored, and why (in French).
+// A line of the user's file that was not stored, and why (in French): refused (the line cannot be stored as it
+// stands) or left out (what it would store is not wanted: its stay is not in the database, its week is there).
 struct LigneRefusee
 {
     qint64 numero = 0; // in the user's file, from 1; 0 when not known
@@ -66,6 +69,8 @@ struct OrigineLignes
     std::vector<qint64> numeros;
     std::vector<LigneRefusee> refusees;
 };
+
+class RequeteDirecte;
 
 // The one door through which weekly summaries enter the main database: a file of grouped RHS lines of the
 // work folder is cut in memory, then its rows stored by stay as they are finished (a file, in one transaction
@@ -109,6 +114,8 @@ private:
     // storing by stay without any work table (a file), or Table2 and Table1 keeping the file's lines unchanged (a
     // correction).
     enum class Suite { Rien, StockageParSejour, LignesGardees };
+    struct Jugement;
+    class Finition;
     class Stockage;
     class ParSejour;
 
@@ -118,6 +125,16 @@ private:
     // blocks accepted; bilan is what the storing by stay did.
     qint64 ImporterFichierVersTable(QStringList& rapport, const QString& fichier, int& arret, Suite suite,
                                     Bilan* bilan = nullptr);
+    // The first pass: every line counted and judged by the block that takes it.
+    void jugerLignes(const QString& fichier, Jugement& j);
+    // The report's counts of the parsing, then the FINESS question; false when the user stops there.
+    bool ecrireComptes(QStringList& rapport, const Jugement& j);
+    // Table1 made of the file's lines as they stand.
+    void garderLignes(const QString& fichier, std::size_t nbLignes) const;
+    // The last pass, in the file's order (the first of two lines of one week is the one stored): each line taken
+    // cut again, finished unless the user stopped, and handed to Table2 or to the storing by stay.
+    void finirRangees(const QString& fichier, const Jugement& j, bool finir, RequeteDirecte* table2,
+                      ParSejour* parSejour) const;
     Bilan ImporterTableSurPatient(QStringList& rapport, const QString& NumAdminSej, bool sejourNouveau);
     static void EcrireEnteteImportTable(QStringList& rapport);
     // Summaries saved as new, before anything is stored: a line whose stay another patient holds is taken out
@@ -130,16 +147,18 @@ private:
     // being left as it was.
     bool MajRHSDepuisEnreg(const QSqlRecord& rangee);
 
-    // A line refused by the parsing or the storing; numero counts in the user's file.
+    // A line refused by the parsing or the storing, or left out by the storing; numero counts in the user's file.
     void refuser(qint64 numero, QStringView sejour, QStringView semaine, const QString& motif);
+    void ecarter(qint64 numero, QStringView sejour, QStringView semaine, const QString& motif);
     // The number in the user's file of the line at that index of the door's file.
     [[nodiscard]] qint64 numeroUtilisateur(std::size_t indice) const;
-    // The report's list of the lines refused, after its fixed part.
-    [[nodiscard]] QStringList sectionRefus(const QString& fichier) const;
+    // The report's lists of the lines refused and left out, after its fixed part.
+    [[nodiscard]] QStringList sectionsLignes(const QString& fichier) const;
 
     QString m_connexion;
     Groupage::Interlocuteur& m_interlocuteur;
     std::unique_ptr<Base::Connexion> m_c;
     OrigineLignes m_origine;
     std::vector<LigneRefusee> m_refusees;
+    std::vector<LigneRefusee> m_ecartees;
 };

@@ -182,6 +182,21 @@ QStringView anneeSemaine(const QString& ligne)
     return QStringView(ligne).mid(88, 4);
 }
 
+QStringView partieMouvement(const QString& ligne)
+{
+    // The same place in every layout: the common part.
+    static const qsizetype debut = [] {
+        const FormatsRHS::Disposition& d = FormatsRHS::disposition(FormatsRHS::Format::M04);
+        return qsizetype(FormatsRHS::kLongueurEntete + d.definition(FormatsRHS::DateEnt)->position - 1);
+    }();
+    static const qsizetype largeur = [] {
+        const FormatsRHS::Disposition& d = FormatsRHS::disposition(FormatsRHS::Format::M04);
+        const FormatsRHS::Definition* fin = d.definition(FormatsRHS::Destination);
+        return qsizetype(FormatsRHS::kLongueurEntete + fin->position - 1 + fin->largeur) - debut;
+    }();
+    return QStringView(ligne).mid(debut, largeur);
+}
+
 bool compte(Bloc bloc, const QString& ligne)
 {
     const QStringView f = format(ligne);
@@ -265,9 +280,6 @@ bool minuscules(const QString& ligne)
     return false;
 }
 
-const char* const kNomsTemps[] = {"TmpMeca", "TmpSenso", "TmpNeuro",   "TmpCardio", "TmpNutri",  "TmpUro",
-                                  "TmpRein", "TmpAdap",  "TmpCollect", "TmpBilan",  "TmpPhysio", "TmpBalneo"};
-
 } // namespace
 
 QString juger(const QString& ligne, Rangee& r)
@@ -307,8 +319,7 @@ QString juger(const QString& ligne, Rangee& r)
         return QStringLiteral("fauteuil roulant %1 : un chiffre attendu.").arg(cite(r[FauteuilR]));
     for (int i = 0; i < 12; ++i)
         if (!nombre(r[Tmp1 + i]))
-            return QStringLiteral("temps %1 %2 : un nombre de minutes attendu.")
-                .arg(QLatin1String(kNomsTemps[i]), cite(r[Tmp1 + i]));
+            return QStringLiteral("temps %1 %2 : un nombre de minutes attendu.").arg(nom(Tmp1 + i), cite(r[Tmp1 + i]));
     // A blank return code stands for no grouping result; otherwise both are written as numbers.
     if (!r[CodeRet].trimmed().isEmpty()) {
         if (!nombre(r[CodeRet]))

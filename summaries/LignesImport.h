@@ -72,6 +72,9 @@ inline constexpr const char* kNumLigne = "NumLigne";
 // The grouped format (positions 10 to 12) and the week's year (89 to 92), as the line holds them.
 [[nodiscard]] QStringView format(const QString& ligne);
 [[nodiscard]] QStringView anneeSemaine(const QString& ligne);
+// The movement's fields of a grouped line, DateEnt to Destination: the 20 characters its movement key holds when
+// its stay's activity type carries them.
+[[nodiscard]] QStringView partieMouvement(const QString& ligne);
 
 // Whether the block counts the line (its count line), and whether it takes it into its rows: block M12/M13
 // takes every line of a format none of the other blocks takes, block M14/MB4 takes MB4 of 2007 only. Formats

@@ -104,6 +104,23 @@ bool vide(QByteArrayView ligne)
     return ligne.trimmed().isEmpty();
 }
 
+// Whether one line of the file at least carries the grouping head, read until the first one.
+bool porteLignesGroupees(const QString& fichier)
+{
+    BasesOuvertes::verifier(Environnement::trouverFichier(fichier));
+    QFile f(Environnement::trouverFichier(fichier));
+    if (!f.open(QIODevice::ReadOnly))
+        throw Erreur(QStringLiteral("Le fichier %1 ne peut pas être lu :\r\n%2")
+                         .arg(fichier, TextesErreurs::descriptionFichier(f)));
+    Ansi::LecteurLignes lecteur(f);
+    QByteArrayView ligne;
+    while (lecteur.suivante(ligne))
+        if (FormatsRHS::estGroupee(Ansi::decoder(ligne.first(std::min<qsizetype>(24, ligne.size())).toByteArray()),
+                                   FormatsRHS::Paires::Toutes))
+            return true;
+    return false;
+}
+
 // A line of the file on its way to its year's group.
 struct Entree
 {
@@ -304,6 +321,14 @@ void RegroupementRHS::Importer(const QString& sFichier, const QString& sDir, con
         }
         if (reponse == Reponse::Annuler)
             return;
+        // Kept as they are, lines without the grouping head would all be refused, after a FINESS question about
+        // them (the head shifts its place).
+        if (reponse == Reponse::Non && type == kNonGroupe && !porteLignesGroupees(chemin)) {
+            dire(annulee + QStringLiteral("\r\n\r\nLes lignes de ce fichier ne sont pas des lignes groupées : elles ne "
+                                          "peuvent pas être importées sans être groupées. Relancez l'importation et "
+                                          "répondez « Oui » pour les grouper."));
+            return;
+        }
 
         QString fichier;
         OrigineLignes origine;
@@ -320,11 +345,13 @@ void RegroupementRHS::Importer(const QString& sFichier, const QString& sDir, con
         const ResultatImport r = porte(fichier, origine);
         if (r.code != 0)
             dire(r.erreur.isEmpty() ? annulee : annulee + QStringLiteral("\r\n\r\n") + r.erreur);
-        else if (r.refusees > 0)
-            dire(QStringLiteral("Importation terminée.\r\n\r\n%1 RHS enregistré(s), %2 ligne(s) refusée(s) : voir le "
-                                "rapport d'importation.")
-                     .arg(r.stockes)
-                     .arg(r.refusees));
+        else if (r.refusees > 0 || r.ecartees > 0)
+            dire(
+                QStringLiteral("Importation terminée.\r\n\r\n%1 RHS enregistré(s), %2 ligne(s) écartée(s), %3 ligne(s) "
+                               "refusée(s) : voir le rapport d'importation.")
+                    .arg(r.stockes)
+                    .arg(r.ecartees)
+                    .arg(r.refusees));
         else
             dire(QStringLiteral("Importation terminée."));
         FichiersTravail::ouvrirListing(

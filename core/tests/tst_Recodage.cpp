@@ -1,5 +1,6 @@
 #include "Avis.h"
 #include "CatalogueTest.h"
+#include "FormatsRHS.h"
 #include "Recodage.h"
 #include "Schema.h"
 
@@ -165,18 +166,26 @@ private Q_SLOTS:
         QCOMPARE(drapeau(), "");
     }
 
-    // The rows of an import, noted then finished one by one as the door writes them.
-    static QList<Cas> finir(const QList<Cas>& cas)
+    // The rows of an import, noted then finished one by one as the door writes them. A row's movement is
+    // "<stay>" or "<stay>:<fields>", in unit U1; datee: keys carry the fields.
+    static QList<Cas> finir(const QList<Cas>& cas, bool datee = true)
     {
+        const auto parties = [](const Cas& k) { return QString::fromLatin1(k.idMvt).split(u':'); };
+        const auto cle = [&](const Cas& k) {
+            const QStringList p = parties(k);
+            return FormatsRHS::cleMouvement(p[0], u"U1", datee ? p.value(1) : QString());
+        };
         Recodage::RecodageImport recodage;
-        for (const Cas& k : cas)
-            recodage.noter(QString::fromLatin1(k.idMvt), QString::fromLatin1(k.numSem), k.catalogue.toString());
+        for (const Cas& k : cas) {
+            const QStringList p = parties(k);
+            recodage.noter(p[0], u"U1", p.value(1), QString::fromLatin1(k.numSem), k.catalogue.toString());
+        }
         recodage.lirePaires();
         QList<Cas> finis = cas;
         for (Cas& k : finis) {
             QString actes = k.actes.toString();
             QString catalogue = k.catalogue.toString();
-            recodage.finir(QString::fromLatin1(k.idMvt), QString::fromLatin1(k.numSem), actes, catalogue);
+            recodage.finir(cle(k), datee, QString::fromLatin1(k.numSem), actes, catalogue);
             k.actes = actes;
             k.catalogue = catalogue;
         }
@@ -208,6 +217,26 @@ private Q_SLOTS:
                         {"seconde", "M1", "102004", "CCCC0011", "1", "CCCC0011", "2"}}),
                  {{"premiere", "M1", "102004", "AAAA0011", "1", "BBBB0011", "2"},
                   {"seconde", "M1", "102004", "CCCC0011", "1", "CCCC0011", "2"}});
+    }
+
+    // Lines of one stay and unit with other movement fields are two movements when keys carry the fields, one when
+    // the stay's type gives keys without them: only then does the CCAM week of 2003 move the other to catalogue 2.
+    void Table2_mouvement_selon_le_type_data()
+    {
+        QTest::addColumn<bool>("datee");
+        QTest::addColumn<QString>("catalogue");
+        QTest::newRow("cles_datees") << true << "1";
+        QTest::newRow("cles_sans_dates") << false << "2";
+    }
+    void Table2_mouvement_selon_le_type()
+    {
+        QFETCH(bool, datee);
+        QFETCH(QString, catalogue);
+        const QList<Cas> cas = {
+            {"ccam_2003", "M1:070120028", "102003", "AAAA0011", "1", "BBBB0011", "2"},
+            {"autres_dates_2002", "M1:010120028", "102002", "XXXX0011", "1", "XXXX0011", catalogue},
+        };
+        comparer(finir(cas, datee), cas);
     }
 
     // A Recod that cannot be read is told once; the acts stay as they were, the acts-less weeks still move on.

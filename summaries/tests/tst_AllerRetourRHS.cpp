@@ -76,7 +76,8 @@ struct AllerRetour : Programme
         return Base::chaineConnexion(fichier);
     }
 
-    void importer(const QString& base, const QString& nom, Reponse reponse)
+    void importer(const QString& base, const QString& nom, Reponse reponse,
+                  const QString& message = QStringLiteral("Importation terminée."))
     {
         InterlocuteurTest i;
         i.reponses.push_back(reponse);
@@ -85,7 +86,7 @@ struct AllerRetour : Programme
         service.Importer(nom, racine(), i);
         [&] {
             QVERIFY(!i.messages.empty());
-            QCOMPARE(i.messages.back().texte, QStringLiteral("Importation terminée."));
+            QCOMPARE(i.messages.back().texte, message);
         }();
     }
 
@@ -205,6 +206,55 @@ private Q_SLOTS:
         const QStringList source = AllerRetour::contenu(p.chaine());
         QCOMPARE(source.size(), 2 * reference.size());
         QCOMPARE(AllerRetour::contenu(copie), source);
+    }
+
+    // A stay whose activity type changes between the export and the import (the other system made it day care):
+    // the file gives it its new type, its movement the key without dates that the stay card gives it, and the week
+    // the database lacked joins that movement; the next export comes back unchanged, and adds nothing when imported
+    // again.
+    void typeChange()
+    {
+        AllerRetour p;
+        QStringList reference = fichierDeReference();
+        QVERIFY(Ansi::ecrireLignes(p.chemin(QStringLiteral("envoi.txt")), reference));
+        p.importer(p.chaine(), QStringLiteral("envoi.txt"), Reponse::Non);
+        QCOMPARE(p.exporter(p.chaine(), QStringLiteral("retour.txt"), 0), qint32(reference.size()));
+        const QString sejour = DossierProgramme::sejour(16);
+        QCOMPARE(
+            p.lignes(QStringLiteral("SELECT trim(substr(IdMvt, 12)) FROM MVT WHERE IdSejour = '") + sejour + u'\''),
+            QStringList{QStringLiteral("070120088")});
+
+        // Stay 16's line, now of type 2, and a week after it.
+        QStringList retour = *Ansi::lireLignes(p.chemin(QStringLiteral("retour.txt")));
+        const qsizetype k = retour.indexOf(reference.last());
+        QVERIFY(k >= 0);
+        retour[k].replace(kLongueurEntete + 19, 1, u'2');
+        QString suivante = retour[k];
+        suivante.replace(kLongueurEntete + 74, 6, QStringLiteral("032008"));
+        retour << suivante;
+        QVERIFY(Ansi::ecrireLignes(p.chemin(QStringLiteral("change.txt")), retour));
+        p.importer(p.chaine(), QStringLiteral("change.txt"), Reponse::Non,
+                   QStringLiteral("Importation terminée.\r\n\r\n1 RHS enregistré(s), 6 ligne(s) écartée(s), 0 ligne(s) "
+                                  "refusée(s) : voir le rapport d'importation."));
+        QCOMPARE(p.nombre(QStringLiteral("SELECT TypeActiv FROM SEJOUR WHERE IdSejour = '") + sejour + u'\''),
+                 qint64(2));
+        const QString cle = sejour + QStringLiteral("U2  ") + QString(20, u' ');
+        QCOMPARE(p.lignes(QStringLiteral("SELECT IdMvt, trim(DateEnt), trim(ModeEnt) FROM MVT WHERE IdSejour = '") +
+                          sejour + u'\''),
+                 QStringList{cle + QStringLiteral("||")});
+        QCOMPARE(p.lignes(QStringLiteral("SELECT IdMvt, NumSem FROM RHS WHERE IdMvt LIKE '") + sejour +
+                          QStringLiteral("%' ORDER BY NumSem")),
+                 QStringList({cle + QStringLiteral("|022008"), cle + QStringLiteral("|032008")}));
+
+        const QStringList avant = AllerRetour::contenu(p.chaine());
+        QCOMPARE(p.exporter(p.chaine(), QStringLiteral("apres.txt"), 0), qint32(reference.size() + 1));
+        p.importer(p.chaine(), QStringLiteral("apres.txt"), Reponse::Non,
+                   QStringLiteral("Importation terminée.\r\n\r\n0 RHS enregistré(s), 7 ligne(s) écartée(s), 0 ligne(s) "
+                                  "refusée(s) : voir le rapport d'importation."));
+        QCOMPARE(AllerRetour::contenu(p.chaine()), avant);
+        QCOMPARE(p.exporter(p.chaine(), QStringLiteral("encore.txt"), 0), qint32(reference.size() + 1));
+        QCOMPARE(OutilsTest::lireOctets(p.chemin(QStringLiteral("encore.txt"))),
+                 OutilsTest::lireOctets(p.chemin(QStringLiteral("apres.txt"))));
     }
 
     // An ungrouped export regrouped on its way in: the same summaries, classified by the stand-in as the joined

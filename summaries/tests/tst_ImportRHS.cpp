@@ -189,6 +189,18 @@ private Q_SLOTS:
             QStringLiteral("Ligne 13, séjour 13, semaine 102007 : Ligne trop courte : 200 caractères, 355 au moins "
                            "attendus."),
             QStringLiteral("Total_Lignes_Refusees=5"),
+            // The good lines whose stay the database does not hold, named as well.
+            QStringLiteral("[Lignes écartées]"),
+            QStringLiteral("Fichier=") + p.temp() + QStringLiteral("/$rhs.grp"),
+            QStringLiteral("Ligne 1, séjour 1, semaine 102001 : séjour absent de la base."),
+            QStringLiteral("Ligne 3, séjour 3, semaine 102002 : séjour absent de la base."),
+            QStringLiteral("Ligne 4, séjour 4, semaine 102002 : séjour absent de la base."),
+            QStringLiteral("Ligne 5, séjour 5, semaine 102003 : séjour absent de la base."),
+            QStringLiteral("Ligne 6, séjour 6, semaine 102007 : séjour absent de la base."),
+            QStringLiteral("Ligne 7, séjour 7, semaine 102008 : séjour absent de la base."),
+            QStringLiteral("Ligne 9, séjour 9, semaine 102007 : séjour absent de la base."),
+            QStringLiteral("Ligne 12, séjour 12, semaine 102002 : séjour absent de la base."),
+            QStringLiteral("Total_Lignes_Ecartees=8"),
         };
         QCOMPARE(p.rapport(), attendu);
         QCOMPARE(OutilsTest::lireOctets(p.temp() + QStringLiteral("/$rhs.err")), *Ansi::encoderLignes(attendu));
@@ -197,7 +209,11 @@ private Q_SLOTS:
         for (const QString& table : {QStringLiteral("Table1"), QStringLiteral("Table2"), QStringLiteral("Table3")})
             QVERIFY2(!BaseCatalogue::tableExiste(*p.cx, table), qPrintable(table));
 
-        // The same lines saved from the entry form go through the same cut and finishing into Table2.
+        QCOMPARE(r.stockes, qint64(0));
+        QCOMPARE(r.refusees, qint64(5));
+        QCOMPARE(r.ecartees, qint64(8));
+        // The same lines saved from the entry form go through the same cut and finishing into Table2, in the file's
+        // order.
         QString autre = p.fichier(fichierMixte());
         (void)service.Import_Fic_Sejour(autre, 1, 1, {}, {});
         QCOMPARE(p.lignes(QStringLiteral("SELECT * FROM Table2 ORDER BY rowid")),
@@ -407,9 +423,14 @@ private Q_SLOTS:
         const QString grp = fichier;
         InterlocuteurTest i;
         QCOMPARE(ImportRHS(p.chaine(), i).Import_Fic_Sejour(fichier, 0, 3).code, qint16(0));
-        QCOMPARE(p.rapport().mid(p.rapport().indexOf(QStringLiteral("[Import Table vers Table]"))),
-                 QStringList({"[Import Table vers Table]", "Patient_Concerne=1", "Sejour_Trouve=1",
-                              "Mouvement_Trouve=2", "Rhs_Trouve=2"}));
+        const QString ecartees = QStringLiteral("[Lignes écartées]|Fichier=") + p.temp() + QStringLiteral("/$rhs.grp|");
+        QCOMPARE(p.rapport().mid(p.rapport().indexOf(QStringLiteral("[Import Table vers Table]"))).join(u'|'),
+                 QStringLiteral("[Import Table vers Table]|Patient_Concerne=1|Sejour_Trouve=1|Mouvement_Trouve=2|"
+                                "Rhs_Trouve=2|") +
+                     ecartees +
+                     QStringLiteral("Ligne 1, séjour 99, semaine 032008 : séjour absent de la base.|"
+                                    "Ligne 3, séjour 12, semaine 022008 : semaine déjà enregistrée dans la base pour "
+                                    "ce mouvement.|Total_Lignes_Ecartees=2"));
         QCOMPARE(
             p.nombre(QStringLiteral("SELECT TypeActiv FROM SEJOUR WHERE IdSejour = ?"), {DossierProgramme::sejour(12)}),
             qint64(5));
@@ -432,9 +453,15 @@ private Q_SLOTS:
 
         fichier = grp;
         QCOMPARE(ImportRHS(p.chaine(), i).Import_Fic_Sejour(fichier, 0, 3).code, qint16(0));
-        QCOMPARE(p.rapport().mid(p.rapport().indexOf(QStringLiteral("[Import Table vers Table]"))),
-                 QStringList({"[Import Table vers Table]", "Patient_Concerne=1", "Sejour_Trouve=0",
-                              "Mouvement_Trouve=0", "Rhs_Trouve=0"}));
+        const QString dejaLa = QStringLiteral(" : semaine déjà enregistrée dans la base pour ce mouvement.|");
+        QCOMPARE(p.rapport().mid(p.rapport().indexOf(QStringLiteral("[Import Table vers Table]"))).join(u'|'),
+                 QStringLiteral("[Import Table vers Table]|Patient_Concerne=1|Sejour_Trouve=0|Mouvement_Trouve=0|"
+                                "Rhs_Trouve=0|") +
+                     ecartees + QStringLiteral("Ligne 1, séjour 99, semaine 032008 : séjour absent de la base.|") +
+                     QStringLiteral("Ligne 2, séjour 12, semaine 032008") + dejaLa +
+                     QStringLiteral("Ligne 3, séjour 12, semaine 022008") + dejaLa +
+                     QStringLiteral("Ligne 4, séjour 12, semaine 042008") + dejaLa +
+                     QStringLiteral("Total_Lignes_Ecartees=4"));
         QCOMPARE(p.nombre(QStringLiteral("SELECT count(*) FROM RHS")), qint64(3));
     }
 
@@ -490,6 +517,231 @@ private Q_SLOTS:
         // A refused row takes no number.
         QCOMPARE(p.lignes(QStringLiteral("SELECT IdRhs || ' ' || NumSem FROM RHS ORDER BY IdRhs")),
                  QStringList({"1 032008", "2 052008"}));
+    }
+
+    // A line is keyed as the stay card keys its movement, from the activity type its stay has after the import: a
+    // type that carries no movement dates gives keys without them. A file that changes whether the stay's keys carry
+    // dates gives its movements and summaries the keys of the new type when one of its weeks is stored; a stay
+    // whose keys cannot change is left as it was and its lines are refused. Re-importing what the stay holds never
+    // adds a movement, whatever key an older database gave it. A stored movement is written "U1 <sorte> <weeks>";
+    // a line of the file "<type> <week>", with the entry date 07/01/2008, mode 8.
+    void typeDuSejour_data()
+    {
+        QTest::addColumn<int>("typeStocke");
+        QTest::addColumn<QStringList>("mouvements");
+        QTest::addColumn<QStringList>("lignes");
+        QTest::addColumn<int>("typeApres");
+        QTest::addColumn<QStringList>("mvt"); // Um|DateEnt|the key after the stay and unit, trimmed
+        QTest::addColumn<QStringList>("rhs"); // NumSem|the key after the stay and unit, trimmed
+        QTest::addColumn<QString>("refus");   // the reason every refused line is given
+        QTest::addColumn<int>("refusees");
+        QTest::addColumn<int>("ecartees");
+        const QString datee = QStringLiteral("070120088");
+        QTest::newRow("type_1_vers_2") << 1 << QStringList{"datee 022008"} << QStringList{"2 022008", "2 032008"} << 2
+                                       << QStringList{"U1  ||"} << QStringList{"022008|", "032008|"} << QString() << 0
+                                       << 1;
+        QTest::newRow("type_1_vers_2_sans_semaine_nouvelle")
+            << 1 << QStringList{"datee 022008 032008"} << QStringList{"2 022008"} << 1
+            << QStringList{"U1  |07012008|" + datee} << QStringList{"022008|" + datee, "032008|" + datee} << QString()
+            << 0 << 1;
+        QTest::newRow("type_1_vers_2_deux_mouvements_d_une_unite")
+            << 1 << QStringList{"datee 022008", "autre"} << QStringList{"2 032008"} << 1
+            << QStringList{"U1  |01012008|010120088", "U1  |07012008|" + datee} << QStringList{"022008|" + datee}
+            << "le type d'activité 2 ne peut pas être donné au séjour (type 1 dans la base) : deux de ses mouvements "
+               "de l'unité « U1 » auraient la même clé."
+            << 1 << 0;
+        QTest::newRow("type_2_dates_sous_cle_vide")
+            << 2 << QStringList{"dates_cle_vide 022008 032008"} << QStringList{"2 022008", "2 032008"} << 2
+            << QStringList{"U1  |07012008|"} << QStringList{"022008|", "032008|"} << QString() << 0 << 2;
+        QTest::newRow("type_2_cle_datee") << 2 << QStringList{"datee 022008"} << QStringList{"2 022008", "2 032008"}
+                                          << 2 << QStringList{"U1  |07012008|" + datee}
+                                          << QStringList{"022008|" + datee, "032008|" + datee} << QString() << 0 << 1;
+        QTest::newRow("type_2_mouvement_nouveau")
+            << 2 << QStringList{} << QStringList{"2 032008"} << 2 << QStringList{"U1  ||"} << QStringList{"032008|"}
+            << QString() << 0 << 0;
+        QTest::newRow("type_2_vers_1_dates_absentes")
+            << 2 << QStringList{"vide 022008"} << QStringList{"1 022008", "1 032008"} << 2 << QStringList{"U1  ||"}
+            << QStringList{"022008|"}
+            << "le type d'activité 1 donne ses dates au mouvement, mais le mouvement de l'unité « U1 » du séjour n'a "
+               "pas dans la base les dates de la ligne : donnez-les sur la fiche du séjour."
+            << 2 << 0;
+        QTest::newRow("type_2_vers_1_dates_sous_cle_vide")
+            << 2 << QStringList{"dates_cle_vide 022008"} << QStringList{"1 022008", "1 032008"} << 1
+            << QStringList{"U1  |07012008|" + datee} << QStringList{"022008|" + datee, "032008|" + datee} << QString()
+            << 0 << 1;
+    }
+    void typeDuSejour()
+    {
+        QFETCH(int, typeStocke);
+        QFETCH(QStringList, mouvements);
+        QFETCH(QStringList, lignes);
+        QFETCH(int, typeApres);
+        QFETCH(QStringList, mvt);
+        QFETCH(QStringList, rhs);
+        QFETCH(QString, refus);
+        QFETCH(int, refusees);
+        QFETCH(int, ecartees);
+        using namespace FormatsRHS;
+        Programme p;
+        p.patient(QStringLiteral("P001"), QStringLiteral("NOM"), QString(), QStringLiteral("01011950"), 1,
+                  QStringLiteral("75001"), 0);
+        p.sejourDe(QStringLiteral("P001"), 12, typeStocke, QStringLiteral("ADM12"));
+        const QString sansDates =
+            DossierProgramme::idMvt(12, QStringLiteral("U1  "), {}, {}, {}, {}, {}, {}, QStringLiteral("2"));
+        for (const QString& m : mouvements) {
+            const QStringList mots = m.split(u' ');
+            QString cle;
+            if (mots[0] == QLatin1String("datee") || mots[0] == QLatin1String("autre"))
+                cle = p.mouvement(12, QStringLiteral("U1  "),
+                                  mots[0] == QLatin1String("datee") ? QStringLiteral("07012008")
+                                                                    : QStringLiteral("01012008"),
+                                  QStringLiteral("8"), QStringLiteral(" "), QString(), QString(), QString());
+            else {
+                // Without dates as the card stores them, or with them under a key without them as older databases
+                // hold them.
+                const bool dates = mots[0] == QLatin1String("dates_cle_vide");
+                cle = sansDates;
+                p.cx->executer(QStringLiteral("INSERT INTO MVT (IdMvt, IdSejour, Um, DateEnt, ModeEnt, Provenance, "
+                                              "DateSor, ModeSor, Destination) VALUES (?, ?, 'U1  ', ?, ?, ?, '', '', "
+                                              "'')"),
+                               {cle, DossierProgramme::sejour(12), dates ? QStringLiteral("07012008") : QString(""),
+                                dates ? QStringLiteral("8") : QString(""), dates ? QStringLiteral(" ") : QString("")});
+            }
+            for (const QString& semaine : mots.mid(1))
+                p.resume(cle, semaine, QStringLiteral("1111111"), QStringLiteral("09"), QStringLiteral("999"),
+                         QStringLiteral("00"));
+        }
+        QStringList fichier;
+        for (const QString& l : lignes)
+            fichier << groupee(Format::M04, l.mid(2), {{TypeActiv, l.left(1)}});
+        QString chemin = p.fichier(fichier);
+        InterlocuteurTest i;
+        const ResultatImport r = ImportRHS(p.chaine(), i).Import_Fic_Sejour(chemin, 0, 3);
+        QCOMPARE(r.code, qint16(0));
+        QCOMPARE(p.nombre(QStringLiteral("SELECT TypeActiv FROM SEJOUR")), qint64(typeApres));
+        QCOMPARE(p.lignes(QStringLiteral("SELECT Um, trim(coalesce(DateEnt, '')), trim(substr(IdMvt, 12)) FROM MVT "
+                                         "ORDER BY IdMvt")),
+                 mvt);
+        QCOMPARE(p.lignes(QStringLiteral("SELECT NumSem, trim(substr(IdMvt, 12)) FROM RHS ORDER BY NumSem")), rhs);
+        QCOMPARE(r.refusees, qint64(refusees));
+        QCOMPARE(r.ecartees, qint64(ecartees));
+        for (const QString& l : p.rapport())
+            if (l.startsWith(QStringLiteral("Ligne ")) && !l.contains(QStringLiteral("déjà enregistrée")))
+                QVERIFY2(l.endsWith(QStringLiteral(" : ") + refus), qPrintable(l));
+    }
+
+    // Every line not stored is named: a line whose stay the database does not hold, or holds under another
+    // administrative number, and a line whose week is stored already are left out, each with its number in the
+    // file and why; the result counts what was stored, left out and refused.
+    void lignesEcartees()
+    {
+        using namespace FormatsRHS;
+        Programme p;
+        p.patient(QStringLiteral("P001"), QStringLiteral("NOM"), QString(), QStringLiteral("01011950"), 1,
+                  QStringLiteral("75001"), 0);
+        p.sejourDe(QStringLiteral("P001"), 12, 1, QStringLiteral("ADM12"));
+        p.sejourDe(QStringLiteral("P001"), 13, 1, QStringLiteral("ADM13"));
+        p.resume(p.mouvement(12, QStringLiteral("U1  "), QStringLiteral("07012008"), QStringLiteral("8"),
+                             QStringLiteral(" "), QString(), QString(), QString()),
+                 QStringLiteral("052008"), QStringLiteral("1111111"), QStringLiteral("09"), QStringLiteral("999"),
+                 QStringLiteral("00"));
+        QString fichier = p.fichier({
+            groupee(Format::M04, QStringLiteral("032008")),
+            groupee(Format::M04, QStringLiteral("032008"), {{IdSejour, QStringLiteral("99")}}),
+            groupee(Format::M04, QStringLiteral("032008"),
+                    {{IdSejour, QStringLiteral("13")}, {Identifiant, QStringLiteral("ADM99")}}),
+            groupee(Format::M04, QStringLiteral("042008")),
+            groupee(Format::M04, QStringLiteral("032008"), {{Dependance, QStringLiteral("111111")}}),
+            groupee(Format::M04, QStringLiteral("052008")),
+        });
+        InterlocuteurTest i;
+        const ResultatImport r = ImportRHS(p.chaine(), i).Import_Fic_Sejour(fichier, 0, 3);
+        QCOMPARE(r.code, qint16(0));
+        QCOMPARE(r.stockes, qint64(2));
+        QCOMPARE(r.refusees, qint64(1));
+        QCOMPARE(r.ecartees, qint64(3));
+        const QStringList rapport = p.rapport();
+        const QString source = QStringLiteral("Fichier=") + p.temp() + QStringLiteral("/$rhs.grp");
+        QCOMPARE(rapport.mid(rapport.indexOf(QStringLiteral("Rhs_Trouve=3"))),
+                 QStringList({"Rhs_Trouve=3", "[Lignes refusées]", source,
+                              "Ligne 5, séjour 12, semaine 032008 : la même semaine du même mouvement est déjà prise "
+                              "à la ligne 1.",
+                              "Total_Lignes_Refusees=1", "[Lignes écartées]", source,
+                              "Ligne 2, séjour 99, semaine 032008 : séjour absent de la base.",
+                              "Ligne 3, séjour 13, semaine 032008 : le séjour de la base a le numéro administratif "
+                              "« ADM13 ».",
+                              "Ligne 6, séjour 12, semaine 052008 : semaine déjà enregistrée dans la base pour ce "
+                              "mouvement.",
+                              "Total_Lignes_Ecartees=3"}));
+    }
+
+    // The same week of one movement given by lines that two blocks read: as within one block, the first line of the
+    // file is stored and the later one refused, naming the line that holds the week.
+    void memeSemaineDeuxBlocs_data()
+    {
+        using namespace FormatsRHS;
+        QTest::addColumn<QString>("premiere");
+        QTest::addColumn<QString>("seconde");
+        const Changes autre = {{Dependance, QStringLiteral("111111")}};
+        QTest::newRow("m14_puis_m13") << groupee(Format::M04, QStringLiteral("102005"), autre)
+                                      << groupee(Format::M03, QStringLiteral("102005"));
+        QTest::newRow("m12_puis_m11") << groupee(Format::M02, QStringLiteral("102001"), autre)
+                                      << groupee(Format::M01, QStringLiteral("102001"));
+        QTest::newRow("m13_puis_m14") << groupee(Format::M03, QStringLiteral("102005"), autre)
+                                      << groupee(Format::M04, QStringLiteral("102005"));
+    }
+    void memeSemaineDeuxBlocs()
+    {
+        QFETCH(QString, premiere);
+        QFETCH(QString, seconde);
+        Programme p;
+        p.patient(QStringLiteral("P001"), QStringLiteral("NOM"), QString(), QStringLiteral("01011950"), 1,
+                  QStringLiteral("75001"), 0);
+        p.sejourDe(QStringLiteral("P001"), 12, 1, QStringLiteral("ADM12"));
+        QString fichier = p.fichier({premiere, seconde});
+        InterlocuteurTest i;
+        const ResultatImport r = ImportRHS(p.chaine(), i).Import_Fic_Sejour(fichier, 0, 3);
+        QCOMPARE(r.stockes, qint64(1));
+        QCOMPARE(p.lignes(QStringLiteral("SELECT Dependance FROM RHS")), QStringList{QStringLiteral("111111")});
+        const QStringList rapport = p.rapport();
+        QCOMPARE(rapport.mid(rapport.size() - 2),
+                 QStringList({"Ligne 2, séjour 12, semaine " + premiere.mid(86, 6) +
+                                  " : la même semaine du même mouvement est déjà prise à la ligne 1.",
+                              "Total_Lignes_Refusees=1"}));
+    }
+
+    // What a line holds in the reserved zone is kept nowhere: a file, a summary saved as new and a correction store
+    // three blanks.
+    void zoneReservee_data()
+    {
+        QTest::addColumn<int>("iMode");
+        QTest::newRow("fichier") << 0;
+        QTest::newRow("nouveau") << 1;
+        QTest::newRow("correction") << 2;
+    }
+    void zoneReservee()
+    {
+        QFETCH(int, iMode);
+        using namespace FormatsRHS;
+        Programme p;
+        p.patient(QStringLiteral("P001"), QStringLiteral("NOM"), QString(), QStringLiteral("01011950"), 1,
+                  QStringLiteral("75001"), 0);
+        p.sejourDe(QStringLiteral("P001"), 12, 1, QStringLiteral("ADM12"));
+        if (iMode == 2)
+            p.resume(p.mouvement(12, QStringLiteral("U1  "), QStringLiteral("07012008"), QStringLiteral("8"),
+                                 QStringLiteral(" "), QString(), QString(), QString()),
+                     QStringLiteral("032008"), QStringLiteral("1111111"), QStringLiteral("09"), QStringLiteral("999"),
+                     QStringLiteral("00"));
+        p.compteurs(p.fonction(QStringLiteral("Kz24")), 1, 0, 0);
+        const QString ligne = groupee(Format::M04, QStringLiteral("032008"),
+                                      {{Identifiant, iMode == 1 ? QStringLiteral("P001") : QStringLiteral("ADM12")}});
+        QString fichier = p.fichier({remplacer(ligne, 296, QStringLiteral("XYZ"))});
+        InterlocuteurTest i;
+        const ResultatImport r = ImportRHS(p.chaine(), i)
+                                     .Import_Fic_Sejour(fichier, iMode, iMode == 0 ? 3 : iMode, QStringLiteral("2008"),
+                                                        QStringLiteral("ADM12").rightJustified(20));
+        QCOMPARE(r.code, qint16(iMode == 0 ? 0 : 1));
+        QCOMPARE(p.lignes(QStringLiteral("SELECT ZoneReservee FROM RHS")), QStringList{QStringLiteral("   ")});
     }
 
     // Lines end with CR LF, LF or a CR alone; empty lines at the end are no lines (no FINESS question, no

@@ -51,7 +51,9 @@ struct Import : ProgrammeTest
     size_t messagesAvantPorte = 0;
     qint16 resultat = 0;
     QString causeEchec;
+    qint64 stockes = 7;
     qint64 refusees = 0;
+    qint64 ecartees = 0;
     OrigineLignes origine;
     int appels = 0;
 
@@ -90,8 +92,9 @@ struct Import : ProgrammeTest
             ResultatImport r;
             r.code = resultat;
             r.erreur = causeEchec;
-            r.stockes = 7;
+            r.stockes = stockes;
             r.refusees = refusees;
+            r.ecartees = ecartees;
             return r;
         });
     }
@@ -255,35 +258,81 @@ private Q_SLOTS:
     }
 
     // The door's outcome, then its report shown through a copy; a failing door says the import was cancelled.
+    // Whenever a line was not stored, the message says how many were stored, left out and refused, none stored
+    // included.
     void issue_data()
     {
         QTest::addColumn<int>("resultat");
         QTest::addColumn<QString>("cause");
+        QTest::addColumn<int>("stockes");
+        QTest::addColumn<int>("ecartees");
+        QTest::addColumn<int>("refusees");
         QTest::addColumn<QString>("message");
-        QTest::newRow("stocke") << 0 << QString() << "Importation terminée.";
-        QTest::newRow("lignes_refusees") << 0 << QString()
-                                         << "Importation terminée.\r\n\r\n7 RHS enregistré(s), 2 ligne(s) refusée(s) : "
-                                            "voir le rapport d'importation.";
-        QTest::newRow("aucun_patient") << 3 << QString() << "Importation annulée.";
-        QTest::newRow("echec") << -1 << "Base inaccessible."
+        QTest::newRow("stocke") << 0 << QString() << 7 << 0 << 0 << "Importation terminée.";
+        QTest::newRow("lignes_refusees") << 0 << QString() << 7 << 0 << 2
+                                         << "Importation terminée.\r\n\r\n7 RHS enregistré(s), 0 ligne(s) écartée(s), "
+                                            "2 ligne(s) refusée(s) : voir le rapport d'importation.";
+        QTest::newRow("lignes_ecartees") << 0 << QString() << 3 << 2 << 0
+                                         << "Importation terminée.\r\n\r\n3 RHS enregistré(s), 2 ligne(s) écartée(s), "
+                                            "0 ligne(s) refusée(s) : voir le rapport d'importation.";
+        QTest::newRow("rien_stocke") << 0 << QString() << 0 << 5 << 1
+                                     << "Importation terminée.\r\n\r\n0 RHS enregistré(s), 5 ligne(s) écartée(s), "
+                                        "1 ligne(s) refusée(s) : voir le rapport d'importation.";
+        QTest::newRow("aucun_patient") << 3 << QString() << 0 << 0 << 0 << "Importation annulée.";
+        QTest::newRow("echec") << -1 << "Base inaccessible." << 0 << 0 << 0
                                << "Importation annulée.\r\n\r\nBase inaccessible.";
     }
     void issue()
     {
         QFETCH(int, resultat);
         QFETCH(QString, cause);
+        QFETCH(int, stockes);
+        QFETCH(int, ecartees);
+        QFETCH(int, refusees);
         QFETCH(QString, message);
         Import p;
         p.fichier({QStringLiteral("040112300M14") + ligne("022008")});
         p.resultat = static_cast<qint16>(resultat);
         p.causeEchec = cause;
-        p.refusees = QByteArray(QTest::currentDataTag()) == "lignes_refusees" ? 2 : 0;
+        p.stockes = stockes;
+        p.ecartees = ecartees;
+        p.refusees = refusees;
         // A report of an earlier import under the other spelling is the same file.
         QVERIFY(Ansi::ecrireLignes(p.travail("$rhs.err"), {"Total_Ecrite=1"}));
         p.importer(Reponse::Non);
         QCOMPARE(p.messages(), QStringList{message});
         QCOMPARE(p.i.ouvertures, QStringList{p.travail("$rhs.err.txt")});
         QCOMPARE(p.lignes(p.travail("$rhs.err.txt")), QStringList{"Total_Ecrite=1"});
+    }
+
+    // "Non" keeps a file's grouping: on a file none of whose lines is grouped, the user is told so in plain words,
+    // before any question about its lines, and nothing goes to the door; a file with a grouped line goes on, its
+    // other lines judged one by one.
+    void nonSurLignesNonGroupees_data()
+    {
+        QTest::addColumn<QStringList>("lignes");
+        QTest::addColumn<bool>("porte");
+        QTest::newRow("aucune_groupee") << QStringList{ligne("022008"), ligne("032008")} << false;
+        QTest::newRow("une_groupee_apres")
+            << QStringList{ligne("022008"), QStringLiteral("040112300M14") + ligne("032008")} << true;
+    }
+    void nonSurLignesNonGroupees()
+    {
+        QFETCH(QStringList, lignes);
+        QFETCH(bool, porte);
+        Import p;
+        p.fichier(lignes);
+        p.importer(Reponse::Non);
+        QCOMPARE(p.appels, porte ? 1 : 0);
+        QCOMPARE(p.i.questions.size(), size_t(1));
+        QCOMPARE(p.i.questions[0].texte, QStringLiteral("Grouper le fichier avec la Fonction Groupage actuelle ?"));
+        if (porte)
+            return;
+        QCOMPARE(p.messages(),
+                 QStringList{"Importation annulée.\r\n\r\nLes lignes de ce fichier ne sont pas des lignes groupées : "
+                             "elles ne peuvent pas être importées sans être groupées. Relancez l'importation et "
+                             "répondez « Oui » pour les grouper."});
+        QVERIFY(p.i.ouvertures.isEmpty());
     }
 
     // Any failure before the storing cancels the import with its cause; the door is not called.

@@ -271,14 +271,14 @@ private Q_SLOTS:
             service.Exporter(QStringLiteral("envoi.txt"), f.racine(), n, {}, {}, 4, 0);
             return n;
         };
-        const auto importer = [&](const QString& base) {
+        const auto importer = [&](const QString& base, const QString& message) {
             InterlocuteurTest i;
             i.reponses.push_back(Reponse::Non);
             Class1 service(i);
             service.ConnAdo(base);
             service.Importer(QStringLiteral("envoi.txt"), f.racine(), i);
             QVERIFY(!i.messages.empty());
-            QCOMPARE(i.messages.back().texte, QStringLiteral("Importation terminée."));
+            QCOMPARE(i.messages.back().texte, message);
         };
         const auto contenu = [](const Base::Connexion& c) {
             // A blank date or code: the card writes none, the import the blanks of the line.
@@ -290,7 +290,9 @@ private Q_SLOTS:
         };
         QCOMPARE(exporter(), qint32(5));
         const QStringList avant = contenu(*f.cx);
-        importer(f.chaine());
+        // Every week there already: each line is left out, and the message says so.
+        importer(f.chaine(), QStringLiteral("Importation terminée.\r\n\r\n0 RHS enregistré(s), 5 ligne(s) écartée(s), "
+                                            "0 ligne(s) refusée(s) : voir le rapport d'importation."));
         QCOMPARE(contenu(*f.cx), avant);
 
         const QString copie = f.chemin(QStringLiteral("Bd/Copie.mdb"));
@@ -303,7 +305,7 @@ private Q_SLOTS:
             c.executer(QStringLiteral("INSERT INTO SEJOUR SELECT * FROM source.SEJOUR"));
             c.executer(QStringLiteral("DETACH DATABASE source"));
         }
-        importer(Base::chaineConnexion(copie));
+        importer(Base::chaineConnexion(copie), QStringLiteral("Importation terminée."));
         const Base::Connexion c(copie);
         QCOMPARE(contenu(c), avant);
         verifierCles(c);

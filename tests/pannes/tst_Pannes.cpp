@@ -447,6 +447,22 @@ private Q_SLOTS:
                        return importReussi(r, 0, i) && r.raison == RaisonImport::Aucune;
                    },
                    kTablesImport};
+        // By stay, a file that makes stay 2 (full time) a day-care stay: its two movements and their summaries take
+        // keys without dates, its week of 2006 included, and the new week joins its unit's movement.
+        QTest::newRow("import_resumes_type_change")
+            << Cas{Depart::Courante,
+                   [](P& p) {
+                       using namespace FormatsRHS;
+                       QString fichier = fichierImport(p, {LignesTest::groupee(Format::M04, QStringLiteral("032006"),
+                                                                               {{IdSejour, QStringLiteral("2")},
+                                                                                {Identifiant, QStringLiteral("ADM002")},
+                                                                                {TypeActiv, QStringLiteral("2")},
+                                                                                {Um, QStringLiteral("U01")}})});
+                       InterlocuteurTest i;
+                       const ResultatImport r = ImportRHS(p.chaine(), i).Import_Fic_Sejour(fichier, 0, 3);
+                       return importReussi(r, 0, i) && r.raison == RaisonImport::Aucune && r.stockes == 1;
+                   },
+                   kTablesImport};
         // The entry form's summary saved as new for the patient stored by the card: a new stay and movement.
         QTest::newRow("import_resume_nouveau")
             << Cas{Depart::Courante,

@@ -117,7 +117,8 @@ int enfant(const QString& operation, const QString& dossier)
         service.ConnAdo(chaine);
         pret();
         service.Importer(kEnvoi, dossier, i);
-        if (i.messages.empty() || i.messages.back().texte != QStringLiteral("Importation terminée."))
+        // A run killed after its commit leaves every week stored: the next one says it left every line out.
+        if (i.messages.empty() || !i.messages.back().texte.startsWith(QStringLiteral("Importation terminée.")))
             throw Erreur(i.textes().join(QLatin1Char('/')));
     } else if (operation == QLatin1String("export")) {
         Class1 service(i);
