@@ -18,8 +18,8 @@ namespace {
 const char* const kColonnes[ListePatients::NombreColonnes] = {"IdPat", "Nom",     "Prenom",  "DateN",
                                                               "Sexe",  "CodeGeo", "Archiver"};
 
-// Rows counted through an index between two rows whose keys are kept: a jump far from every known row notes a key
-// at each such step, so that the next jump nearby counts from there.
+// Rows counted through an index, at least, between two rows whose keys are kept: a jump far from every known row
+// notes a key at each step, so that the next jump nearby counts from there.
 constexpr int kPas = 4096;
 // Keys kept at most; past them every other one goes, which keeps them spread over the list.
 constexpr size_t kReperes = 4096;
@@ -359,6 +359,9 @@ struct Troncon
 {
     std::vector<Terme> termes;
     QVariantList valeurs;
+    // The first keys, which the range holds equal: its order is that of the keys after them. (Named in the order
+    // too, a key that an expression gives would keep the engine from reading the index in its order.)
+    int egales = 0;
 };
 
 // The ranges that hold the rows after the key (before it when arriere; the key's own row too when inclus), in the
@@ -376,6 +379,7 @@ std::vector<Troncon> troncons(const std::vector<QVariant>& cle, bool arriere, bo
             egaux.termes.push_back({i, " IS ?", true});
             egaux.valeurs << cle[static_cast<size_t>(i)];
         }
+        egaux.egales = j;
         const QVariant& v = cle[static_cast<size_t>(j)];
         // The last key is the rowid, never null.
         const bool dernier = j == n - 1;
@@ -394,6 +398,7 @@ std::vector<Troncon> troncons(const std::vector<QVariant>& cle, bool arriere, bo
             r.push_back(std::move(t));
             if (!dernier) {
                 egaux.termes.push_back({j, " IS NULL", false});
+                egaux.egales = j + 1;
                 r.push_back(std::move(egaux));
             }
         }
@@ -431,8 +436,8 @@ QString texteSql(const ListePatients::Plan& p, const Troncon& t, bool arriere, Q
     if (quoi == Quoi::Compte)
         return QStringLiteral("SELECT count(*) FROM (%1)").arg(lignes);
     QStringList ordre;
-    for (const QString& nom : p.noms)
-        ordre << (arriere ? nom + QStringLiteral(" DESC") : nom);
+    for (qsizetype i = t.egales; i < p.noms.size(); ++i)
+        ordre << (arriere ? p.noms.at(i) + QStringLiteral(" DESC") : p.noms.at(i));
     return lignes + QStringLiteral(" ORDER BY ") + ordre.join(QStringLiteral(", ")) +
            (quoi == Quoi::Cle ? QStringLiteral(" LIMIT 1 OFFSET ?") : QStringLiteral(" LIMIT ?"));
 }
@@ -571,8 +576,10 @@ std::optional<ListePatients::Cle> ListePatients::cleDeLigne(int rang) const
     const bool arriere = apres && *apres - rang < rang - avant;
     int depuis = arriere ? *apres : avant;
     Cle cle = arriere ? cleApres : cleAvant;
+    // Steps of kPas rows at least, and few of them on a long way: each costs a statement per key.
+    const int pas = std::max(kPas, std::abs(rang - depuis) / 16);
     while (depuis != rang) {
-        const int ecart = std::min(std::abs(rang - depuis) - 1, kPas - 1);
+        const int ecart = std::min(std::abs(rang - depuis) - 1, pas - 1);
         std::optional<Cle> trouvee = cleA(*m_lecteur, cle, arriere, ecart);
         if (!trouvee)
             return std::nullopt;
