@@ -432,22 +432,28 @@ int main(int argc, char** argv)
             }
         };
         const auto retirer = [&] { brute.executer(QStringLiteral("DELETE FROM PATIENT WHERE IdPat LIKE 'SAUVE%'")); };
-        const double avec = mediane(3, retirer, sauver);
-        retirer();
         const char* const indexListe[] = {"PATIENT_Archiver_IdPat",   "PATIENT_Archiver_Prenom",
                                           "PATIENT_Archiver_DateN",   "PATIENT_Archiver_Sexe",
                                           "PATIENT_Archiver_CodeGeo", "PATIENT_Archiver_Rang"};
-        for (const char* index : indexListe)
-            brute.executer(QStringLiteral("DROP INDEX ") + QLatin1String(index));
-        const double sans = mediane(3, retirer, sauver);
-        retirer();
-        QElapsedTimer chrono;
-        chrono.start();
-        Schema::creerIndex(chaine);
+        // In turns, so that the load of the machine weighs on both alike.
+        std::vector<double> avec;
+        std::vector<double> sans;
+        double construction = 0;
+        for (int i = 0; i < 3; ++i) {
+            retirer();
+            avec.push_back(Mesures::mesurer(sauver));
+            retirer();
+            for (const char* index : indexListe)
+                brute.executer(QStringLiteral("DROP INDEX ") + QLatin1String(index));
+            sans.push_back(Mesures::mesurer(sauver));
+            retirer();
+            construction = Mesures::mesurer([&] { Schema::creerIndex(chaine); });
+        }
         std::printf("  %-44s %9.1f ms  against %.1f ms without the %d indexes of the sorts: ratio %.2f "
                     "(indexes built again in %.1f s)\n",
-                    "1,000 patient saves", avec, sans, static_cast<int>(std::size(indexListe)), avec / sans,
-                    static_cast<double>(chrono.nsecsElapsed()) / 1e9);
+                    "1,000 patient saves", Mesures::mediane(avec), Mesures::mediane(sans),
+                    static_cast<int>(std::size(indexListe)), Mesures::mediane(avec) / Mesures::mediane(sans),
+                    construction / 1000);
 
         // A bulk change with the browser open: the first search after it, and the journal once it has committed.
         const int importes = std::min(100000, patients);
