@@ -1,27 +1,39 @@
 // The patients and stays browser on a large main database (default 100,000 patients):
 //   bench_navigateur [patients] [graine] [image.png] [--base <fichier>]
 // Prints the generator's time, then each action of the browser (the window's own handling: list, first tree),
-// best of three, with its ratio to the reference measured in the same run: one screen of patients (256 rows)
+// median of three, with its ratio to the reference measured in the same run: one screen of patients (256 rows)
 // read straight from SQLite by their key. The first letters and the searches are followed by the first screen of
-// the former statement (the LIKE of the connection over the names or the five columns) read alone; the sort on
-// birth dates is also timed without its index, and a search after patients were saved elsewhere (their changes
-// are then written into the search index). Ctrl+End, a jump to the middle of the list and the reading of many
-// rows in order show the rows held and the resident memory; the peak is printed at the end. With an image file,
-// the browser is saved there at the end, its first stay opened down to the summaries. With --base, the database
-// is that file: made there when it does not exist and kept, so that a large one is generated once (what a start
-// would add to it, indexes and search index, is added first and timed).
+// the former statement (the LIKE of the connection over the names or the five columns) read alone, and a search
+// after patients were saved elsewhere (their changes are then written into the search index). Then, for the
+// current and the archived patients sorted on each column: the sorted list opened, Ctrl+End, a jump to the middle
+// and a page down, each row reached checked against the plain statement's row at that place. Ctrl+End, a jump to
+// the middle of the list and the reading of many rows in order show the rows held and the resident memory. Then
+// what the list's indexes cost 1,000 patient saves, each in its own transaction (against the same saves without
+// them); three imports of 100,000 patients through the patient file with the browser open, each followed by a
+// search (the first one after the import) and the size of the journal; a compaction with the browser open and the
+// file's size before and after. The peak memory is printed at the end. With an image file, the browser is saved
+// there at the end, its first stay opened down to the summaries. With --base, the database is that file: made
+// there when it does not exist and kept, so that a large one is generated once (what a start would add to it,
+// indexes and search index, is added first and timed); the imported patients are deleted again.
+#include "Ansi.h"
 #include "Base.h"
 #include "Environnement.h"
 #include "Erreur.h"
+#include "FichierPatients.h"
+#include "Fichiers.h"
 #include "Form6.h"
 #include "Generateur.h"
+#include "Ini.h"
 #include "ListePatients.h"
 #include "Mesures.h"
 #include "Reglages.h"
 #include "Schema.h"
+#include "TransfertPatients.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -33,10 +45,14 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
 namespace {
+
+const char* const kColonnes[ListePatients::NombreColonnes] = {"IdPat", "Nom",     "Prenom",  "DateN",
+                                                              "Sexe",  "CodeGeo", "Archiver"};
 
 // A line of /proc/self/status, in MB (Linux).
 double memoireMo(const char* cle = "VmRSS:")
@@ -49,6 +65,11 @@ double memoireMo(const char* cle = "VmRSS:")
             return l.mid(static_cast<qsizetype>(qstrlen(cle))).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return 0;
+}
+
+double mo(qint64 octets)
+{
+    return static_cast<double>(octets) / (1024.0 * 1024.0);
 }
 
 // The first screen of a statement's rows, read as a list reads them; the rows read.
@@ -70,6 +91,18 @@ int premierEcran(const Base::Connexion& c, const QString& sql, const QVariantLis
     return n;
 }
 
+// The median of n runs, in milliseconds; avant runs untimed before each.
+double mediane(int n, const std::function<void()>& avant, const std::function<void()>& faire)
+{
+    std::vector<double> temps;
+    for (int i = 0; i < n; ++i) {
+        if (avant)
+            avant();
+        temps.push_back(Mesures::mesurer(faire));
+    }
+    return Mesures::mediane(temps);
+}
+
 struct Banc
 {
     Form6* b = nullptr;
@@ -79,14 +112,14 @@ struct Banc
     [[nodiscard]] QTableView* grille() const { return b->findChild<QTableView*>(QStringLiteral("DataGrid1")); }
     [[nodiscard]] QTreeWidget* arbre() const { return b->findChild<QTreeWidget*>(QStringLiteral("TreeView1")); }
 
-    // The best of three runs of the action, avant untimed before each; its line.
+    // The median of three runs of the action, avant untimed before each; its line.
     double action(const char* etape, const std::function<void()>& avant, const std::function<void()>& faire,
-                  int fois = 3) const
+                  int fois = 3, const char* suite = "") const
     {
-        const double ms = Mesures::meilleur(fois, avant, faire);
-        std::printf("  %-44s %9.1f ms  ratio %7.1f   rows %8d%s  held %5d  tree %d\n", etape, ms, ms / reference,
+        const double ms = mediane(fois, avant, faire);
+        std::printf("  %-44s %9.1f ms  ratio %7.1f   rows %8d%s  held %5d  tree %d%s\n", etape, ms, ms / reference,
                     liste()->rowCount(), liste()->canFetchMore() ? "+" : " ", liste()->lignesGardees(),
-                    arbre()->topLevelItemCount());
+                    arbre()->topLevelItemCount(), suite);
         return ms;
     }
 
@@ -101,6 +134,32 @@ struct Banc
 void ancienne(double ms, double reference)
 {
     std::printf("    %-42s %9.1f ms  ratio %7.1f\n", "former statement (LIKE), first screen", ms, ms / reference);
+}
+
+// The identifier at that place of the plain statement's rows.
+QString ligneSimple(const Base::Connexion& c, const ListePatients::Condition& condition, int tri, int rang)
+{
+    const ListePatients::Requete r = ListePatients::construire(condition, tri);
+    QSqlQuery q = c.executer(r.sql + QStringLiteral(" LIMIT 1 OFFSET ?"), QVariantList(r.valeurs) << rang);
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+// A patient file of n patients taken from the database, their identifiers made new with the prefix.
+void fichierPatients(const Base::Connexion& c, const QString& chemin, int n, const QString& prefixe)
+{
+    QSqlQuery q = c.executer(QStringLiteral("SELECT Nom, Prenom, IdPat, DateN, Sexe, CodeGeo, Archiver FROM PATIENT "
+                                            "WHERE IdPat NOT LIKE 'I%' LIMIT ?"),
+                             {n});
+    QStringList lignes;
+    while (q.next()) {
+        FichierPatients::Valeurs v;
+        for (int i = 0; i < FichierPatients::NbChamps; ++i)
+            v[i] = q.value(i).toString();
+        v[FichierPatients::IdPat] = prefixe + v[FichierPatients::IdPat].trimmed();
+        lignes << FichierPatients::ecrire(v);
+    }
+    if (!Ansi::ecrireLignes(chemin, lignes))
+        throw Erreur(QStringLiteral("écriture impossible : %1").arg(chemin));
 }
 
 } // namespace
@@ -120,11 +179,15 @@ int main(int argc, char** argv)
     QTemporaryDir dossier;
     Environnement::definirDossierProgramme(dossier.path());
     const QString chemin = fichier.isEmpty() ? dossier.filePath(QStringLiteral("Bdio.mdb")) : fichier;
+    const QString journal = chemin + QStringLiteral("-wal");
+    const QString temp = dossier.filePath(QStringLiteral("Temp"));
     QFile::copy(QStringLiteral(VANTOR_PROGRAM_DIR "/Cfg_Mvt.ini"), dossier.filePath(QStringLiteral("Cfg_Mvt.ini")));
     const QString chaine = Base::chaineConnexion(chemin);
     int patients = 0;
     try {
-        if (!Reglages::definirBase(chemin))
+        QDir().mkpath(temp);
+        if (!Reglages::definirBase(chemin) ||
+            !Module6::EcrireIni(Environnement::fichierIni(), Reglages::Section::kFichiers, Reglages::Cle::kTemp, temp))
             throw Erreur(QStringLiteral("réglages non écrits dans %1").arg(Environnement::fichierIni()));
         QElapsedTimer chrono;
         chrono.start();
@@ -178,14 +241,14 @@ int main(int argc, char** argv)
     };
     const QString colonnes = QStringLiteral("SELECT IdPat, Nom, Prenom, DateN, Sexe, CodeGeo, Archiver FROM PATIENT ");
     const auto ancienneLettre = [&](const char* l) {
-        return Mesures::meilleur(3, {}, [&] {
+        return mediane(3, {}, [&] {
             (void)premierEcran(brute, colonnes + QStringLiteral("WHERE Nom LIKE ? ESCAPE '\\' ORDER BY Nom, Prenom"),
                                {QLatin1String(l) + u'%'});
         });
     };
     const auto ancienneRecherche = [&](const QString& t) {
         const QString m = u'%' + Base::motifLitteral(t) + u'%';
-        return Mesures::meilleur(3, {}, [&] {
+        return mediane(3, {}, [&] {
             (void)premierEcran(brute,
                                colonnes + QStringLiteral("WHERE Nom LIKE ? ESCAPE '\\' OR Prenom LIKE ? ESCAPE '\\' OR "
                                                          "IdPat LIKE ? ESCAPE '\\' OR DateN LIKE ? ESCAPE '\\' OR "
@@ -222,36 +285,86 @@ int main(int argc, char** argv)
     brute.executer(QStringLiteral("DELETE FROM PATIENT WHERE IdPat LIKE 'BANC%'"));
     b->ChargerPatients();
 
+    // Every sort of the current and the archived patients: the sorted list opened, Ctrl+End, a jump to the middle
+    // and a page down, each from the state the action before leaves; the row reached is the plain statement's.
     auto* entete = banc.grille()->horizontalHeader();
-    banc.action(
-        "archived, then sort on DateN", {},
-        [&] {
-            b->liste()->filtrerArchives(false);
-            Q_EMIT entete->sectionClicked(ListePatients::DateN);
-        },
-        1);
-    banc.action("default list again", {}, [&] { b->ChargerPatients(); });
-    const double nom = banc.action("sort on Nom", {}, [&] { Q_EMIT entete->sectionClicked(ListePatients::Nom); });
-    const double dateN = banc.action("sort on DateN", {}, [&] { Q_EMIT entete->sectionClicked(ListePatients::DateN); });
-    double sansIndex = 0;
-    try {
-        {
-            const Base::Connexion c(chaine);
-            c.executer(QStringLiteral("DROP INDEX PATIENT_DateN"));
+    auto* archives = b->findChild<QCheckBox*>(QStringLiteral("Check1"));
+    double pire = 0;
+    QString actionPire;
+    int differentes = 0;
+    for (const bool archive : {false, true}) {
+        const ListePatients::Condition condition{ListePatients::Condition::Genre::Archiver,
+                                                 archive ? QStringLiteral("1") : QStringLiteral("0")};
+        for (int tri = 0; tri < ListePatients::NombreColonnes; ++tri) {
+            const auto filtre = [&] {
+                if (archives->isChecked() != archive)
+                    archives->click();
+                else
+                    b->liste()->filtrerArchives(archive);
+            };
+            const auto ouvrir = [&] { Q_EMIT entete->sectionClicked(tri); };
+            const auto fin = [&] { banc.touche(Qt::Key_End, Qt::ControlModifier); };
+            const auto milieu = [&] {
+                banc.grille()->setCurrentIndex(b->liste()->index(b->liste()->rowCount() / 2, 0));
+            };
+            const auto page = [&] { banc.touche(Qt::Key_PageDown); };
+            // Whether the current row is the plain statement's row at its place.
+            const auto verifier = [&] {
+                const int rang = banc.grille()->currentIndex().row();
+                const bool meme = b->liste()->idPat(rang) == ligneSimple(brute, condition, tri, rang);
+                differentes += meme ? 0 : 1;
+                return meme ? "" : "   ROW DIFFERS FROM THE PLAIN STATEMENT'S";
+            };
+            struct Etape
+            {
+                const char* nom;
+                std::function<void()> avant;
+                std::function<void()> faire;
+            };
+            const Etape etapes[] = {
+                {"open", filtre, ouvrir},
+                {"Ctrl+End",
+                 [&] {
+                     filtre();
+                     ouvrir();
+                 },
+                 fin},
+                {"middle",
+                 [&] {
+                     filtre();
+                     ouvrir();
+                     fin();
+                 },
+                 milieu},
+                {"page down",
+                 [&] {
+                     filtre();
+                     ouvrir();
+                     fin();
+                     milieu();
+                 },
+                 page},
+            };
+            for (const Etape& e : etapes) {
+                const QString nom = QStringLiteral("%1, %2: %3")
+                                        .arg(archive ? QStringLiteral("archived") : QStringLiteral("current"),
+                                             QLatin1String(kColonnes[tri]), QLatin1String(e.nom));
+                const double ms = mediane(3, e.avant, e.faire);
+                std::printf("  %-44s %9.1f ms  ratio %7.1f   rows %8d%s  held %5d  row %8d%s\n", qPrintable(nom), ms,
+                            ms / banc.reference, b->liste()->rowCount(), b->liste()->canFetchMore() ? "+" : " ",
+                            b->liste()->lignesGardees(), banc.grille()->currentIndex().row(), verifier());
+                if (ms > pire) {
+                    pire = ms;
+                    actionPire = nom;
+                }
+            }
         }
-        sansIndex = banc.action(
-            "sort on DateN without its index", {}, [&] { Q_EMIT entete->sectionClicked(ListePatients::DateN); }, 1);
-        QElapsedTimer chrono;
-        chrono.start();
-        Schema::creerIndex(chaine);
-        std::printf("  %-44s %9.1f ms\n", "index of DateN built again",
-                    static_cast<double>(chrono.nsecsElapsed()) / 1e6);
-    } catch (const Erreur& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
     }
-    std::printf("  sort on DateN / sort on Nom: %.2f; without index / with index: %.1f\n", dateN / nom,
-                sansIndex / dateN);
+    if (archives->isChecked())
+        archives->click();
+    std::printf("  slowest of the sorts' actions: %.1f ms (%s), goal under 100 ms; rows not the plain "
+                "statement's: %d\n",
+                pire, qPrintable(actionPire), differentes);
 
     const auto defaut = [&] { b->ChargerPatients(); };
     const double avant = memoireMo();
@@ -304,6 +417,90 @@ int main(int argc, char** argv)
             "expand a movement (summaries)", {}, [&] { b->TreeView1_Expand(mvt); }, 1);
         std::printf("    summaries listed under the movement: %d\n", mvt->childCount() - 2);
     }
+
+    try {
+        // What the list's indexes cost a save: 1,000 patients saved one at a time, each committed as the card
+        // commits it, then deleted, with and without them.
+        int sauves = 0;
+        const auto sauver = [&] {
+            for (int i = 0; i < 1000; ++i, ++sauves) {
+                Base::Transaction t(brute);
+                brute.executer(QStringLiteral("INSERT INTO PATIENT VALUES (?, 'SAUVE', 'Patient', '01012000', 1, "
+                                              "'75000', 0)"),
+                               {QStringLiteral("SAUVE%1").arg(sauves, 7, 10, QLatin1Char('0'))});
+                t.valider();
+            }
+        };
+        const auto retirer = [&] { brute.executer(QStringLiteral("DELETE FROM PATIENT WHERE IdPat LIKE 'SAUVE%'")); };
+        const char* const indexListe[] = {"PATIENT_Archiver_IdPat",   "PATIENT_Archiver_Prenom",
+                                          "PATIENT_Archiver_DateN",   "PATIENT_Archiver_Sexe",
+                                          "PATIENT_Archiver_CodeGeo", "PATIENT_Archiver_Rang"};
+        // In turns, so that the load of the machine weighs on both alike.
+        std::vector<double> avec;
+        std::vector<double> sans;
+        double construction = 0;
+        for (int i = 0; i < 3; ++i) {
+            retirer();
+            avec.push_back(Mesures::mesurer(sauver));
+            retirer();
+            for (const char* index : indexListe)
+                brute.executer(QStringLiteral("DROP INDEX ") + QLatin1String(index));
+            sans.push_back(Mesures::mesurer(sauver));
+            retirer();
+            construction = Mesures::mesurer([&] { Schema::creerIndex(chaine); });
+        }
+        std::printf("  %-44s %9.1f ms  against %.1f ms without the %d indexes of the sorts: ratio %.2f "
+                    "(indexes built again in %.1f s)\n",
+                    "1,000 patient saves", Mesures::mediane(avec), Mesures::mediane(sans),
+                    static_cast<int>(std::size(indexListe)), Mesures::mediane(avec) / Mesures::mediane(sans),
+                    construction / 1000);
+
+        // A bulk change with the browser open: the first search after it, and the journal once it has committed.
+        const int importes = std::min(100000, patients);
+        const qint64 pagePoint = 1000 * brute.valeur(QStringLiteral("PRAGMA page_size")).toLongLong();
+        std::vector<double> recherches;
+        qint64 journalMax = 0;
+        for (int i = 1; i <= 3; ++i) {
+            const QString patientsTxt = dossier.filePath(QStringLiteral("Patients.txt"));
+            fichierPatients(brute, patientsTxt, importes, QStringLiteral("I%1_").arg(i));
+            b->ChargerPatients();
+            banc.touche(Qt::Key_End, Qt::ControlModifier);
+            int echecs = -1;
+            const double import = Mesures::mesurer([&] { TransfertPatients(chaine).Importer(patientsTxt, echecs); });
+            const qint64 apresImport = QFileInfo(journal).size();
+            journalMax = std::max(journalMax, apresImport);
+            const double ms = Mesures::mesurer(chercher(QStringLiteral("ERNA")));
+            recherches.push_back(ms);
+            std::printf("  import %d of %d patients (%d not inserted) in %.0f ms, browser open: journal %.1f MB "
+                        "after it (checkpoint size %.1f MB); first search then %.1f ms\n",
+                        i, importes, echecs, import, mo(apresImport), mo(pagePoint), ms);
+        }
+        const double premiere = Mesures::mediane(recherches);
+        std::printf("  %-44s %9.1f ms  ratio %7.1f   (goal under 100 ms; journal at most %.1f MB, goal under "
+                    "%.1f MB)\n",
+                    "first search after an import (median)", premiere, premiere / banc.reference, mo(journalMax),
+                    mo(pagePoint));
+
+        // A compaction with the browser open: the imported patients deleted, then "Compacter".
+        b->ChargerPatients();
+        banc.touche(Qt::Key_End, Qt::ControlModifier);
+        banc.grille()->setCurrentIndex(b->liste()->index(b->liste()->rowCount() / 2, 0));
+        brute.executer(QStringLiteral("DELETE FROM PATIENT WHERE IdPat LIKE 'I%'"));
+        Schema::mettreAJourRecherche(brute);
+        const qint64 avantCompactage = QFileInfo(chemin).size();
+        const qint64 journalAvant = QFileInfo(journal).size();
+        const double compactage = Mesures::mesurer([&] {
+            if (!Module6::CompacterBase(chemin, QString()))
+                throw Erreur(QStringLiteral("compactage impossible"));
+        });
+        std::printf("  %-44s %9.1f ms  file %.1f MB (journal %.1f MB) -> %.1f MB (journal %.1f MB)\n",
+                    "Compacter, browser open", compactage, mo(avantCompactage), mo(journalAvant),
+                    mo(QFileInfo(chemin).size()), mo(QFileInfo(journal).size()));
+    } catch (const Erreur& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    b->ChargerPatients();
     std::printf("peak resident memory %.0f MB\n", memoireMo("VmHWM:"));
     if (args.size() > 3) {
         b->resize(1000, 680);

@@ -14,6 +14,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdlib>
+
 namespace {
 
 QString nouveauNom()
@@ -244,6 +246,41 @@ void installerLectureSeule(const QSqlDatabase& db)
         sqlite3_set_authorizer(base, &autoriserLecture, nullptr);
 }
 
+// SQLite writes the journal back into the file once it holds this many pages (its own default), but never makes
+// the journal file smaller: after a large transaction (an import, a compaction) the file would keep that size
+// until the program ends. After such a commit the journal is written back and cut to nothing when no connection
+// is reading it; a reader is never waited for, and the journal is then written back as far as it allows, as
+// SQLite does by itself.
+constexpr int kPagesPointDeControle = 1000;
+
+int apresValidation(void*, sqlite3* db, const char* base, int pages)
+{
+    if (pages < kPagesPointDeControle)
+        return SQLITE_OK;
+    int attente = 0;
+    sqlite3_exec(
+        db, "PRAGMA busy_timeout",
+        [](void* resultat, int, char** valeurs, char**) {
+            *static_cast<int*>(resultat) = valeurs[0] ? std::atoi(valeurs[0]) : 0;
+            return 0;
+        },
+        &attente, nullptr);
+    sqlite3_busy_timeout(db, 0);
+    if (sqlite3_wal_checkpoint_v2(db, base, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_wal_checkpoint_v2(db, base, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    sqlite3_busy_timeout(db, attente);
+    return SQLITE_OK;
+}
+
+void installerPointDeControle(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return;
+    if (sqlite3* base = *static_cast<sqlite3* const*>(h.constData()))
+        sqlite3_wal_hook(base, &apresValidation, nullptr);
+}
+
 } // namespace
 
 namespace Base {
@@ -358,6 +395,8 @@ Connexion::Connexion(const QString& chaineOuChemin, Acces acces)
         installerFonctions(db);
         if (lecture)
             installerLectureSeule(db);
+        else
+            installerPointDeControle(db);
     }
     BasesOuvertes::debut(m_nom, info.canonicalFilePath());
 }

@@ -146,6 +146,15 @@ const Index kIndex[] = {
     {"CREATE INDEX IF NOT EXISTS SEJOUR_NumAdminSejour ON SEJOUR (NumAdminSejour)", "SEJOUR", "NumAdminSejour"},
     // The current or archived patients in name order, and their count, without reading the table.
     {"CREATE INDEX IF NOT EXISTS PATIENT_Archiver ON PATIENT (Archiver, Nom, Prenom)", nullptr, nullptr},
+    // The same lists in the order of each other column the browser sorts on (then the rowid, which every index
+    // holds last): a screen anywhere in them is a range of one index, and a row far in them is reached by counting
+    // through that index alone.
+    {"CREATE INDEX IF NOT EXISTS PATIENT_Archiver_IdPat ON PATIENT (Archiver, IdPat)", nullptr, nullptr},
+    {"CREATE INDEX IF NOT EXISTS PATIENT_Archiver_Prenom ON PATIENT (Archiver, Prenom)", nullptr, nullptr},
+    {"CREATE INDEX IF NOT EXISTS PATIENT_Archiver_DateN ON PATIENT (Archiver, " ORDRE_DATEN ")", nullptr, nullptr},
+    {"CREATE INDEX IF NOT EXISTS PATIENT_Archiver_Sexe ON PATIENT (Archiver, Sexe)", nullptr, nullptr},
+    {"CREATE INDEX IF NOT EXISTS PATIENT_Archiver_CodeGeo ON PATIENT (Archiver, CodeGeo)", nullptr, nullptr},
+    {"CREATE INDEX IF NOT EXISTS PATIENT_Archiver_Rang ON PATIENT (Archiver)", nullptr, nullptr},
 };
 
 // The patient list's search index (Schema::kTableRecherche), the table of the changes not yet in it and the
@@ -343,6 +352,15 @@ bool rechercheEnAttente(const Base::Connexion& c)
 
 void mettreAJourRecherche(const Base::Connexion& c)
 {
+    if (!rechercheEnAttente(c))
+        return;
+    Base::Transaction t(c);
+    ecrireRechercheEnAttente(c);
+    t.valider();
+}
+
+void ecrireRechercheEnAttente(const Base::Connexion& c)
+{
     const QString table = QLatin1String(kTableRecherche);
     const QString attente = QLatin1String(kTableRechercheAttente);
     // Counted up to a bound: the few changes of the cards are taken as they are.
@@ -352,7 +370,6 @@ void mettreAJourRecherche(const Base::Connexion& c)
             .toLongLong();
     if (changements == 0)
         return;
-    Base::Transaction t(c);
     if (changements > kPeu && c.valeur(QStringLiteral("SELECT count(*) FROM %1").arg(attente)).toLongLong() >
                                   c.valeur(QStringLiteral("SELECT count(*) FROM PATIENT")).toLongLong()) {
         // More changes than patients (a table emptied, or emptied and loaded again): the index is made again from
@@ -366,7 +383,6 @@ void mettreAJourRecherche(const Base::Connexion& c)
                        .arg(table, attente));
     }
     c.executer(QStringLiteral("DELETE FROM %1").arg(attente));
-    t.valider();
 }
 
 void creerIndex(const QString& chaineConnexion)

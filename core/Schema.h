@@ -65,6 +65,9 @@ inline constexpr char16_t kFinChampRecherche = u'\x01';
 [[nodiscard]] bool rechercheEnAttente(const Base::Connexion& c);
 // Writes the changes noted since into the index, in one transaction. Throws Erreur; nothing is then written.
 void mettreAJourRecherche(const Base::Connexion& c);
+// The same inside the caller's transaction: a change of many patients (an import, a loader) brings the index up
+// to date in its own transaction, so that the first search after it has nothing to write. Throws Erreur.
+void ecrireRechercheEnAttente(const Base::Connexion& c);
 
 } // namespace Schema
 

@@ -18,8 +18,11 @@ namespace {
 const char* const kColonnes[ListePatients::NombreColonnes] = {"IdPat", "Nom",     "Prenom",  "DateN",
                                                               "Sexe",  "CodeGeo", "Archiver"};
 
-// Rows a live cursor steps over rather than a new statement being started at the row wanted.
-constexpr int kSaut = 8192;
+// Rows counted through an index, at least, between two rows whose keys are kept: a jump far from every known row
+// notes a key at each step, so that the next jump nearby counts from there.
+constexpr int kPas = 4096;
+// Keys kept at most; past them every other one goes, which keeps them spread over the list.
+constexpr size_t kReperes = 4096;
 // Spellings of a name's beginning looked up in the name index, each a range of it.
 constexpr int kOrthographesMax = 8;
 // Trigrams of a searched text that its rows must hold.
@@ -32,38 +35,6 @@ constexpr qint64 kDocumentsMax = 40000;
 constexpr char32_t kFinChamp = Schema::kFinChampRecherche;
 
 const QString kTermes = QStringLiteral("PATIENT_Termes");
-
-// The list's columns read from P, with the row's place; for the order of birth dates, the three keys of the
-// dates' index, named so that a list made of several reads can be ordered by them.
-QString colonnes(const QString& rang, bool clesDate)
-{
-    QString s = QStringLiteral("P.IdPat AS IdPat, P.Nom AS Nom, P.Prenom AS Prenom, P.DateN AS DateN, P.Sexe AS Sexe, "
-                               "P.CodeGeo AS CodeGeo, P.Archiver AS Archiver, %1 AS Rang")
-                    .arg(rang);
-    if (clesDate)
-        s += QStringLiteral(", substr(P.DateN, 5, 4) AS TriA, substr(P.DateN, 3, 2) AS TriM, "
-                            "substr(P.DateN, 1, 2) AS TriJ");
-    return s;
-}
-
-// The order that gives each row one place: the sort column, then what the index of that column holds after it.
-QStringList ordre(const ListePatients::Condition& condition, std::optional<int> tri)
-{
-    using C = ListePatients;
-    if (!tri || *tri < 0 || *tri >= C::NombreColonnes)
-        return condition.genre == C::Condition::Genre::Recherche
-                   ? QStringList{QStringLiteral("Rang")}
-                   : QStringList{QStringLiteral("Nom"), QStringLiteral("Prenom"), QStringLiteral("Rang")};
-    switch (*tri) {
-    case C::Nom:
-        return {QStringLiteral("Nom"), QStringLiteral("Prenom"), QStringLiteral("Rang")};
-    case C::DateN:
-        // Dates are stored "ddmmyyyy": as text they would sort by day first.
-        return {QStringLiteral("TriA"), QStringLiteral("TriM"), QStringLiteral("TriJ"), QStringLiteral("Rang")};
-    default:
-        return {QLatin1String(kColonnes[*tri]), QStringLiteral("Rang")};
-    }
-}
 
 QString entreGuillemets(QString terme)
 {
@@ -210,23 +181,117 @@ struct Consultation
     QString expression;
 };
 
+// What the index gives for the condition: for a searched text of three characters or more, the rows that hold
+// each of its trigrams; for one or two, when the index's terms can be read on c, the rows of the terms that begin
+// with them (every character of a column begins one). Anything else reads the table.
+Consultation consulter(const ListePatients::Condition& condition, const Base::Connexion* c)
+{
+    const std::u32string cars = caracteres(condition.valeur);
+    if (condition.genre != ListePatients::Condition::Genre::Recherche || !indexable(condition.valeur, cars))
+        return {};
+    if (cars.size() >= 3) {
+        QString expression = expressionTrigrammes(cars);
+        if (expression.isEmpty())
+            return {};
+        return {Consultation::Genre::Index, std::move(expression)};
+    }
+    // The index holds U+FFFE and U+FFFF as U+FFFD, as the engine reads them: no term begins with them.
+    if (!c || std::any_of(cars.begin(), cars.end(), [](char32_t x) { return x == 0xFFFE || x == 0xFFFF; }))
+        return {};
+    const std::vector<std::u32string> debuts = orthographes(cars, 64);
+    if (debuts.empty())
+        return {};
+    QStringList termes;
+    qint64 documents = 0;
+    Base::Requete r(*c, QStringLiteral("SELECT term, doc FROM temp.%1 WHERE term >= CAST(? AS TEXT) AND "
+                                       "term < CAST(? AS TEXT)")
+                            .arg(kTermes));
+    for (const std::u32string& o : debuts) {
+        std::u32string fin = o;
+        fin.back() = suivant(fin.back());
+        if (!fin.back())
+            return {};
+        r.executer({borne(o), borne(fin)});
+        while (r.suivant()) {
+            termes << entreGuillemets(r.valeur(0).toString());
+            documents += r.valeur(1).toLongLong();
+            if (termes.size() > kTermesMax || documents > kDocumentsMax)
+                return {};
+        }
+    }
+    if (termes.isEmpty())
+        return {Consultation::Genre::Aucune, {}};
+    return {Consultation::Genre::Index, termes.join(QStringLiteral(" OR "))};
+}
+
+// The list's columns read from P, with the row's place; for the order of birth dates, the three keys of the
+// dates' index, named so that a list made of several reads can be ordered by them.
+QString colonnes(const QString& rang, bool clesDate)
+{
+    QString s = QStringLiteral("P.IdPat AS IdPat, P.Nom AS Nom, P.Prenom AS Prenom, P.DateN AS DateN, P.Sexe AS Sexe, "
+                               "P.CodeGeo AS CodeGeo, P.Archiver AS Archiver, %1 AS Rang")
+                    .arg(rang);
+    if (clesDate)
+        s += QStringLiteral(", substr(P.DateN, 5, 4) AS TriA, substr(P.DateN, 3, 2) AS TriM, "
+                            "substr(P.DateN, 1, 2) AS TriJ");
+    return s;
+}
+
+// The keys that order the list and give each row one place: the sort column, then what the index of that column
+// holds after it; the rowid last (given by each part of the list, not here).
+void definirCles(ListePatients::Plan& p, const ListePatients::Condition& condition, std::optional<int> tri)
+{
+    using C = ListePatients;
+    constexpr int rang = C::NombreColonnes;
+    const auto cles = [&](QStringList expressions, QStringList noms, std::vector<int> colonnesCle) {
+        p.expressions = std::move(expressions);
+        p.noms = std::move(noms) << QStringLiteral("Rang");
+        colonnesCle.push_back(rang);
+        p.colonnesCle = std::move(colonnesCle);
+    };
+    const auto parNom = [&] {
+        cles({QStringLiteral("P.Nom"), QStringLiteral("P.Prenom")}, {QStringLiteral("Nom"), QStringLiteral("Prenom")},
+             {C::Nom, C::Prenom});
+    };
+    if (!tri || *tri < 0 || *tri >= C::NombreColonnes) {
+        if (condition.genre == C::Condition::Genre::Recherche)
+            cles({}, {}, {});
+        else
+            parNom();
+        return;
+    }
+    switch (*tri) {
+    case C::Nom:
+        parNom();
+        break;
+    case C::DateN:
+        // Dates are stored "ddmmyyyy": as text they would sort by day first. These are the expressions of the
+        // dates' indexes, word for word, so that they serve.
+        p.clesDate = true;
+        cles({QStringLiteral("substr(P.DateN, 5, 4)"), QStringLiteral("substr(P.DateN, 3, 2)"),
+              QStringLiteral("substr(P.DateN, 1, 2)")},
+             {QStringLiteral("TriA"), QStringLiteral("TriM"), QStringLiteral("TriJ")}, {rang + 1, rang + 2, rang + 3});
+        break;
+    default:
+        cles({QStringLiteral("P.") + QLatin1String(kColonnes[*tri])}, {QLatin1String(kColonnes[*tri])}, {*tri});
+        break;
+    }
+}
+
 ListePatients::Plan plan(const ListePatients::Condition& condition, std::optional<int> tri,
                          const Consultation& consultation)
 {
     using G = ListePatients::Condition::Genre;
     ListePatients::Plan p;
-    p.ordre = ordre(condition, tri);
-    const bool clesDate = tri && *tri == ListePatients::DateN;
-    const QString depuisPatient =
-        QStringLiteral("SELECT %1 FROM PATIENT AS P WHERE ").arg(colonnes(QStringLiteral("P.rowid"), clesDate));
+    definirCles(p, condition, tri);
+    const QString patient = QStringLiteral("P.rowid");
+    const QString depuisPatient = QStringLiteral("FROM PATIENT AS P WHERE ");
     switch (condition.genre) {
     case G::Archiver: {
-        // The index of the archive flag gives the name order; for another order, the index of that order serves.
-        const bool ordreDesNoms = p.ordre.first() == QLatin1String("Nom");
+        // Every order of the list has an index that begins with the archive flag: the list is a range of it, read
+        // in its order, and a row far in it is reached by counting through that index alone.
         const int archiver = condition.valeur.toInt();
-        p.selection =
-            depuisPatient + (ordreDesNoms ? QStringLiteral("P.Archiver = ?") : QStringLiteral("+P.Archiver = ?"));
-        p.valeurs << archiver;
+        p.branches.push_back({patient, depuisPatient + QStringLiteral("P.Archiver = ?"), {archiver}});
         // The current patients are most of the table: they are counted as the table less the others, each part
         // read from the smallest index that holds it.
         if (archiver == 0) {
@@ -243,71 +308,159 @@ ListePatients::Plan plan(const ListePatients::Condition& condition, std::optiona
         const QString like = QStringLiteral("P.Nom LIKE ? ESCAPE '\\'");
         const QString motif = Base::motifLitteral(condition.valeur) + u'%';
         const auto plages = plagesDesNoms(condition.valeur);
-        if (plages.empty()) {
-            p.selection = depuisPatient + like;
-            p.valeurs << motif;
-        } else {
-            QStringList lectures;
-            for (const auto& [de, a] : plages) {
-                lectures << depuisPatient +
-                                QStringLiteral("P.Nom >= CAST(? AS TEXT) AND P.Nom < CAST(? AS TEXT) AND ") + like;
-                p.valeurs << de << a << motif;
-            }
-            p.selection = lectures.join(QStringLiteral(" UNION ALL "));
-        }
+        if (plages.empty())
+            p.branches.push_back({patient, depuisPatient + like, {motif}});
+        for (const auto& [de, a] : plages)
+            p.branches.push_back(
+                {patient,
+                 depuisPatient + QStringLiteral("P.Nom >= CAST(? AS TEXT) AND P.Nom < CAST(? AS TEXT) AND ") + like,
+                 {de, a, motif}});
         break;
     }
     case G::Recherche: {
         const QString motif = motifLike(condition.valeur);
+        const QVariantList motifs{motif, motif, motif, motif, motif};
         if (consultation.genre == Consultation::Genre::Index) {
-            p.selection =
-                QStringLiteral("SELECT %1 FROM %2 JOIN PATIENT AS P ON P.rowid = %2.rowid WHERE %2 MATCH ? "
-                               "AND ")
-                    .arg(colonnes(QLatin1String(Schema::kTableRecherche) + QStringLiteral(".rowid"), clesDate),
-                         QLatin1String(Schema::kTableRecherche)) +
-                kRechercheLike;
-            p.valeurs << consultation.expression;
+            const QString table = QLatin1String(Schema::kTableRecherche);
+            p.branches.push_back(
+                {table + QStringLiteral(".rowid"),
+                 QStringLiteral("FROM %1 JOIN PATIENT AS P ON P.rowid = %1.rowid WHERE %1 MATCH ? AND ").arg(table) +
+                     kRechercheLike,
+                 QVariantList{consultation.expression} + motifs});
         } else if (consultation.genre == Consultation::Genre::Aucune) {
-            p.selection = depuisPatient + QStringLiteral("0 AND ") + kRechercheLike;
+            p.branches.push_back({patient, depuisPatient + QStringLiteral("0 AND ") + kRechercheLike, motifs});
         } else {
-            p.selection = depuisPatient + kRechercheLike;
+            p.branches.push_back({patient, depuisPatient + kRechercheLike, motifs});
         }
-        p.valeurs << motif << motif << motif << motif << motif;
         break;
     }
     }
     if (p.comptage.isEmpty()) {
-        p.comptage = QStringLiteral("SELECT count(*) FROM (%1)").arg(p.selection);
-        p.valeursComptage = p.valeurs;
+        QStringList parties;
+        for (const ListePatients::Branche& b : p.branches) {
+            parties << QStringLiteral("SELECT 1 ") + b.depuis;
+            p.valeursComptage << b.valeurs;
+        }
+        p.comptage = QStringLiteral("SELECT count(*) FROM (%1)").arg(parties.join(QStringLiteral(" UNION ALL ")));
     }
     return p;
 }
 
-QString lecture(const ListePatients::Plan& p, bool arriere)
+// One term of a range of keys: the key (by its rank), its comparison, and whether the key's value is bound to it.
+struct Terme
 {
-    QStringList termes = p.ordre;
-    if (arriere) {
-        for (QString& t : termes)
-            t += QStringLiteral(" DESC");
+    int cle;
+    const char* comparaison;
+    bool lie;
+};
+
+// A range of the list's keys, which its indexes read in their order.
+struct Troncon
+{
+    std::vector<Terme> termes;
+    QVariantList valeurs;
+    // The first keys, which the range holds equal: its order is that of the keys after them. (Named in the order
+    // too, a key that an expression gives would keep the engine from reading the index in its order.)
+    int egales = 0;
+};
+
+// The ranges that hold the rows after the key (before it when arriere; the key's own row too when inclus), in the
+// order the rows come: first those whose keys but the last equal the key's, then those whose keys but the last two
+// do, and so on. An empty key: the whole list. A null key comes before every value, as the order puts it.
+std::vector<Troncon> troncons(const std::vector<QVariant>& cle, bool arriere, bool inclus)
+{
+    if (cle.empty())
+        return {Troncon{}};
+    std::vector<Troncon> r;
+    const int n = static_cast<int>(cle.size());
+    for (int j = n - 1; j >= 0; --j) {
+        Troncon egaux;
+        for (int i = 0; i < j; ++i) {
+            egaux.termes.push_back({i, " IS ?", true});
+            egaux.valeurs << cle[static_cast<size_t>(i)];
+        }
+        egaux.egales = j;
+        const QVariant& v = cle[static_cast<size_t>(j)];
+        // The last key is the rowid, never null.
+        const bool dernier = j == n - 1;
+        Troncon t = egaux;
+        if (!arriere) {
+            if (v.isNull()) {
+                t.termes.push_back({j, " IS NOT NULL", false});
+            } else {
+                t.termes.push_back({j, dernier && inclus ? " >= ?" : " > ?", true});
+                t.valeurs << v;
+            }
+            r.push_back(std::move(t));
+        } else if (!v.isNull()) {
+            t.termes.push_back({j, dernier && inclus ? " <= ?" : " < ?", true});
+            t.valeurs << v;
+            r.push_back(std::move(t));
+            if (!dernier) {
+                egaux.termes.push_back({j, " IS NULL", false});
+                egaux.egales = j + 1;
+                r.push_back(std::move(egaux));
+            }
+        }
     }
-    return p.selection + QStringLiteral(" ORDER BY ") + termes.join(QStringLiteral(", ")) +
-           QStringLiteral(" LIMIT -1 OFFSET ?");
+    return r;
+}
+
+// What a statement of a list gives: its rows, the keys of one row, or the count of its rows.
+enum class Quoi { Lignes, Cle, Compte };
+
+// The statement reading the list's rows within the range, in the list's order (reversed when arriere): for Lignes
+// the first rows (their number bound last), for Cle the keys of the row at an offset (bound last).
+QString texteSql(const ListePatients::Plan& p, const Troncon& t, bool arriere, Quoi quoi)
+{
+    QStringList parties;
+    for (const ListePatients::Branche& b : p.branches) {
+        const auto expression = [&](int cle) { return cle < p.expressions.size() ? p.expressions.at(cle) : b.rang; };
+        QString selection;
+        if (quoi == Quoi::Lignes) {
+            selection = colonnes(b.rang, p.clesDate);
+        } else if (quoi == Quoi::Cle) {
+            QStringList cles;
+            for (int i = 0; i < p.noms.size(); ++i)
+                cles << expression(i) + QStringLiteral(" AS ") + p.noms.at(i);
+            selection = cles.join(QStringLiteral(", "));
+        } else {
+            selection = QStringLiteral("1");
+        }
+        QString partie = QStringLiteral("SELECT ") + selection + u' ' + b.depuis;
+        for (const Terme& terme : t.termes)
+            partie += QStringLiteral(" AND ") + expression(terme.cle) + QLatin1String(terme.comparaison);
+        parties << partie;
+    }
+    const QString lignes = parties.join(QStringLiteral(" UNION ALL "));
+    if (quoi == Quoi::Compte)
+        return QStringLiteral("SELECT count(*) FROM (%1)").arg(lignes);
+    QStringList ordre;
+    for (qsizetype i = t.egales; i < p.noms.size(); ++i)
+        ordre << (arriere ? p.noms.at(i) + QStringLiteral(" DESC") : p.noms.at(i));
+    return lignes + QStringLiteral(" ORDER BY ") + ordre.join(QStringLiteral(", ")) +
+           (quoi == Quoi::Cle ? QStringLiteral(" LIMIT 1 OFFSET ?") : QStringLiteral(" LIMIT ?"));
+}
+
+QVariantList valeursSql(const ListePatients::Plan& p, const Troncon& t)
+{
+    QVariantList v;
+    for (const ListePatients::Branche& b : p.branches)
+        v << b.valeurs << t.valeurs;
+    return v;
 }
 
 } // namespace
 
-ListePatients::ListePatients(const QString& chaineConnexion, QObject* parent) : QAbstractTableModel(parent)
+ListePatients::ListePatients(const QString& chaineConnexion, QObject* parent)
+    : QAbstractTableModel(parent), m_connexion(std::make_unique<Base::Connexion>(chaineConnexion))
 {
-    // Two connections used in turn: a new list is read on the idle one, in a new snapshot, while the rows of
-    // the list shown stay readable in theirs until the new one is in place.
-    for (auto& c : m_connexions)
-        c = std::make_unique<Base::Connexion>(chaineConnexion);
-    m_index = Schema::rechercheIndexee(*m_connexions[0]);
+    m_index = Schema::rechercheIndexee(*m_connexion);
     if (m_index) {
         try {
-            for (auto& c : m_connexions)
-                c->executer(QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS temp.%1 USING fts5vocab(main, %2, row)")
-                                .arg(kTermes, QLatin1String(Schema::kTableRecherche)));
+            m_connexion->executer(
+                QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS temp.%1 USING fts5vocab(main, %2, row)")
+                    .arg(kTermes, QLatin1String(Schema::kTableRecherche)));
         } catch (const Erreur&) {
             // Without its terms the index still answers texts of three characters or more.
             m_termes = false;
@@ -318,22 +471,15 @@ ListePatients::ListePatients(const QString& chaineConnexion, QObject* parent) : 
 ListePatients::~ListePatients()
 {
     // The statements first: they must not outlive their connection.
-    m_avant = {};
-    m_arriere = {};
-    for (auto& l : m_lectures)
-        l.reset();
+    m_lecteur.reset();
 }
 
 ListePatients::Requete ListePatients::construire(const Condition& condition, std::optional<int> tri)
 {
-    Consultation consultation;
-    const std::u32string cars = caracteres(condition.valeur);
-    if (condition.genre == Condition::Genre::Recherche && indexable(condition.valeur, cars) && cars.size() >= 3)
-        consultation = {Consultation::Genre::Index, expressionTrigrammes(cars)};
-    if (consultation.expression.isEmpty())
-        consultation = {};
-    const Plan p = plan(condition, tri, consultation);
-    return {lecture(p, false), QVariantList(p.valeurs) << 0};
+    const Plan p = plan(condition, tri, consulter(condition, nullptr));
+    QString sql = texteSql(p, {}, false, Quoi::Lignes);
+    sql.chop(QStringLiteral(" LIMIT ?").size());
+    return {sql, valeursSql(p, {})};
 }
 
 bool ListePatients::parLIndex(const Condition& condition) const
@@ -345,104 +491,158 @@ bool ListePatients::parLIndex(const Condition& condition) const
 ListePatients::Plan ListePatients::planifier(const Base::Connexion& c, const Condition& condition,
                                              std::optional<int> tri, bool index) const
 {
-    Consultation consultation;
-    const std::u32string cars = caracteres(condition.valeur);
-    if (!index)
-        return plan(condition, tri, consultation);
-    if (cars.size() >= 3) {
-        const QString expression = expressionTrigrammes(cars);
-        return expression.isEmpty() ? plan(condition, tri, consultation)
-                                    : plan(condition, tri, {Consultation::Genre::Index, expression});
-    }
-    if (!m_termes)
-        return plan(condition, tri, consultation);
-    // One or two characters make no trigram: the rows holding them are those of the terms that begin with them
-    // (every character of a column begins one).
-    QStringList termes;
-    qint64 documents = 0;
-    Base::Requete r(c, QStringLiteral("SELECT term, doc FROM temp.%1 WHERE term >= CAST(? AS TEXT) AND "
-                                      "term < CAST(? AS TEXT)")
-                           .arg(kTermes));
-    const std::vector<std::u32string> debuts = orthographes(cars, 64);
-    if (debuts.empty())
-        return plan(condition, tri, consultation);
-    for (const std::u32string& o : debuts) {
-        std::u32string fin = o;
-        fin.back() = suivant(fin.back());
-        if (!fin.back())
-            return plan(condition, tri, consultation);
-        r.executer({borne(o), borne(fin)});
-        while (r.suivant()) {
-            termes << entreGuillemets(r.valeur(0).toString());
-            documents += r.valeur(1).toLongLong();
-            if (termes.size() > kTermesMax || documents > kDocumentsMax)
-                return plan(condition, tri, consultation);
-        }
-    }
-    if (termes.isEmpty())
-        return plan(condition, tri, {Consultation::Genre::Aucune, {}});
-    return plan(condition, tri, {Consultation::Genre::Index, termes.join(QStringLiteral(" OR "))});
+    return plan(condition, tri, index ? consulter(condition, m_termes ? &c : nullptr) : Consultation{});
 }
 
-ListePatients::Curseur ListePatients::ouvrir(const Base::Connexion& c, const Plan& plan, bool arriere, int saut)
+Base::Requete& ListePatients::requete(Lecteur& l, const QString& sql) const
 {
-    Curseur k;
-    k.arriere = arriere;
-    k.requete = std::make_unique<Base::Requete>(c, lecture(plan, arriere));
-    k.requete->executer(QVariantList(plan.valeurs) << saut);
-    return k;
+    std::unique_ptr<Base::Requete>& r = l.requetes[sql];
+    if (!r)
+        r = std::make_unique<Base::Requete>(*m_connexion, sql);
+    return *r;
 }
 
-std::vector<ListePatients::Ligne> ListePatients::lire(Curseur& k, int debut, int fin)
+std::vector<ListePatients::Ligne> ListePatients::lireDepuis(Lecteur& l, const Cle& cle, bool arriere, bool inclus,
+                                                            int n) const
 {
+    const int colonnesLues = l.plan.clesDate ? kColonnesLues : kRang + 1;
     std::vector<Ligne> lignes;
-    const auto prendre = [&] {
-        Ligne l;
-        for (int i = 0; i < NombreColonnes; ++i)
-            l[static_cast<size_t>(i)] = k.requete->valeur(i);
-        lignes.push_back(std::move(l));
-    };
-    bool reste = true;
-    if (!k.arriere) {
-        while (k.position < debut && (reste = k.requete->suivant()))
-            ++k.position;
-        while (reste && k.position < fin && (reste = k.requete->suivant())) {
-            prendre();
-            ++k.position;
+    for (const Troncon& t : troncons(cle, arriere, inclus)) {
+        Base::Requete& r = requete(l, texteSql(l.plan, t, arriere, Quoi::Lignes));
+        r.executer(valeursSql(l.plan, t) << n - static_cast<int>(lignes.size()));
+        while (static_cast<int>(lignes.size()) < n && r.suivant()) {
+            Ligne ligne;
+            for (int i = 0; i < colonnesLues; ++i)
+                ligne[static_cast<size_t>(i)] = r.valeur(i);
+            lignes.push_back(std::move(ligne));
         }
-    } else {
-        while (k.position >= fin && (reste = k.requete->suivant()))
-            --k.position;
-        while (reste && k.position >= debut && (reste = k.requete->suivant())) {
-            prendre();
-            --k.position;
-        }
-        std::reverse(lignes.begin(), lignes.end());
+        r.finir();
+        if (static_cast<int>(lignes.size()) >= n)
+            break;
     }
-    // At the end of the list the statement is done with.
-    if (!reste)
-        k = {};
+    if (arriere)
+        std::reverse(lignes.begin(), lignes.end());
     return lignes;
+}
+
+std::optional<ListePatients::Cle> ListePatients::cleA(Lecteur& l, const Cle& cle, bool arriere, qint64 ecart) const
+{
+    const std::vector<Troncon> parties = troncons(cle, arriere, false);
+    for (size_t i = 0; i < parties.size(); ++i) {
+        const Troncon& t = parties[i];
+        Base::Requete& r = requete(l, texteSql(l.plan, t, arriere, Quoi::Cle));
+        r.executer(valeursSql(l.plan, t) << ecart);
+        std::optional<Cle> trouvee;
+        if (r.suivant()) {
+            trouvee.emplace();
+            for (int k = 0; k < l.plan.noms.size(); ++k)
+                trouvee->push_back(r.valeur(k));
+        }
+        r.finir();
+        if (trouvee)
+            return trouvee;
+        if (i + 1 < parties.size()) {
+            // The range holds fewer rows than the offset (and counting them costs no more than the offset did).
+            Base::Requete& compte = requete(l, texteSql(l.plan, t, arriere, Quoi::Compte));
+            compte.executer(valeursSql(l.plan, t));
+            ecart -= compte.suivant() ? compte.valeur(0).toLongLong() : 0;
+            compte.finir();
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<ListePatients::Cle> ListePatients::cleDeLigne(int rang) const
+{
+    // The nearest rows whose keys are known, the list's start and (once counted) its end included.
+    int avant = -1;
+    Cle cleAvant;
+    const auto suivante = m_reperes.upper_bound(rang);
+    if (suivante != m_reperes.begin()) {
+        const auto p = std::prev(suivante);
+        if (p->first == rang)
+            return p->second;
+        avant = p->first;
+        cleAvant = p->second;
+    }
+    std::optional<int> apres;
+    Cle cleApres;
+    if (suivante != m_reperes.end()) {
+        apres = suivante->first;
+        cleApres = suivante->second;
+    } else if (m_fin) {
+        apres = m_lignes;
+    }
+    const bool arriere = apres && *apres - rang < rang - avant;
+    int depuis = arriere ? *apres : avant;
+    Cle cle = arriere ? cleApres : cleAvant;
+    // Steps of kPas rows at least, and few of them on a long way: each costs a statement per key.
+    const int pas = std::max(kPas, std::abs(rang - depuis) / 16);
+    while (depuis != rang) {
+        const int ecart = std::min(std::abs(rang - depuis) - 1, pas - 1);
+        std::optional<Cle> trouvee = cleA(*m_lecteur, cle, arriere, ecart);
+        if (!trouvee)
+            return std::nullopt;
+        depuis += arriere ? -(ecart + 1) : ecart + 1;
+        cle = std::move(*trouvee);
+        noter(depuis, cle);
+    }
+    return cle;
+}
+
+ListePatients::Cle ListePatients::cleDe(const Lecteur& l, const Ligne& ligne) const
+{
+    Cle cle;
+    for (const int c : l.plan.colonnesCle)
+        cle.push_back(ligne[static_cast<size_t>(c)]);
+    return cle;
+}
+
+void ListePatients::noter(int rang, Cle cle) const
+{
+    m_reperes[rang] = std::move(cle);
+    if (m_reperes.size() <= kReperes)
+        return;
+    bool garder = true;
+    for (auto it = m_reperes.begin(); it != m_reperes.end(); garder = !garder)
+        it = garder ? std::next(it) : m_reperes.erase(it);
 }
 
 std::vector<ListePatients::Ligne> ListePatients::lireLignes(int debut, int fin) const
 {
-    const Base::Connexion& c = *m_connexions[m_active];
-    if (m_avant.requete && m_avant.position <= debut && debut - m_avant.position <= kSaut)
-        return lire(m_avant, debut, fin);
-    if (m_arriere.requete && m_arriere.position >= fin - 1 && m_arriere.position - (fin - 1) <= kSaut)
-        return lire(m_arriere, debut, fin);
-    // A new statement starts at the row wanted, from the nearer end of the list; going up from rows already
-    // read, from the end, so that the rows above come next.
-    const bool enMontant = m_blocs.count(debut / kBloc + 1) > 0 && m_blocs.count(debut / kBloc - 1) == 0;
-    if (m_fin && (m_lignes - fin < debut || enMontant)) {
-        m_arriere = ouvrir(c, m_plan, true, m_lignes - fin);
-        m_arriere.position = fin - 1;
-        return lire(m_arriere, debut, fin);
+    Lecteur& l = *m_lecteur;
+    const int n = fin - debut;
+    std::vector<Ligne> lignes;
+    bool arriere = false;
+    {
+        // One short read for the rows of a screen: no read stays open between two.
+        const Base::Transaction lecture(*m_connexion);
+        const auto avant = m_reperes.find(debut - 1);
+        const auto apres = m_reperes.find(fin);
+        if (debut == 0) {
+            lignes = lireDepuis(l, {}, false, false, n);
+        } else if (avant != m_reperes.end()) {
+            lignes = lireDepuis(l, avant->second, false, false, n);
+        } else if (m_fin && fin == m_lignes) {
+            lignes = lireDepuis(l, {}, true, false, n);
+            arriere = true;
+        } else if (apres != m_reperes.end()) {
+            lignes = lireDepuis(l, apres->second, true, false, n);
+            arriere = true;
+        } else if (const std::optional<Cle> cle = cleDeLigne(debut)) {
+            lignes = lireDepuis(l, *cle, false, true, n);
+        }
     }
-    m_avant = ouvrir(c, m_plan, false, debut);
-    m_avant.position = debut;
-    return lire(m_avant, debut, fin);
+    if (lignes.empty())
+        return lignes;
+    const int lues = static_cast<int>(lignes.size());
+    const int premiere = arriere ? fin - lues : debut;
+    noter(premiere, cleDe(l, lignes.front()));
+    noter(premiere + lues - 1, cleDe(l, lignes.back()));
+    // Read backwards, the rows a list that lost rows since still has are the last ones of the range.
+    if (arriere && lues < n)
+        lignes.insert(lignes.begin(), static_cast<size_t>(n - lues), Ligne());
+    return lignes;
 }
 
 void ListePatients::ranger(int bloc, std::vector<Ligne> lignes) const
@@ -491,8 +691,7 @@ void ListePatients::signalerLecture(const QString& description) const
 
 void ListePatients::appliquer(const Condition& condition, std::optional<int> tri)
 {
-    const int libre = 1 - m_active;
-    const Base::Connexion& c = *m_connexions[libre];
+    const Base::Connexion& c = *m_connexion;
     bool index = parLIndex(condition);
     if (index) {
         try {
@@ -502,31 +701,32 @@ void ListePatients::appliquer(const Condition& condition, std::optional<int> tri
             index = false;
         }
     }
-    // The idle connection's earlier snapshot ended with its list.
-    auto lectureNouvelle = std::make_unique<Base::Transaction>(c);
-    // Patients changed in between by another window are not in the index: the table is read then.
-    if (index && Schema::rechercheEnAttente(c))
-        index = false;
-    Plan plan = planifier(c, condition, tri, index);
-    Curseur avant = ouvrir(c, plan, false, 0);
-    std::vector<Ligne> premieres = lire(avant, 0, kBloc);
+    auto lecteur = std::make_unique<Lecteur>();
+    std::vector<Ligne> premieres;
+    {
+        const Base::Transaction lecture(c);
+        // Patients changed in between by another window are not in the index: the table is read then.
+        if (index && Schema::rechercheEnAttente(c))
+            index = false;
+        lecteur->plan = planifier(c, condition, tri, index);
+        premieres = lireDepuis(*lecteur, {}, false, false, kBloc);
+    }
 
     const QScopedValueRollback changement(m_changement, true);
     beginResetModel();
-    m_avant = std::move(avant);
-    m_arriere = {};
     m_blocs.clear();
-    m_lectures[m_active].reset();
-    m_active = libre;
-    m_lectures[libre] = std::move(lectureNouvelle);
-    m_plan = std::move(plan);
+    m_reperes.clear();
+    m_lecteur = std::move(lecteur);
     m_condition = condition;
     m_tri = tri;
     m_lignes = static_cast<int>(premieres.size());
     m_fin = m_lignes < kBloc;
     m_echecSignale = false;
-    if (!premieres.empty())
+    if (!premieres.empty()) {
+        noter(0, cleDe(*m_lecteur, premieres.front()));
+        noter(m_lignes - 1, cleDe(*m_lecteur, premieres.back()));
         ranger(0, std::move(premieres));
+    }
     endResetModel();
 }
 
@@ -569,8 +769,13 @@ void ListePatients::atteindreFin()
 {
     if (m_fin)
         return;
-    QSqlQuery q = m_connexions[m_active]->executer(m_plan.comptage, m_plan.valeursComptage);
-    const qint64 total = q.next() ? q.value(0).toLongLong() : 0;
+    qint64 total = 0;
+    {
+        const Base::Transaction lecture(*m_connexion);
+        QSqlQuery q = m_connexion->executer(m_lecteur->plan.comptage, m_lecteur->plan.valeursComptage);
+        total = q.next() ? q.value(0).toLongLong() : 0;
+        q.finish();
+    }
     m_fin = true;
     if (total > m_lignes) {
         const QScopedValueRollback changement(m_changement, true);
@@ -635,11 +840,7 @@ void ListePatients::fetchMore(const QModelIndex& parent)
     const QScopedValueRollback changement(m_changement, true);
     std::vector<Ligne> lignes;
     try {
-        if (!m_avant.requete || m_avant.position != m_lignes) {
-            m_avant = ouvrir(*m_connexions[m_active], m_plan, false, m_lignes);
-            m_avant.position = m_lignes;
-        }
-        lignes = lire(m_avant, m_lignes, m_lignes + kBloc);
+        lignes = lireLignes(m_lignes, m_lignes + kBloc);
     } catch (const Erreur& e) {
         // The rows read stay; the list says it could not be read further.
         m_fin = true;

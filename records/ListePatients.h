@@ -8,6 +8,7 @@
 #include <QVariantList>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -15,9 +16,11 @@
 
 // The browser's patient list: one condition at a time (current or archived patients, a name prefix or a
 // search in five columns) and one sort column, always built from fixed texts with bound values. However long
-// the list, only a window of its rows is held: rows are read as the view reaches them, going on from the rows
-// read last, or from the end of the list by its reversed order, and those the view has left are let go. Each
-// list is read in one snapshot of the database, as if read at once.
+// the list, only a window of its rows is held: rows are read as the view reaches them, by the key of a row
+// already known (the rows after the last row read, before the first), never by counting rows from the list's
+// start; a row far from any known key is reached by counting through an index from the nearest one, and keys
+// met on the way are kept. Each screen is read in a short read of its own, so that no read stays open while the
+// list is shown: the journal of the database can be written back whatever the user leaves on screen.
 class ListePatients : public QAbstractTableModel
 {
     Q_OBJECT
@@ -63,9 +66,8 @@ public:
     // they are counted, and read only if the view reaches them. Throws Erreur; the model is then unchanged.
     void atteindreFin();
 
-    // The statement that reads the list from its first row (from the row bound last, an offset), as the
-    // list runs it when the search needs no look-up in the index's terms (a text of three characters or more,
-    // or none).
+    // The plain statement whose rows the list shows, in their order, as the list reads them when the search needs
+    // no look-up in the index's terms (a text of three characters or more, or none).
     [[nodiscard]] static Requete construire(const Condition& condition, std::optional<int> tri);
     [[nodiscard]] const Condition& condition() const { return m_condition; }
     [[nodiscard]] QString idPat(int ligne) const;
@@ -79,28 +81,41 @@ public:
     bool canFetchMore(const QModelIndex& parent = QModelIndex()) const override;
     void fetchMore(const QModelIndex& parent = QModelIndex()) override;
 
-    // How a list is read: its rows, with their place ("Rang", the patient's rowid) as the last column, the
-    // statement that counts them, and the order that gives every row one place; reversed, it reads the list
-    // from its end.
+    // A part of a list's statement: the table it reads and its condition ("FROM ... WHERE ..."), with its values,
+    // and how it names the patient's rowid.
+    struct Branche
+    {
+        QString rang;
+        QString depuis;
+        QVariantList valeurs;
+    };
+
+    // How a list is read: the union of its parts, each row given with the list's columns, its place ("Rang", the
+    // patient's rowid) and the keys that order the list, and the statement that counts them. The keys (the sort
+    // column, then what its index holds after it, the rowid last) give every row one place: the rows after a
+    // row are those whose keys come after its keys, which the indexes read as ranges.
     struct Plan
     {
-        QString selection;
-        QVariantList valeurs;
-        QStringList ordre;
+        std::vector<Branche> branches;
+        // The keys as the parts' conditions write them (the rowid, last, as each part names it), and their names
+        // in the rows read.
+        QStringList expressions;
+        QStringList noms;
+        // Where the keys are among the columns read: the list's, Rang, then the birth date's year, month and day
+        // when the list is in the order of the dates.
+        std::vector<int> colonnesCle;
+        bool clesDate = false;
         QString comptage;
         QVariantList valeursComptage;
     };
 
 private:
-    using Ligne = std::array<QVariant, NombreColonnes>;
-
-    // A statement reading the list forwards or backwards, and the row it gives next.
-    struct Curseur
-    {
-        std::unique_ptr<Base::Requete> requete;
-        int position = 0;
-        bool arriere = false;
-    };
+    // The columns read for a row: the list's, its Rang, and the birth date's year, month and day.
+    static constexpr int kRang = NombreColonnes;
+    static constexpr int kColonnesLues = kRang + 4;
+    using Ligne = std::array<QVariant, kColonnesLues>;
+    // The keys of a row, in the plan's order; empty for the list's start or end.
+    using Cle = std::vector<QVariant>;
 
     struct Bloc
     {
@@ -108,40 +123,54 @@ private:
         quint64 usage = 0;
     };
 
+    // A plan with the statements prepared for it, each kept for the next screen (reset between two, so that it
+    // holds no read).
+    struct Lecteur
+    {
+        Plan plan;
+        std::unordered_map<QString, std::unique_ptr<Base::Requete>> requetes;
+    };
+
     void appliquer(const Condition& condition, std::optional<int> tri);
     // Whether the search index can answer the condition (a search whose text it can hold).
     [[nodiscard]] bool parLIndex(const Condition& condition) const;
     [[nodiscard]] Plan planifier(const Base::Connexion& c, const Condition& condition, std::optional<int> tri,
                                  bool index) const;
-    static Curseur ouvrir(const Base::Connexion& c, const Plan& plan, bool arriere, int saut);
-    // Reads rows [debut, fin) (fewer at the end of the list), stepping the cursor to debut first.
-    static std::vector<Ligne> lire(Curseur& curseur, int debut, int fin);
-    // The rows [debut, fin) of the known rows, by the cursor that reaches them at least cost.
+    // The statement of that text, prepared once per list.
+    Base::Requete& requete(Lecteur& l, const QString& sql) const;
+    // Up to n rows after the key (before it when arriere; the key's own row too when inclus), in the list's order.
+    std::vector<Ligne> lireDepuis(Lecteur& l, const Cle& cle, bool arriere, bool inclus, int n) const;
+    // The keys of the row ecart rows after the key (before it when arriere), counted through the index; nothing
+    // when the list has no such row.
+    std::optional<Cle> cleA(Lecteur& l, const Cle& cle, bool arriere, qint64 ecart) const;
+    // The keys of the list's row, from the nearest row whose keys are known.
+    std::optional<Cle> cleDeLigne(int rang) const;
+    [[nodiscard]] Cle cleDe(const Lecteur& l, const Ligne& ligne) const;
+    // Keeps the keys of the row at that place, for the reads to come.
+    void noter(int rang, Cle cle) const;
+    // The rows [debut, fin) of the list (fewer when it has lost rows since), from the keys known nearest.
     std::vector<Ligne> lireLignes(int debut, int fin) const;
     const Ligne* ligne(int rang) const;
     void ranger(int bloc, std::vector<Ligne> lignes) const;
     // Tells once per list that rows could not be read; the view shows them empty.
     void signalerLecture(const QString& description) const;
 
-    std::unique_ptr<Base::Connexion> m_connexions[2];
-    // The snapshot each connection's list is read in.
-    std::unique_ptr<Base::Transaction> m_lectures[2];
-    int m_active = 0;
+    std::unique_ptr<Base::Connexion> m_connexion;
     // The search index exists in this database, and its terms can be read.
     bool m_index = false;
     bool m_termes = true;
 
     Condition m_condition;
     std::optional<int> m_tri;
-    Plan m_plan;
+    mutable std::unique_ptr<Lecteur> m_lecteur;
     int m_lignes = 0;
     bool m_fin = true;
     // While the rows change: whoever the change's signals call fetches nothing then.
     bool m_changement = false;
 
-    mutable Curseur m_avant;
-    mutable Curseur m_arriere;
     mutable std::unordered_map<int, Bloc> m_blocs;
+    // Keys of rows met so far, by place (at most kReperes).
+    mutable std::map<int, Cle> m_reperes;
     mutable quint64 m_usage = 0;
     mutable bool m_echecSignale = false;
 };

@@ -8,6 +8,7 @@
 #include "Fichiers.h"
 #include "FichiersProteges.h"
 #include "RapportImport.h"
+#include "Schema.h"
 #include "Semaines.h"
 
 #include <QDir>
@@ -124,10 +125,13 @@ void TransfertPatients::Importer(const QString& sFichier, int& iRet)
     iRet = static_cast<int>(acceptees.size());
     if (acceptees.isEmpty())
         return;
-    // The work tables and the patients together: a failure leaves both as they were.
+    // The work tables and the patients together: a failure leaves both as they were. The search index takes the
+    // new patients in the same transaction: the first search after the import has nothing left to write.
     Base::Transaction t(c);
     ImporterTablePatients(c, acceptees);
     iRet = InsererPatients(c, rapport);
+    if (Schema::rechercheIndexee(c))
+        Schema::ecrireRechercheEnAttente(c);
     t.valider();
     RapportImport::ecrire(RapportImport::fichierTravail(kRapport), rapport);
 }

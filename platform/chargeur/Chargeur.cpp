@@ -7,6 +7,7 @@
 #include "FichierPatients.h"
 #include "RapportImport.h"
 #include "Reglages.h"
+#include "Schema.h"
 #include "Semaines.h"
 
 #include <QDir>
@@ -201,11 +202,19 @@ int executer(Sorte sorte, const QStringList& arguments)
         const QStringList lignes = RapportImport::lire(donnees);
         // An existing database only: never a new, empty one in place of a missing one.
         const Base::Connexion cx(Reglages::cheminBase());
+        // Each line is a statement of its own, which the triggers of PATIENT make keep a journal of the pages it
+        // changes until it ends: a few pages, kept in memory rather than written to a file for every line.
+        cx.executer(QStringLiteral("PRAGMA temp_store = MEMORY"));
         Base::Transaction t(cx);
-        if (sorte == Sorte::Patients)
+        if (sorte == Sorte::Patients) {
             chargerPatients(cx, lignes, c);
-        else
+            // The new patients go into the search index with them: the program's first search after the load
+            // has nothing left to write.
+            if (Schema::rechercheIndexee(cx))
+                Schema::ecrireRechercheEnAttente(cx);
+        } else {
             chargerSejours(cx, lignes, c);
+        }
         t.valider();
     } catch (const Erreur& e) {
         c.ecrites = 0;

@@ -1,19 +1,26 @@
 #include "Fixture.h"
 #include "ListePatients.h"
 
+#include "Ansi.h"
+#include "FichierPatients.h"
+#include "Fichiers.h"
 #include "Schema.h"
+#include "TransfertPatients.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTest>
 
 namespace {
 
+const char* const kColonnes[] = {"IdPat", "Nom", "Prenom", "DateN", "Sexe", "CodeGeo", "Archiver"};
+
 // The order a list gives its rows in, as the statements of the list always ordered them, ties by rowid.
 QString ordreAttendu(ListePatients::Condition::Genre genre, int tri)
 {
-    static const char* const colonnes[] = {"IdPat", "Nom", "Prenom", "DateN", "Sexe", "CodeGeo", "Archiver"};
     if (tri < 0)
         return genre == ListePatients::Condition::Genre::Recherche ? QStringLiteral("rowid")
                                                                    : QStringLiteral("Nom, Prenom, rowid");
@@ -21,7 +28,7 @@ QString ordreAttendu(ListePatients::Condition::Genre genre, int tri)
         return QStringLiteral("Nom, Prenom, rowid");
     if (tri == ListePatients::DateN)
         return Schema::ordreDateN() + QStringLiteral(", rowid");
-    return QLatin1String(colonnes[tri]) + QStringLiteral(", rowid");
+    return QLatin1String(kColonnes[tri]) + QStringLiteral(", rowid");
 }
 
 // The identifiers of a list as a plain statement gives them: the LIKE of the connection on the names' beginning
@@ -184,8 +191,7 @@ private Q_SLOTS:
         QCOMPARE(obtenus, cles(attendus));
     }
 
-    // Within one year the months, then the days, decide; the sort reads the index of the dates rather than
-    // sorting every row.
+    // Within one year the months, then the days, decide.
     void triDateN()
     {
         for (const auto& [id, date] : {std::pair{"C1", "31011980"},
@@ -199,14 +205,30 @@ private Q_SLOTS:
         l.filtrerInitiale(QStringLiteral("NOM"));
         l.trier(ListePatients::DateN);
         QCOMPARE(ids(l), cles({"C4", "C3", "C1", "C2", "C5"}));
+    }
 
+    // The current and the archived patients, in the order of any column, are read from an index in that order,
+    // never by sorting every row.
+    void triParIndex_data()
+    {
+        QTest::addColumn<int>("archiver");
+        QTest::addColumn<int>("tri");
+        for (const int archiver : {0, 1}) {
+            for (int tri = 0; tri < ListePatients::NombreColonnes; ++tri)
+                QTest::addRow("%s_%s", archiver ? "archives" : "courants", kColonnes[tri]) << archiver << tri;
+        }
+    }
+    void triParIndex()
+    {
+        QFETCH(int, archiver);
+        QFETCH(int, tri);
         const ListePatients::Requete r =
-            ListePatients::construire({ListePatients::Condition::Genre::Archiver, "0"}, ListePatients::DateN);
+            ListePatients::construire({ListePatients::Condition::Genre::Archiver, QString::number(archiver)}, tri);
         QSqlQuery q = f->cx->executer(QStringLiteral("EXPLAIN QUERY PLAN ") + r.sql, r.valeurs);
         QString plan;
         while (q.next())
             plan += q.value(QStringLiteral("detail")).toString() + u'\n';
-        QVERIFY2(plan.contains(QStringLiteral("PATIENT_DateN")), qPrintable(plan));
+        QVERIFY2(plan.contains(QStringLiteral("USING INDEX PATIENT_Archiver")), qPrintable(plan));
         QVERIFY2(!plan.contains(QStringLiteral("TEMP B-TREE")), qPrintable(plan));
     }
 
@@ -274,6 +296,10 @@ private Q_SLOTS:
         QTest::newRow("recherche_bom") << kRecherche << QString(QChar(0xFEFF)) + u'o' << -1;
         QTest::newRow("recherche_surrogat_seul") << kRecherche << QString(QChar(0xD800)) + QStringLiteral("se") << -1;
         QTest::newRow("recherche_bom_trigramme") << kRecherche << QString(QChar(0xFEFF)) + QStringLiteral("yz") << -1;
+        // Characters that the search index holds as U+FFFD, as the engine reads them.
+        QTest::newRow("recherche_fffe") << kRecherche << QString(QChar(0xFFFE)) << -1;
+        QTest::newRow("recherche_ffff_deux") << kRecherche << QString(QChar(0xFFFF)) + u'z' << -1;
+        QTest::newRow("recherche_fffe_trigramme") << kRecherche << u'x' + QString(QChar(0xFFFE)) + u'y' << -1;
         QTest::newRow("recherche_triee_prenom") << kRecherche << QStringLiteral("e") << int(ListePatients::Prenom);
         QTest::newRow("recherche_triee_date") << kRecherche << QStringLiteral("mil") << int(ListePatients::DateN);
         QTest::newRow("lettre_triee_date") << kLettre << QStringLiteral("s") << int(ListePatients::DateN);
@@ -326,6 +352,8 @@ private Q_SLOTS:
                    QStringLiteral("21012000"), 1, QStringLiteral("75016"), 0);
         f->patient(QStringLiteral("V22"), QString(QChar(0xD800)) + QStringLiteral("seul"), QStringLiteral("Ève"),
                    QStringLiteral("22012000"), 1, QStringLiteral("75017"), 0);
+        f->patient(QStringLiteral("V23"), u'x' + QString(QChar(0xFFFE)) + u'y', u'w' + QString(QChar(0xFFFF)) + u'z',
+                   QStringLiteral("23012000"), 1, QStringLiteral("75018"), 0);
         const QStringList attendue = attendus(*f->cx, g, valeur, tri);
         for (const bool index : {true, false}) {
             if (!index) {
@@ -342,16 +370,22 @@ private Q_SLOTS:
     }
 
     // However a long list is reached (scrolling down, Ctrl+End then going up, jumps), each row is the one the
-    // plain statement gives at its place, and the rows held stay few. Patients without archive flag or with
-    // another one than 0 and 1 are in neither list, whose lengths are counted.
+    // plain statement gives at its place, and the rows held stay few: the current and the archived patients in
+    // the order of every column, with many rows of equal value and empty values (which come first). Patients
+    // without archive flag or with another one than 0 and 1 are in neither list, whose lengths are counted.
     void fenetre_data()
     {
         colonnesCondition();
         QTest::newRow("courants") << kArchives << QStringLiteral("0") << -1;
         QTest::newRow("archives") << kArchives << QStringLiteral("1") << -1;
-        QTest::newRow("courants_tries_date") << kArchives << QStringLiteral("0") << int(ListePatients::DateN);
+        for (const int archiver : {0, 1}) {
+            for (int tri = 0; tri < ListePatients::NombreColonnes; ++tri)
+                QTest::addRow("%s_tries_%s", archiver ? "archives" : "courants", kColonnes[tri])
+                    << kArchives << QString::number(archiver) << tri;
+        }
         QTest::newRow("lettre") << kLettre << QStringLiteral("m") << -1;
         QTest::newRow("lettre_s_long") << kLettre << QStringLiteral("s") << int(ListePatients::Prenom);
+        QTest::newRow("lettre_triee_date") << kLettre << QStringLiteral("m") << int(ListePatients::DateN);
         QTest::newRow("recherche") << kRecherche << QStringLiteral("aR") << -1;
         QTest::newRow("recherche_courte_triee") << kRecherche << QStringLiteral("7") << int(ListePatients::Sexe);
     }
@@ -363,18 +397,20 @@ private Q_SLOTS:
         const auto g = static_cast<ListePatients::Condition::Genre>(genre);
         const char* const noms[] = {"MARTIN", "Martinez", "moreau", "SIMON", "\u017Fimon", "BERNARD", "Durand"};
         QRandomGenerator r(7);
+        // One value in eleven empty (none at all), the others drawn among few, so that many rows share them.
+        const auto ou = [&](const QVariant& v) { return r.bounded(11) == 0 ? QVariant() : v; };
         {
             Base::Transaction t(*f->cx);
-            for (int i = 0; i < 12000; ++i) {
+            Base::Requete insertion(*f->cx, QStringLiteral("INSERT INTO PATIENT VALUES (?, ?, ?, ?, ?, ?, ?)"));
+            for (int i = 0; i < 16000; ++i) {
                 const QVariant archiver = i % 13 == 0 ? QVariant() : i % 17 == 0 ? QVariant(2) : QVariant(i % 5 == 0);
-                f->cx->executer(QStringLiteral("INSERT INTO PATIENT VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                                {Fixture::idPat(QStringLiteral("W%1").arg(i, 5, 10, QLatin1Char('0'))),
-                                 QString::fromUtf8(noms[r.bounded(7)]), QStringLiteral("P%1").arg(r.bounded(40)),
-                                 QStringLiteral("%1%2%3")
-                                     .arg(1 + r.bounded(28), 2, 10, QLatin1Char('0'))
-                                     .arg(1 + r.bounded(12), 2, 10, QLatin1Char('0'))
-                                     .arg(1920 + r.bounded(90)),
-                                 1 + r.bounded(2), QString::number(r.bounded(100000)), archiver});
+                insertion.executer({Fixture::idPat(QStringLiteral("W%1").arg(i, 5, 10, QLatin1Char('0'))),
+                                    QString::fromUtf8(noms[r.bounded(7)]), ou(QStringLiteral("P%1").arg(r.bounded(40))),
+                                    ou(QStringLiteral("%1%2%3")
+                                           .arg(1 + r.bounded(28), 2, 10, QLatin1Char('0'))
+                                           .arg(1 + r.bounded(12), 2, 10, QLatin1Char('0'))
+                                           .arg(1920 + r.bounded(20))),
+                                    ou(1 + r.bounded(2)), ou(QString::number(r.bounded(60))), archiver});
             }
             t.valider();
         }
@@ -414,6 +450,15 @@ private Q_SLOTS:
             verifier(sauts, i);
             verifier(sauts, std::max(0, i - 1));
         }
+
+        // Before its end is counted, the list reaches a row far from those it holds from its start or from the
+        // rows met on the way.
+        ListePatients ouverte(f->chaine());
+        appliquer(ouverte, g, valeur, tri);
+        while (ouverte.rowCount() < n * 3 / 4 && ouverte.canFetchMore())
+            ouverte.fetchMore();
+        for (int k = 0; k < 100; ++k)
+            verifier(ouverte, static_cast<int>(r.bounded(static_cast<quint32>(ouverte.rowCount()))));
     }
 
     // Rows come as the view asks; a new list sees rows written meanwhile by another connection even
@@ -436,6 +481,72 @@ private Q_SLOTS:
                    QStringLiteral("00000000"), 1, QString(), 0);
         l.ChargerPatients();
         QCOMPARE(l.idPat(0), Fixture::idPat(QStringLiteral("A0000")));
+    }
+
+    // A list on screen holds no read between two screens, wherever the user left it: the journal of the database
+    // is written back and cut right after a large import, and a compaction makes the file smaller at once.
+    void journalBorne_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("import") << QStringLiteral("import");
+        QTest::newRow("compactage") << QStringLiteral("compactage");
+    }
+    void journalBorne()
+    {
+        QFETCH(QString, operation);
+        QVERIFY(QDir().mkpath(f->temp()));
+        f->reglage("Temp", f->temp());
+        const auto valeurs = [](int i, const QString& prefixe) {
+            return FichierPatients::Valeurs{QStringLiteral("NOM%1").arg(i % 997),
+                                            QStringLiteral("Prénom%1").arg(i % 89),
+                                            prefixe + QString::number(i),
+                                            QStringLiteral("01021970"),
+                                            QStringLiteral("1"),
+                                            QStringLiteral("75001"),
+                                            QString::number(i % 7 == 0)};
+        };
+        {
+            Base::Transaction t(*f->cx);
+            Base::Requete insertion(*f->cx, QStringLiteral("INSERT INTO PATIENT VALUES (?, ?, ?, ?, 1, ?, ?)"));
+            for (int i = 0; i < 20000; ++i) {
+                const FichierPatients::Valeurs v = valeurs(i, QStringLiteral("B"));
+                insertion.executer({Fixture::idPat(v[FichierPatients::IdPat]), v[FichierPatients::Nom],
+                                    v[FichierPatients::Prenom], v[FichierPatients::DateN], v[FichierPatients::CodeGeo],
+                                    v[FichierPatients::Archiver].toInt()});
+            }
+            t.valider();
+        }
+        const qint64 taillePage = f->cx->valeur(QStringLiteral("PRAGMA page_size")).toLongLong();
+        const QString journal = f->base + QStringLiteral("-wal");
+
+        ListePatients l(f->chaine());
+        l.trier(ListePatients::Prenom);
+        l.atteindreFin();
+        (void)l.idPat(l.rowCount() - 1);
+        (void)l.idPat(l.rowCount() / 2);
+        QVERIFY(l.lignesGardees() > 0);
+
+        if (operation == QLatin1String("import")) {
+            QStringList lignes;
+            for (int i = 0; i < 20000; ++i)
+                lignes << FichierPatients::ecrire(valeurs(i, QStringLiteral("N")));
+            const QString fichier = f->chemin(QStringLiteral("Patients.txt"));
+            QVERIFY(Ansi::ecrireLignes(fichier, lignes));
+            int echecs = -1;
+            TransfertPatients(f->chaine()).Importer(fichier, echecs);
+            QCOMPARE(echecs, 0);
+        } else {
+            f->cx->executer(QStringLiteral("DELETE FROM PATIENT WHERE IdPat LIKE 'B1%'"));
+            const qint64 avant = QFileInfo(f->base).size();
+            QVERIFY(Module6::CompacterBase(f->base, QString()));
+            QVERIFY2(QFileInfo(f->base).size() < avant * 3 / 4,
+                     qPrintable(QStringLiteral("%1 -> %2").arg(avant).arg(QFileInfo(f->base).size())));
+        }
+        QVERIFY2(QFileInfo(journal).size() <= 1000 * taillePage,
+                 qPrintable(QString::number(QFileInfo(journal).size())));
+        l.relire();
+        QCOMPARE(l.idPat(0),
+                 attendus(*f->cx, ListePatients::Condition::Genre::Archiver, "0", ListePatients::Prenom).value(0));
     }
 };
 

@@ -294,6 +294,12 @@ private Q_SLOTS:
         QCOMPARE(echecs, 0);
         QCOMPARE(lignesDe(Base::Connexion(autre), "SELECT * FROM PATIENT ORDER BY IdPat"),
                  lignesDe(*f->cx, "SELECT * FROM PATIENT ORDER BY IdPat"));
+        // The search index took them in the import's own transaction: the first search has nothing left to write.
+        const Base::Connexion c(autre);
+        QVERIFY(!Schema::rechercheEnAttente(c));
+        QCOMPARE(lignesDe(c, "SELECT P.IdPat FROM PATIENT_Recherche JOIN PATIENT AS P ON P.rowid = "
+                             "PATIENT_Recherche.rowid WHERE PATIENT_Recherche MATCH '\"TOU\"'"),
+                 QStringList{"C3                  "});
         QVERIFY(OutilsTest::lireOctets(m_rapport).endsWith("Patient_Ajouter=3\r\nPatient_Existant= 0\r\n"));
     }
 

@@ -97,6 +97,11 @@ private Q_SLOTS:
         const QStringList attendu{QStringLiteral("DURAND|P1                  |1"),
                                   QStringLiteral("MARTIN|P2                  |2")};
         QCOMPARE(lignes(requete), attendu);
+        // The search index took them with the load: the program's first search has nothing left to write.
+        QVERIFY(!Schema::rechercheEnAttente(*m_p->cx));
+        QCOMPARE(lignes(QStringLiteral("SELECT P.IdPat FROM PATIENT_Recherche JOIN PATIENT AS P ON P.rowid = "
+                                       "PATIENT_Recherche.rowid WHERE PATIENT_Recherche MATCH '\"RTI\"'")),
+                 QStringList{QStringLiteral("P2                  ")});
 
         const Run second = lancer(QStringLiteral("morpel.exe"), f);
         QCOMPARE(second.code, 0);
