@@ -3,12 +3,10 @@
 #include "ComptesUtilisateurs.h"
 #include "DossierProgramme.h"
 #include "FauxGroupeur.h"
+#include "LimiteTaille.h"
 #include "OutilsTest.h"
 
 #include <QtTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -302,15 +300,12 @@ private Q_SLOTS:
         InterlocuteurTest i;
         ComptesUtilisateurs c(i);
         QVERIFY(c.Charger());
-        rlimit ancienne{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &ancienne), 0);
-        const auto ancienSignal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limite = ancienne;
-        limite.rlim_cur = static_cast<rlim_t>(avant.size() + 20);
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
-        const int r = c.Ajouter(QStringLiteral("marc"), QStringLiteral("m"));
-        setrlimit(RLIMIT_FSIZE, &ancienne);
-        std::signal(SIGXFSZ, ancienSignal);
+        int r = 0;
+        {
+            const LimiteTaille limite(static_cast<rlim_t>(avant.size() + 20));
+            QVERIFY(limite.posee());
+            r = c.Ajouter(QStringLiteral("marc"), QStringLiteral("m"));
+        }
         QCOMPARE(r, -1);
         QCOMPARE(i.messages.size(), size_t(1));
         QCOMPARE(OutilsTest::lireOctets(m_psw), avant);

@@ -76,6 +76,18 @@ class TestFusion : public QObject
                          QFile::encodeName(m_p->chemin(nom)).constData()) == 0);
     }
 
+    // A merge of the file run by a child process of this test, which its loader kills.
+    void fusionDansUnProgrammeQuiMeurt(const QString& fichier) const
+    {
+        QProcess enfant;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(kEnfant), m_p->racine());
+        enfant.setProcessEnvironment(env);
+        enfant.start(QCoreApplication::applicationFilePath(), {fichier});
+        QVERIFY(enfant.waitForFinished(30000));
+        QCOMPARE(enfant.exitStatus(), QProcess::CrashExit);
+    }
+
     // Waits for the end of a loader that outlived its merge: it holds the merges' lock until it ends.
     void attendreChargeur() const
     {
@@ -229,13 +241,7 @@ private Q_SLOTS:
         installer(Fusion::kChargeurPatients, Conduite::TueLaFusion);
         poser(temp(Fusion::kFusionPatients), "fusion d'hier\r\n");
         const QString p1 = m_p->chemin(QStringLiteral("p1.txt"));
-        QProcess enfant;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QLatin1String(kEnfant), m_p->racine());
-        enfant.setProcessEnvironment(env);
-        enfant.start(QCoreApplication::applicationFilePath(), {p1});
-        QVERIFY(enfant.waitForFinished(30000));
-        QCOMPARE(enfant.exitStatus(), QProcess::CrashExit);
+        fusionDansUnProgrammeQuiMeurt(p1);
         QCOMPARE(contenu(temp(Fusion::kFusionPatients)), QByteArray("fusion d'hier\r\n"));
         attendreChargeur();
 
@@ -260,13 +266,7 @@ private Q_SLOTS:
         installer(Fusion::kChargeurPatients, Conduite::TueLaFusionPuisAttend);
         poser(temp(Fusion::kFusionPatients), "fusion d'hier\r\n");
         const QString p1 = m_p->chemin(QStringLiteral("p1.txt"));
-        QProcess enfant;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QLatin1String(kEnfant), m_p->racine());
-        enfant.setProcessEnvironment(env);
-        enfant.start(QCoreApplication::applicationFilePath(), {p1});
-        QVERIFY(enfant.waitForFinished(30000));
-        QCOMPARE(enfant.exitStatus(), QProcess::CrashExit);
+        fusionDansUnProgrammeQuiMeurt(p1);
 
         installer(Fusion::kChargeurPatients, Conduite::Ecrit);
         const QString p2 = m_p->chemin(QStringLiteral("p2.txt"));

@@ -5,6 +5,7 @@
 #include "FrmSecurite.h"
 #include "GardeDialogues.h"
 #include "Ini.h"
+#include "LimiteTaille.h"
 #include "OutilsTest.h"
 #include "Reglages.h"
 
@@ -17,9 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 
 class TstFrmSecurite : public QObject
 {
@@ -285,15 +284,11 @@ private Q_SLOTS:
         ouvrir();
         saisir("chef", "mdp");
         texte("txtConfirmation")->setText("mdp");
-        rlimit ancienne{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &ancienne), 0);
-        const auto ancienSignal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limite = ancienne;
-        limite.rlim_cur = 8;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
-        cliquer("Command1_0");
-        setrlimit(RLIMIT_FSIZE, &ancienne);
-        std::signal(SIGXFSZ, ancienSignal);
+        {
+            const LimiteTaille limite(8);
+            QVERIFY(limite.posee());
+            cliquer("Command1_0");
+        }
         QCOMPARE(m_fenetre->Securite(), qint16(0));
         QCOMPARE(Dialogues::Test::textesVus(),
                  QStringList(QStringLiteral("Le compte administrateur n'a pas pu être enregistré dans le fichier des "

@@ -3,6 +3,7 @@
 #include "FichierRemplace.h"
 #include "FrmPrincipale.h"
 #include "GardeDialogues.h"
+#include "LimiteTaille.h"
 #include "Module1Main.h"
 #include "OutilsTest.h"
 #include "Programme.h"
@@ -15,13 +16,12 @@
 
 #include <QtTest>
 
-#include <csignal>
 #include <memory>
+#include <optional>
 
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -249,20 +249,17 @@ private Q_SLOTS:
             QVERIFY(disque->remplir());
             Environnement::definirDossierProgramme(dossier);
         }
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limite{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &limite), 0);
-        rlimit reduite = limite;
-        if (!disquePlein)
-            reduite.rlim_cur = 0;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &reduite), 0);
         QString message;
-        try {
-            (void)Module1::VerrouInstance();
-        } catch (const Erreur& e) {
-            message = e.description();
+        {
+            std::optional<LimiteTaille> limite;
+            if (!disquePlein)
+                QVERIFY(limite.emplace(0).posee());
+            try {
+                (void)Module1::VerrouInstance();
+            } catch (const Erreur& e) {
+                message = e.description();
+            }
         }
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
         Environnement::definirDossierProgramme(p.dossier.path());
         QCOMPARE(message, QStringLiteral("Le verrou %1/Vantor.lck ne peut pas être créé : %2. Le logiciel ne peut pas "
                                          "démarrer.")
@@ -347,18 +344,12 @@ private Q_SLOTS:
         QCOMPARE(OutilsTest::lireOctets(a), QByteArray("nouveau a"));
         // The catalogue's journal files, as a run on a full disk (a file size limit here) leaves them.
         {
-            const auto ancienSignal = std::signal(SIGXFSZ, SIG_IGN);
-            rlimit ancienne{};
-            QCOMPARE(getrlimit(RLIMIT_FSIZE, &ancienne), 0);
-            rlimit reduite = ancienne;
-            reduite.rlim_cur = 4096;
-            QCOMPARE(setrlimit(RLIMIT_FSIZE, &reduite), 0);
+            const LimiteTaille limite(4096);
+            QVERIFY(limite.posee());
             sqlite3* db = nullptr;
             sqlite3_open_v2(QFile::encodeName(p.cim).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
             QVERIFY(sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK);
             sqlite3_close(db);
-            QCOMPARE(setrlimit(RLIMIT_FSIZE, &ancienne), 0);
-            std::signal(SIGXFSZ, ancienSignal);
         }
         QVERIFY(QFileInfo::exists(p.cim + QStringLiteral("-shm")));
         Avis::effacer();

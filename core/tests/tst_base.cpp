@@ -4,6 +4,7 @@
 #include "Erreur.h"
 #include "FichierRemplace.h"
 #include "Fichiers.h"
+#include "LimiteTaille.h"
 #include "ModeleRequete.h"
 #include "OutilsTest.h"
 
@@ -13,10 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
 #include <functional>
 #include <sqlite3.h>
-#include <sys/resource.h>
 #include <vector>
 
 #include <unistd.h>
@@ -257,15 +256,9 @@ private Q_SLOTS:
         }
         QVERIFY(!QFileInfo::exists(wal) && !QFileInfo::exists(shm));
         const auto limite = [](const std::function<void()>& f) {
-            const auto ancienSignal = std::signal(SIGXFSZ, SIG_IGN);
-            rlimit ancienne{};
-            QCOMPARE(getrlimit(RLIMIT_FSIZE, &ancienne), 0);
-            rlimit reduite = ancienne;
-            reduite.rlim_cur = 16384;
-            QCOMPARE(setrlimit(RLIMIT_FSIZE, &reduite), 0);
+            const LimiteTaille l(16384);
+            QVERIFY(l.posee());
             f();
-            QCOMPARE(setrlimit(RLIMIT_FSIZE, &ancienne), 0);
-            std::signal(SIGXFSZ, ancienSignal);
         };
         limite([&] { QVERIFY_THROWS_EXCEPTION(Erreur, Base::Connexion{chemin}); });
         QVERIFY(!QFileInfo::exists(wal));

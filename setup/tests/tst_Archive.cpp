@@ -1,4 +1,5 @@
 #include "Archive.h"
+#include "LimiteTaille.h"
 #include "OutilsTest.h"
 #include "ZipTest.h"
 
@@ -8,10 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-
-#include <csignal>
 
 using ZipTest::Entree;
 
@@ -272,17 +270,12 @@ private Q_SLOTS:
                                {ZipTest::fichier("a.txt", "nouveau"), ZipTest::fichier("Nouveau/Sous/b.txt", "b"),
                                 ZipTest::fichier("Nouveau/gros.bin", QByteArray(256 * 1024, 'g'))}));
         const QStringList avant = ZipTest::contenu(t.racine.path());
-        struct rlimit ancienne;
-        QVERIFY(::getrlimit(RLIMIT_FSIZE, &ancienne) == 0);
-        const auto ancienSignal = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit petite = ancienne;
-        petite.rlim_cur = 64 * 1024;
-        QVERIFY(::setrlimit(RLIMIT_FSIZE, &petite) == 0);
-
-        const Archive::Bilan b = Archive::extraire(t.archive, t.cible, Archive::Mode::AvecDossiers);
-
-        ::setrlimit(RLIMIT_FSIZE, &ancienne);
-        std::signal(SIGXFSZ, ancienSignal);
+        Archive::Bilan b;
+        {
+            const LimiteTaille limite(64 * 1024);
+            QVERIFY(limite.posee());
+            b = Archive::extraire(t.archive, t.cible, Archive::Mode::AvecDossiers);
+        }
         QVERIFY(!b.reussi());
         QVERIFY2(b.echecs.first().startsWith("maj.cmp : écriture impossible de " + t.cible + "/Nouveau/gros.bin"),
                  qPrintable(b.echecs.join('\n')));

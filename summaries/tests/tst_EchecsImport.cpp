@@ -2,12 +2,13 @@
 
 #include "Class1.h"
 #include "DisquePlein.h"
+#include "LimiteTaille.h"
 
 #include <QTest>
 
-#include <csignal>
+#include <memory>
+#include <optional>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace LignesTest;
@@ -99,17 +100,14 @@ private Q_SLOTS:
         const QString compte = QStringLiteral("SELECT count(*) FROM RHS");
         const qint64 avant = cas == Cas::DisquePlein ? 0 : p.nombre(compte);
 
-        rlimit limite{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &limite), 0);
-        if (cas == Cas::LimiteDeTaille) {
+        QStringList vus;
+        {
             // The work files fit; the database's journal cannot take one page more.
-            std::signal(SIGXFSZ, SIG_IGN);
-            rlimit reduite = limite;
-            reduite.rlim_cur = 2048;
-            QCOMPARE(setrlimit(RLIMIT_FSIZE, &reduite), 0);
+            std::optional<LimiteTaille> limite;
+            if (cas == Cas::LimiteDeTaille)
+                QVERIFY(limite.emplace(2048).posee());
+            vus = p.importer(QStringLiteral("rhs.txt"), p.envoi(), base);
         }
-        const QStringList vus = p.importer(QStringLiteral("rhs.txt"), p.envoi(), base);
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
         autre.reset();
 
         QVERIFY(!vus.isEmpty());

@@ -16,6 +16,7 @@
 #include "FichierPatients.h"
 #include "ImportRHS.h"
 #include "LignesTest.h"
+#include "LimiteTaille.h"
 #include "ListeUtilisateurs.h"
 #include "MaintenanceBase.h"
 #include "MiseAjour.h"
@@ -646,16 +647,14 @@ private Q_SLOTS:
         const QByteArray avant = lire(p);
         const QStringList dossier = QDir(p.racine()).entryList(QDir::Files | QDir::Hidden);
 
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limite{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &limite), 0);
         for (rlim_t n = 0;; n = n == 0 ? 1 : 2 * n) {
             QVERIFY(n < 8192);
-            rlimit reduite = limite;
-            reduite.rlim_cur = n;
-            QCOMPARE(setrlimit(RLIMIT_FSIZE, &reduite), 0);
-            const QString echec = remplacement.operation(p);
-            QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
+            QString echec;
+            {
+                const LimiteTaille limite(n);
+                QVERIFY(limite.posee());
+                echec = remplacement.operation(p);
+            }
             const QByteArray apres = lire(p);
             QCOMPARE(QDir(p.racine()).entryList(QDir::Files | QDir::Hidden), dossier);
             if (echec.isEmpty()) {
@@ -682,16 +681,13 @@ private Q_SLOTS:
         const QByteArray avant = OutilsTest::lireOctets(fichier);
         Administrer::AjouterUtilisateurListe(liste, QStringLiteral("Paul"), QStringLiteral("troisième"));
 
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limite{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &limite), 0);
         for (rlim_t n = 0;; ++n) {
-            rlimit reduite = limite;
-            reduite.rlim_cur = n;
-            QCOMPARE(setrlimit(RLIMIT_FSIZE, &reduite), 0);
-            const bool remplace =
-                Administrer::EnregistrerUtilisateurs(liste) == 1 && Administrer::RemplacerUtilisateurs();
-            QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
+            bool remplace = false;
+            {
+                const LimiteTaille limite(n);
+                QVERIFY(limite.posee());
+                remplace = Administrer::EnregistrerUtilisateurs(liste) == 1 && Administrer::RemplacerUtilisateurs();
+            }
             if (remplace) {
                 QVERIFY(n > 0);
                 QVERIFY(OutilsTest::lireOctets(fichier) != avant);
@@ -726,7 +722,6 @@ private Q_SLOTS:
             avant += *Ansi::encoderLignes({Administrer::CoderTexte(QStringLiteral("seul"))});
         QVERIFY(OutilsTest::ecrireOctets(fichier, avant));
 
-        std::signal(SIGXFSZ, SIG_IGN);
         rlimit limite{};
         QCOMPARE(getrlimit(RLIMIT_FSIZE, &limite), 0);
         const auto taille = static_cast<rlim_t>(avant.size());
@@ -735,12 +730,13 @@ private Q_SLOTS:
             ComptesUtilisateurs comptes(i);
             if (!connexion)
                 QVERIFY(comptes.Charger());
-            rlimit reduite = limite;
-            reduite.rlim_cur = n;
-            QCOMPARE(setrlimit(RLIMIT_FSIZE, &reduite), 0);
-            const int r = connexion ? Administrer::VerifierUtilisateur(QStringLiteral("zoé"), QStringLiteral("ANCIEN"))
-                                    : comptes.Ajouter(QStringLiteral("Paul"), QStringLiteral("nouveau"));
-            QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
+            int r = 0;
+            {
+                const LimiteTaille reduite(n);
+                QVERIFY(reduite.posee());
+                r = connexion ? Administrer::VerifierUtilisateur(QStringLiteral("zoé"), QStringLiteral("ANCIEN"))
+                              : comptes.Ajouter(QStringLiteral("Paul"), QStringLiteral("nouveau"));
+            }
             QCOMPARE(r, connexion ? 2 : (OutilsTest::lireOctets(fichier) == avant ? -1 : 1));
             QCOMPARE(QDir(p.racine()).entryList(QDir::Files), QStringList{QFileInfo(fichier).fileName()});
             if (n != limite.rlim_max) {
