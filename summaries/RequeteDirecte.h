@@ -46,6 +46,9 @@ public:
     [[nodiscard]] bool vide(int position) const;
     // A column of the current row as the Qt driver gives it: a number stays a number, a null is a null text.
     [[nodiscard]] QVariant valeur(int position) const;
+    // The same into the value read from that column at the row before: a text takes the room of the one it replaces
+    // when that one is held nowhere else, so that a row of sixty columns costs no allocation of its own.
+    void valeur(int position, QVariant& valeur) const;
     [[nodiscard]] int nombreColonnes() const { return static_cast<int>(m_lus.size()); }
 
     // The connection's SQLite handle; throws Erreur when it has none.
