@@ -283,8 +283,7 @@ std::vector<Constat> constatsDe(const QString& ligne, const Tables& tables, std:
     return v.empty() ? nonBloquants(*l, tables) : v;
 }
 
-// The head of the line, then what follows it (the line itself, for the grouped line).
-QString enteteDe(const LigneLue& l, const std::vector<Constat>& constats, const Tables& tables, QStringView suite = {})
+QString enteteDe(const LigneLue& l, const std::vector<Constat>& constats, const Tables& tables)
 {
     const QString& cmc = tables.categorie(l.champ(CodeM).trimmed());
     int dependance = 0;
@@ -292,13 +291,12 @@ QString enteteDe(const LigneLue& l, const std::vector<Constat>& constats, const 
         dependance += c.unicode() - u'0';
     const QString code = constats.empty() ? kSansErreur : constats.front().code;
     QString tete;
-    tete.reserve(kLongueurEntete + suite.size());
+    tete.reserve(kLongueurEntete);
     tete.append(tables.versionClassification())
         .append(cmc)
         .append(tables.groupe(cmc, dependance))
         .append(code)
-        .append(disposition(l.format()).codeGroupe)
-        .append(suite);
+        .append(disposition(l.format()).codeGroupe);
     return tete;
 }
 
@@ -315,7 +313,10 @@ QString entete(const QString& ligne, const std::vector<Constat>& constats, const
     return enteteDe(*lire(ligne), constats, tables);
 }
 
-void grouperLigne(const QString& ligne, qint64 numero, const Tables& tables, Resultat& r)
+namespace {
+
+// Groups one line into the result but for its grouped line: the head of that line, when it has one.
+std::optional<QString> teteDe(const QString& ligne, qint64 numero, const Tables& tables, Resultat& r)
 {
     std::optional<LigneLue> l;
     const std::vector<Constat> constats = constatsDe(ligne, tables, l);
@@ -341,12 +342,22 @@ void grouperLigne(const QString& ligne, qint64 numero, const Tables& tables, Res
     const Gravite pire = constats.empty() ? Gravite::NonBloquante : constats.front().gravite;
     if (pire == Gravite::Format) {
         ++r.compteurs.nbErrForm;
-    } else if (pire == Gravite::Bloquante) {
-        ++r.compteurs.nbErrBloq;
-    } else {
-        r.compteurs.nbErrNonBloq += constats.empty() ? 0 : 1;
-        r.groupees << enteteDe(*l, constats, tables, ligne);
+        return std::nullopt;
     }
+    if (pire == Gravite::Bloquante) {
+        ++r.compteurs.nbErrBloq;
+        return std::nullopt;
+    }
+    r.compteurs.nbErrNonBloq += constats.empty() ? 0 : 1;
+    return enteteDe(*l, constats, tables);
+}
+
+} // namespace
+
+void grouperLigne(const QString& ligne, qint64 numero, const Tables& tables, Resultat& r)
+{
+    if (const std::optional<QString> tete = teteDe(ligne, numero, tables, r))
+        r.groupees << *tete + ligne;
 }
 
 Resultat grouper(const QStringList& lignes, const Tables& tables)
@@ -369,6 +380,12 @@ public:
         for (const QString& l : lignes) {
             m_ok = m_ok && Ansi::encoder(l, m_octets) && m_fichier.ecrire(m_octets) && m_fichier.ecrire("\r\n");
         }
+    }
+    // A grouped line: its head, then the line's own bytes as they were read (each byte is its own character).
+    void ecrire(const QString& tete, QByteArrayView ligne)
+    {
+        m_ok = m_ok && Ansi::encoder(tete, m_octets) && m_fichier.ecrire(m_octets) && m_fichier.ecrire(ligne) &&
+               m_fichier.ecrire("\r\n");
     }
     [[nodiscard]] bool ok() const { return m_ok; }
     [[nodiscard]] bool valider() { return m_ok && m_fichier.valider(); }
@@ -417,11 +434,10 @@ int executer(const QString& dossier)
         qint64 numero = 0;
         QString ligne;
         while (suivante()) {
-            r.groupees.clear();
             r.listing.clear();
             Ansi::decoder(octets, ligne);
-            grouperLigne(ligne, ++numero, tables, r);
-            groupees.ecrire(r.groupees);
+            if (const std::optional<QString> tete = teteDe(ligne, ++numero, tables, r))
+                groupees.ecrire(*tete, octets);
             listing.ecrire(r.listing);
         }
         if (!groupees.valider() || !listing.valider()) {
