@@ -1,5 +1,6 @@
 // The patient file on a large main database (default 100,000 patients):
-//   bench_fichiers_patients [patients] [graine]
+//   bench_fichiers_patients [patients] [graine] [--base <file>]
+// With --base the database is that file, generated there once and kept.
 // Prints, each against its reference measured in the same run, the export of every patient (reference: the sqlite3
 // command-line tool's dump of the same rows in the same order; goal 1.5 or less, with its peak memory) and the
 // import of that file into an empty database (reference: the sqlite3 command-line .import of the same rows in one
@@ -47,18 +48,21 @@ QString patients(const QString& ordre)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const Generateur::Options o = Mesures::options(app.arguments(), Mesures::Compte::Patients);
+    QStringList args = app.arguments();
+    const QString fichierBase = Mesures::optionBase(args);
+    const Generateur::Options o = Mesures::options(args, Mesures::Compte::Patients);
 
     QTemporaryDir dossier;
     Environnement::definirDossierProgramme(dossier.path());
-    const QString base = dossier.filePath(QStringLiteral("Bdio.mdb"));
+    const QString base = fichierBase.isEmpty() ? dossier.filePath(QStringLiteral("Bdio.mdb")) : fichierBase;
     const QString temp = dossier.filePath(QStringLiteral("Temp"));
     try {
         QDir().mkpath(temp);
         if (!Reglages::definirBase(base) ||
             !Module6::EcrireIni(Environnement::fichierIni(), Reglages::Section::kFichiers, Reglages::Cle::kTemp, temp))
             throw Erreur(QStringLiteral("réglages non écrits dans %1").arg(Environnement::fichierIni()));
-        Mesures::generer(base, o);
+        if (!QFileInfo::exists(base))
+            Mesures::generer(base, o);
 
         // The export against the sqlite3 tool's dump of the same rows in the same order (the goal is 1.5 or less),
         // and against the plain dump of the Qt driver; medians of three runs taken in turn.

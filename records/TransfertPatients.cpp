@@ -8,6 +8,7 @@
 #include "FichierRemplace.h"
 #include "FichiersProteges.h"
 #include "RapportImport.h"
+#include "RequeteDirecte.h"
 #include "Semaines.h"
 
 #include <QDir>
@@ -95,8 +96,11 @@ int TransfertPatients::ExporterPatients(const Base::Connexion& c, const QString&
         // No work table is needed any more: the lines go straight to the file.
         Base::Transaction t(c);
         c.executer(QStringLiteral("DROP TABLE IF EXISTS Table1"));
-        c.executer(QStringLiteral("UPDATE PATIENT SET DateN = '00000000' WHERE trim(coalesce(DateN, '')) = ''"));
-        c.executer(QStringLiteral("UPDATE PATIENT SET Archiver = 0 WHERE trim(coalesce(Archiver, '')) = ''"));
+        // Both in one pass over the table.
+        c.executer(QStringLiteral("UPDATE PATIENT SET "
+                                  "DateN = CASE WHEN trim(coalesce(DateN, '')) = '' THEN '00000000' ELSE DateN END, "
+                                  "Archiver = CASE WHEN trim(coalesce(Archiver, '')) = '' THEN 0 ELSE Archiver END "
+                                  "WHERE trim(coalesce(DateN, '')) = '' OR trim(coalesce(Archiver, '')) = ''"));
         t.valider();
     }
     // Line by line to the file, which takes them a piece at a time: any number of patients costs the memory of one
@@ -109,10 +113,10 @@ int TransfertPatients::ExporterPatients(const Base::Connexion& c, const QString&
     };
     FichierRemplace f(chemin);
     // In the order of the name index (names, first names, then the order the patients were stored in), sorted
-    // from a plain read of the table: following the index would cost a seek into the table for every patient.
-    Base::Requete q(c, QStringLiteral("SELECT Nom, Prenom, IdPat, DateN, Sexe, CodeGeo, Archiver FROM PATIENT "
-                                      "NOT INDEXED ORDER BY Nom, Prenom, rowid"));
-    q.executer();
+    // from a plain read of the table: following the index would cost a seek into the table for every patient. Read
+    // straight from the engine, each value as the Qt driver gives it.
+    RequeteDirecte q(c, QStringLiteral("SELECT Nom, Prenom, IdPat, DateN, Sexe, CodeGeo, Archiver FROM PATIENT "
+                                       "NOT INDEXED ORDER BY Nom, Prenom, rowid"));
     FichierPatients::Valeurs v;
     QByteArray octets;
     int lignes = 0;

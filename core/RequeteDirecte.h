@@ -12,11 +12,11 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// A statement prepared on the SQLite handle of an open connection, for the bulk loads of the summary import:
-// texts go in and come out as the engine's own UTF-8 through buffers kept from one row to the next, without the
-// copies of Qt's values nor the engine's own conversions, which cost more than its work on a hundred thousand
-// rows of sixty columns. Values are always bound, never written into the statement. Every failure throws Erreur.
-// Must not outlive its connection.
+// A statement prepared on the SQLite handle of an open connection, for the bulk loads and reads of many rows (the
+// summary import, the file exports): texts go in and come out as the engine's own UTF-8 through buffers kept from
+// one row to the next, without the copies of Qt's values nor the engine's own conversions, which cost more than its
+// work on a hundred thousand rows of sixty columns. Values are always bound, never written into the statement. Every
+// failure throws Erreur. Must not outlive its connection.
 class RequeteDirecte
 {
 public:
