@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -155,6 +156,27 @@ double mediane(std::vector<double> temps)
         return 0;
     std::sort(temps.begin(), temps.end());
     return temps[temps.size() / 2];
+}
+
+double medianeDe(int n, const std::function<void()>& avant, const std::function<void()>& f)
+{
+    std::vector<double> temps;
+    for (int i = 0; i < n; ++i) {
+        if (avant)
+            avant();
+        temps.push_back(mesurer(f));
+    }
+    return mediane(std::move(temps));
+}
+
+void vidageOutil(const QString& base, const QString& sql, const QString& fichier)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), QStringLiteral("-readonly"), base,
+                                        QStringLiteral(".output ") + fichier, sql.endsWith(u';') ? sql : sql + u';'});
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw Erreur(QStringLiteral("sqlite3 n'a pas pu vider les lignes : %1")
+                         .arg(QString::fromLocal8Bit(p.readAllStandardError()).trimmed()));
 }
 
 void copierFichier(const QString& source, const QString& cible)

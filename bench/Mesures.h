@@ -50,6 +50,13 @@ void ligne(const char* etape, double ms, double reference);
 
 // The median of the times, in milliseconds.
 [[nodiscard]] double mediane(std::vector<double> temps);
+// The median of n runs of f, in milliseconds; avant runs untimed before each. On a machine others load, a median
+// of runs taken in turn with their reference's is the fair figure.
+[[nodiscard]] double medianeDe(int n, const std::function<void()>& avant, const std::function<void()>& f);
+
+// The sqlite3 command-line tool's dump of the statement's rows into the file (its own list mode, "|" between
+// values), on the database opened read-only. Throws Erreur when the tool fails.
+void vidageOutil(const QString& base, const QString& sql, const QString& fichier);
 
 // A file copied whole over another (a database no connection holds). Throws Erreur.
 void copierFichier(const QString& source, const QString& cible);

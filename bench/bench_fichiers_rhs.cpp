@@ -1,7 +1,7 @@
 // RHS files of a large main database (default 100,000 weekly summaries):
 //   bench_fichiers_rhs [summaries] [graine]
 // (a) the grouped export of every summary, against a plain dump of the same rows to a file and against the sqlite3
-// tool's dump of the export's join in its order; (b) the import of
+// tool's dump of the export's join in its order (medians of three runs taken in turn); (b) the import of
 // that file as it is (copy, parsing, storing) into a copy of the database without movements or summaries,
 // against the sqlite3 command-line tool's .import of the same rows (a CSV of the summary columns) into the summary
 // table of an empty database, with its key and index, in one transaction. Each reference is measured in the same run;
@@ -29,6 +29,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 using Mesures::ecrireCsv;
 using Mesures::mesurer;
@@ -75,38 +76,37 @@ int main(int argc, char** argv)
             c.executer(QStringLiteral("VACUUM"));
         }
 
-        // (a) The grouped export of every summary.
+        // (a) The grouped export of every summary, then the plain dump and the sqlite3 tool's dump of the export's
+        // own join in the export's order, in turn, three times: the medians are compared.
         Groupage::Interlocuteur silence;
         qint32 ecrites = 0;
-        const double export_ = mesurer([&] {
-            Class1 service(silence);
-            service.ConnAdo(Base::chaineConnexion(base));
-            service.Exporter(QStringLiteral("rhs.txt"), dossier.path(), ecrites, {}, {}, 4, 0);
-        });
         const QString brut = dossier.filePath(QStringLiteral("vidage.txt"));
-        qint64 lignes = 0;
-        const double vidage = mesurer([&] { lignes = vidageSimple(base, kVidage, brut); });
-        std::printf("\n(a) grouped export, every summary   %9.1f ms   %d lines, %lld bytes\n", export_, ecrites,
-                    QFileInfo(dossier.filePath(QStringLiteral("rhs.txt"))).size());
-        std::printf("    reference: plain dump           %9.1f ms   %lld rows, %lld bytes\n", vidage, lignes,
-                    QFileInfo(brut).size());
-        std::printf("    ratio export / reference        %9.2f   (expected within 2)\n", export_ / vidage);
-        // The sqlite3 tool's dump of the export's own join in the export's order.
         const QString fichierOutil = dossier.filePath(QStringLiteral("outil.txt"));
         const QString jointure = ExportRHS::selection(4, {}, {}).sql +
                                  QStringLiteral(" ORDER BY IdSejour COLLATE NOCASE, Um COLLATE NOCASE, NumSem "
-                                                "COLLATE NOCASE;");
-        int fin = -1;
-        const double dump = mesurer([&] {
-            QProcess p;
-            p.start(QStringLiteral("sqlite3"),
-                    {QStringLiteral("-batch"), base, QStringLiteral(".output ") + fichierOutil, jointure});
-            p.waitForFinished(-1);
-            fin = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        });
-        std::printf("    reference: sqlite3 tool's dump  %9.1f ms   same join and order, %lld bytes (exit %d)\n", dump,
-                    QFileInfo(fichierOutil).size(), fin);
-        std::printf("    ratio export / sqlite3 dump     %9.2f   (expected within 2)\n", export_ / dump);
+                                                "COLLATE NOCASE");
+        qint64 lignes = 0;
+        std::vector<double> exports, vidages, dumps;
+        for (int essai = 0; essai < 3; ++essai) {
+            exports.push_back(mesurer([&] {
+                Class1 service(silence);
+                service.ConnAdo(Base::chaineConnexion(base));
+                service.Exporter(QStringLiteral("rhs.txt"), dossier.path(), ecrites, {}, {}, 4, 0);
+            }));
+            vidages.push_back(mesurer([&] { lignes = vidageSimple(base, kVidage, brut); }));
+            dumps.push_back(mesurer([&] { Mesures::vidageOutil(base, jointure, fichierOutil); }));
+        }
+        const double export_ = Mesures::mediane(exports);
+        const double vidage = Mesures::mediane(vidages);
+        const double dump = Mesures::mediane(dumps);
+        std::printf("\n(a) grouped export, every summary   %9.1f ms   %d lines, %lld bytes (medians of 3)\n", export_,
+                    ecrites, QFileInfo(dossier.filePath(QStringLiteral("rhs.txt"))).size());
+        std::printf("    reference: plain dump           %9.1f ms   %lld rows, %lld bytes\n", vidage, lignes,
+                    QFileInfo(brut).size());
+        std::printf("    ratio export / reference        %9.2f   (expected within 2)\n", export_ / vidage);
+        std::printf("    reference: sqlite3 tool's dump  %9.1f ms   same join and order, %lld bytes\n", dump,
+                    QFileInfo(fichierOutil).size());
+        std::printf("    ratio export / sqlite3 dump     %9.2f   (goal 1.5 or less)\n", export_ / dump);
 
         // (b) That file imported as it is into the copy.
         SansRegroupement reponses;

@@ -1,7 +1,8 @@
 // Grouping benchmarks:
 //   bench_groupage [lignes] [essais]
 // 1. The stand-in grouping program on a file of synthetic summary lines (default 100,000), through the
-//    bridge's file mode.
+//    bridge's file mode: the median of three runs in lines a second (goal: 200,000 or more), against a plain pass
+//    over the same lines measured in turn.
 // 2. The bridge's own cost per single-line grouping (write the line, write Quorl.ini, start, wait, read the
 //    counters and the result), averaged over the trials (default 200): with the stand-in, and with a program
 //    that does nothing, which leaves the bridge and the process start alone.
@@ -13,6 +14,7 @@
 #include "FormatsRHS.h"
 #include "Generateur.h"
 #include "Ini.h"
+#include "Mesures.h"
 #include "Reglages.h"
 #include "Schema.h"
 
@@ -23,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -90,6 +93,25 @@ double secondes(const QElapsedTimer& chrono)
     return static_cast<double>(chrono.nsecsElapsed()) / 1e9;
 }
 
+// The least a grouping of the file does: every line read, and written back after a head of 12 characters.
+void passeSimple(const QString& entree, const QString& sortie)
+{
+    QFile in(entree);
+    QFile out(sortie);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        throw Erreur(QStringLiteral("passe simple impossible : %1").arg(sortie));
+    while (!in.atEnd()) {
+        QByteArray l = in.readLine();
+        if (l.endsWith('\n'))
+            l.chop(1);
+        if (l.endsWith('\r'))
+            l.chop(1);
+        out.write("0123456789AB");
+        out.write(l);
+        out.write("\r\n");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -134,20 +156,36 @@ int main(int argc, char** argv)
         std::printf("Generated %lld lines (%lld refused by the writer) in %.2f s\n",
                     static_cast<long long>(lignes.size()), static_cast<long long>(refusees), secondes(chrono));
 
+        // Three runs of the file mode, each followed by the reference: the same lines read and written back, each
+        // after a head of 12 characters, by a plain pass (what any program grouping the file must at least do),
+        // which tells how loaded the machine is in this run. The goal is 200,000 lines a second or more.
         Groupage::Interlocuteur silencieux;
         QString grp, c, g, r;
-        chrono.restart();
-        const int res = Module6::ExecuterGroupage(QStringLiteral("2007"), {}, grp, silencieux, fichier, 1, 1, c, g, r);
-        const double tFichier = secondes(chrono);
+        int res = -1;
+        std::vector<double> fichiers, references;
+        for (int essai = 0; essai < 3; ++essai) {
+            // The bridge names its copy of the file in place of the file: each run starts from the same one.
+            QString entree = fichier;
+            chrono.restart();
+            res = Module6::ExecuterGroupage(QStringLiteral("2007"), {}, grp, silencieux, entree, 1, 1, c, g, r);
+            fichiers.push_back(secondes(chrono));
+            chrono.restart();
+            passeSimple(fichier, p.path() + QStringLiteral("/simple.grp"));
+            references.push_back(secondes(chrono));
+        }
+        const double tFichier = Mesures::mediane(fichiers);
+        const double tReference = Mesures::mediane(references);
+        const double n = static_cast<double>(lignes.size());
         const QString quorl = kz34 + QStringLiteral("/Quorl.ini");
         const auto compteur = [&](const char* cle) {
             return Module6::LireIni(quorl, QStringLiteral("Résultats"), QLatin1String(cle)).toStdString();
         };
-        std::printf("File mode, %lld lines: %.3f s (%.0f lines/s), result %d, NbLus %s NbErrForm %s NbErrBloq %s "
-                    "NbErrNonBloq %s\n",
-                    static_cast<long long>(lignes.size()), tFichier, static_cast<double>(lignes.size()) / tFichier, res,
-                    compteur("NbLus").c_str(), compteur("NbErrForm").c_str(), compteur("NbErrBloq").c_str(),
-                    compteur("NbErrNonBloq").c_str());
+        std::printf("File mode, %lld lines: %.3f s, median of 3 (%.0f lines/s; goal 200000 or more), result %d, "
+                    "NbLus %s NbErrForm %s NbErrBloq %s NbErrNonBloq %s\n",
+                    static_cast<long long>(lignes.size()), tFichier, n / tFichier, res, compteur("NbLus").c_str(),
+                    compteur("NbErrForm").c_str(), compteur("NbErrBloq").c_str(), compteur("NbErrNonBloq").c_str());
+        std::printf("  reference: plain pass over the same lines, %.3f s (%.0f lines/s); ratio %.2f\n", tReference,
+                    n / tReference, tFichier / tReference);
 
         // 2. One line at a time.
         const QString uneLigne = lignes.value(0);

@@ -1,10 +1,15 @@
 // Writes and reads back N RHS lines (default one million) through the layout tables, and prints the
-// lines per second of each direction. Usage: bench_lignes_rhs [N]
+// lines per second of each direction. Then the line reader of the files taken in from elsewhere on the same L lines
+// (default 200,000) ended by CR LF, by LF and by a CR alone, medians of three passes taken in turn, with the ratio of
+// each to CR LF (goal: 1.5 or less for any line end). Usage: bench_lignes_rhs [N] [L]
+#include "Ansi.h"
 #include "Erreur.h"
 #include "FormatsRHS.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
@@ -52,6 +57,49 @@ std::vector<Modele> modeles(int nombre)
         m.push_back(std::move(x));
     }
     return m;
+}
+
+// The lines of the reader's pass: the models' lines, each ended by fin, in a file of the folder.
+QString fichierLignes(const QTemporaryDir& dossier, const std::vector<Modele>& m, long long n, const char* nom,
+                      QByteArrayView fin)
+{
+    QFile f(dossier.filePath(QLatin1String(nom)));
+    if (!f.open(QIODevice::WriteOnly))
+        throw Erreur(QStringLiteral("écriture impossible : %1").arg(f.fileName()));
+    QByteArray tout;
+    for (long long k = 0; k < n; ++k) {
+        const Modele& x = m[static_cast<std::size_t>(k) % m.size()];
+        tout += (x.groupee ? ecrireGroupee(x.format, x.valeurs) : ecrire(x.format, x.valeurs)).toLatin1();
+        tout += fin;
+    }
+    if (f.write(tout) != tout.size())
+        throw Erreur(QStringLiteral("écriture impossible : %1").arg(f.fileName()));
+    return f.fileName();
+}
+
+// One pass of the reader over the file: the milliseconds, and the lines and bytes it gave.
+double lireFichier(const QString& chemin, long long& lignes, long long& octets)
+{
+    QElapsedTimer t;
+    t.start();
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Erreur(QStringLiteral("lecture impossible : %1").arg(chemin));
+    Ansi::LecteurLignes lecteur(f);
+    QByteArrayView l;
+    lignes = 0;
+    octets = 0;
+    while (lecteur.suivante(l)) {
+        ++lignes;
+        octets += l.size();
+    }
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+double mediane(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 } // namespace
@@ -106,5 +154,39 @@ int main(int argc, char** argv)
     out << "écriture : " << qRound64(static_cast<double>(n) / ecriture) << " lignes/s (" << ecriture << " s)\n";
     out << "lecture  : " << qRound64(static_cast<double>(n) / lecture) << " lignes/s (" << lecture << " s)\n";
     out << "les deux : " << qRound64(static_cast<double>(n) / (ecriture + lecture)) << " lignes/s\n";
+
+    // The same lines with each line end, read a piece at a time as a file taken in is read.
+    const long long nLecteur = argc > 2 ? QString::fromLocal8Bit(argv[2]).toLongLong() : 200000;
+    try {
+        QTemporaryDir dossier;
+        struct Fin
+        {
+            const char* nom;
+            QByteArrayView octets;
+            std::vector<double> temps;
+            long long lignes = 0;
+            long long octetsLus = 0;
+            QString chemin;
+        };
+        Fin fins[] = {{"CR LF", "\r\n", {}, 0, 0, {}}, {"LF", "\n", {}, 0, 0, {}}, {"CR alone", "\r", {}, 0, 0, {}}};
+        for (Fin& f : fins)
+            f.chemin = fichierLignes(dossier, m, nLecteur, f.nom, f.octets);
+        for (int essai = 0; essai < 3; ++essai)
+            for (Fin& f : fins)
+                f.temps.push_back(lireFichier(f.chemin, f.lignes, f.octetsLus));
+        const double reference = mediane(fins[0].temps);
+        out << "\nline reader, " << nLecteur << " lines (median of 3):\n";
+        for (const Fin& f : fins) {
+            if (f.lignes != nLecteur || f.octetsLus != fins[0].octetsLus) {
+                out << f.nom << ": " << f.lignes << " lines read instead of " << nLecteur << "\n";
+                return 1;
+            }
+            out << "  " << qSetFieldWidth(9) << f.nom << qSetFieldWidth(0) << "  " << mediane(f.temps)
+                << " ms   ratio to CR LF " << mediane(f.temps) / reference << " (goal 1.5 or less)\n";
+        }
+    } catch (const Erreur& e) {
+        out << e.description() << "\n";
+        return 1;
+    }
     return 0;
 }

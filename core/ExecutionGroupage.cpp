@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -90,25 +91,27 @@ QString FichierNonGroupe(QString& fichier, int mode)
     QFile in(entree);
     if (!QFileInfo(entree).isFile() || !in.open(QIODevice::ReadOnly))
         throw Erreur(QStringLiteral("Le fichier ne peut pas être lu : %1").arg(fichier));
-    // Line by line and byte for byte (one byte, one character): a file of any size takes the memory of a line.
-    // The grouped markers stand within the first 24 characters.
+    // Line by line and byte for byte (one byte, one character): a file of any size takes the memory of a piece of
+    // it; a line ends at LF. The grouped markers stand within the first 24 characters.
     FichierRemplace out(sortie);
     constexpr qsizetype kTete = 24;
+    Ansi::LecteurLignes lecteur(in, qsizetype(1) << 20, Ansi::LecteurLignes::Fins::LF);
+    QByteArrayView l;
+    const auto suivante = [&] {
+        try {
+            return lecteur.suivante(l);
+        } catch (const Erreur&) {
+            throw Erreur(QStringLiteral("Le fichier ne peut pas être lu : %1").arg(fichier));
+        }
+    };
+    QString tete;
     bool ecrit = true;
-    while (ecrit && !in.atEnd()) {
-        QByteArray l = in.readLine();
-        if (l.endsWith('\n'))
-            l.chop(1);
-        if (l.endsWith('\r'))
-            l.chop(1);
-        const qsizetype debut = FormatsRHS::estGroupee(Ansi::decoder(l.left(kTete)), FormatsRHS::Paires::Toutes)
-                                    ? FormatsRHS::kLongueurEntete
-                                    : 0;
-        const qsizetype n = l.size() - debut;
-        ecrit = out.ecrire(QByteArrayView(l).sliced(debut, n)) && out.ecrire("\r\n");
+    while (ecrit && suivante()) {
+        Ansi::decoder(l.first(std::min(l.size(), kTete)), tete);
+        const qsizetype debut =
+            FormatsRHS::estGroupee(tete, FormatsRHS::Paires::Toutes) ? FormatsRHS::kLongueurEntete : 0;
+        ecrit = out.ecrire(l.sliced(debut)) && out.ecrire("\r\n");
     }
-    if (in.error() != QFileDevice::NoError)
-        throw Erreur(QStringLiteral("Le fichier ne peut pas être lu : %1").arg(fichier));
     if (!ecrit || !out.valider())
         throw Erreur(QStringLiteral("Le fichier ne peut pas être écrit : %1 (%2).").arg(sortie, out.cause()));
     fichier = sortie;

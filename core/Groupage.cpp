@@ -119,13 +119,14 @@ bool EcrireIniGroupeur(const QString& fichierEntree, const QString& dossier)
     const QString ini = dossier + QLatin1Char('/') + kQuorl;
     const QString general = QStringLiteral("Général");
     const QString resultats = QStringLiteral("Résultats");
-    // Every key is written even when one is refused, so that the counters of an earlier run never remain.
-    bool ok = Module6::EcrireIni(ini, general, QStringLiteral("RepTab"), dossier + QLatin1Char('/'));
-    ok = Module6::EcrireIni(ini, general, QStringLiteral("FicEnt"), fichierEntree) && ok;
-    ok = Module6::EcrireIni(ini, general, QStringLiteral("RepSor"), dossierDe(fichierEntree)) && ok;
+    // Every key is written even when one is refused, so that the counters of an earlier run never remain; all in one
+    // write of the file, which a grouping of one line would otherwise wait for seven times.
+    QList<Module6::ValeurIni> valeurs = {{general, QStringLiteral("RepTab"), dossier + QLatin1Char('/')},
+                                         {general, QStringLiteral("FicEnt"), fichierEntree},
+                                         {general, QStringLiteral("RepSor"), dossierDe(fichierEntree)}};
     for (const char* cle : {"NbLus", "NbErrBloq", "NbErrNonBloq", "NbErrForm"})
-        ok = Module6::EcrireIni(ini, resultats, QLatin1String(cle), QStringLiteral("0")) && ok;
-    return ok;
+        valeurs.append({resultats, QLatin1String(cle), QStringLiteral("0")});
+    return Module6::EcrireIni(ini, valeurs);
 }
 
 bool LancerGroupeur(const QString& fichierEntree, const QString& dossierDonne, Interlocuteur& interlocuteur)

@@ -1,6 +1,6 @@
 // The Windows-1252 codec and its line reader: one byte, one character, and what decodes encodes back to the
 // same bytes; lines cut and joined again give the same lines; the bytes and the text cut at any line end agree, and
-// so do the lines read a piece at a time.
+// so do the lines read a piece at a time, cut at any line end or at LF alone.
 #include "Ansi.h"
 #include "Cible.h"
 
@@ -38,5 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
         ++n;
     }
     EXIGER(n == morceaux.size());
+    // Cut at LF alone, they are those of the whole bytes cut the same way.
+    const std::vector<QByteArrayView> lf = Ansi::decouperOctets(o);
+    tampon.seek(0);
+    Ansi::LecteurLignes lecteurLf(tampon, static_cast<qsizetype>(taille % 5) + 1, Ansi::LecteurLignes::Fins::LF);
+    n = 0;
+    while (lecteurLf.suivante(ligne)) {
+        EXIGER(n < lf.size() && ligne == lf[n]);
+        ++n;
+    }
+    EXIGER(n == lf.size());
     return 0;
 }

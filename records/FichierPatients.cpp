@@ -1,6 +1,6 @@
 #include "FichierPatients.h"
 
-#include "Semaines.h"
+#include <QDate>
 
 namespace FichierPatients {
 
@@ -34,9 +34,13 @@ bool dateNaissanceValide(QStringView texte)
     }
     if (texte == QLatin1String("00000000"))
         return true;
-    const QString avecBarres =
-        texte.first(2).toString() + u'/' + texte.sliced(2, 2).toString() + u'/' + texte.sliced(4).toString();
-    return Semaines::lireDate(avecBarres).isValid();
+    const auto nombre = [&](qsizetype debut, qsizetype n) {
+        int x = 0;
+        for (const QChar ch : texte.sliced(debut, n))
+            x = x * 10 + (ch.unicode() - u'0');
+        return x;
+    };
+    return QDate(nombre(4, 4), nombre(2, 2), nombre(0, 2)).isValid();
 }
 
 } // namespace FichierPatients

@@ -2,16 +2,19 @@
 
 #include "Ansi.h"
 #include "BaseCatalogue.h"
+#include "Environnement.h"
 #include "Erreur.h"
 #include "FichierPatients.h"
 #include "FichierRemplace.h"
-#include "Fichiers.h"
 #include "FichiersProteges.h"
 #include "RapportImport.h"
+#include "RequeteDirecte.h"
 #include "Schema.h"
 #include "Semaines.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <optional>
 
@@ -41,8 +44,8 @@ std::optional<QString> refusAImport(const FichierPatients::Valeurs& v)
     return std::nullopt;
 }
 
-// The patient's line in the file's bytes.
-QByteArray ligneDe(const FichierPatients::Valeurs& v)
+// The patient's line in the file's bytes, into octets.
+void ligneDe(const FichierPatients::Valeurs& v, QByteArray& octets)
 {
     if (const std::optional<QString> refus = refusAImport(v))
         throw Erreur(patient(v) + *refus);
@@ -52,8 +55,8 @@ QByteArray ligneDe(const FichierPatients::Valeurs& v)
     } catch (const Erreur& e) {
         throw Erreur(patient(v) + e.description());
     }
-    if (auto octets = Ansi::encoder(ligne))
-        return std::move(*octets);
+    if (Ansi::encoder(ligne, octets))
+        return;
     for (int i = 0; i < FichierPatients::NbChamps; ++i) {
         const QChar c = Ansi::premierNonRepresentable(v[i]);
         if (!c.isNull())
@@ -79,41 +82,56 @@ int TransfertPatients::TestTblExist(const QString& nomTable) const
 void TransfertPatients::Exporter(const QString& sFichier, const QString& sDir, int& iRet)
 {
     iRet = 0;
-    {
-        const Base::Connexion c(m_connexion);
-        ExporterPatients(c, QDir(sDir).filePath(sFichier));
-    }
-    int lignes = 0;
-    Module6::RetirerGuillemets(sFichier, sDir, lignes);
-    iRet = lignes;
+    const Base::Connexion c(m_connexion);
+    iRet = ExporterPatients(c, QDir(sDir).filePath(sFichier));
 }
 
-void TransfertPatients::ExporterPatients(const Base::Connexion& c, const QString& chemin) const
+int TransfertPatients::ExporterPatients(const Base::Connexion& c, const QString& chemin) const
 {
     FichiersProteges::refuser(chemin);
+    // A work copy that a former version of the export left beside the file goes, as it always went.
+    const QString restee = Environnement::trouverFichier(chemin + QLatin1Char('$'));
+    if (QFileInfo::exists(restee) && !QFile::remove(restee))
+        throw Erreur(75, QStringLiteral("Impossible de supprimer %1.").arg(restee));
     {
         // No work table is needed any more: the lines go straight to the file.
         Base::Transaction t(c);
         c.executer(QStringLiteral("DROP TABLE IF EXISTS Table1"));
-        c.executer(QStringLiteral("UPDATE PATIENT SET DateN = '00000000' WHERE trim(coalesce(DateN, '')) = ''"));
-        c.executer(QStringLiteral("UPDATE PATIENT SET Archiver = 0 WHERE trim(coalesce(Archiver, '')) = ''"));
+        // Both in one pass over the table.
+        c.executer(QStringLiteral("UPDATE PATIENT SET "
+                                  "DateN = CASE WHEN trim(coalesce(DateN, '')) = '' THEN '00000000' ELSE DateN END, "
+                                  "Archiver = CASE WHEN trim(coalesce(Archiver, '')) = '' THEN 0 ELSE Archiver END "
+                                  "WHERE trim(coalesce(DateN, '')) = '' OR trim(coalesce(Archiver, '')) = ''"));
         t.valider();
     }
-    QByteArray octets;
-    Base::Requete q(c, QStringLiteral("SELECT Nom, Prenom, IdPat, DateN, Sexe, CodeGeo, Archiver FROM PATIENT "
-                                      "ORDER BY Nom, Prenom"));
-    q.executer();
+    // Line by line to the file, which takes them a piece at a time: any number of patients costs the memory of one
+    // line. The file is put in place only once whole; a patient it cannot hold stops it, and the older file stays.
+    // Every line ends with the archive flag, so no line is a value between quotes that a second pass would strip:
+    // the lines go as written.
+    const auto echecEcriture = [&](const FichierRemplace& f) {
+        return Erreur(75, QStringLiteral("Exportation des patients interrompue : écriture impossible de %1 (%2).")
+                              .arg(chemin, f.cause()));
+    };
+    FichierRemplace f(chemin);
+    // In the order of the name index (names, first names, then the order the patients were stored in), sorted
+    // from a plain read of the table: following the index would cost a seek into the table for every patient. Read
+    // straight from the engine, each value as the Qt driver gives it.
+    RequeteDirecte q(c, QStringLiteral("SELECT Nom, Prenom, IdPat, DateN, Sexe, CodeGeo, Archiver FROM PATIENT "
+                                       "NOT INDEXED ORDER BY Nom, Prenom, rowid"));
     FichierPatients::Valeurs v;
+    QByteArray octets;
+    int lignes = 0;
     while (q.suivant()) {
         for (int i = 0; i < FichierPatients::NbChamps; ++i)
             v[i] = q.valeur(i).toString();
-        octets += ligneDe(v);
-        octets += "\r\n";
+        ligneDe(v, octets);
+        if (!f.ecrire(octets) || !f.ecrire("\r\n"))
+            throw echecEcriture(f);
+        ++lignes;
     }
-    FichierRemplace f(chemin);
-    if (!f.ecrire(octets) || !f.valider())
-        throw Erreur(75, QStringLiteral("Exportation des patients interrompue : écriture impossible de %1 (%2).")
-                             .arg(chemin, f.cause()));
+    if (!f.valider())
+        throw echecEcriture(f);
+    return lignes;
 }
 
 void TransfertPatients::Importer(const QString& sFichier, int& iRet)

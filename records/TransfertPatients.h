@@ -33,7 +33,8 @@ public:
     [[nodiscard]] int TestTblExist(const QString& nomTable) const;
 
 private:
-    void ExporterPatients(const Base::Connexion& c, const QString& chemin) const;
+    // The lines written.
+    [[nodiscard]] int ExporterPatients(const Base::Connexion& c, const QString& chemin) const;
     // The report's control part, and the lines accepted (written to $P1.txt).
     [[nodiscard]] QStringList ControlerFichierPatients(const QString& sFichier, QStringList& rapport) const;
     // Eight digits forming a date "ddmmyyyy", or "00000000" (the date not given, as the export writes it).

@@ -140,7 +140,8 @@ QString texte(const QVariant& v)
 {
     QString t = v.toString();
     qsizetype n = t.size();
-    while (n > 0 && t[n - 1] == u' ')
+    // Read through a const text: the text still shares the value's, and is copied only when it loses blanks.
+    while (n > 0 && std::as_const(t)[n - 1] == u' ')
         --n;
     t.truncate(n);
     return t;
@@ -150,7 +151,13 @@ using TexteDecimal::queDesChiffres;
 
 QString chiffres(qint64 n, int largeur)
 {
-    return QStringLiteral("%1").arg(n, largeur, 10, QLatin1Char('0'));
+    if (n < 0)
+        return QStringLiteral("%1").arg(n, largeur, 10, QLatin1Char('0'));
+    // Written by hand: four of these a line through arg() cost more than the rest of its fields.
+    QString t = QString::number(n);
+    if (t.size() < largeur)
+        t.prepend(QString(largeur - t.size(), u'0'));
+    return t;
 }
 
 [[noreturn]] void refuserChamp(const QString& champ, const QString& valeur, const char* attendu)
@@ -329,7 +336,7 @@ qint32 ExportRHS::ConstruireTable2(const Selection& source, const QString& chemi
     Rangee r(kNbColonnes);
     while (q.suivant()) {
         for (int k = 0; k < kNbColonnes; ++k)
-            r[k] = q.valeur(k);
+            q.valeur(k, r[k]);
         try {
             const Ligne l = FormaterTable1(r, iFormat, groupee);
             ligne = groupee ? ecrireGroupee(l.format, l.valeurs) : ecrire(l.format, l.valeurs);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -41,36 +42,104 @@ QString decoder(const QByteArray& octets)
     return texte;
 }
 
+namespace {
+
+// Whether a byte of the text is 0x80 or above, eight at a time: the lines of the files are ASCII but for a few
+// letters, and Qt's own conversions of Latin-1 then do the rest at full speed.
+bool octetHaut(const char* p, qsizetype n)
+{
+    qsizetype i = 0;
+    std::uint64_t ou = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t mot;
+        std::memcpy(&mot, p + i, 8);
+        ou |= mot;
+    }
+    for (; i < n; ++i)
+        ou |= static_cast<unsigned char>(p[i]);
+    return (ou & 0x8080808080808080ULL) != 0;
+}
+
+// The same for a character of the text above 0x7F, four at a time.
+bool caractereHaut(const char16_t* p, qsizetype n)
+{
+    qsizetype i = 0;
+    std::uint64_t ou = 0;
+    for (; i + 4 <= n; i += 4) {
+        std::uint64_t mot;
+        std::memcpy(&mot, p + i, 8);
+        ou |= mot;
+    }
+    for (; i < n; ++i)
+        ou |= p[i];
+    return (ou & 0xFF80FF80FF80FF80ULL) != 0;
+}
+
+} // namespace
+
 void decoder(QByteArrayView octets, QString& texte)
 {
     const qsizetype n = octets.size();
-    texte.resize(n);
-    char16_t* sortie = reinterpret_cast<char16_t*>(texte.data());
-    const auto* entree = reinterpret_cast<const unsigned char*>(octets.data());
-    // Windows-1252 is Latin-1 but for 0x80 to 0x9F: a plain widening first, then those bytes, if any.
-    bool c1 = false;
-    for (qsizetype i = 0; i < n; ++i) {
-        sortie[i] = entree[i];
-        c1 |= entree[i] >= 0x80 && entree[i] < 0xA0;
-    }
-    if (!c1)
+    if (n == 0) {
+        texte.resize(0);
         return;
-    for (qsizetype i = 0; i < n; ++i)
-        if (entree[i] >= 0x80 && entree[i] < 0xA0)
+    }
+    // Windows-1252 is Latin-1 but for 0x80 to 0x9F: Latin-1 first (into the text's own room when it has enough),
+    // then those bytes, if any.
+    texte = QLatin1StringView(octets.data(), n);
+    if (!octetHaut(octets.data(), n))
+        return;
+    const auto* entree = reinterpret_cast<const unsigned char*>(octets.data());
+    char16_t* sortie = nullptr;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (entree[i] >= 0x80 && entree[i] < 0xA0) {
+            if (!sortie)
+                sortie = reinterpret_cast<char16_t*>(texte.data());
             sortie[i] = kHaut[entree[i] - 0x80];
+        }
+    }
 }
 
 std::optional<QByteArray> encoder(const QString& texte)
 {
-    QByteArray octets(texte.size(), Qt::Uninitialized);
-    char* sortie = octets.data();
-    for (qsizetype i = 0; i < texte.size(); ++i) {
-        const int o = octetDe(texte[i].unicode());
-        if (o < 0)
-            return std::nullopt;
-        sortie[i] = static_cast<char>(o);
-    }
+    QByteArray octets;
+    if (!encoder(texte, octets))
+        return std::nullopt;
     return octets;
+}
+
+bool encoder(QStringView texte, QByteArray& octets)
+{
+    const qsizetype n = texte.size();
+    if (n == 0) {
+        octets.resize(0);
+        return true;
+    }
+    // Latin-1 first, at Qt's own speed; then the characters that are not their own byte (0x80 to 0x9F, and above
+    // 0xFF), looked for four at a time.
+    octets = texte.toLatin1();
+    const char16_t* entree = texte.utf16();
+    char* sortie = nullptr;
+    for (qsizetype i = 0; i < n; i += 4) {
+        if (i + 4 <= n) {
+            std::uint64_t mot;
+            std::memcpy(&mot, entree + i, 8);
+            if ((mot & 0xFF80FF80FF80FF80ULL) == 0)
+                continue;
+        }
+        for (qsizetype k = i; k < std::min(i + 4, n); ++k) {
+            const char16_t c = entree[k];
+            if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+                continue;
+            const int o = octetDe(c);
+            if (o < 0)
+                return false;
+            if (!sortie)
+                sortie = octets.data();
+            sortie[k] = static_cast<char>(o);
+        }
+    }
+    return true;
 }
 
 bool representable(const QString& texte)
@@ -80,6 +149,8 @@ bool representable(const QString& texte)
 
 QChar premierNonRepresentable(const QString& texte)
 {
+    if (!caractereHaut(QStringView(texte).utf16(), texte.size()))
+        return {};
     for (const QChar c : texte) {
         if (octetDe(c.unicode()) < 0)
             return c;
@@ -135,8 +206,8 @@ std::vector<QByteArrayView> decouperOctetsToutesFins(QByteArrayView octets)
     return lignes;
 }
 
-LecteurLignes::LecteurLignes(QIODevice& entree, qsizetype piece)
-    : m_entree(entree), m_piece(std::max<qsizetype>(piece, 1))
+LecteurLignes::LecteurLignes(QIODevice& entree, qsizetype piece, Fins fins)
+    : m_entree(entree), m_piece(std::max<qsizetype>(piece, 1)), m_fins(fins)
 {
 }
 
@@ -152,15 +223,35 @@ void LecteurLignes::lire()
         throw Erreur(QStringLiteral("Le fichier ne peut pas être lu : %1").arg(m_entree.errorString()));
     m_tampon.resize(avant + lus);
     m_fin = lus == 0;
+    m_lf = -1;
 }
 
 bool LecteurLignes::suivante(QByteArrayView& ligne)
 {
     for (;;) {
-        const char* const debut = m_tampon.constData() + m_debut;
-        const char* const fin = m_tampon.constData() + m_tampon.size();
-        const auto* lf = static_cast<const char*>(std::memchr(debut, '\n', static_cast<std::size_t>(fin - debut)));
-        const char* bout = lf ? lf : fin;
+        const char* const base = m_tampon.constData();
+        const char* const debut = base + m_debut;
+        const char* const fin = base + m_tampon.size();
+        // The next LF is looked for once and kept until a line ends at it: lines ended by a CR alone would
+        // otherwise have the rest of the piece searched for an LF at every line.
+        if (m_lf < m_debut) {
+            const auto* trouve =
+                static_cast<const char*>(std::memchr(debut, '\n', static_cast<std::size_t>(fin - debut)));
+            m_lf = (trouve ? trouve : fin) - base;
+        }
+        const char* const bout = base + m_lf;
+        const char* const lf = bout < fin ? bout : nullptr;
+        if (m_fins == Fins::LF) {
+            if (!lf && !m_fin) {
+                lire();
+                continue;
+            }
+            if (debut == fin)
+                return false;
+            ligne = QByteArrayView(debut, bout > debut && bout[-1] == '\r' ? bout - 1 : bout);
+            m_debut = (lf ? lf + 1 : fin) - base;
+            return true;
+        }
         const auto* cr = static_cast<const char*>(std::memchr(debut, '\r', static_cast<std::size_t>(bout - debut)));
         // A CR at the end of what was read may be the first half of CR LF: the next piece tells.
         if (cr && cr + 1 == fin && !m_fin) {

@@ -20,6 +20,9 @@ void decoder(QByteArrayView octets, QString& texte);
 // Empty when a character cannot be held by the code page: such a character is refused, never written
 // as "?".
 [[nodiscard]] std::optional<QByteArray> encoder(const QString& texte);
+// The same into bytes kept from one call to the next, for files written line by line; false (the bytes then
+// undefined) when a character cannot be held.
+[[nodiscard]] bool encoder(QStringView texte, QByteArray& octets);
 
 [[nodiscard]] bool representable(const QString& texte);
 
@@ -39,13 +42,20 @@ void decoder(QByteArrayView octets, QString& texte);
 [[nodiscard]] std::vector<QByteArrayView> decouperOctetsToutesFins(QByteArrayView octets);
 [[nodiscard]] std::optional<QByteArray> lireOctets(const QString& chemin);
 
-// The lines of a file from any system read a piece at a time, cut as decouperOctetsToutesFins cuts them: a file of
-// any size is never held whole, only the piece being cut and the line that runs over its end.
+// The lines of a file from any system read a piece at a time, cut as decouperOctetsToutesFins cuts them (or, for the
+// program's own files, as decouperOctets cuts them): a file of any size is never held whole, only the piece being
+// cut and the line that runs over its end.
 class LecteurLignes
 {
 public:
+    enum class Fins {
+        // CR LF, LF or a CR alone.
+        Toutes,
+        // LF alone, a CR just before it dropped: a CR elsewhere is part of the line.
+        LF,
+    };
     // Reads the open device from where it stands, piece bytes at a time.
-    explicit LecteurLignes(QIODevice& entree, qsizetype piece = qsizetype(1) << 20);
+    explicit LecteurLignes(QIODevice& entree, qsizetype piece = qsizetype(1) << 20, Fins fins = Fins::Toutes);
     // The next line without its end, valid until the next call; false after the last. Throws Erreur when the
     // device cannot be read.
     [[nodiscard]] bool suivante(QByteArrayView& ligne);
@@ -56,8 +66,12 @@ private:
 
     QIODevice& m_entree;
     qsizetype m_piece;
+    Fins m_fins;
     QByteArray m_tampon;
     qsizetype m_debut = 0;
+    // Where the next LF stands from m_debut on (the end of what was read when there is none); below m_debut, not
+    // looked for yet.
+    qsizetype m_lf = -1;
     bool m_fin = false;
 };
 

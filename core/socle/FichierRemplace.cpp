@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -210,14 +211,37 @@ bool FichierRemplace::ecrire(QByteArrayView octets)
 {
     if (m_code != 0 || m_etat != Etat::Ouvert)
         return echouer(EBADF);
-    m_tampon.append(octets.data(), octets.size());
-    return m_tampon.size() < kTampon || viderTampon();
+    if (octets.isEmpty())
+        return true;
+    // What would overfill the buffer goes after a flush, and a piece as large as the buffer straight to the disk:
+    // copied into it, it would only be written from there.
+    if (m_rempli + octets.size() > kTampon) {
+        if (!viderTampon())
+            return false;
+        if (octets.size() >= kTampon)
+            return ecrireDisque(octets);
+    }
+    // One buffer for the whole file, taken at the first bytes: a buffer given back at each flush grew again by
+    // copies, which cost more than the writes themselves on a file of many lines.
+    if (!m_tampon)
+        m_tampon = std::make_unique_for_overwrite<char[]>(kTampon);
+    std::memcpy(m_tampon.get() + m_rempli, octets.data(), static_cast<size_t>(octets.size()));
+    m_rempli += octets.size();
+    return true;
 }
 
 bool FichierRemplace::viderTampon()
 {
-    const char* p = m_tampon.constData();
-    qsizetype reste = m_tampon.size();
+    if (!ecrireDisque(QByteArrayView(m_tampon.get(), m_rempli)))
+        return false;
+    m_rempli = 0;
+    return true;
+}
+
+bool FichierRemplace::ecrireDisque(QByteArrayView octets)
+{
+    const char* p = octets.data();
+    qsizetype reste = octets.size();
     while (reste > 0) {
         const ssize_t n = ::write(m_fd, p, static_cast<size_t>(reste));
         if (n < 0 && errno == EINTR)
@@ -230,7 +254,6 @@ bool FichierRemplace::viderTampon()
         p += n;
         reste -= n;
     }
-    m_tampon.clear();
     return true;
 }
 
@@ -312,7 +335,8 @@ void FichierRemplace::abandonner()
         ::unlink(m_nomTravail.constData());
         m_nomTravail.clear();
     }
-    m_tampon.clear();
+    m_tampon.reset();
+    m_rempli = 0;
     if (m_etat != Etat::Place)
         m_etat = Etat::Abandonne;
 }

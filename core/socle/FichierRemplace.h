@@ -69,6 +69,8 @@ private:
     bool renommer();
     bool echouer(int code);
     bool viderTampon();
+    // Every byte to the disk, each write checked.
+    bool ecrireDisque(QByteArrayView octets);
     void fermer();
 
     QString m_cible;
@@ -79,7 +81,9 @@ private:
     int m_fd = -1;
     // The name the work file has on the disk; empty while it has none (an unnamed file of the folder).
     QByteArray m_nomTravail;
-    QByteArray m_tampon;
+    // The bytes not yet written (m_rempli of them), in room taken at the first write and kept to the end.
+    std::unique_ptr<char[]> m_tampon;
+    qsizetype m_rempli = 0;
     int m_code = 0;
     // The target is a database this process is connected to.
     bool m_base = false;

@@ -139,15 +139,37 @@ QString LireIni(const QString& fichier, const QString& section, const QString& c
 
 bool EcrireIni(const QString& fichier, const QString& section, const QString& cle, const QString& valeur)
 {
-    const QString nomSection = section.trimmed();
-    const QString nomCle = cle.trimmed();
-    if (nomSection.isEmpty() || nomCle.isEmpty() || contientFinDeLigne(section) || contientFinDeLigne(cle) ||
-        contientFinDeLigne(valeur) || nomSection.contains(QLatin1Char(']')) || nomCle.contains(QLatin1Char('=')) ||
-        nomCle.startsWith(QLatin1Char('[')) || nomCle.startsWith(QLatin1Char(';')))
-        return false;
-    const auto ligneCle = Ansi::encoder(nomCle + QLatin1Char('=') + valeur);
-    const auto ligneSection = Ansi::encoder(QLatin1Char('[') + nomSection + QLatin1Char(']'));
-    if (!ligneCle || !ligneSection)
+    return EcrireIni(fichier, {{section, cle, valeur}});
+}
+
+bool EcrireIni(const QString& fichier, const QList<ValeurIni>& valeurs)
+{
+    struct Place
+    {
+        QString section;
+        QString cle;
+        QString valeur;
+        QByteArray ligneCle;
+        QByteArray ligneSection;
+    };
+    // The values the file can hold; a refused one changes nothing and the others are written all the same.
+    std::vector<Place> places;
+    for (const ValeurIni& v : valeurs) {
+        const QString nomSection = v.section.trimmed();
+        const QString nomCle = v.cle.trimmed();
+        if (nomSection.isEmpty() || nomCle.isEmpty() || contientFinDeLigne(v.section) || contientFinDeLigne(v.cle) ||
+            contientFinDeLigne(v.valeur) || nomSection.contains(QLatin1Char(']')) ||
+            nomCle.contains(QLatin1Char('=')) || nomCle.startsWith(QLatin1Char('[')) ||
+            nomCle.startsWith(QLatin1Char(';')))
+            continue;
+        const auto ligneCle = Ansi::encoder(nomCle + QLatin1Char('=') + v.valeur);
+        const auto ligneSection = Ansi::encoder(QLatin1Char('[') + nomSection + QLatin1Char(']'));
+        if (!ligneCle || !ligneSection)
+            continue;
+        places.push_back({nomSection, nomCle, v.valeur, *ligneCle, *ligneSection});
+    }
+    const bool toutes = places.size() == static_cast<size_t>(valeurs.size());
+    if (places.empty())
         return false;
 
     const QString chemin = Environnement::trouverFichier(fichier);
@@ -162,22 +184,24 @@ bool EcrireIni(const QString& fichier, const QString& section, const QString& cl
         if (!l.brut.endsWith('\n'))
             l.brut += "\r\n";
     };
-    const qsizetype s = trouverSection(lignes, nomSection);
-    if (s < 0) {
-        if (!lignes.empty())
-            fermer(lignes.back());
-        lignes.push_back(Ligne{*ligneSection + "\r\n", Ligne::Genre::Section, nomSection, {}});
-        lignes.push_back(Ligne{*ligneCle + "\r\n", Ligne::Genre::Cle, nomCle, valeur});
-    } else {
+    for (const Place& p : places) {
+        const qsizetype s = trouverSection(lignes, p.section);
+        if (s < 0) {
+            if (!lignes.empty())
+                fermer(lignes.back());
+            lignes.push_back(Ligne{p.ligneSection + "\r\n", Ligne::Genre::Section, p.section, {}});
+            lignes.push_back(Ligne{p.ligneCle + "\r\n", Ligne::Genre::Cle, p.cle, p.valeur});
+            continue;
+        }
         const size_t fin = finSection(lignes, static_cast<size_t>(s));
         bool remplacee = false;
         size_t derniere = static_cast<size_t>(s);
         for (size_t i = static_cast<size_t>(s) + 1; i < fin; ++i) {
             Ligne& l = lignes[i];
-            if (l.genre == Ligne::Genre::Cle && memeNom(l.nom, nomCle)) {
+            if (l.genre == Ligne::Genre::Cle && memeNom(l.nom, p.cle)) {
                 const bool crlf = l.brut.endsWith("\r\n") || !l.brut.endsWith('\n');
-                l.brut = *ligneCle + (crlf ? "\r\n" : "\n");
-                l.valeur = valeur;
+                l.brut = p.ligneCle + (crlf ? "\r\n" : "\n");
+                l.valeur = p.valeur;
                 remplacee = true;
                 break;
             }
@@ -187,13 +211,13 @@ bool EcrireIni(const QString& fichier, const QString& section, const QString& cl
         if (!remplacee) {
             fermer(lignes[derniere]);
             lignes.insert(lignes.begin() + static_cast<std::ptrdiff_t>(derniere) + 1,
-                          Ligne{*ligneCle + "\r\n", Ligne::Genre::Cle, nomCle, valeur});
+                          Ligne{p.ligneCle + "\r\n", Ligne::Genre::Cle, p.cle, p.valeur});
         }
     }
     QByteArray tout;
     for (const Ligne& l : lignes)
         tout += l.brut;
-    return Ansi::ecrireOctets(chemin, tout);
+    return Ansi::ecrireOctets(chemin, tout) && toutes;
 }
 
 bool IniModifiable(const QString& fichier)

@@ -16,6 +16,18 @@ namespace Module6 {
 // section header or a comment, a character the code page cannot hold); the file is then left as it was.
 [[nodiscard]] bool EcrireIni(const QString& fichier, const QString& section, const QString& cle, const QString& valeur);
 
+// One value of a settings file.
+struct ValeurIni
+{
+    QString section;
+    QString cle;
+    QString valeur;
+};
+// Writes the values in one replacement of the file, as EcrireIni would one after the other (several values that
+// go together cost one write to the disk). False when one of them was refused, the others being written all the
+// same, or when the write failed, the file then left as it was.
+[[nodiscard]] bool EcrireIni(const QString& fichier, const QList<ValeurIni>& valeurs);
+
 // True when EcrireIni could write into the file now: the file, when it exists, is a regular file not marked
 // read-only, and its folder takes the copy written beside it. Writes nothing.
 [[nodiscard]] bool IniModifiable(const QString& fichier);

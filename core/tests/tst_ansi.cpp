@@ -85,6 +85,17 @@ private Q_SLOTS:
         f.write(octets);
         f.close();
         QCOMPARE(Ansi::lireLignes(f.fileName()).value(), lignes);
+        // A piece at a time, cut at LF alone, whatever the size of the pieces.
+        for (const qsizetype piece : {1, 2, 3, 5, 1 << 20}) {
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            Ansi::LecteurLignes lecteur(f, piece, Ansi::LecteurLignes::Fins::LF);
+            QStringList lues;
+            QByteArrayView l;
+            while (lecteur.suivante(l))
+                lues << Ansi::decoder(l.toByteArray());
+            f.close();
+            QVERIFY2(lues == lignes, qPrintable(QString::number(piece)));
+        }
     }
 
     void lignesToutesFins_data()
@@ -101,6 +112,16 @@ private Q_SLOTS:
             << QByteArray("abcdefghij\r\nk\r\r\nl") << QStringList{"abcdefghij", "k", "", "l"};
         QTest::newRow("longue_ligne_cr_lf_a_cheval")
             << QByteArray("abcdefghij\r\nk\r\r\nl") << QStringList{"abcdefghij", "k", "", "l"};
+        // Lines ended by a CR alone before an LF pieces away: each CR of a piece cuts a line, and the LF found
+        // ahead for them still ends its own line once its piece is read.
+        QTest::newRow("cr_seuls_puis_lf_plus_loin")
+            << QByteArray("a\rbb\rccc\rdddd\reeeee\rf\ng\r\nh\ri\r")
+            << QStringList{"a", "bb", "ccc", "dddd", "eeeee", "f", "g", "h", "i"};
+        // A CR alone as the last byte of a piece, the next piece beginning with a line; and a CR that ends a piece
+        // with the LF of its CR LF at the head of the next one (pieces of 4 and of 5).
+        QTest::newRow("cr_seul_en_fin_de_piece") << QByteArray("abc\rdefg\rhij\r") << QStringList{"abc", "defg", "hij"};
+        QTest::newRow("cr_en_fin_de_piece_lf_en_tete")
+            << QByteArray("abc\r\ndefg\r\nhi\n") << QStringList{"abc", "defg", "hi"};
     }
 
     void lignesToutesFins()
@@ -116,7 +137,7 @@ private Q_SLOTS:
         QCOMPARE(Ansi::lireLignesToutesFins(f.fileName()).value(), lignes);
         QVERIFY(!Ansi::lireLignesToutesFins(d.filePath("absent")));
         // Read a piece at a time, whatever the size of the pieces: a CR LF, or a line, may straddle two of them.
-        for (const qsizetype piece : {1, 2, 3, 5, 1 << 20}) {
+        for (const qsizetype piece : {1, 2, 3, 4, 5, 1 << 20}) {
             QVERIFY(f.open(QIODevice::ReadOnly));
             Ansi::LecteurLignes lecteur(f, piece);
             QStringList lues;

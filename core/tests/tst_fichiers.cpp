@@ -11,7 +11,9 @@
 
 #include <QtTest>
 
+#include <csignal>
 #include <optional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -155,6 +157,64 @@ private Q_SLOTS:
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList({"$rhs.grp", "$rhs.grp.txt"}));
         QVERIFY_THROWS_EXCEPTION(Erreur, Module6::CopierFichierTravail(m_dir->path() + "/absent", cible));
         QCOMPARE(OutilsTest::lireOctets(cible), QByteArray("lignes du premier import"));
+    }
+
+    // The checked writer takes pieces of any size: small ones that fill its buffer again and again, ones of the
+    // buffer's size and larger ones, which go to the disk past it. The file holds them in order, byte for byte; a
+    // file size limit met on the way fails the writing and keeps the older file, with nothing left beside it.
+    void ecrirePieces_data()
+    {
+        QTest::addColumn<QList<qsizetype>>("pieces");
+        QTest::addColumn<qsizetype>("limite");
+        constexpr qsizetype Mo = qsizetype(1) << 20;
+        QList<qsizetype> petites(2500, 997);
+        petites << 1 << 0 << 4096;
+        QTest::newRow("petites_sur_trois_tampons") << petites << qsizetype(0);
+        QTest::newRow("grandes_et_petites")
+            << QList<qsizetype>{10, Mo, 5, Mo - 15, Mo, Mo + 1, 3 * Mo, 17, Mo - 17} << qsizetype(0);
+        QTest::newRow("une_seule_grande") << QList<qsizetype>{5 * Mo + 3} << qsizetype(0);
+        QTest::newRow("limite_dans_une_grande") << QList<qsizetype>{100, 3 * Mo, 100} << 2 * Mo;
+        QTest::newRow("limite_dans_les_petites") << petites << Mo + Mo / 2;
+    }
+
+    void ecrirePieces()
+    {
+        QFETCH(QList<qsizetype>, pieces);
+        QFETCH(qsizetype, limite);
+        qsizetype total = 0;
+        for (const qsizetype n : pieces)
+            total += n;
+        QByteArray attendu(total, Qt::Uninitialized);
+        for (qsizetype i = 0; i < total; ++i)
+            attendu[i] = static_cast<char>((i * 7 + i / 251) % 256);
+        const QString cible = m_dir->filePath("Grand.txt");
+        QVERIFY(OutilsTest::ecrireOctets(cible, "ancien\r\n"));
+
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit avant{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &avant), 0);
+        rlimit reduite = avant;
+        if (limite > 0)
+            reduite.rlim_cur = static_cast<rlim_t>(limite);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &reduite), 0);
+        bool ecrit = true;
+        QString erreur;
+        {
+            FichierRemplace f(cible);
+            qsizetype debut = 0;
+            for (const qsizetype n : pieces) {
+                ecrit = f.ecrire(QByteArrayView(attendu).sliced(debut, n)) && ecrit;
+                debut += n;
+            }
+            ecrit = f.valider() && ecrit;
+            erreur = f.erreur();
+        }
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &avant), 0);
+        QCOMPARE(ecrit, limite == 0);
+        QVERIFY(OutilsTest::lireOctets(cible) == (limite == 0 ? attendu : QByteArray("ancien\r\n")));
+        if (limite > 0)
+            QVERIFY2(erreur.contains("Grand.txt"), qPrintable(erreur));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Grand.txt"});
     }
 
     void fichierExiste_data()

@@ -147,6 +147,46 @@ private Q_SLOTS:
             QCOMPARE(Module6::LireIni(chemin, section, cle), valeur);
     }
 
+    // Several values written at once leave the file as writing them one after the other does: keys replaced in place
+    // or added at the end of their section, a section created then written to again, a refused value skipped while the
+    // others are written, and false for it. None writable: nothing written.
+    void ecritureGroupee_data()
+    {
+        QTest::addColumn<QList<QStringList>>("valeurs");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("toutes") << QList<QStringList>{{"fichiers", "CIM", "c"},   {"MAJ", "Recod", "1"},
+                                                      {"Fichiers", "Temp", "/t"}, {"maj", "Log", "2"},
+                                                      {"Variables", "x", "0"},    {"Fichiers", "Base", "z"}}
+                                << true;
+        QTest::newRow("une_refusee") << QList<QStringList>{{"Fichiers", "Base", "a\r\n[Autre]"},
+                                                           {"Fichiers", "Temp", "/t"},
+                                                           {"Etablissement", "Etab_Nom", "Clinique \u00e9\u20ac"},
+                                                           {"Fichiers", "Cim", "\u0152uvre \u2713"}}
+                                     << false;
+        QTest::newRow("toutes_refusees") << QList<QStringList>{{"Fichiers", "Base", "a\nX=1"}, {"A", "[B]", "x"}}
+                                         << false;
+    }
+
+    void ecritureGroupee()
+    {
+        QFETCH(QList<QStringList>, valeurs);
+        QFETCH(bool, ok);
+        const QByteArray avant = "; garde\r\n[Fichiers]\r\nBase=a\r\nCim=b\r\n\r\n[Variables]\nX=1\n";
+        const QString uneAUne = m_dir.filePath("UneAUne.ini");
+        const QString ensemble = m_dir.filePath("Ensemble.ini");
+        QVERIFY(OutilsTest::ecrireOctets(uneAUne, avant));
+        QVERIFY(OutilsTest::ecrireOctets(ensemble, avant));
+        QList<Module6::ValeurIni> liste;
+        bool toutes = true;
+        for (const QStringList& v : valeurs) {
+            toutes = Module6::EcrireIni(uneAUne, v[0], v[1], v[2]) && toutes;
+            liste.append({v[0], v[1], v[2]});
+        }
+        QCOMPARE(toutes, ok);
+        QCOMPARE(Module6::EcrireIni(ensemble, liste), ok);
+        QCOMPARE(OutilsTest::lireOctets(ensemble), OutilsTest::lireOctets(uneAUne));
+    }
+
     void ecritureSurFichierEnLectureSeule()
     {
         const QString chemin = m_dir.filePath("Vantor.ini");

@@ -20,22 +20,24 @@ namespace {
 
 using namespace FormatsRHS;
 
-// Return codes this program reports; each must be in the catalogue's ERREURS_KZ.
-const char* const kSansErreur = "00";
-const char* const kFormat = "01";
-const char* const kSemaine = "02";
-const char* const kDependance = "05";
-const char* const kAucunJour = "06";
-const char* const kFinalite = "08";
-const char* const kInterne = "09";
-const char* const kManifestation = "10";
-const char* const kFauteuil = "11";
-const char* const kSexe = "12";
-const char* const kNaissance = "13";
-const char* const kAucunTemps = "14";
-const char* const kEtiologie = "15";
-const char* const kCodes[] = {kSansErreur,    kFormat,   kSemaine, kDependance, kAucunJour,  kFinalite, kInterne,
-                              kManifestation, kFauteuil, kSexe,    kNaissance,  kAucunTemps, kEtiologie};
+// Return codes this program reports; each must be in the catalogue's ERREURS_KZ. Texts of the program's own
+// storage: a finding takes its code without a copy.
+const QString kSansErreur = QStringLiteral("00");
+const QString kFormat = QStringLiteral("01");
+const QString kSemaine = QStringLiteral("02");
+const QString kDependance = QStringLiteral("05");
+const QString kAucunJour = QStringLiteral("06");
+const QString kFinalite = QStringLiteral("08");
+const QString kInterne = QStringLiteral("09");
+const QString kManifestation = QStringLiteral("10");
+const QString kFauteuil = QStringLiteral("11");
+const QString kSexe = QStringLiteral("12");
+const QString kNaissance = QStringLiteral("13");
+const QString kAucunTemps = QStringLiteral("14");
+const QString kEtiologie = QStringLiteral("15");
+const QString* const kCodes[] = {&kSansErreur, &kFormat,     &kSemaine,       &kDependance, &kAucunJour,
+                                 &kFinalite,   &kInterne,    &kManifestation, &kFauteuil,   &kSexe,
+                                 &kNaissance,  &kAucunTemps, &kEtiologie};
 
 std::vector<QStringList> lireTable(const QString& dossier, const char* nom, int colonnes)
 {
@@ -52,12 +54,23 @@ std::vector<QStringList> lireTable(const QString& dossier, const char* nom, int 
 
 bool chiffres(QStringView v)
 {
-    return !v.isEmpty() && std::all_of(v.begin(), v.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const char16_t* p = v.utf16();
+    for (qsizetype i = 0; i < v.size(); ++i)
+        if (p[i] < u'0' || p[i] > u'9')
+            return false;
+    return !v.isEmpty();
 }
 
+// "1" or "2", as a sex or a wheelchair.
+bool unOuDeux(QStringView v)
+{
+    return v.size() == 1 && (v[0] == u'1' || v[0] == u'2');
+}
+
+// Nothing but white space (a no-break space included), as trimmed() would leave nothing.
 bool blanc(QStringView v)
 {
-    return v.trimmed().isEmpty();
+    return std::all_of(v.begin(), v.end(), [](QChar c) { return c.isSpace(); });
 }
 
 // A number right-aligned in its field: spaces, then at least one digit.
@@ -131,8 +144,8 @@ bool dateValide(QStringView v)
 std::vector<Constat> bloquants(const LigneLue& l)
 {
     std::vector<Constat> v;
-    const auto constat = [&](const char* code, const QString& detail = {}) {
-        v.push_back({Gravite::Bloquante, QLatin1String(code), detail});
+    const auto constat = [&](const QString& code, const QString& detail = {}) {
+        v.push_back({Gravite::Bloquante, code, detail});
     };
     if (blanc(l.champ(CodeP)))
         constat(kFinalite);
@@ -143,9 +156,9 @@ std::vector<Constat> bloquants(const LigneLue& l)
     const QStringView dep = l.champ(Dependance);
     if (!std::all_of(dep.begin(), dep.end(), [](QChar c) { return c >= u'1' && c <= u'4'; }))
         constat(kDependance, dep.toString());
-    if (l.champ(FauteuilR) != u"1" && l.champ(FauteuilR) != u"2")
+    if (!unOuDeux(l.champ(FauteuilR)))
         constat(kFauteuil, l.champ(FauteuilR).toString());
-    if (l.champ(Sexe) != u"1" && l.champ(Sexe) != u"2")
+    if (!unOuDeux(l.champ(Sexe)))
         constat(kSexe, l.champ(Sexe).toString());
     if (!dateValide(l.champ(DateN)))
         constat(kNaissance, l.champ(DateN).toString());
@@ -155,20 +168,21 @@ std::vector<Constat> bloquants(const LigneLue& l)
 std::vector<Constat> nonBloquants(const LigneLue& l, const Tables& t)
 {
     std::vector<Constat> v;
-    const int annee = l.champ(NumSem).mid(2, 4).toInt();
+    // The week and the times passed the format checks: digits, the times right-aligned after blanks.
+    const QStringView semaine = l.champ(NumSem);
+    const int annee = semaine.mid(2, 4).toInt();
     if (annee < t.anneeDebut() || annee > t.anneeFin())
-        v.push_back({Gravite::NonBloquante, QLatin1String(kSemaine),
-                     QStringLiteral("semaine %1 hors des années %2 à %3 de la fonction")
-                         .arg(l.champ(NumSem))
-                         .arg(t.anneeDebut())
-                         .arg(t.anneeFin())});
+        v.push_back(
+            {Gravite::NonBloquante, kSemaine, QStringLiteral("semaine ") + semaine.toString() + t.horsAnnees()});
     if (blanc(l.champ(CodeE)))
-        v.push_back({Gravite::NonBloquante, QLatin1String(kEtiologie), {}});
+        v.push_back({Gravite::NonBloquante, kEtiologie, {}});
     bool temps = false;
-    for (int i = 0; i < 12; ++i)
-        temps = temps || l.champ(static_cast<Champ>(Tmp1 + i)).trimmed().toInt() != 0;
+    for (int i = 0; i < 12 && !temps; ++i) {
+        const QStringView tmp = l.champ(static_cast<Champ>(Tmp1 + i));
+        temps = std::any_of(tmp.begin(), tmp.end(), [](QChar c) { return c >= u'1' && c <= u'9'; });
+    }
     if (!temps)
-        v.push_back({Gravite::NonBloquante, QLatin1String(kAucunTemps), {}});
+        v.push_back({Gravite::NonBloquante, kAucunTemps, {}});
     return v;
 }
 
@@ -212,9 +226,9 @@ Tables::Tables(const QString& dossier)
         throw Erreur(QStringLiteral("table categories.txt : il manque la ligne de préfixe vide"));
     std::stable_sort(m_prefixes.begin(), m_prefixes.end(),
                      [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
-    for (const char* code : kCodes)
-        if (!m_erreurs.count(QLatin1String(code)))
-            throw Erreur(QStringLiteral("table erreurs_kz.txt : code %1 absent").arg(QLatin1String(code)));
+    for (const QString* code : kCodes)
+        if (!m_erreurs.count(*code))
+            throw Erreur(QStringLiteral("table erreurs_kz.txt : code %1 absent").arg(*code));
     const auto fonction = lireTable(dossier, "fonction.txt", 3);
     bool ok1 = false, ok2 = false;
     if (fonction.size() == 1) {
@@ -224,17 +238,19 @@ Tables::Tables(const QString& dossier)
     }
     if (!ok1 || !ok2 || m_vclassif.size() != 2)
         throw Erreur(QStringLiteral("table fonction.txt illisible"));
+    m_horsAnnees = QStringLiteral(" hors des années %1 à %2 de la fonction").arg(m_anneeDebut).arg(m_anneeFin);
 }
 
-QString Tables::categorie(const QString& diagnostic) const
+const QString& Tables::categorie(QStringView diagnostic) const
 {
     for (const auto& [prefixe, cmc] : m_prefixes)
         if (diagnostic.startsWith(prefixe))
             return cmc;
-    return {}; // not reached: the table ends with the empty prefix
+    // Not reached: the table ends with the empty prefix.
+    return m_prefixes.back().second;
 }
 
-QString Tables::groupe(const QString& categorie, int dependance) const
+const QString& Tables::groupe(const QString& categorie, int dependance) const
 {
     const std::vector<QString>& g = m_groupes.at(categorie);
     const int n = static_cast<int>(g.size());
@@ -248,10 +264,13 @@ QString Tables::libelle(const QString& code) const
     return i == m_erreurs.end() ? QString() : i->second;
 }
 
-std::vector<Constat> verifier(const QString& ligne, const Tables& tables)
+namespace {
+
+// The findings of a line, the line as read kept for its head: read once for both.
+std::vector<Constat> constatsDe(const QString& ligne, const Tables& tables, std::optional<LigneLue>& l)
 {
     QString erreur;
-    const auto l = lire(ligne, &erreur);
+    l = lire(ligne, &erreur);
     if (l && l->groupee())
         erreur = QStringLiteral("ligne déjà groupée");
     else if (l && l->champ(NVF) != disposition(l->format()).code)
@@ -259,44 +278,86 @@ std::vector<Constat> verifier(const QString& ligne, const Tables& tables)
     else if (l)
         erreur = champMalForme(*l);
     if (!l || !erreur.isEmpty())
-        return {{Gravite::Format, QLatin1String(kFormat), erreur}};
+        return {{Gravite::Format, kFormat, erreur}};
     auto v = bloquants(*l);
     return v.empty() ? nonBloquants(*l, tables) : v;
 }
 
-QString entete(const QString& ligne, const std::vector<Constat>& constats, const Tables& tables)
+QString enteteDe(const LigneLue& l, const std::vector<Constat>& constats, const Tables& tables)
 {
-    const auto l = lire(ligne);
-    const QString cmc = tables.categorie(l->champ(CodeM).trimmed().toString());
+    const QString& cmc = tables.categorie(l.champ(CodeM).trimmed());
     int dependance = 0;
-    for (QChar c : l->champ(Dependance))
+    for (QChar c : l.champ(Dependance))
         dependance += c.unicode() - u'0';
-    const QString code = constats.empty() ? QLatin1String(kSansErreur) : constats.front().code;
-    return tables.versionClassification() + cmc + tables.groupe(cmc, dependance) + code +
-           disposition(l->format()).codeGroupe;
+    const QString code = constats.empty() ? kSansErreur : constats.front().code;
+    QString tete;
+    tete.reserve(kLongueurEntete);
+    tete.append(tables.versionClassification())
+        .append(cmc)
+        .append(tables.groupe(cmc, dependance))
+        .append(code)
+        .append(disposition(l.format()).codeGroupe);
+    return tete;
 }
 
-void grouperLigne(const QString& ligne, qint64 numero, const Tables& tables, Resultat& r)
+} // namespace
+
+std::vector<Constat> verifier(const QString& ligne, const Tables& tables)
 {
-    const std::vector<Constat> constats = verifier(ligne, tables);
+    std::optional<LigneLue> l;
+    return constatsDe(ligne, tables, l);
+}
+
+QString entete(const QString& ligne, const std::vector<Constat>& constats, const Tables& tables)
+{
+    return enteteDe(*lire(ligne), constats, tables);
+}
+
+namespace {
+
+// Groups one line into the result but for its grouped line: the head of that line, when it has one.
+std::optional<QString> teteDe(const QString& ligne, qint64 numero, const Tables& tables, Resultat& r)
+{
+    std::optional<LigneLue> l;
+    const std::vector<Constat> constats = constatsDe(ligne, tables, l);
     ++r.compteurs.nbLus;
     for (const Constat& c : constats) {
-        QString texte = QStringLiteral("Ligne %1 : %2 %3 - %4")
-                            .arg(numero)
-                            .arg(texteGravite(c.gravite), c.code, tables.libelle(c.code));
+        // "Ligne n : gravity code - label", then the detail in brackets.
+        const QString gravite = texteGravite(c.gravite);
+        const QString libelle = tables.libelle(c.code);
+        QString texte;
+        texte.reserve(32 + gravite.size() + libelle.size() + c.detail.size());
+        texte.append(QLatin1String("Ligne "))
+            .append(QString::number(numero))
+            .append(QLatin1String(" : "))
+            .append(gravite)
+            .append(u' ')
+            .append(c.code)
+            .append(QLatin1String(" - "))
+            .append(libelle);
         if (!c.detail.isEmpty())
-            texte += QStringLiteral(" (") + c.detail + QLatin1Char(')');
+            texte.append(QLatin1String(" (")).append(c.detail).append(u')');
         r.listing << texte;
     }
     const Gravite pire = constats.empty() ? Gravite::NonBloquante : constats.front().gravite;
     if (pire == Gravite::Format) {
         ++r.compteurs.nbErrForm;
-    } else if (pire == Gravite::Bloquante) {
-        ++r.compteurs.nbErrBloq;
-    } else {
-        r.compteurs.nbErrNonBloq += constats.empty() ? 0 : 1;
-        r.groupees << entete(ligne, constats, tables) + ligne;
+        return std::nullopt;
     }
+    if (pire == Gravite::Bloquante) {
+        ++r.compteurs.nbErrBloq;
+        return std::nullopt;
+    }
+    r.compteurs.nbErrNonBloq += constats.empty() ? 0 : 1;
+    return enteteDe(*l, constats, tables);
+}
+
+} // namespace
+
+void grouperLigne(const QString& ligne, qint64 numero, const Tables& tables, Resultat& r)
+{
+    if (const std::optional<QString> tete = teteDe(ligne, numero, tables, r))
+        r.groupees << *tete + ligne;
 }
 
 Resultat grouper(const QStringList& lignes, const Tables& tables)
@@ -317,15 +378,22 @@ public:
     void ecrire(const QStringList& lignes)
     {
         for (const QString& l : lignes) {
-            const std::optional<QByteArray> octets = Ansi::encoder(l);
-            m_ok = m_ok && octets && m_fichier.ecrire(*octets) && m_fichier.ecrire("\r\n");
+            m_ok = m_ok && Ansi::encoder(l, m_octets) && m_fichier.ecrire(m_octets) && m_fichier.ecrire("\r\n");
         }
+    }
+    // A grouped line: its head, then the line's own bytes as they were read (each byte is its own character).
+    void ecrire(const QString& tete, QByteArrayView ligne)
+    {
+        m_ok = m_ok && Ansi::encoder(tete, m_octets) && m_fichier.ecrire(m_octets) && m_fichier.ecrire(ligne) &&
+               m_fichier.ecrire("\r\n");
     }
     [[nodiscard]] bool ok() const { return m_ok; }
     [[nodiscard]] bool valider() { return m_ok && m_fichier.valider(); }
 
 private:
     FichierRemplace m_fichier;
+    // The bytes of the line being written, kept from one line to the next.
+    QByteArray m_octets;
     bool m_ok = false;
 };
 
@@ -351,44 +419,47 @@ int executer(const QString& dossier)
         QFile entree(ficEnt);
         if (!entree.open(QIODevice::ReadOnly))
             throw Erreur(QStringLiteral("fichier d'entrée %1 illisible").arg(QFileInfo(ficEnt).fileName()));
-        // Line by line, so that a file of any size takes the memory of one line.
+        // Line by line, so that a file of any size takes the memory of a piece of it; a line ends at LF.
         Sortie groupees(grp);
         Sortie listing(err);
+        Ansi::LecteurLignes lecteur(entree, qsizetype(1) << 20, Ansi::LecteurLignes::Fins::LF);
+        QByteArrayView octets;
+        const auto suivante = [&] {
+            try {
+                return lecteur.suivante(octets);
+            } catch (const Erreur&) {
+                throw Erreur(QStringLiteral("fichier d'entrée %1 illisible").arg(QFileInfo(ficEnt).fileName()));
+            }
+        };
         qint64 numero = 0;
-        while (!entree.atEnd()) {
-            QByteArray octets = entree.readLine();
-            if (octets.endsWith('\n'))
-                octets.chop(1);
-            if (octets.endsWith('\r'))
-                octets.chop(1);
-            r.groupees.clear();
+        QString ligne;
+        while (suivante()) {
             r.listing.clear();
-            grouperLigne(Ansi::decoder(octets), ++numero, tables, r);
-            groupees.ecrire(r.groupees);
+            Ansi::decoder(octets, ligne);
+            if (const std::optional<QString> tete = teteDe(ligne, ++numero, tables, r))
+                groupees.ecrire(*tete, octets);
             listing.ecrire(r.listing);
         }
-        if (entree.error() != QFileDevice::NoError)
-            throw Erreur(QStringLiteral("fichier d'entrée %1 illisible").arg(QFileInfo(ficEnt).fileName()));
         if (!groupees.valider() || !listing.valider()) {
             r.compteurs = {};
             code = 3;
         }
     } catch (const Erreur& e) {
-        r = Resultat{{}, {QStringLiteral("Erreur %1 : %2").arg(QLatin1String(kInterne), e.description())}, {}};
+        r = Resultat{{}, {QStringLiteral("Erreur %1 : %2").arg(kInterne, e.description())}, {}};
         code = 2;
         if (!ficEnt.isEmpty() && (!Ansi::ecrireLignes(grp, r.groupees) || !Ansi::ecrireLignes(err, r.listing))) {
             r.compteurs = {};
             code = 3;
         }
     }
-    // The counters last, so that they never announce outputs that are not there.
+    // The counters last, so that they never announce outputs that are not there; in one write of the file.
     const QString resultats = QStringLiteral("Résultats");
-    bool ecrits = true;
+    QList<Module6::ValeurIni> valeurs;
     for (const auto& [cle, valeur] :
          {std::pair{"NbLus", r.compteurs.nbLus}, std::pair{"NbErrBloq", r.compteurs.nbErrBloq},
           std::pair{"NbErrNonBloq", r.compteurs.nbErrNonBloq}, std::pair{"NbErrForm", r.compteurs.nbErrForm}})
-        ecrits = Module6::EcrireIni(quorl, resultats, QLatin1String(cle), QString::number(valeur)) && ecrits;
-    return ecrits ? code : 3;
+        valeurs.append({resultats, QLatin1String(cle), QString::number(valeur)});
+    return Module6::EcrireIni(quorl, valeurs) ? code : 3;
 }
 
 } // namespace Telbun

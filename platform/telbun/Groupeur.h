@@ -30,14 +30,16 @@ public:
     explicit Tables(const QString& dossier);
 
     // Category of a diagnosis: the longest prefix of the table that begins the code.
-    [[nodiscard]] QString categorie(const QString& diagnostic) const;
+    [[nodiscard]] const QString& categorie(QStringView diagnostic) const;
     // Group of the category for a total dependence score of 6 to 24: its groups in code order split the
     // range in equal bands.
-    [[nodiscard]] QString groupe(const QString& categorie, int dependance) const;
+    [[nodiscard]] const QString& groupe(const QString& categorie, int dependance) const;
     [[nodiscard]] QString libelle(const QString& code) const;
     [[nodiscard]] int anneeDebut() const { return m_anneeDebut; }
     [[nodiscard]] int anneeFin() const { return m_anneeFin; }
     [[nodiscard]] const QString& versionClassification() const { return m_vclassif; }
+    // What the listing says after a week outside those years: " hors des années <first> à <last> de la fonction".
+    [[nodiscard]] const QString& horsAnnees() const { return m_horsAnnees; }
 
 private:
     std::vector<std::pair<QString, QString>> m_prefixes; // longest first
@@ -46,6 +48,7 @@ private:
     int m_anneeDebut = 0;
     int m_anneeFin = 0;
     QString m_vclassif;
+    QString m_horsAnnees;
 };
 
 // Checks one ungrouped line: the first format finding, or else every blocking finding, or else every

@@ -96,6 +96,51 @@ private Q_SLOTS:
         QCOMPARE(OutilsTest::lireOctets(chemin("Patients.txt")), QByteArray());
     }
 
+    // The file, byte for byte, as the export has always written it (data/export_patients.txt): quotes around and
+    // inside names, names and first names empty or null, dates and flags null, blank or not given, archived
+    // patients, ties on the name and first name kept in the order the patients were stored, names of the full
+    // width, letters outside ASCII. A difference in order, padding or code page shows here.
+    void exporterInchange()
+    {
+        const QString nom80 = QString(79, u'L') + QStringLiteral("Z");
+        struct Patient
+        {
+            const char* id;
+            QVariant nom, prenom, dateN;
+            int sexe;
+            QVariant codeGeo, archiver;
+        };
+        const QVariant nul;
+        const Patient patients[] = {
+            {"P10                 ", "\"DE\" LA TOUR", "Anne", "01022001", 2, "13100", 1},
+            {"P02", "\"MARTIN\"", "\"Paul\"", "29022000", 1, "75001", 0},
+            {"P03", "O\"\"NEIL", "Sean\"", "31121999", 1, "", 0},
+            {"P04", "dupont", "jean", nul, 1, nul, nul},
+            {"P05", "DUPONT", "Jean", "", 1, "75001", ""},
+            {"P01", "Dupont", "Jean", "  ", 2, "75002", 1},
+            {"P06", "DUPONT", "", "00000000", 2, " 6900", 0},
+            {"P07", "DUPONT", nul, "15031950", 1, "69002", 1},
+            {"P08", "", "Sans nom", "15031950", 1, "69002", 0},
+            {"P09", nul, "Nom nul", "15031950", 2, "69002", 1},
+            {"P11", "  ESPACES DEVANT", "  x  ", "01011900", 1, "2A004", 0},
+            {"P12", nom80, QString(40, u'p'), "10102010", 2, "99999", 1},
+            {"P13", "Lef\u00e8vre", "\u0152dipe", "05061977", 1, "75010", 0},
+            {"P14", "\u00c9LISE", "\u00ff", "05061977", 2, "75010", 1},
+            {"00000000000000000015", "zzz", "dernier", nul, 1, "", nul},
+        };
+        for (const Patient& p : patients)
+            f->cx->executer(
+                "INSERT INTO PATIENT (IdPat, Nom, Prenom, DateN, Sexe, CodeGeo, Archiver) VALUES (?, ?, ?, ?, "
+                "?, ?, ?)",
+                {QString::fromLatin1(p.id), p.nom, p.prenom, p.dateN, p.sexe, p.codeGeo, p.archiver});
+        int iRet = -1;
+        TransfertPatients(f->chaine()).Exporter("Patients.txt", f->racine(), iRet);
+        QCOMPARE(iRet, static_cast<int>(std::size(patients)));
+        const QByteArray attendu = OutilsTest::lireOctets(QStringLiteral(VANTOR_TEST_DATA "/export_patients.txt"));
+        QVERIFY(!attendu.isEmpty());
+        QCOMPARE(OutilsTest::lireOctets(chemin("Patients.txt")), attendu);
+    }
+
     // A patient the file cannot hold stops the export before anything is written: the message names the patient
     // and the cause, the older file stays whole.
     void exporterRefuse_data()

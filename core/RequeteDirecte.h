@@ -12,11 +12,11 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// A statement prepared on the SQLite handle of an open connection, for the bulk loads of the summary import:
-// texts go in and come out as the engine's own UTF-8 through buffers kept from one row to the next, without the
-// copies of Qt's values nor the engine's own conversions, which cost more than its work on a hundred thousand
-// rows of sixty columns. Values are always bound, never written into the statement. Every failure throws Erreur.
-// Must not outlive its connection.
+// A statement prepared on the SQLite handle of an open connection, for the bulk loads and reads of many rows (the
+// summary import, the file exports): texts go in and come out as the engine's own UTF-8 through buffers kept from
+// one row to the next, without the copies of Qt's values nor the engine's own conversions, which cost more than its
+// work on a hundred thousand rows of sixty columns. Values are always bound, never written into the statement. Every
+// failure throws Erreur. Must not outlive its connection.
 class RequeteDirecte
 {
 public:
@@ -46,6 +46,9 @@ public:
     [[nodiscard]] bool vide(int position) const;
     // A column of the current row as the Qt driver gives it: a number stays a number, a null is a null text.
     [[nodiscard]] QVariant valeur(int position) const;
+    // The same into the value read from that column at the row before: a text takes the room of the one it replaces
+    // when that one is held nowhere else, so that a row of sixty columns costs no allocation of its own.
+    void valeur(int position, QVariant& valeur) const;
     [[nodiscard]] int nombreColonnes() const { return static_cast<int>(m_lus.size()); }
 
     // The connection's SQLite handle; throws Erreur when it has none.

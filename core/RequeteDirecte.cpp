@@ -23,7 +23,7 @@ void versUtf8(QStringView texte, QByteArray& tampon)
     }
 }
 
-// The other way, for a text that is not empty.
+// The other way.
 void depuisUtf8(const char* octets, qsizetype n, QString& tampon)
 {
     tampon.resize(n);
@@ -152,6 +152,17 @@ QStringView RequeteDirecte::vue(int position) const
 bool RequeteDirecte::vide(int position) const
 {
     return sqlite3_column_bytes(m_st, position) == 0;
+}
+
+void RequeteDirecte::valeur(int position, QVariant& valeur) const
+{
+    if (position >= 0 && static_cast<std::size_t>(position) < m_lus.size() &&
+        sqlite3_column_type(m_st, position) == SQLITE_TEXT && valeur.metaType() == QMetaType::fromType<QString>()) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_st, position));
+        depuisUtf8(p, sqlite3_column_bytes(m_st, position), *static_cast<QString*>(valeur.data()));
+        return;
+    }
+    valeur = RequeteDirecte::valeur(position);
 }
 
 QVariant RequeteDirecte::valeur(int position) const
