@@ -4,6 +4,7 @@
 #include "Fichiers.h"
 #include "Schema.h"
 
+#include "LimiteTaille.h"
 #include "OutilsTest.h"
 #include <QDir>
 #include <QFile>
@@ -11,9 +12,7 @@
 
 #include <QtTest>
 
-#include <csignal>
 #include <optional>
-#include <sys/resource.h>
 
 namespace {
 
@@ -190,16 +189,14 @@ private Q_SLOTS:
         const QString cible = m_dir->filePath("Grand.txt");
         QVERIFY(OutilsTest::ecrireOctets(cible, "ancien\r\n"));
 
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit avant{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &avant), 0);
-        rlimit reduite = avant;
-        if (limite > 0)
-            reduite.rlim_cur = static_cast<rlim_t>(limite);
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &reduite), 0);
         bool ecrit = true;
         QString erreur;
         {
+            std::optional<LimiteTaille> garde;
+            if (limite > 0) {
+                garde.emplace(static_cast<rlim_t>(limite));
+                QVERIFY(garde->posee());
+            }
             FichierRemplace f(cible);
             qsizetype debut = 0;
             for (const qsizetype n : pieces) {
@@ -209,7 +206,6 @@ private Q_SLOTS:
             ecrit = f.valider() && ecrit;
             erreur = f.erreur();
         }
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &avant), 0);
         QCOMPARE(ecrit, limite == 0);
         QVERIFY(OutilsTest::lireOctets(cible) == (limite == 0 ? attendu : QByteArray("ancien\r\n")));
         if (limite > 0)
