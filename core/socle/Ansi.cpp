@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -44,35 +45,24 @@ QString decoder(const QByteArray& octets)
 
 namespace {
 
-// Whether a byte of the text is 0x80 or above, eight at a time: the lines of the files are ASCII but for a few
-// letters, and Qt's own conversions of Latin-1 then do the rest at full speed.
-bool octetHaut(const char* p, qsizetype n)
+// Whether a unit of the text (a byte, or a UTF-16 character) is above 0x7F, eight bytes at a time: the lines of
+// the files are ASCII but for a few letters, and Qt's own conversions of Latin-1 then do the rest at full speed.
+template <typename Unite>
+bool auDessusDeAscii(const Unite* p, qsizetype n)
 {
+    using NonSigne = std::make_unsigned_t<Unite>;
+    constexpr qsizetype parMot = 8 / sizeof(Unite);
+    constexpr std::uint64_t masque = sizeof(Unite) == 1 ? 0x8080808080808080ULL : 0xFF80FF80FF80FF80ULL;
     qsizetype i = 0;
     std::uint64_t ou = 0;
-    for (; i + 8 <= n; i += 8) {
+    for (; i + parMot <= n; i += parMot) {
         std::uint64_t mot;
         std::memcpy(&mot, p + i, 8);
         ou |= mot;
     }
     for (; i < n; ++i)
-        ou |= static_cast<unsigned char>(p[i]);
-    return (ou & 0x8080808080808080ULL) != 0;
-}
-
-// The same for a character of the text above 0x7F, four at a time.
-bool caractereHaut(const char16_t* p, qsizetype n)
-{
-    qsizetype i = 0;
-    std::uint64_t ou = 0;
-    for (; i + 4 <= n; i += 4) {
-        std::uint64_t mot;
-        std::memcpy(&mot, p + i, 8);
-        ou |= mot;
-    }
-    for (; i < n; ++i)
-        ou |= p[i];
-    return (ou & 0xFF80FF80FF80FF80ULL) != 0;
+        ou |= static_cast<NonSigne>(p[i]);
+    return (ou & masque) != 0;
 }
 
 } // namespace
@@ -87,7 +77,7 @@ void decoder(QByteArrayView octets, QString& texte)
     // Windows-1252 is Latin-1 but for 0x80 to 0x9F: Latin-1 first (into the text's own room when it has enough),
     // then those bytes, if any.
     texte = QLatin1StringView(octets.data(), n);
-    if (!octetHaut(octets.data(), n))
+    if (!auDessusDeAscii(octets.data(), n))
         return;
     const auto* entree = reinterpret_cast<const unsigned char*>(octets.data());
     char16_t* sortie = nullptr;
@@ -149,7 +139,7 @@ bool representable(const QString& texte)
 
 QChar premierNonRepresentable(const QString& texte)
 {
-    if (!caractereHaut(QStringView(texte).utf16(), texte.size()))
+    if (!auDessusDeAscii(QStringView(texte).utf16(), texte.size()))
         return {};
     for (const QChar c : texte) {
         if (octetDe(c.unicode()) < 0)

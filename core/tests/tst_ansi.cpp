@@ -3,6 +3,32 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace {
+
+// The file read a piece at a time with pieces of every size given: a line, or a CR LF, may straddle two of them.
+// True when each reading gives the lines expected; the failing size is reported.
+bool lignesParPieces(QFile& f, std::initializer_list<qsizetype> pieces, Ansi::LecteurLignes::Fins fins,
+                     const QStringList& attendues)
+{
+    for (const qsizetype piece : pieces) {
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        Ansi::LecteurLignes lecteur(f, piece, fins);
+        QStringList lues;
+        QByteArrayView l;
+        while (lecteur.suivante(l))
+            lues << Ansi::decoder(l.toByteArray());
+        f.close();
+        if (lues != attendues) {
+            qWarning("pieces of %lld bytes: %s", static_cast<long long>(piece), qPrintable(lues.join(u'|')));
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 class TestAnsi : public QObject
 {
     Q_OBJECT
@@ -86,16 +112,7 @@ private Q_SLOTS:
         f.close();
         QCOMPARE(Ansi::lireLignes(f.fileName()).value(), lignes);
         // A piece at a time, cut at LF alone, whatever the size of the pieces.
-        for (const qsizetype piece : {1, 2, 3, 5, 1 << 20}) {
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            Ansi::LecteurLignes lecteur(f, piece, Ansi::LecteurLignes::Fins::LF);
-            QStringList lues;
-            QByteArrayView l;
-            while (lecteur.suivante(l))
-                lues << Ansi::decoder(l.toByteArray());
-            f.close();
-            QVERIFY2(lues == lignes, qPrintable(QString::number(piece)));
-        }
+        QVERIFY(lignesParPieces(f, {1, 2, 3, 5, 1 << 20}, Ansi::LecteurLignes::Fins::LF, lignes));
     }
 
     void lignesToutesFins_data()
@@ -136,17 +153,7 @@ private Q_SLOTS:
         f.close();
         QCOMPARE(Ansi::lireLignesToutesFins(f.fileName()).value(), lignes);
         QVERIFY(!Ansi::lireLignesToutesFins(d.filePath("absent")));
-        // Read a piece at a time, whatever the size of the pieces: a CR LF, or a line, may straddle two of them.
-        for (const qsizetype piece : {1, 2, 3, 4, 5, 1 << 20}) {
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            Ansi::LecteurLignes lecteur(f, piece);
-            QStringList lues;
-            QByteArrayView l;
-            while (lecteur.suivante(l))
-                lues << Ansi::decoder(l.toByteArray());
-            f.close();
-            QVERIFY2(lues == lignes, qPrintable(QString::number(piece)));
-        }
+        QVERIFY(lignesParPieces(f, {1, 2, 3, 4, 5, 1 << 20}, Ansi::LecteurLignes::Fins::Toutes, lignes));
     }
 };
 
