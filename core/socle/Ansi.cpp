@@ -47,8 +47,7 @@ namespace {
 
 // Whether a unit of the text (a byte, or a UTF-16 character) is above 0x7F, eight bytes at a time: the lines of
 // the files are ASCII but for a few letters, and Qt's own conversions of Latin-1 then do the rest at full speed.
-template <typename Unite>
-bool auDessusDeAscii(const Unite* p, qsizetype n)
+template <typename Unite> bool auDessusDeAscii(const Unite* p, qsizetype n)
 {
     using NonSigne = std::make_unsigned_t<Unite>;
     constexpr qsizetype parMot = 8 / sizeof(Unite);
