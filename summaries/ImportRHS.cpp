@@ -210,6 +210,28 @@ struct PaireFichier
     // None: motif says why its lines are left out.
     SejourBase* sejour = nullptr;
     QString motif;
+    // One of its lines was stored.
+    bool trouvee = false;
+};
+
+// The activity types the stays take, one text each however many stays take it: a file names a few types for a
+// great many stays. Past a few, other values get their own copy.
+class TypesActivite
+{
+public:
+    QString operator()(QStringView type)
+    {
+        for (const QString& t : m_types)
+            if (t == type)
+                return t;
+        QString t = type.toString();
+        if (m_types.size() < 16)
+            m_types.push_back(t);
+        return t;
+    }
+
+private:
+    std::vector<QString> m_types;
 };
 
 const QChar kSeparateur(0x1F);
@@ -227,6 +249,7 @@ struct Differee
     QString ligne;
     Prise prise;
     qint64 numero;
+    PaireFichier* paire;
 };
 
 // A stay of the database that lines of the file name. The file gives it the greatest activity type of its lines
@@ -276,12 +299,13 @@ struct ImportRHS::Jugement
             m_paire = &it->second;
         }
         if (m_paire->type < r[TypeActiv])
-            m_paire->type = r[TypeActiv].toString();
+            m_paire->type = m_types(r[TypeActiv]);
     }
 
 private:
     DernierVu<2> m_paireVue;
     PaireFichier* m_paire = nullptr;
+    TypesActivite m_types;
 };
 
 // Finishes a row as it is stored: the act catalogue, the movement key, one blank for no act, the recoded acts, and
@@ -387,6 +411,9 @@ public:
     {
     }
 
+    // Room for the rows to come, taken once rather than grown by copies.
+    void prevoir(std::size_t lignes) { m_stockes.reserve(lignes); }
+
     // typeSejour: the activity type the row gives its stay.
     Issue stocker(const Rangee& r, qint64 numero, QStringView typeSejour)
     {
@@ -419,12 +446,12 @@ public:
         if (m_sejourVu.nouveau({r[IdSejour], r[IdPatient]}))
             m_sejour = m_sejours
                            .try_emplace(cleDePaire(r[IdSejour], r[IdPatient]),
-                                        Sejour{r[IdPatient].toString(), r[IdSejour].toString(), typeSejour.toString()})
+                                        Sejour{r[IdPatient].toString(), r[IdSejour].toString(), m_types(typeSejour)})
                            .first;
         // A stay listed with several activity types: by stay the greatest wins, by patient the first one inserted
         // stays.
         if (m_parSejour ? typeSejour > m_sejour->second.type : typeSejour < m_sejour->second.type)
-            m_sejour->second.type = typeSejour.toString();
+            m_sejour->second.type = m_types(typeSejour);
 
         // Movements already sent: their insert would do nothing, as the key compares them without regard to case.
         if (!m_mouvementVu.nouveau({r[IdMvt]}))
@@ -498,6 +525,7 @@ private:
     qint64 m_avant;
     // The summaries this import stored, in the order of their numbers, with their line in the user's file.
     std::vector<std::pair<qint64, qint64>> m_stockes;
+    TypesActivite m_types;
     std::array<qint64, NbColonnes> m_nombres{};
     std::map<QString, Sejour> m_sejours;
     DernierVu<2> m_sejourVu;
@@ -515,9 +543,11 @@ private:
 class ImportRHS::ParSejour
 {
 public:
-    ParSejour(ImportRHS& porte, std::map<QString, PaireFichier>& paires, const Recodage::RecodageImport& recodage)
+    ParSejour(ImportRHS& porte, std::map<QString, PaireFichier>& paires, std::size_t lignes,
+              const Recodage::RecodageImport& recodage)
         : m_porte(porte), m_c(*porte.m_c), m_stockage(porte, true), m_finition(recodage), m_paires(paires)
     {
+        m_stockage.prevoir(lignes);
         apparier();
     }
 
@@ -537,10 +567,10 @@ public:
         }
         SejourBase& s = *m_paire->sejour;
         if (s.cles == SejourBase::Cles::Changees) {
-            s.differees.push_back({texte, p, numero});
+            s.differees.push_back({texte, p, numero, m_paire});
             return;
         }
-        (void)stocker(r, texte, numero, s, s.cles == SejourBase::Cles::Datees, true);
+        (void)stocker(r, texte, numero, *m_paire, s.cles == SejourBase::Cles::Datees, true);
     }
 
     Bilan terminer(QStringList& rapport)
@@ -550,7 +580,9 @@ public:
                 changerCles(s);
         EcrireEnteteImportTable(rapport);
         rapport << QStringLiteral("Patient_Concerne=") + nombre(static_cast<qint64>(m_patients.size()));
-        rapport << QStringLiteral("Sejour_Trouve=") + nombre(static_cast<qint64>(m_pairesTrouvees.size()));
+        rapport << QStringLiteral("Sejour_Trouve=") +
+                       nombre(static_cast<qint64>(std::count_if(m_paires.cbegin(), m_paires.cend(),
+                                                                [](const auto& p) { return p.second.trouvee; })));
         rapport << QStringLiteral("Mouvement_Trouve=") + nombre(static_cast<qint64>(m_mouvementsTrouves.size()));
         rapport << QStringLiteral("Rhs_Trouve=") + nombre(m_stockage.bilan.nouveaux);
         m_stockage.ecrireSejours({});
@@ -597,7 +629,7 @@ private:
             SejourBase& s = it->second;
             if (nouveau) {
                 s.idSejour = *id;
-                s.typeStocke = type;
+                s.typeStocke = m_types(type);
             }
             if (s.type < paire.type)
                 s.type = paire.type;
@@ -628,8 +660,9 @@ private:
     // Keys, finishes and stores the row under its stay. repli: a line may go to a stored movement of its stay that
     // holds the other kind of key: older databases keyed some movements by their fields whatever the stay's type,
     // or kept the fields under a key without them, and their exports must come back to the same movement.
-    Stockage::Issue stocker(Rangee& r, const QString& texte, qint64 numero, SejourBase& s, bool datee, bool repli)
+    Stockage::Issue stocker(Rangee& r, const QString& texte, qint64 numero, PaireFichier& paire, bool datee, bool repli)
     {
+        SejourBase& s = *paire.sejour;
         static const QString kHuitBlancs(8, QLatin1Char(' '));
         static const QString kUnBlanc(1, QLatin1Char(' '));
         if (m_cleVue.nouveau({r[IdSejour], r[Um], datee ? partieMouvement(texte) : QStringView()})) {
@@ -656,8 +689,7 @@ private:
             return issue;
         }
         ++m_stockage.bilan.nouveaux;
-        if (m_trouveeVue.nouveau({r[IdSejour], r[IdPatient]}))
-            m_pairesTrouvees.insert(cleDePaire(r[IdSejour], r[IdPatient]));
+        paire.trouvee = true;
         // The key holds the stay, the unit and every field of the movement, each at its width: the same key, the
         // same movement.
         if (m_mouvementTrouveVue.nouveau({r[IdMvt]}))
@@ -705,7 +737,7 @@ private:
                         continue;
                     }
                 }
-                if (stocker(r, d.ligne, d.numero, s, datee, false) == Stockage::Issue::Stocke)
+                if (stocker(r, d.ligne, d.numero, *d.paire, datee, false) == Stockage::Issue::Stocke)
                     garder = true;
             }
         }
@@ -728,10 +760,9 @@ private:
     DernierVu<3> m_cleVue;
     QString m_cle;
     bool m_datee = true;
-    DernierVu<2> m_trouveeVue;
     DernierVu<1> m_mouvementTrouveVue;
     QSet<QString> m_patients;
-    QSet<QString> m_pairesTrouvees;
+    TypesActivite m_types;
     QSet<QString> m_mouvementsTrouves;
 };
 
@@ -863,7 +894,7 @@ qint64 ImportRHS::ImporterFichierVersTable(QStringList& rapport, const QString& 
     std::optional<RequeteDirecte> table2;
     std::optional<ParSejour> parSejour;
     if (finir && suite == Suite::StockageParSejour) {
-        parSejour.emplace(*this, j.paires, j.recodage);
+        parSejour.emplace(*this, j.paires, j.prises.size(), j.recodage);
     } else {
         c.executer(creation(QStringLiteral("Table2")));
         table2.emplace(c, insertionTravail(QStringLiteral("Table2")));
