@@ -83,6 +83,15 @@ struct Programme : ProgrammeTest
         cx->executer(QStringLiteral("INSERT INTO ETABLISSEMENT VALUES ('Centre', '123456789')"));
     }
 
+    // Patient P001 and his stay 12 (administrative number ADM12) of the activity type given: what the lines of
+    // most cases name.
+    void patientEtSejour12(int type = 1) const
+    {
+        patient(QStringLiteral("P001"), QStringLiteral("NOM"), QString(), QStringLiteral("01011950"), 1,
+                QStringLiteral("75001"), 0);
+        sejourDe(QStringLiteral("P001"), 12, type, QStringLiteral("ADM12"));
+    }
+
     // The counters the grouping program left in Quorl.ini of the folder.
     void compteurs(const QString& dossier, int lus, int bloq, int form) const
     {

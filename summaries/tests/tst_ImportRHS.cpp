@@ -405,9 +405,7 @@ private Q_SLOTS:
     {
         using namespace FormatsRHS;
         Programme p;
-        p.patient(QStringLiteral("P001"), QStringLiteral("NOM"), QString(), QStringLiteral("01011950"), 1,
-                  QStringLiteral("75001"), 0);
-        p.sejourDe(QStringLiteral("P001"), 12, 1, QStringLiteral("ADM12"));
+        p.patientEtSejour12();
         const QString mvt = p.mouvement(12, QStringLiteral("U1  "), QStringLiteral("07012008"), QStringLiteral("8"),
                                         QStringLiteral(" "), QString(), QString(), QString());
         p.resume(mvt, QStringLiteral("022008"), QStringLiteral("1111111"), QStringLiteral("09"), QStringLiteral("999"),
@@ -477,9 +475,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, identifiant);
         Programme p;
-        p.patient(QStringLiteral("P001"), QStringLiteral("NOM"), QString(), QStringLiteral("01011950"), 1,
-                  QStringLiteral("75001"), 0);
-        p.sejourDe(QStringLiteral("P001"), 12, 1, QStringLiteral("ADM12"));
+        p.patientEtSejour12();
         QString fichier =
             p.fichier({groupee(Format::M04, QStringLiteral("032008"), {{FormatsRHS::Identifiant, identifiant}})});
         InterlocuteurTest i;
@@ -493,9 +489,7 @@ private Q_SLOTS:
     {
         using namespace FormatsRHS;
         Programme p;
-        p.patient(QStringLiteral("P001"), QStringLiteral("NOM"), QString(), QStringLiteral("01011950"), 1,
-                  QStringLiteral("75001"), 0);
-        p.sejourDe(QStringLiteral("P001"), 12, 1, QStringLiteral("ADM12"));
+        p.patientEtSejour12();
         // The same week twice with another content: the first is stored, the second refused.
         QString fichier =
             p.fichier({groupee(Format::M04, QStringLiteral("032008")),
@@ -583,9 +577,7 @@ private Q_SLOTS:
         QFETCH(int, ecartees);
         using namespace FormatsRHS;
         Programme p;
-        p.patient(QStringLiteral("P001"), QStringLiteral("NOM"), QString(), QStringLiteral("01011950"), 1,
-                  QStringLiteral("75001"), 0);
-        p.sejourDe(QStringLiteral("P001"), 12, typeStocke, QStringLiteral("ADM12"));
+        p.patientEtSejour12(typeStocke);
         const QString sansDates =
             DossierProgramme::idMvt(12, QStringLiteral("U1  "), {}, {}, {}, {}, {}, {}, QStringLiteral("2"));
         for (const QString& m : mouvements) {
@@ -637,9 +629,7 @@ private Q_SLOTS:
     {
         using namespace FormatsRHS;
         Programme p;
-        p.patient(QStringLiteral("P001"), QStringLiteral("NOM"), QString(), QStringLiteral("01011950"), 1,
-                  QStringLiteral("75001"), 0);
-        p.sejourDe(QStringLiteral("P001"), 12, 1, QStringLiteral("ADM12"));
+        p.patientEtSejour12();
         p.sejourDe(QStringLiteral("P001"), 13, 1, QStringLiteral("ADM13"));
         p.resume(p.mouvement(12, QStringLiteral("U1  "), QStringLiteral("07012008"), QStringLiteral("8"),
                              QStringLiteral(" "), QString(), QString(), QString()),
@@ -695,9 +685,7 @@ private Q_SLOTS:
         QFETCH(QString, premiere);
         QFETCH(QString, seconde);
         Programme p;
-        p.patient(QStringLiteral("P001"), QStringLiteral("NOM"), QString(), QStringLiteral("01011950"), 1,
-                  QStringLiteral("75001"), 0);
-        p.sejourDe(QStringLiteral("P001"), 12, 1, QStringLiteral("ADM12"));
+        p.patientEtSejour12();
         QString fichier = p.fichier({premiere, seconde});
         InterlocuteurTest i;
         const ResultatImport r = ImportRHS(p.chaine(), i).Import_Fic_Sejour(fichier, 0, 3);
@@ -724,9 +712,7 @@ private Q_SLOTS:
         QFETCH(int, iMode);
         using namespace FormatsRHS;
         Programme p;
-        p.patient(QStringLiteral("P001"), QStringLiteral("NOM"), QString(), QStringLiteral("01011950"), 1,
-                  QStringLiteral("75001"), 0);
-        p.sejourDe(QStringLiteral("P001"), 12, 1, QStringLiteral("ADM12"));
+        p.patientEtSejour12();
         if (iMode == 2)
             p.resume(p.mouvement(12, QStringLiteral("U1  "), QStringLiteral("07012008"), QStringLiteral("8"),
                                  QStringLiteral(" "), QString(), QString(), QString()),
@@ -764,9 +750,7 @@ private Q_SLOTS:
         QFETCH(int, blancs);
         using namespace FormatsRHS;
         Programme p;
-        p.patient(QStringLiteral("P001"), QStringLiteral("NOM"), QString(), QStringLiteral("01011950"), 1,
-                  QStringLiteral("75001"), 0);
-        p.sejourDe(QStringLiteral("P001"), 12, 1, QStringLiteral("ADM12"));
+        p.patientEtSejour12();
         QByteArray octets;
         for (int k = 1; k <= 50; ++k)
             octets +=
@@ -812,9 +796,7 @@ private Q_SLOTS:
         QFETCH(qint64, mouvements);
         using namespace FormatsRHS;
         Programme p;
-        p.patient(QStringLiteral("P001"), QStringLiteral("NOM"), QString(), QStringLiteral("01011950"), 1,
-                  QStringLiteral("75001"), 0);
-        p.sejourDe(QStringLiteral("P001"), 12, 1, QStringLiteral("ADM12"));
+        p.patientEtSejour12();
         QString fichier = p.fichier({groupee(Format::M04, QStringLiteral("032008"), {{Um, um1}}),
                                      groupee(Format::M04, QStringLiteral("032008"), {{Um, um2}})});
         InterlocuteurTest i;
