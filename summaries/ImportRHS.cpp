@@ -665,7 +665,9 @@ private:
         SejourBase& s = *paire.sejour;
         static const QString kHuitBlancs(8, QLatin1Char(' '));
         static const QString kUnBlanc(1, QLatin1Char(' '));
-        if (m_cleVue.nouveau({r[IdSejour], r[Um], datee ? partieMouvement(texte) : QStringView()})) {
+        // The movement's fields count even for a key without them: the key of the other kind they make may be the
+        // stored one.
+        if (m_cleVue.nouveau({r[IdSejour], r[Um], partieMouvement(texte)})) {
             m_cle = cleDe(r, texte, datee);
             m_datee = datee;
             if (repli && !s.mouvements.isEmpty() && !s.contient(m_cle)) {

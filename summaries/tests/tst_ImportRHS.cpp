@@ -550,6 +550,11 @@ private Q_SLOTS:
         QTest::newRow("type_2_cle_datee") << 2 << QStringList{"datee 022008"} << QStringList{"2 022008", "2 032008"}
                                           << 2 << QStringList{"U1  |07012008|" + datee}
                                           << QStringList{"022008|" + datee, "032008|" + datee} << QString() << 0 << 1;
+        // Lines of one unit one after the other, each going to the stored movement of its own dates.
+        QTest::newRow("type_2_deux_cles_datees_d_une_unite")
+            << 2 << QStringList{"datee", "autre"} << QStringList{"2 022008", "2 032008 01012008"} << 2
+            << QStringList{"U1  |01012008|010120088", "U1  |07012008|" + datee}
+            << QStringList{"022008|" + datee, "032008|010120088"} << QString() << 0 << 0;
         QTest::newRow("type_2_mouvement_nouveau")
             << 2 << QStringList{} << QStringList{"2 032008"} << 2 << QStringList{"U1  ||"} << QStringList{"032008|"}
             << QString() << 0 << 0;
@@ -604,8 +609,14 @@ private Q_SLOTS:
                          QStringLiteral("00"));
         }
         QStringList fichier;
-        for (const QString& l : lignes)
-            fichier << groupee(Format::M04, l.mid(2), {{TypeActiv, l.left(1)}});
+        // "type week [entry date]"
+        for (const QString& l : lignes) {
+            const QStringList mots = l.split(u' ');
+            Changes changes = {{TypeActiv, mots[0]}};
+            if (mots.size() > 2)
+                changes.append({DateEnt, mots[2]});
+            fichier << groupee(Format::M04, mots[1], changes);
+        }
         QString chemin = p.fichier(fichier);
         InterlocuteurTest i;
         const ResultatImport r = ImportRHS(p.chaine(), i).Import_Fic_Sejour(chemin, 0, 3);
