@@ -790,6 +790,27 @@ QString ListePatients::idPat(int ligne) const
     return data(index(ligne, IdPat), Qt::EditRole).toString();
 }
 
+int ListePatients::ligneDe(const QString& idPat, int ligneAvant)
+{
+    while (rowCount() <= ligneAvant && canFetchMore())
+        fetchMore();
+    const int n = rowCount();
+    if (n == 0)
+        return -1;
+    const int avant = std::clamp(ligneAvant, 0, n - 1);
+    // A patient renamed moves in a list by names: near where he was, or anywhere in a list short enough to hold.
+    const int tenues = kBloc * kBlocsGardes;
+    const int debut = n <= tenues ? 0 : std::max(0, avant - kBloc);
+    const int fin = n <= tenues ? n : std::min(n, avant + kBloc);
+    if (this->idPat(avant) == idPat)
+        return avant;
+    for (int r = debut; r < fin; ++r) {
+        if (this->idPat(r) == idPat)
+            return r;
+    }
+    return avant;
+}
+
 int ListePatients::lignesGardees() const
 {
     int n = 0;

@@ -71,6 +71,9 @@ public:
     [[nodiscard]] static Requete construire(const Condition& condition, std::optional<int> tri);
     [[nodiscard]] const Condition& condition() const { return m_condition; }
     [[nodiscard]] QString idPat(int ligne) const;
+    // The row of the patient after the list was read again, looked for near the row he had (a name changed moves
+    // him); that row when he is not found, -1 for an empty list.
+    [[nodiscard]] int ligneDe(const QString& idPat, int ligneAvant);
     // Rows held in memory (at most kBloc * kBlocsGardes, whatever the list's length).
     [[nodiscard]] int lignesGardees() const;
 

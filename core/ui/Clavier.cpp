@@ -83,8 +83,8 @@ protected:
             return toucheAcces(w, *touche, type == QEvent::KeyPress);
         if (type != QEvent::KeyPress)
             return false;
-        const bool pris =
-            (estEntree(*touche) && entree(w)) || (estFermeture(*touche) && fermer(w, touche->key() == Qt::Key_Escape));
+        const bool pris = (estEntree(*touche) && entree(w)) || (estFermeture(*touche) && !touche->isAutoRepeat() &&
+                                                                fermer(w, touche->key() == Qt::Key_Escape));
         if (pris)
             touche->accept();
         return pris;

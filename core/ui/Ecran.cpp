@@ -65,8 +65,7 @@ QWidget* fenetrePrincipale()
 void montrerDevant(QWidget& fenetre)
 {
     fenetre.show();
-    fenetre.raise();
-    fenetre.activateWindow();
+    ramenerDevant(fenetre);
 }
 
 QMdiSubWindow* montrerDansZone(QWidget& fenetre, QMdiArea* zone)

@@ -405,31 +405,10 @@ void Form6::relireListe()
         replacer(patient, ligne);
 }
 
-int Form6::ligneDe(const QString& idPat, int ligneAvant) const
-{
-    while (m_liste->rowCount() <= ligneAvant && m_liste->canFetchMore())
-        m_liste->fetchMore();
-    const int n = m_liste->rowCount();
-    if (n == 0)
-        return -1;
-    const int avant = std::clamp(ligneAvant, 0, n - 1);
-    // A patient renamed moves in a list by names: near where he was, or anywhere in a list short enough to hold.
-    const int tenues = ListePatients::kBloc * ListePatients::kBlocsGardes;
-    const int debut = n <= tenues ? 0 : std::max(0, avant - ListePatients::kBloc);
-    const int fin = n <= tenues ? n : std::min(n, avant + ListePatients::kBloc);
-    if (m_liste->idPat(avant) == idPat)
-        return avant;
-    for (int r = debut; r < fin; ++r) {
-        if (m_liste->idPat(r) == idPat)
-            return r;
-    }
-    return avant;
-}
-
 void Form6::replacer(const QString& idPat, int ligneAvant)
 {
     m_ligneMarquee = -1;
-    const int ligne = ligneDe(idPat, ligneAvant);
+    const int ligne = m_liste->ligneDe(idPat, ligneAvant);
     if (ligne < 0) {
         RemplirArbre();
         return;
@@ -648,7 +627,7 @@ void Form6::actualiser()
         if (!changerListe([this] { m_liste->relire(); }))
             return;
         // The same patient stays current when the list still holds him.
-        const int ligne = std::max(0, ligneDe(patient, ligneAvant));
+        const int ligne = std::max(0, m_liste->ligneDe(patient, ligneAvant));
         m_ligneMarquee = -1;
         if (m_liste->rowCount() > 0)
             ui->DataGrid1->selectionModel()->setCurrentIndex(m_liste->index(ligne, 0), QItemSelectionModel::NoUpdate);

@@ -115,7 +115,6 @@ private:
     void replacer(const QString& idPat, int ligneAvant);
     // The row of the patient in the list read again: where he was, else among the rows near it or, in a list
     // short enough to be held, among all; else the row he was at.
-    [[nodiscard]] int ligneDe(const QString& idPat, int ligneAvant) const;
     // Shift+Space, as a click on the row selector: the current row is marked for deletion.
     void marquerLigne(int ligne);
     // Runs a rebuild; the same patient still current, his expanded and current nodes are found again.
