@@ -36,20 +36,6 @@ Erreur pasUneBase(const QString& chemin)
                       .arg(chemin));
 }
 
-// A reading connection cannot write the journal back into the file: when the last connection of the process on a
-// file is one, the journal files would stay beside it after it closes. A brief writing connection does then what
-// the close of the last writer does, the journal written back and removed, unless another process still uses the
-// file.
-void rangerJournal(const QString& fichier)
-{
-    if (!QFileInfo::exists(fichier + QStringLiteral("-wal")))
-        return;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(fichier).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
-        sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-}
-
 } // namespace
 
 bool Base::rangerJournaux(const QString& chemin)
@@ -274,10 +260,7 @@ int apresValidation(void*, sqlite3* db, const char* base, int pages)
 
 void installerPointDeControle(const QSqlDatabase& db)
 {
-    const QVariant h = db.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return;
-    if (sqlite3* base = *static_cast<sqlite3* const*>(h.constData()))
+    if (sqlite3* base = poigneeDe(db.driver()))
         sqlite3_wal_hook(base, &apresValidation, nullptr);
 }
 
@@ -410,8 +393,10 @@ Connexion::~Connexion()
     }
     QSqlDatabase::removeDatabase(m_nom);
     const QString fichier = BasesOuvertes::fin(m_nom);
+    // A reading connection cannot write the journal back into the file: when the last connection of the process on
+    // a file is one, the journal files would stay beside it after it closes.
     if (!fichier.isEmpty() && m_acces == Acces::Lecture)
-        rangerJournal(fichier);
+        (void)rangerJournaux(fichier);
 }
 
 QSqlQuery Connexion::executer(const QString& sql, std::initializer_list<QVariant> valeurs) const

@@ -224,16 +224,26 @@ Consultation consulter(const ListePatients::Condition& condition, const Base::Co
     return {Consultation::Genre::Index, termes.join(QStringLiteral(" OR "))};
 }
 
-// The list's columns read from P, with the row's place; for the order of birth dates, the three keys of the
-// dates' index, named so that a list made of several reads can be ordered by them.
+// Dates are stored "ddmmyyyy": as text they would sort by day first. The three keys of their order, year, month
+// and day, are the expressions of the dates' indexes word for word, so that the indexes serve, with the names a
+// list made of several reads orders them by.
+struct CleDate
+{
+    const char* expression;
+    const char* nom;
+};
+constexpr CleDate kClesDate[] = {
+    {"substr(P.DateN, 5, 4)", "TriA"}, {"substr(P.DateN, 3, 2)", "TriM"}, {"substr(P.DateN, 1, 2)", "TriJ"}};
+
+// The list's columns read from P, with the row's place; for the order of birth dates, the keys of that order.
 QString colonnes(const QString& rang, bool clesDate)
 {
     QString s = QStringLiteral("P.IdPat AS IdPat, P.Nom AS Nom, P.Prenom AS Prenom, P.DateN AS DateN, P.Sexe AS Sexe, "
                                "P.CodeGeo AS CodeGeo, P.Archiver AS Archiver, %1 AS Rang")
                     .arg(rang);
     if (clesDate)
-        s += QStringLiteral(", substr(P.DateN, 5, 4) AS TriA, substr(P.DateN, 3, 2) AS TriM, "
-                            "substr(P.DateN, 1, 2) AS TriJ");
+        for (const CleDate& c : kClesDate)
+            s += QStringLiteral(", %1 AS %2").arg(QLatin1String(c.expression), QLatin1String(c.nom));
     return s;
 }
 
@@ -264,14 +274,17 @@ void definirCles(ListePatients::Plan& p, const ListePatients::Condition& conditi
     case C::Nom:
         parNom();
         break;
-    case C::DateN:
-        // Dates are stored "ddmmyyyy": as text they would sort by day first. These are the expressions of the
-        // dates' indexes, word for word, so that they serve.
+    case C::DateN: {
         p.clesDate = true;
-        cles({QStringLiteral("substr(P.DateN, 5, 4)"), QStringLiteral("substr(P.DateN, 3, 2)"),
-              QStringLiteral("substr(P.DateN, 1, 2)")},
-             {QStringLiteral("TriA"), QStringLiteral("TriM"), QStringLiteral("TriJ")}, {rang + 1, rang + 2, rang + 3});
+        QStringList expressions;
+        QStringList noms;
+        for (const CleDate& c : kClesDate) {
+            expressions << QLatin1String(c.expression);
+            noms << QLatin1String(c.nom);
+        }
+        cles(std::move(expressions), std::move(noms), {rang + 1, rang + 2, rang + 3});
         break;
+    }
     default:
         cles({QStringLiteral("P.") + QLatin1String(kColonnes[*tri])}, {QLatin1String(kColonnes[*tri])}, {*tri});
         break;

@@ -97,9 +97,9 @@ void FrmRequetes::afficher(QMdiArea* zone)
     if (!m_charge) {
         m_charge = true;
         Form_Load();
-        Ecran::montrerDansZone(*this, zone);
         // The statement is typed after "SELECT ", where the caret waits.
         ui->txtFormule->setFocus();
+        Ecran::montrerDansZone(*this, zone);
         return;
     }
     if (auto* sous = qobject_cast<QMdiSubWindow*>(parentWidget())) {
