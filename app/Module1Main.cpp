@@ -8,11 +8,13 @@
 #include "Ecran.h"
 #include "Environnement.h"
 #include "Erreur.h"
-#include "FichierRemplace.h"
+#include "FichiersProteges.h"
+#include "FichiersTravail.h"
 #include "FrmPrincipale.h"
 #include "FrmSecurite.h"
 #include "frmSplash.h"
 #include "Ini.h"
+#include "LotFichiers.h"
 #include "MiseAjour.h"
 #include "Recodage.h"
 #include "Reglages.h"
@@ -101,9 +103,18 @@ std::unique_ptr<QLockFile> VerrouInstance()
 
 void RangerApresArret()
 {
-    for (const QString& phrase : LotFichiers::reprendre(Environnement::dossierProgramme()))
+    for (const QString& phrase : LotFichiers::reprendre(Environnement::dossierProgramme(), FichiersProteges::nature))
         Avis::afficher(phrase, QStringLiteral("Vantor"), Icone::Information);
     Administrer::RetirerCopieTravail();
+    // The checked writer's work files that a stop left beside the program's own files (those of the users file hold
+    // its hashes, the grouping's output may be large).
+    QStringList dossiers{Environnement::dossierProgramme()};
+    for (const QString& temp : {Reglages::dossierTemp(), FichiersTravail::dossierTempProgramme()}) {
+        if (!dossiers.contains(temp))
+            dossiers << temp;
+    }
+    for (const QString& dossier : std::as_const(dossiers))
+        FichierRemplace::retirerRestes(dossier);
     // The journal files that connections opened on a full disk left beside the databases.
     for (const QString& base : {Reglages::cheminBase(), Reglages::cheminCatalogue()}) {
         if (!base.isEmpty())

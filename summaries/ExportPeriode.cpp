@@ -5,9 +5,9 @@
 #include "Environnement.h"
 #include "Erreur.h"
 #include "FichierCorrespondance.h"
-#include "FichierRemplace.h"
 #include "FichiersProteges.h"
 #include "LigneFixe.h"
+#include "LotFichiers.h"
 #include "Semaines.h"
 
 #include <QDir>
@@ -157,7 +157,7 @@ qint32 ExportPeriode::ExporterAvecCompagnons(const QString& sNom, const QString&
 {
     // A set that an earlier run left halfway is put back first: this one may write the same files.
     const QString dossierJournal = Environnement::dossierProgramme();
-    for (const QString& phrase : LotFichiers::reprendre(dossierJournal))
+    for (const QString& phrase : LotFichiers::reprendre(dossierJournal, FichiersProteges::nature))
         interlocuteur.message(phrase, QStringLiteral("Information"), Groupage::Interlocuteur::Icone::Information);
     LotFichiers lot(dossierJournal);
     const qint32 n = ExporterPeriode(sNom, sDir, semaines, iFmt_Grp, interlocuteur, &lot);

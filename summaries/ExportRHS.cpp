@@ -2,9 +2,9 @@
 
 #include "Ansi.h"
 #include "Erreur.h"
-#include "FichierRemplace.h"
 #include "FichiersProteges.h"
 #include "LignesImport.h"
+#include "LotFichiers.h"
 #include "RequeteDirecte.h"
 #include "TexteDecimal.h"
 #include "Version.h"

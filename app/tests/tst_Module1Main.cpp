@@ -1,9 +1,9 @@
 #include "Avis.h"
 #include "DisquePlein.h"
-#include "FichierRemplace.h"
 #include "FrmPrincipale.h"
 #include "GardeDialogues.h"
 #include "LimiteTaille.h"
+#include "LotFichiers.h"
 #include "Module1Main.h"
 #include "OutilsTest.h"
 #include "Programme.h"
@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -368,6 +369,58 @@ private Q_SLOTS:
         // Neither the older files' second names, nor the journal, nor any work file.
         const QStringList noms = QDir(p.racine()).entryList(QDir::Files | QDir::Hidden);
         QCOMPARE(noms.filter(QRegularExpression(QStringLiteral("^\\.|^Lot-|\\$\\$$"))), QStringList());
+    }
+
+    // The checked writer's work files that a stop left beside the program's own files go at the next start, by
+    // their exact pattern and only those no living writer holds; a journal that names the main database is
+    // refused and the database left as it is.
+    void travaux_d_un_arret()
+    {
+        const Programme p;
+        QVERIFY(QDir().mkpath(p.temp()));
+        const QStringList restes = {p.chemin(QStringLiteral(".Vantor.psw~abcd1234")),
+                                    p.chemin(QStringLiteral(".Vantor.psw$$~zz99yy88")),
+                                    p.temp() + QStringLiteral("/.$Rhs.grp~0a1b2c3d")};
+        const QStringList autres = {
+            p.chemin(QStringLiteral(".Vantor.psw~abc1234")), p.chemin(QStringLiteral(".Vantor.psw~ABCD1234")),
+            p.chemin(QStringLiteral("Vantor.psw~abcd1234")), p.temp() + QStringLiteral("/.$Rhs.grp~0a1b2c3d.bak"),
+            p.chemin(QStringLiteral(".Export.txt~tenu0000"))};
+        for (const QString& f : restes + autres)
+            QVERIFY(OutilsTest::ecrireOctets(f, "x"));
+        // A writer still at work on its file (a loader that outlived the program).
+        const int tenu = ::open(QFile::encodeName(autres.last()).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(tenu >= 0);
+        QCOMPARE(::flock(tenu, LOCK_EX | LOCK_NB), 0);
+
+        const QByteArray base = QFile::encodeName(p.base);
+        struct stat st = {};
+        QCOMPARE(::stat(base.constData(), &st), 0);
+        const QByteArray dossier = base.left(base.lastIndexOf('/') + 1);
+        const QString journal = p.chemin(QStringLiteral("Lot-restaure.jnl"));
+        QVERIFY(OutilsTest::ecrireOctets(
+            journal, "Vantor lot 2\nF 0 " + base.toPercentEncoding() + ' ' +
+                         (dossier + ".Bdio.mdb~abcdefgh.anc").toPercentEncoding() + ' ' +
+                         (dossier + ".Bdio.mdb~ijklmnop").toPercentEncoding() + " - " +
+                         QByteArray::number(quint64(st.st_ino)) + ':' + QByteArray::number(st.st_size) + ':' +
+                         QByteArray::number(qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec) + '\n'));
+        const QByteArray octetsBase = OutilsTest::lireOctets(p.base);
+        Avis::effacer();
+
+        Module1::RangerApresArret();
+        ::close(tenu);
+
+        for (const QString& f : restes)
+            QVERIFY2(!QFileInfo::exists(f), qPrintable(f));
+        for (const QString& f : autres)
+            QVERIFY2(QFileInfo::exists(f), qPrintable(f));
+        QCOMPARE(OutilsTest::lireOctets(p.base), octetsBase);
+        QVERIFY(QFileInfo::exists(journal));
+        QCOMPARE(Avis::vus().size(), size_t(1));
+        QCOMPARE(Avis::vus()[0].texte,
+                 QStringLiteral("Le journal %1 nomme %2, la base de données principale : ce n'est pas le journal d'une "
+                                "écriture de fichiers du logiciel. Il a été refusé, aucun fichier n'a été touché ; "
+                                "supprimez-le.")
+                     .arg(journal, p.base));
     }
 
     void creer_dossiers()

@@ -4,11 +4,8 @@
 #include <QByteArrayView>
 #include <QFileDevice>
 #include <QString>
-#include <QStringList>
 
-#include <functional>
 #include <memory>
-#include <vector>
 
 // The one way the program puts a file in place: the new content is written beside the target (in a file that
 // has no name until the end, so that a process killed midway leaves nothing behind), every write is checked,
@@ -60,12 +57,18 @@ public:
     [[nodiscard]] static bool remplacer(const QString& cible, QByteArrayView octets, QString* erreur = nullptr,
                                         Mode mode = Mode::Remplacer, QFileDevice::Permissions permissions = {});
 
+    // Removes from the folder the work files that writers stopped midway left there (hidden names ending in "~"
+    // and eight letters or digits), of every target; those a living writer still holds are left to it.
+    static void retirerRestes(const QString& dossier);
+
 private:
     friend class LotFichiers;
     enum class Etat { Ouvert, Prepare, Place, Abandonne };
 
     // The prepared file named beside its target; then renamed over it (or named as it, Creer).
     bool nommer();
+    // The name nommer() will give the file (a set records it before), or "" when it takes none.
+    QByteArray nomPrevu();
     bool renommer();
     bool echouer(int code);
     bool viderTampon();
@@ -81,50 +84,11 @@ private:
     int m_fd = -1;
     // The name the work file has on the disk; empty while it has none (an unnamed file of the folder).
     QByteArray m_nomTravail;
+    QByteArray m_nomPrevu;
     // The bytes not yet written (m_rempli of them), in room taken at the first write and kept to the end.
     std::unique_ptr<char[]> m_tampon;
     qsizetype m_rempli = 0;
     int m_code = 0;
     // The target is a database this process is connected to.
     bool m_base = false;
-};
-
-// Files that belong together (an export and its companion files): each written beside its target, then all put
-// in place only once every one of them is whole. A failure before the renames keeps every older file. Before its
-// first rename a set of two files or more writes its journal (the files, and the second name each older file keeps
-// meanwhile); a refused rename puts back the files already changed, and a run stopped between the renames is undone
-// by the next reprendre() on the journal's folder (finished when every file was already in place).
-class LotFichiers
-{
-public:
-    // The journal goes into that folder (where the next start looks); none given: beside the first file.
-    explicit LotFichiers(QString dossierJournal = {});
-    LotFichiers(const LotFichiers&) = delete;
-    LotFichiers& operator=(const LotFichiers&) = delete;
-
-    // A new file of the lot; the lot keeps it until it is placed or goes.
-    FichierRemplace& fichier(const QString& cible);
-    // The target goes away when the lot is placed (an export that found nothing to write leaves no older file).
-    void retirer(const QString& cible);
-    // Prepares every file not given up, then renames each over its target and removes the targets to remove.
-    // False, with the cause in erreur(), when any of them failed; for a set of two files or more the sentence
-    // then also says what became of the set.
-    [[nodiscard]] bool placer();
-    [[nodiscard]] const QString& erreur() const { return m_erreur; }
-
-    // The sets whose renames a stopped run left halfway, as their journals in the folder name them: each is put
-    // back as it was before that run, or finished when all its files were already in place, and its work files
-    // go. One sentence for each set dealt with; the journal of a set that cannot be dealt with now (a folder gone,
-    // a rename refused) stays for the next time, and its sentence says why.
-    [[nodiscard]] static QStringList reprendre(const QString& dossierJournal);
-
-    // Called before each step that changes a name on the disk while a set is placed, with the step's number from
-    // 0: tests stop the process or disturb the files there. None by default.
-    static void definirTemoin(std::function<void(int)> temoin);
-
-private:
-    std::vector<std::unique_ptr<FichierRemplace>> m_fichiers;
-    QStringList m_retraits;
-    QString m_dossierJournal;
-    QString m_erreur;
 };

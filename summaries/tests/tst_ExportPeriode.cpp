@@ -2,8 +2,8 @@
 #include "ExportPeriode.h"
 #include "FauxGroupeur.h"
 #include "FichierCorrespondance.h"
-#include "FichierRemplace.h"
 #include "FixturePeriode.h"
+#include "LotFichiers.h"
 #include "OutilsTest.h"
 
 #include <QDir>
