@@ -307,9 +307,22 @@ void RetirerCopieTravail()
     QFile::remove(fichierProvisoire());
 }
 
+namespace {
+
+// An empty users file without settings: a first start stopped between the creation of the file's name and the
+// rename of the whole file over it (on a disk that gives neither second names nor a rename that refuses to replace).
+bool premierLancementInterrompu()
+{
+    const QFileInfo psw(fichierUtilisateurs());
+    return psw.isFile() && !psw.isSymLink() && psw.size() == 0 && !QFileInfo::exists(Environnement::fichierIni());
+}
+
+} // namespace
+
 bool PremierLancement()
 {
-    return !QFileInfo::exists(fichierUtilisateurs()) && !QFileInfo::exists(Environnement::fichierIni());
+    return (!QFileInfo::exists(fichierUtilisateurs()) && !QFileInfo::exists(Environnement::fichierIni())) ||
+           premierLancementInterrompu();
 }
 
 int CreerAdministrateur(const QString& nom, const QString& motDePasse, QString* erreur)
@@ -329,6 +342,15 @@ int CreerAdministrateur(const QString& nom, const QString& motDePasse, QString* 
                                  "Windows-1252, ou la mémoire manque).");
     if (r != 1)
         return r;
+    // The empty name an interrupted first start left holds no account: it goes, and the creation takes the name
+    // again as on a first start.
+    if (premierLancementInterrompu() && ::unlink(QFile::encodeName(fichierUtilisateurs()).constData()) != 0 &&
+        errno != ENOENT) {
+        if (erreur)
+            *erreur = QStringLiteral("Le fichier %1 ne peut pas être supprimé : %2.")
+                          .arg(QDir::toNativeSeparators(fichierUtilisateurs()), TextesErreurs::systeme(errno));
+        return -1;
+    }
     // Owner-only from its first byte, and never over a users file made meanwhile.
     return FichierRemplace::remplacer(fichierUtilisateurs(), octets, erreur, FichierRemplace::Mode::Creer,
                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner)

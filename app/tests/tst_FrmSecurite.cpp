@@ -299,6 +299,21 @@ private Q_SLOTS:
         QVERIFY(Administrer::PremierLancement());
     }
 
+    // A first start stopped once the users file's name was taken but before the file was renamed over it leaves
+    // an empty users file and no settings: the login offers the first start again, and it goes through.
+    void premierLancementInterrompu()
+    {
+        ecrire(QStringLiteral("Vantor.psw"), {});
+        ouvrir();
+        QVERIFY(texte("txtConfirmation")->isVisibleTo(m_fenetre.get()));
+        saisir("chef", "mdp");
+        texte("txtConfirmation")->setText("mdp");
+        cliquer("Command1_0");
+        QVERIFY2(Dialogues::Test::vus().empty(), qPrintable(Dialogues::Test::textesVus().join(u'/')));
+        QCOMPARE(m_fenetre->Securite(), qint16(1));
+        QCOMPARE(Administrer::VerifierUtilisateur(QStringLiteral("chef"), QStringLiteral("mdp")), 1);
+    }
+
     void premierLancementCreeLAdministrateur()
     {
         QVERIFY(QFile::remove(chemin("Vantor.psw")));

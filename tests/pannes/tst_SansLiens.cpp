@@ -8,6 +8,7 @@
 #include "Avis.h"
 #include "ComptesUtilisateurs.h"
 #include "DossierProgramme.h"
+#include "Environnement.h"
 #include "FauxGroupeur.h"
 #include "FichierRemplace.h"
 #include "OutilsTest.h"
@@ -23,6 +24,20 @@
 namespace {
 
 const char* const kEnfant = "VANTOR_TEST_SANS_LIENS_ENFANT";
+// The child only runs a first start in the folder this names.
+const char* const kPremierLancement = "VANTOR_TEST_PREMIER_LANCEMENT";
+
+QProcessEnvironment surDisqueSansLiens(bool renommageExclusif)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VANTOR_SANS_LIENS));
+    // A build with the sanitizers wants its runtime first; the stand-in only forwards to the system.
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+    if (!renommageExclusif)
+        env.insert(QStringLiteral("VANTOR_SANS_RENOMMAGE_EXCLUSIF"), QStringLiteral("1"));
+    return env;
+}
 
 } // namespace
 
@@ -133,14 +148,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, renommageExclusif);
         QProcess enfant;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = surDisqueSansLiens(renommageExclusif);
         env.insert(QLatin1String(kEnfant), QStringLiteral("1"));
-        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VANTOR_SANS_LIENS));
-        // A build with the sanitizers wants its runtime first; the stand-in only forwards to the system.
-        env.insert(QStringLiteral("ASAN_OPTIONS"),
-                   env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
-        if (!renommageExclusif)
-            env.insert(QStringLiteral("VANTOR_SANS_RENOMMAGE_EXCLUSIF"), QStringLiteral("1"));
         enfant.setProcessEnvironment(env);
         enfant.setProcessChannelMode(QProcess::MergedChannels);
         enfant.start(QCoreApplication::applicationFilePath(), {});
@@ -148,11 +157,50 @@ private Q_SLOTS:
         const QByteArray sortie = enfant.readAll();
         QVERIFY2(enfant.exitStatus() == QProcess::NormalExit && enfant.exitCode() == 0, sortie.constData());
     }
+
+    // A first start stopped once the users file's name was taken by its exclusive creation, before the whole file
+    // was renamed over it, leaves that name empty and no settings: the next start is a first start again, and it
+    // goes through.
+    void premier_lancement_arrete()
+    {
+        const DossierProgramme p;
+        const QString psw = p.chemin(QStringLiteral("Vantor.psw"));
+        QProcess enfant;
+        QProcessEnvironment env = surDisqueSansLiens(false);
+        env.insert(QLatin1String(kPremierLancement), p.racine());
+        env.insert(QStringLiteral("VANTOR_ARRET_AVANT_RENOMMAGE"), QStringLiteral("/Vantor.psw"));
+        enfant.setProcessEnvironment(env);
+        enfant.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(enfant.waitForStarted());
+        QByteArray sortie;
+        while (!sortie.contains("arret\n") && enfant.state() == QProcess::Running) {
+            enfant.waitForReadyRead(100);
+            sortie += enfant.readAllStandardOutput();
+        }
+        QVERIFY2(sortie.contains("arret\n"), (sortie + enfant.readAllStandardError()).constData());
+        enfant.kill();
+        QVERIFY(enfant.waitForFinished());
+        QCOMPARE(QFileInfo(psw).size(), qint64(0));
+
+        Environnement::definirDossierProgramme(p.racine());
+        QVERIFY(Administrer::PremierLancement());
+        QString erreur;
+        QCOMPARE(Administrer::CreerAdministrateur(QStringLiteral("chef"), QStringLiteral("mdp"), &erreur), 1);
+        QVERIFY2(erreur.isEmpty(), qPrintable(erreur));
+        QCOMPARE(Administrer::VerifierUtilisateur(QStringLiteral("chef"), QStringLiteral("mdp")), 1);
+        QVERIFY(!Administrer::PremierLancement());
+        Environnement::definirDossierProgramme({});
+    }
 };
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet(kPremierLancement)) {
+        Environnement::definirDossierProgramme(qEnvironmentVariable(kPremierLancement));
+        QString erreur;
+        return Administrer::CreerAdministrateur(QStringLiteral("chef"), QStringLiteral("mdp"), &erreur) == 1 ? 0 : 1;
+    }
     if (qEnvironmentVariableIsSet(kEnfant)) {
         SurDisqueSansLiens t;
         return QTest::qExec(&t, argc, argv);
