@@ -286,12 +286,13 @@ void FrmPrincipale::compacter()
     if (base.trimmed().isEmpty())
         return;
     bool ok = false;
+    QString cause;
     {
         const CurseurOccupe sablier;
-        ok = Module6::CompacterBase(base, QString());
+        ok = Module6::CompacterBase(base, QString(), &cause);
     }
-    Dialogues::information(this,
-                           ok ? QStringLiteral("Compression terminé") : QStringLiteral("La compression a échoué"));
+    Dialogues::information(this, ok ? QStringLiteral("Compression terminé")
+                                    : QStringLiteral("La compression a échoué.\r\n") + cause);
 }
 
 void FrmPrincipale::aPropos()

@@ -50,7 +50,7 @@ void ajouterNue(QByteArrayView ligne, QByteArray& sortie)
 
 namespace Module6 {
 
-bool CompacterBase(const QString& chemin, const QString& motDePasse)
+bool CompacterBase(const QString& chemin, const QString& motDePasse, QString* cause)
 {
     Q_UNUSED(motDePasse);
     try {
@@ -63,7 +63,9 @@ bool CompacterBase(const QString& chemin, const QString& motDePasse)
         QSqlQuery q(c.db());
         q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         return true;
-    } catch (const Erreur&) {
+    } catch (const Erreur& e) {
+        if (cause)
+            *cause = e.description();
         return false;
     }
 }

@@ -6,9 +6,9 @@
 namespace Module6 {
 
 // Compacts the database in place. True when it was compacted; false, with the file as it was, when it
-// cannot be (missing, not a database, held by another writer). SQLite has no password: the argument is
-// kept for the callers' settings and not used. Never creates a file.
-[[nodiscard]] bool CompacterBase(const QString& chemin, const QString& motDePasse);
+// cannot be (missing, not a database, held by another writer), with why in *cause when asked. SQLite has no
+// password: the argument is kept for the callers' settings and not used. Never creates a file.
+[[nodiscard]] bool CompacterBase(const QString& chemin, const QString& motDePasse, QString* cause = nullptr);
 
 // Copies the source over the target, replacing it; the target is written beside and renamed into
 // place, and a new target takes the source's permissions. The same file as source and target is left

@@ -11,6 +11,8 @@
 #include <QSqlRecord>
 
 #include <functional>
+
+#include <sqlite3.h>
 #include <vector>
 
 namespace {
@@ -437,6 +439,42 @@ QStringList colonnesAjouteesRhs()
     return noms;
 }
 
+int nombreChamps(const QString& table, const QString& chemin)
+{
+    const QString echec = QStringLiteral("Erreur d'initialisation de la base : ") + chemin + QStringLiteral("\r\n");
+    int n = 0;
+    try {
+        const Base::Connexion c(chemin);
+        n = c.valeur(QStringLiteral("SELECT count(*) FROM pragma_table_info(?)"), {table}).toInt();
+    } catch (const Erreur& e) {
+        throw Erreur(e.numero(), echec + e.description());
+    }
+    if (n == 0)
+        throw Erreur(echec + QStringLiteral("La table %1 est introuvable.").arg(table));
+    return n;
+}
+
+bool baseInutilisable(const Erreur& e)
+{
+    // The database's own failures (open, disk, lock, damage), not a statement's: numbers of the engine's primary
+    // codes, or none for a database that could not be opened.
+    switch (e.numero() & 0xff) {
+    case SQLITE_PERM:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_CORRUPT:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOTADB:
+        return true;
+    default:
+        return e.numero() == -1;
+    }
+}
+
 } // namespace Schema
 
 namespace Module1 {
@@ -456,15 +494,12 @@ int TableManquante(const QString& table, const QString& chaineConnexion)
 int NombreChamps(const QString& table, const QString& chemin, QString* message)
 {
     try {
-        Base::Connexion c(chemin);
-        const int n = c.valeur(QStringLiteral("SELECT count(*) FROM pragma_table_info(?)"), {table}).toInt();
-        if (n > 0)
-            return n;
-    } catch (const Erreur&) {
+        return Schema::nombreChamps(table, chemin);
+    } catch (const Erreur& e) {
+        if (message)
+            *message = e.description();
+        return -1;
     }
-    if (message)
-        *message = QStringLiteral("Erreur d'initialisation de la base : ") + chemin;
-    return -1;
 }
 
 void AjouterChampsOpt(const QString& chaineConnexion)
@@ -592,7 +627,9 @@ namespace {
 enum class Disposition { Inchangee, ColonneAjoutee };
 
 // The start-up upgrades, each step on its own: a step that fails is told (its own message, no icon, the program's
-// title) and the next one still runs.
+// title) and the next one still runs, unless the database itself failed (a full disk, a lock, a file that cannot be
+// opened): the others would fail for the same cause, so one message says it and the upgrades wait for the next
+// start.
 class MiseANiveau
 {
 public:
@@ -615,7 +652,7 @@ public:
         // The column count does not tell the stay layouts apart (a current SEJOUR has 5 columns, an old one 4 once
         // its note column is added): the routine adds the column only where it is missing.
         etape([&] {
-            if (nombreChamps(QStringLiteral("SEJOUR")) >= 0 &&
+            if (nombreChamps(QStringLiteral("SEJOUR")) > 0 &&
                 AjouterNumAdminSejour(QStringLiteral("SEJOUR"), m_connexion))
                 d = Disposition::ColonneAjoutee;
         });
@@ -658,11 +695,14 @@ private:
     // True when the step went through; its failure is told.
     bool etape(const std::function<void()>& f) const
     {
+        if (m_arret)
+            return false;
         try {
             f();
             return true;
         } catch (const Erreur& e) {
             signaler(e.description());
+            m_arret = Schema::baseInutilisable(e);
         } catch (const std::exception& e) {
             signaler(QString::fromUtf8(e.what()));
         } catch (...) {
@@ -671,19 +711,13 @@ private:
         return false;
     }
 
-    // The column counts read the file itself, not the connection string.
-    int nombreChamps(const QString& table) const
-    {
-        QString message;
-        const int n = NombreChamps(table, m_chemin, &message);
-        if (n < 0 && !message.isEmpty())
-            signaler(message);
-        return n;
-    }
+    // The column counts read the file itself, not the connection string; a failure is the step's.
+    int nombreChamps(const QString& table) const { return Schema::nombreChamps(table, m_chemin); }
 
     QString m_chemin;
     QString m_connexion;
     Groupage::Interlocuteur& m_interlocuteur;
+    mutable bool m_arret = false;
 };
 
 } // namespace

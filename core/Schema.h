@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Base.h"
+#include "Erreur.h"
 #include "Groupage.h"
 
 #include <QString>
@@ -48,6 +49,13 @@ void creerIndex(const QString& chaineConnexion);
 [[nodiscard]] int versionMiseANiveau(const Base::Connexion& c, const QString& cle);
 // Records the version done; must run in the upgrade's own transaction. Throws Erreur.
 void noterMiseANiveau(const Base::Connexion& c, const QString& cle, int version);
+
+// The number of columns of the table in the database file. Throws Erreur, "Erreur d'initialisation de la base : "
+// and the path, then the cause (the file cannot be opened, the table is not there).
+[[nodiscard]] int nombreChamps(const QString& table, const QString& chemin);
+// Whether the failure is the database's own (it cannot be opened, its disk is full, another program holds it, it is
+// damaged) rather than one statement's: whatever else is tried on it fails the same way.
+[[nodiscard]] bool baseInutilisable(const Erreur& e);
 
 // The key of the completion of the summaries and stays that the start-up upgrades fill (MettreANiveauBase).
 inline const QString kCompletion = QStringLiteral("Completion");

@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 namespace {
 
 struct Element
@@ -319,25 +321,46 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(p.dossier.filePath(QStringLiteral("absente.mdb"))));
     }
 
+    // A failure says why: a file gone, a database another program is writing.
     void compacter_data()
     {
         QTest::addColumn<QString>("base");
-        QTest::addColumn<QStringList>("messages");
-        QTest::newRow("reussie") << QStringLiteral("Bd/Bdio.mdb") << QStringList{QStringLiteral("Compression terminé")};
-        QTest::newRow("fichier_absent") << QStringLiteral("Bd/Absente.mdb")
-                                        << QStringList{QStringLiteral("La compression a échoué")};
-        QTest::newRow("base_vide") << QString() << QStringList();
+        QTest::addColumn<bool>("tenue");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("reussie") << QStringLiteral("Bd/Bdio.mdb") << false << QStringLiteral("Compression terminé");
+        QTest::newRow("fichier_absent") << QStringLiteral("Bd/Absente.mdb") << false
+                                        << QStringLiteral("La compression a échoué.\r\nBase de données introuvable : "
+                                                          "<base>");
+        QTest::newRow("ecrite_par_un_autre_programme")
+            << QStringLiteral("Bd/Bdio.mdb") << true
+            << QStringLiteral(
+                   "La compression a échoué.\r\nLa base est utilisée par un autre programme ; réessayez.\r\n");
+        QTest::newRow("base_vide") << QString() << false << QString();
     }
 
     void compacter()
     {
         QFETCH(QString, base);
-        QFETCH(QStringList, messages);
+        QFETCH(bool, tenue);
+        QFETCH(QString, message);
         const Programme p;
-        p.ecrire("Fichiers", "Base", base.isEmpty() ? QStringLiteral("  ") : p.dossier.filePath(base));
+        const QString chemin = p.dossier.filePath(base);
+        p.ecrire("Fichiers", "Base", base.isEmpty() ? QStringLiteral("  ") : chemin);
+        sqlite3* autre = nullptr;
+        if (tenue) {
+            QCOMPARE(sqlite3_open(QFile::encodeName(chemin).constData(), &autre), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(autre, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
         FrmPrincipale f;
         action(f, QStringLiteral("mnuAdministrerCompressBase"))->trigger();
-        QCOMPARE(Dialogues::Test::textesVus(), messages);
+        sqlite3_close(autre);
+        const QStringList vus = Dialogues::Test::textesVus();
+        if (message.isEmpty()) {
+            QVERIFY(vus.isEmpty());
+            return;
+        }
+        QCOMPARE(vus.size(), qsizetype(1));
+        QVERIFY2(vus[0].startsWith(message.replace(QStringLiteral("<base>"), chemin)), qPrintable(vus[0]));
     }
 
     void support_technique()

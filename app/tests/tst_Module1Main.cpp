@@ -205,6 +205,40 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("Vide.mdb")});
     }
 
+    // The main database of an older layout on a disk without room (the program folder elsewhere), with a few pages
+    // left or none: one message, which gives the cause, whether the start ends or the main window opens; not a
+    // message for each upgrade that follows.
+    void base_sur_disque_plein_data()
+    {
+        QTest::addColumn<int>("reserve");
+        QTest::newRow("aucune_place") << 0;
+        QTest::newRow("8_pages") << 32;
+        QTest::newRow("12_pages") << 48;
+    }
+    void base_sur_disque_plein()
+    {
+        QFETCH(int, reserve);
+        const Programme p(Programme::Disposition::Ancienne);
+        const QString dossier = p.dossier.filePath(QStringLiteral("plein"));
+        const DisquePlein disque(dossier, 1024);
+        if (!disque.disponible())
+            QSKIP("No memory file system can be mounted here.");
+        const QString base = dossier + QStringLiteral("/Bdio.mdb");
+        QVERIFY(QFile::copy(p.base, base));
+        p.ecrire("Fichiers", "Base", base);
+        p.ecrire("MAJ", "Recod", QStringLiteral("1"));
+        const QString place = dossier + QStringLiteral("/place");
+        QVERIFY(OutilsTest::ecrireOctets(place, QByteArray(reserve * 1024, 'x')));
+        QVERIFY(disque.remplir());
+        QVERIFY(QFile::remove(place));
+        Module1::Lancement l;
+        l.connexion = [] { return qint16(1); };
+        (void)Module1::Demarrer(l);
+        const QStringList vus = Dialogues::Test::textesVus();
+        QVERIFY2(vus.size() == 1 && vus[0].contains(QStringLiteral("Plus de place sur le disque.")),
+                 qPrintable(vus.join(QStringLiteral(" / "))));
+    }
+
     // A lock that cannot be created for another reason than a running instance ends the start with a
     // message, before the login.
     void verrou_impossible()

@@ -397,7 +397,8 @@ private Q_SLOTS:
         QCOMPARE(Module1::TableManquante("RHS", chaine), -1);
         QString message;
         QCOMPARE(Module1::NombreChamps("RHS", m_base, &message), -1);
-        QCOMPARE(message, "Erreur d'initialisation de la base : " + m_base);
+        QCOMPARE(message,
+                 "Erreur d'initialisation de la base : " + m_base + "\r\nBase de données introuvable : " + m_base);
         QVERIFY_THROWS_EXCEPTION(Erreur, Module1::AjouterChampsOpt(chaine));
         QVERIFY_THROWS_EXCEPTION(Erreur, Module1::CompleterChampsRHS(chaine));
         QVERIFY(!QFile::exists(m_base));
