@@ -158,7 +158,8 @@ std::vector<Constat> defaire(const std::vector<Pas>& pas)
     return constats;
 }
 
-// The set is whole: the older files' second names and the work names go.
+// The set is whole: the older files' second names and the work names go. A new file that is not under its name
+// (the folder stands for a disk not there yet) holds the set back: nothing is touched until it is.
 std::vector<Constat> finir(const std::vector<Pas>& pas)
 {
     std::vector<Constat> constats;
@@ -169,12 +170,18 @@ std::vector<Constat> finir(const std::vector<Pas>& pas)
             c.sort = Sort::Attente;
         } else {
             const Vu cible = voir(p.cible, p);
-            if (p.retrait ? cible != Vu::Absent : cible != Vu::Nouveau)
+            if (!p.retrait && cible == Vu::Absent)
+                c.sort = Sort::Attente;
+            else if (p.retrait ? cible != Vu::Absent : cible != Vu::Nouveau)
                 c.sort = Sort::Laisse;
-            retirerSiAttendu(p.ancien, p, Vu::Ancien, c);
-            retirerSiAttendu(p.travail, p, Vu::Nouveau, c);
         }
         constats.push_back(c);
+    }
+    if (std::any_of(constats.begin(), constats.end(), [](const Constat& c) { return c.sort == Sort::Attente; }))
+        return constats;
+    for (Constat& c : constats) {
+        retirerSiAttendu(c.pas->ancien, *c.pas, Vu::Ancien, c);
+        retirerSiAttendu(c.pas->travail, *c.pas, Vu::Nouveau, c);
     }
     return constats;
 }
@@ -204,19 +211,23 @@ QList<QByteArray> cibles(const std::vector<Pas>& pas)
     return c;
 }
 
-// One sentence per target that is not as it should be: not put back (and why), left to another file, or a name
-// of the set that stays. With faits, only the targets among them are said to be left.
-QStringList phrasesDetail(const std::vector<Constat>& constats, const std::vector<const Pas*>* faits = nullptr)
+// One sentence per target that is not as it should be: not put back or not finished (and why), left to another
+// file, or a name of the set that stays. With faits, only the targets among them are said to be left.
+QStringList phrasesDetail(const std::vector<Constat>& constats, bool fini,
+                          const std::vector<const Pas*>* faits = nullptr)
 {
+    const QString autreDisque = QStringLiteral(" n'est pas dans ce dossier, qui n'est pas le disque où il a été écrit "
+                                               "(un partage réseau pas encore monté ?)");
     QStringList phrases;
     for (const Constat& c : constats) {
         const QString nom = nomNatif(c.pas->cible);
         if (c.sort == Sort::NonRemis || c.sort == Sort::Attente)
-            phrases << QStringLiteral("Le fichier %1 n'a pas pu être remis dans son état précédent : %2.")
+            phrases << (fini ? QStringLiteral("Le fichier %1 n'a pas pu être mis en place : %2.")
+                             : QStringLiteral("Le fichier %1 n'a pas pu être remis dans son état précédent : %2."))
                            .arg(nom, c.code != 0 ? TextesErreurs::systeme(c.code)
-                                                 : QStringLiteral("son ancien contenu n'est pas dans ce dossier, qui "
-                                                                  "n'est pas le disque où il a été écrit (un partage "
-                                                                  "réseau pas encore monté ?)"));
+                                                 : (fini ? QStringLiteral("le nouveau fichier")
+                                                         : QStringLiteral("son ancien contenu")) +
+                                                       autreDisque);
         else if (c.sort == Sort::Laisse && (!faits || std::find(faits->begin(), faits->end(), c.pas) != faits->end()))
             phrases << QStringLiteral("Le fichier %1 a été changé depuis par un autre programme ou un autre poste : "
                                       "il a été laissé tel quel.")
@@ -238,7 +249,7 @@ QString joindre(const QString& tete, const QStringList& suite)
 QString phraseReprise(const std::vector<Pas>& pas, const std::vector<Constat>& constats, bool fini)
 {
     const QString noms = listeNoms(cibles(pas));
-    QStringList detail = phrasesDetail(constats);
+    QStringList detail = phrasesDetail(constats, fini);
     if (!aucun(constats, {Sort::Attente}))
         return joindre(QStringLiteral("L'écriture interrompue des fichiers %1 n'a pas pu être %2.")
                            .arg(noms, fini ? QStringLiteral("menée à son terme") : QStringLiteral("annulée")),
@@ -520,7 +531,7 @@ private:
                 std::find(m_faits.begin(), m_faits.end(), c.pas) != m_faits.end())
                 remis << c.pas->cible;
         }
-        const QStringList detail = phrasesDetail(constats, &m_faits);
+        const QStringList detail = phrasesDetail(constats, false, &m_faits);
         if (!remis.isEmpty()) {
             QString phrase = remis.size() == 1
                                  ? QStringLiteral("Le fichier %1, déjà modifié, a été remis dans son état précédent")

@@ -377,11 +377,11 @@ private Q_SLOTS:
     }
 
     // At the next start the export folder is an empty folder standing for a share not mounted yet: the set waits,
-    // changes nothing and says so, then is put back once its disk is there again.
+    // changes nothing and says so, then is put back (or finished) once its disk is there again.
     void dossier_vide_a_la_place()
     {
         const QString ailleurs = m_dossier->path() + QStringLiteral("-monte");
-        for (int etape = 0; etape < 10; ++etape) {
+        for (int etape = 0; etape < 11; ++etape) {
             init();
             QVERIFY(arreterA(
                 etape, [this](LotFichiers& lot) { remplir(lot); }, m_journaux->path()));
@@ -401,8 +401,12 @@ private Q_SLOTS:
             QCOMPARE(contenu(), arrete);
             phrases = LotFichiers::reprendre(m_journaux->path(), {});
             QCOMPARE(phrases.size(), qsizetype(1));
-            QVERIFY2(phrases[0].endsWith(QStringLiteral("revenus à leur état précédent.")), qPrintable(phrases[0]));
-            QCOMPARE(contenu(), kAnciens);
+            // Stopped once the set was whole, it is finished rather than undone.
+            const bool fini = etape == 10;
+            QVERIFY2(phrases[0].endsWith(fini ? QStringLiteral("ils sont tous nouveaux.")
+                                              : QStringLiteral("revenus à leur état précédent.")),
+                     qPrintable(phrases[0]));
+            QCOMPARE(contenu(), fini ? kNouveaux : kAnciens);
             QVERIFY(journaux().isEmpty());
         }
     }
