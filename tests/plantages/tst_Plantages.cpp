@@ -3,10 +3,16 @@
 // the period export's renames are also killed at each of their steps in turn. After each kill, once the next start
 // has put right what the run left: the main database is whole and holds exactly what it held before or what a full
 // run leaves, every output file is the older one or the whole new one, the files of a set agree, nothing else is
-// left beside them, and the next start takes the instance lock over.
+// left beside them, and the next start takes the instance lock over. The renames are also stopped with a second
+// workstation writing the same set into the same folder before the next start, and with the folder standing empty
+// at the next start (a share not yet mounted); and on a stand-in disk without second names nor a rename that
+// refuses to replace, a set is stopped while its journal takes its name and a first start before its users file's
+// rename.
 //
 //   tst_Plantages                   a few kills per operation, a few seconds in all
 //   tst_Plantages --secondes <n>    kills at random moments for about n seconds per operation (scripts/plantages.sh)
+#include "Administrer.h"
+#include "Avis.h"
 #include "Base.h"
 #include "Class1.h"
 #include "Environnement.h"
@@ -54,6 +60,8 @@ const QString kEnvoi = QStringLiteral("envoi.txt");
 const QString kExport = QStringLiteral("Export.txt");
 const QStringList kPeriode = {QStringLiteral("Periode.txt"), QStringLiteral("Periode_HospPmsi.txt"),
                               QStringLiteral("Periode_PatSej.txt")};
+// The folder the period export writes into, when not the program folder.
+const char* const kSortie = "VANTOR_TEST_SORTIE";
 // The work tables of the imports and exports, whose contents nothing promises.
 const QStringList kTravail = {QStringLiteral("Table1"), QStringLiteral("Table2"), QStringLiteral("Table3")};
 
@@ -128,9 +136,16 @@ int enfant(const QString& operation, const QString& dossier)
         service.Exporter(kExport, dossier, n, {}, {}, 4, 0);
     } else if (operation == QLatin1String("periode") || operation == QLatin1String("renommages")) {
         const ExportPeriode e(chaine);
+        // Another folder than the program's when the test names one (a folder shared with another workstation).
+        const QString sortie = qEnvironmentVariableIsSet(kSortie) ? qEnvironmentVariable(kSortie) : dossier;
         pret();
-        (void)e.ExporterAvecCompagnons(kPeriode.front(), dossier, {QStringLiteral("199001"), QStringLiteral("209952")},
+        (void)e.ExporterAvecCompagnons(kPeriode.front(), sortie, {QStringLiteral("199001"), QStringLiteral("209952")},
                                        0, {true, ExportPeriode::ColonneHospPmsi::NumAdminSejour, true}, i);
+    } else if (operation == QLatin1String("premier")) {
+        pret();
+        QString erreur;
+        if (Administrer::CreerAdministrateur(QStringLiteral("chef"), QStringLiteral("mdp"), &erreur) != 1)
+            throw Erreur(erreur);
     } else {
         QString patient;
         QString idSejour;
@@ -272,11 +287,18 @@ struct Course
 
 // With a step, the child is killed once it has stopped at that step of its renames (it ends by itself when it has
 // fewer).
+// With arretDisque, the stand-in disk stops it at its rename (environnement preloads it).
 Course courir(const QString& dossier, const char* operation, std::optional<qint64> delai,
-              std::optional<int> etape = std::nullopt)
+              std::optional<int> etape = std::nullopt, bool arretDisque = false, const QStringList& environnement = {})
 {
     Course c;
     QProcess p;
+    if (!environnement.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& v : environnement)
+            env.insert(v.section(QLatin1Char('='), 0, 0), v.section(QLatin1Char('='), 1));
+        p.setProcessEnvironment(env);
+    }
     // Its own process group, so that the kill takes the grouping program it runs with it, as a power cut would.
     p.setChildProcessModifier([] { ::setpgid(0, 0); });
     QStringList arguments{QStringLiteral("--enfant"), QLatin1String(operation), dossier};
@@ -290,7 +312,7 @@ Course courir(const QString& dossier, const char* operation, std::optional<qint6
         p.waitForReadyRead(100);
     t.start();
     QByteArray lu;
-    if (etape) {
+    if (etape || arretDisque) {
         while (!lu.contains("arret\n") && p.state() == QProcess::Running) {
             p.waitForReadyRead(100);
             lu += p.readAllStandardOutput();
@@ -312,7 +334,7 @@ Course courir(const QString& dossier, const char* operation, std::optional<qint6
     }
     c.sortie = QString::fromUtf8(lu + p.readAllStandardOutput() + p.readAllStandardError());
     c.finie = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && c.sortie.contains(QLatin1String("fini"));
-    if ((delai || etape) && p.exitStatus() == QProcess::NormalExit && !c.finie)
+    if ((delai || etape || arretDisque) && p.exitStatus() == QProcess::NormalExit && !c.finie)
         c.sortie.prepend(QStringLiteral("échec sans panne : "));
     return c;
 }
@@ -330,6 +352,55 @@ class TestPlantages : public QObject
     QString m_modele;
 
     QString dossierDe(const QString& nom) const { return m_racine.filePath(nom); }
+
+    // The names of a folder, hidden ones included, with their bytes.
+    static QMap<QString, QByteArray> fichiersDe(const QString& dossier)
+    {
+        QMap<QString, QByteArray> f;
+        for (const QFileInfo& i : QDir(dossier).entryInfoList(QDir::Files | QDir::Hidden))
+            f.insert(i.fileName(), OutilsTest::lireOctets(i.filePath()));
+        return f;
+    }
+
+    // The period export's outputs as a whole run writes them into an empty folder, from that program folder.
+    QMap<QString, QByteArray> sortiesDe(const QString& programme, const QString& nom)
+    {
+        const QString dossier = dossierDe(nom);
+        copierDossier(programme, dossier);
+        const QString sortie = dossier + QStringLiteral("/Sorties");
+        if (!QDir().mkpath(sortie))
+            return {};
+        if (!courir(dossier, "periode", std::nullopt, std::nullopt, false,
+                    {QLatin1String(kSortie) + QLatin1Char('=') + sortie})
+                 .finie)
+            return {};
+        return fichiersDe(sortie);
+    }
+
+    // The next start of the program folder, as the program runs it before its login: what it said.
+    static QStringList demarrer(const QString& dossier)
+    {
+        Environnement::definirDossierProgramme(dossier);
+        Avis::effacer();
+        {
+            const auto verrou = Module1::VerrouInstance();
+            if (verrou)
+                Module1::RangerApresArret();
+        }
+        Environnement::definirDossierProgramme({});
+        QStringList textes;
+        for (const Avis::Message& m : Avis::vus())
+            textes << m.texte;
+        return textes;
+    }
+
+    static QStringList surDisqueSansLiens(const char* arret)
+    {
+        return {QStringLiteral("LD_PRELOAD=" VANTOR_SANS_LIENS), QStringLiteral("VANTOR_SANS_RENOMMAGE_EXCLUSIF=1"),
+                QStringLiteral("VANTOR_ARRET_AVANT_RENOMMAGE=") + QLatin1String(arret),
+                QStringLiteral("ASAN_OPTIONS=") + qEnvironmentVariable("ASAN_OPTIONS") +
+                    QStringLiteral(":verify_asan_link_order=0")};
+    }
 
 private Q_SLOTS:
     // One program folder, as the build makes it, with a generated main database.
@@ -425,7 +496,6 @@ private Q_SLOTS:
         temps.start();
         int coups = 0;
         int interrompues = 0;
-        int renommages = 0;
         int melangesAvantReprise = 0;
         for (;; ++coups) {
             qint64 delai = 0;
@@ -481,10 +551,8 @@ private Q_SLOTS:
             for (auto it = e.fichiers.cbegin(); it != e.fichiers.cend(); ++it)
                 QVERIFY2(it.value() == avant.fichiers.value(it.key()) || it.value() == apres.fichiers.value(it.key()),
                          qPrintable(it.key() + QStringLiteral(" : ") + ou));
-            // A kill between a file's naming beside its target and its rename is the one moment that leaves a hidden
-            // work name holding the whole new file: a few microseconds of each run, so rare that the short run must
-            // never meet it. A set is never left mixed, nor any of its work files: the next start undoes it.
-            bool dansRenommage = false;
+            // A set is never left mixed, and nothing a run was writing stays beside the program's files: the next
+            // start takes the checked writer's work names away.
             if (op.ensemble) {
                 bool anciens = true;
                 bool nouveaux = true;
@@ -492,43 +560,151 @@ private Q_SLOTS:
                     anciens = anciens && e.fichiers.value(s) == avant.fichiers.value(s);
                     nouveaux = nouveaux && e.fichiers.value(s) == apres.fichiers.value(s);
                 }
-                dansRenommage = !anciens && !nouveaux;
+                QVERIFY2(anciens || nouveaux, qPrintable(ou));
             }
-            QStringList restes;
-            for (const QString& nom : e.noms) {
-                if (avant.noms.contains(nom) || apres.noms.contains(nom))
-                    continue;
-                // "./." + the output's name + "~" + eight characters.
-                QString cible;
-                for (const QString& sortie : op.sorties) {
-                    if (nom.startsWith(QStringLiteral("./.") + sortie + QLatin1Char('~')) &&
-                        nom.size() == sortie.size() + 12)
-                        cible = sortie;
-                }
-                QVERIFY2(!cible.isEmpty() &&
-                             OutilsTest::lireOctets(QDir(dossier).filePath(nom))
-                                     .replace(QFile::encodeName(dossier), "<P>") == apres.fichiers.value(cible),
+            for (const QString& nom : e.noms)
+                QVERIFY2(avant.noms.contains(nom) || apres.noms.contains(nom),
                          qPrintable(nom + QStringLiteral(" : ") + ou));
-                restes << nom;
-                dansRenommage = true;
-            }
-            if (!restes.isEmpty()) {
-                // The next write of the file takes its work names away.
-                QVERIFY(courir(dossier, op.nom, std::nullopt).finie);
-                for (const QString& nom : restes)
-                    QVERIFY2(!QFileInfo::exists(QDir(dossier).filePath(nom)), qPrintable(nom));
-            }
-            renommages += dansRenommage ? 1 : 0;
             QVERIFY(QDir(dossier).removeRecursively());
         }
-        QVERIFY2(op.ensemble ? renommages == 0 : renommages <= coups / 200,
-                 qPrintable(QStringLiteral("%1 arrêts sur %2 dans les renommages").arg(renommages).arg(coups)));
         // The steps did stop the set halfway.
         QVERIFY(!op.parEtapes || melangesAvantReprise > 0);
         // The kills must have hit the operations, not only their ends.
         QVERIFY2(interrompues > 0, qPrintable(QStringLiteral("%1 sur %2").arg(interrompues).arg(coups)));
-        qInfo("%s : %d arrêts, %d en cours d'opération, %d dans les renommages (%lld ms par opération entière)", op.nom,
-              coups, interrompues, renommages, entiere.duree);
+        qInfo("%s : %d arrêts, %d en cours d'opération (%lld ms par opération entière)", op.nom, coups, interrompues,
+              entiere.duree);
+    }
+
+    // What the next start puts right beyond the operations' own stops: a second workstation's whole set written
+    // into the same folder after the stop, the folder standing empty for a share not yet mounted at the next start,
+    // and, on a disk that gives neither second names nor a rename that refuses to replace (the stand-in disk), a
+    // stop while the set's journal takes its name and a first start stopped before its users file's rename.
+    void reprises_data()
+    {
+        QTest::addColumn<QString>("cas");
+        for (const char* cas : {"poste_partage", "dossier_vide", "journal_vide", "premier_lancement"})
+            QTest::newRow(cas) << QString::fromLatin1(cas);
+    }
+    void reprises()
+    {
+        QFETCH(QString, cas);
+        const Operation& op = *std::find_if(operations().begin(), operations().end(),
+                                            [](const Operation& o) { return qstrcmp(o.nom, "periode") == 0; });
+        const QString modele = dossierDe(QLatin1String(op.nom));
+        const Etat avant = etat(modele, op);
+        QMap<QString, QByteArray> anciens;
+        for (const QString& s : op.sorties)
+            anciens.insert(s, avant.fichiers.value(s));
+        const QMap<QString, QByteArray> nouveaux = sortiesDe(modele, QStringLiteral("reference_") + cas);
+        QCOMPARE(nouveaux.size(), op.sorties.size());
+
+        if (cas == QLatin1String("poste_partage")) {
+            // The other workstation's database holds other summaries: its files are none of this one's.
+            const QString posteB = dossierDe(QStringLiteral("poste_b"));
+            copierDossier(modele, posteB);
+            {
+                const Base::Connexion c(baseDe(posteB));
+                c.executer(QStringLiteral("DELETE FROM RHS WHERE IdRhs % 2 = 0"));
+            }
+            const QMap<QString, QByteArray> deB = sortiesDe(posteB, QStringLiteral("reference_b"));
+            QVERIFY(deB != nouveaux && deB != anciens && deB.size() == op.sorties.size());
+            int etape = 0;
+            for (;; ++etape) {
+                const QString dossier = dossierDe(QStringLiteral("partage_%1").arg(etape));
+                copierDossier(modele, dossier);
+                const Course a = courir(dossier, op.nom, std::nullopt, etape);
+                QVERIFY2(!a.sortie.startsWith(QStringLiteral("échec")), qPrintable(a.sortie));
+                if (a.finie)
+                    break;
+                const QString b = dossierDe(QStringLiteral("partage_b_%1").arg(etape));
+                copierDossier(posteB, b);
+                const Course entiereB = courir(b, op.nom, std::nullopt, std::nullopt, false,
+                                               {QLatin1String(kSortie) + QLatin1Char('=') + dossier});
+                QVERIFY2(entiereB.finie, qPrintable(entiereB.sortie));
+                const QStringList dit = demarrer(dossier);
+                const Etat e = etat(dossier, op);
+                for (const QString& s : op.sorties)
+                    QVERIFY2(e.fichiers.value(s) == deB.value(s),
+                             qPrintable(s + QStringLiteral(" après l'étape %1").arg(etape)));
+                // Neither the journal, nor a second name, nor a work file.
+                QCOMPARE(e.noms, avant.noms);
+                QVERIFY2(dit.size() == 1 && dit[0].contains(QStringLiteral("laissé tel quel")),
+                         qPrintable(dit.join(u'/')));
+            }
+            QVERIFY(etape > 5);
+        } else if (cas == QLatin1String("dossier_vide")) {
+            int etape = 0;
+            for (;; ++etape) {
+                const QString dossier = dossierDe(QStringLiteral("vide_%1").arg(etape));
+                copierDossier(modele, dossier);
+                const QString sortie = dossier + QStringLiteral("/Sorties");
+                QVERIFY(QDir().mkpath(sortie));
+                for (const QString& s : op.sorties)
+                    QVERIFY(QDir().rename(QDir(dossier).filePath(s), QDir(sortie).filePath(s)));
+                const Course a = courir(dossier, op.nom, std::nullopt, etape, false,
+                                        {QLatin1String(kSortie) + QLatin1Char('=') + sortie});
+                QVERIFY2(!a.sortie.startsWith(QStringLiteral("échec")), qPrintable(a.sortie));
+                if (a.finie)
+                    break;
+                const QMap<QString, QByteArray> arrete = fichiersDe(sortie);
+                const QString monte = sortie + QStringLiteral("-monte");
+                QVERIFY(QDir().rename(sortie, monte));
+                QVERIFY(QDir().mkdir(sortie));
+                QStringList dit = demarrer(dossier);
+                QVERIFY2(dit.size() == 1 && dit[0].contains(QStringLiteral("quand leur dossier sera de nouveau là")),
+                         qPrintable(dit.join(u'/')));
+                QVERIFY(fichiersDe(sortie).isEmpty());
+                QCOMPARE(QDir(dossier).entryList({QStringLiteral("Lot-*")}, QDir::Files).size(), qsizetype(1));
+
+                QVERIFY(QDir().rmdir(sortie));
+                QVERIFY(QDir().rename(monte, sortie));
+                QCOMPARE(fichiersDe(sortie), arrete);
+                dit = demarrer(dossier);
+                QCOMPARE(dit.size(), qsizetype(1));
+                const QMap<QString, QByteArray> repris = fichiersDe(sortie);
+                QVERIFY2(repris == anciens || repris == nouveaux,
+                         qPrintable(QStringLiteral("étape %1 : %2").arg(etape).arg(repris.keys().join(u' '))));
+                QCOMPARE(QDir(dossier).entryList({QStringLiteral("Lot-*")}, QDir::Files), QStringList());
+            }
+            QVERIFY(etape > 5);
+        } else if (cas == QLatin1String("journal_vide")) {
+            const QString dossier = dossierDe(QStringLiteral("journal_vide"));
+            copierDossier(modele, dossier);
+            const Course a = courir(dossier, op.nom, std::nullopt, std::nullopt, true, surDisqueSansLiens(".jnl"));
+            QVERIFY2(!a.finie && a.sortie.contains(QStringLiteral("arret")), qPrintable(a.sortie));
+            const QStringList journaux = QDir(dossier).entryList({QStringLiteral("Lot-*.jnl")}, QDir::Files);
+            QCOMPARE(journaux.size(), qsizetype(1));
+            QCOMPARE(QFileInfo(QDir(dossier).filePath(journaux[0])).size(), qint64(0));
+            // A set that never began: nothing to say, every older file as it was, nothing left beside them.
+            QCOMPARE(demarrer(dossier), QStringList());
+            const Etat e = etat(dossier, op);
+            for (const QString& s : op.sorties)
+                QCOMPARE(e.fichiers.value(s), anciens.value(s));
+            QCOMPARE(e.noms, avant.noms);
+            const Course ensuite = courir(dossier, op.nom, std::nullopt);
+            QVERIFY2(ensuite.finie, qPrintable(ensuite.sortie));
+            for (const QString& s : op.sorties)
+                QCOMPARE(OutilsTest::lireOctets(QDir(dossier).filePath(s)), nouveaux.value(s));
+        } else {
+            const QString dossier = dossierDe(QStringLiteral("premier_lancement"));
+            copierDossier(modele, dossier);
+            QVERIFY(QFile::remove(QDir(dossier).filePath(QStringLiteral("Vantor.ini"))));
+            const Course a =
+                courir(dossier, "premier", std::nullopt, std::nullopt, true, surDisqueSansLiens("/Vantor.psw"));
+            QVERIFY2(!a.finie && a.sortie.contains(QStringLiteral("arret")), qPrintable(a.sortie));
+            const QString psw = QDir(dossier).filePath(QStringLiteral("Vantor.psw"));
+            QCOMPARE(QFileInfo(psw).size(), qint64(0));
+            QCOMPARE(demarrer(dossier), QStringList());
+            // The users file's work copy, holding the hash, is gone.
+            QCOMPARE(QDir(dossier).entryList({QStringLiteral(".Vantor.psw*")}, QDir::Files | QDir::Hidden),
+                     QStringList());
+            Environnement::definirDossierProgramme(dossier);
+            QVERIFY(Administrer::PremierLancement());
+            QString erreur;
+            QCOMPARE(Administrer::CreerAdministrateur(QStringLiteral("chef"), QStringLiteral("mdp"), &erreur), 1);
+            QCOMPARE(Administrer::VerifierUtilisateur(QStringLiteral("chef"), QStringLiteral("mdp")), 1);
+            Environnement::definirDossierProgramme({});
+        }
     }
 };
 
