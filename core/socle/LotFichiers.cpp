@@ -77,10 +77,30 @@ Vu voir(const QByteArray& chemin, const Pas& p)
 bool dossierPresent(const Pas& p, int& code)
 {
     struct stat st = {};
-    if (::stat(dossierDe(p.cible).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+    if (::stat(dossierDe(p.cible).constData(), &st) != 0)
+        code = errno;
+    else if (!S_ISDIR(st.st_mode))
+        code = ENOTDIR;
+    else
         return true;
-    code = errno != 0 ? errno : ENOTDIR;
     return false;
+}
+
+bool tous(const std::vector<Constat>& constats, Sort sort)
+{
+    return std::all_of(constats.begin(), constats.end(), [sort](const Constat& c) { return c.sort == sort; });
+}
+
+bool aucun(const std::vector<Constat>& constats, std::initializer_list<Sort> sorts)
+{
+    return std::none_of(constats.begin(), constats.end(), [sorts](const Constat& c) {
+        return std::find(sorts.begin(), sorts.end(), c.sort) != sorts.end();
+    });
+}
+
+bool sansReste(const std::vector<Constat>& constats)
+{
+    return std::all_of(constats.begin(), constats.end(), [](const Constat& c) { return c.reste.isEmpty(); });
 }
 
 // Removes a name of the set when it is still the file the set knows; noted in the constat when it stays.
@@ -149,7 +169,7 @@ std::vector<Constat> defaire(const std::vector<Pas>& pas)
     std::vector<Constat> constats;
     for (const Pas& p : pas)
         constats.push_back(jugerRetour(p));
-    if (std::any_of(constats.begin(), constats.end(), [](const Constat& c) { return c.sort == Sort::Attente; }))
+    if (!aucun(constats, {Sort::Attente}))
         return constats;
     for (auto it = constats.rbegin(); it != constats.rend(); ++it)
         remettre(*it);
@@ -177,30 +197,13 @@ std::vector<Constat> finir(const std::vector<Pas>& pas)
         }
         constats.push_back(c);
     }
-    if (std::any_of(constats.begin(), constats.end(), [](const Constat& c) { return c.sort == Sort::Attente; }))
+    if (!aucun(constats, {Sort::Attente}))
         return constats;
     for (Constat& c : constats) {
         retirerSiAttendu(c.pas->ancien, *c.pas, Vu::Ancien, c);
         retirerSiAttendu(c.pas->travail, *c.pas, Vu::Nouveau, c);
     }
     return constats;
-}
-
-bool tous(const std::vector<Constat>& constats, Sort sort)
-{
-    return std::all_of(constats.begin(), constats.end(), [sort](const Constat& c) { return c.sort == sort; });
-}
-
-bool aucun(const std::vector<Constat>& constats, std::initializer_list<Sort> sorts)
-{
-    return std::none_of(constats.begin(), constats.end(), [sorts](const Constat& c) {
-        return std::find(sorts.begin(), sorts.end(), c.sort) != sorts.end();
-    });
-}
-
-bool sansReste(const std::vector<Constat>& constats)
-{
-    return std::all_of(constats.begin(), constats.end(), [](const Constat& c) { return c.reste.isEmpty(); });
 }
 
 QList<QByteArray> cibles(const std::vector<Pas>& pas)
