@@ -7,7 +7,7 @@
 // workstation writing the same set into the same folder before the next start, and with the folder standing empty
 // at the next start (a share not yet mounted); and on a stand-in disk without second names nor a rename that
 // refuses to replace, a set is stopped while its journal takes its name and a first start before its users file's
-// rename.
+// rename. A journal restored with a program folder that names the main database is refused, the database untouched.
 //
 //   tst_Plantages                   a few kills per operation, a few seconds in all
 //   tst_Plantages --secondes <n>    kills at random moments for about n seconds per operation (scripts/plantages.sh)
@@ -45,6 +45,7 @@
 #include <cstdio>
 #include <memory>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -582,7 +583,8 @@ private Q_SLOTS:
     void reprises_data()
     {
         QTest::addColumn<QString>("cas");
-        for (const char* cas : {"poste_partage", "dossier_vide", "journal_vide", "premier_lancement"})
+        for (const char* cas :
+             {"poste_partage", "dossier_vide", "journal_vide", "premier_lancement", "journal_restaure"})
             QTest::newRow(cas) << QString::fromLatin1(cas);
     }
     void reprises()
@@ -685,6 +687,29 @@ private Q_SLOTS:
             QVERIFY2(ensuite.finie, qPrintable(ensuite.sortie));
             for (const QString& s : op.sorties)
                 QCOMPARE(OutilsTest::lireOctets(QDir(dossier).filePath(s)), nouveaux.value(s));
+        } else if (cas == QLatin1String("journal_restaure")) {
+            // A program folder restored from a backup with a journal that names the main database as a file of its
+            // set (as this very file, by its inode, size and time): the start refuses it and touches nothing.
+            const QString dossier = dossierDe(QStringLiteral("journal_restaure"));
+            copierDossier(modele, dossier);
+            const QByteArray base = QFile::encodeName(baseDe(dossier));
+            struct stat st = {};
+            QCOMPARE(::stat(base.constData(), &st), 0);
+            const QByteArray bd = base.left(base.lastIndexOf('/') + 1);
+            const QString journal = QDir(dossier).filePath(QStringLiteral("Lot-restaure.jnl"));
+            QVERIFY(OutilsTest::ecrireOctets(
+                journal, "Vantor lot 2\nF 0 " + base.toPercentEncoding() + ' ' +
+                             (bd + ".Bdio.mdb~abcdefgh.anc").toPercentEncoding() + ' ' +
+                             (bd + ".Bdio.mdb~ijklmnop").toPercentEncoding() + " - " +
+                             QByteArray::number(quint64(st.st_ino)) + ':' + QByteArray::number(st.st_size) + ':' +
+                             QByteArray::number(qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec) + '\n'));
+            const QStringList dit = demarrer(dossier);
+            QVERIFY2(dit.size() == 1 &&
+                         dit[0].contains(QStringLiteral("Il a été refusé, aucun fichier n'a été touché")),
+                     qPrintable(dit.join(u'/')));
+            QVERIFY(QFileInfo::exists(journal));
+            const Base::Connexion b(baseDe(dossier));
+            QVERIFY(memeContenu(b, baseDe(modele)));
         } else {
             const QString dossier = dossierDe(QStringLiteral("premier_lancement"));
             copierDossier(modele, dossier);
