@@ -2,6 +2,7 @@
 #include "DisquePlein.h"
 #include "FrmPrincipale.h"
 #include "GardeDialogues.h"
+#include "JournalForge.h"
 #include "LimiteTaille.h"
 #include "LotFichiers.h"
 #include "Module1Main.h"
@@ -22,7 +23,6 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -426,17 +426,8 @@ private Q_SLOTS:
         QVERIFY(tenu >= 0);
         QCOMPARE(::flock(tenu, LOCK_EX | LOCK_NB), 0);
 
-        const QByteArray base = QFile::encodeName(p.base);
-        struct stat st = {};
-        QCOMPARE(::stat(base.constData(), &st), 0);
-        const QByteArray dossier = base.left(base.lastIndexOf('/') + 1);
         const QString journal = p.chemin(QStringLiteral("Lot-restaure.jnl"));
-        QVERIFY(OutilsTest::ecrireOctets(
-            journal, "Vantor lot 2\nF 0 " + base.toPercentEncoding() + ' ' +
-                         (dossier + ".Bdio.mdb~abcdefgh.anc").toPercentEncoding() + ' ' +
-                         (dossier + ".Bdio.mdb~ijklmnop").toPercentEncoding() + " - " +
-                         QByteArray::number(quint64(st.st_ino)) + ':' + QByteArray::number(st.st_size) + ':' +
-                         QByteArray::number(qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec) + '\n'));
+        QVERIFY(OutilsTest::ecrireOctets(journal, JournalForge::nommant(p.base, p.base)));
         const QByteArray octetsBase = OutilsTest::lireOctets(p.base);
         Avis::effacer();
 

@@ -1,5 +1,6 @@
 // The files of a set put in place together: a refused step puts back the files already changed and says so, and a
 // run stopped anywhere among the renames is undone, or finished once the set was whole, by the next reprendre().
+#include "JournalForge.h"
 #include "LotFichiers.h"
 #include "OutilsTest.h"
 
@@ -13,7 +14,6 @@
 #include <dlfcn.h>
 #include <memory>
 #include <stdio.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -26,46 +26,37 @@ template <typename F> F suivante(const char* nom)
     return reinterpret_cast<F>(::dlsym(RTLD_NEXT, nom));
 }
 
+bool refuse()
+{
+    if (g_refus)
+        errno = EACCES;
+    return g_refus;
+}
+
 } // namespace
 
 extern "C" int rename(const char* a, const char* b) noexcept
 {
-    if (g_refus) {
-        errno = EACCES;
-        return -1;
-    }
     static const auto f = suivante<int (*)(const char*, const char*)>("rename");
-    return f(a, b);
+    return refuse() ? -1 : f(a, b);
 }
 
 extern "C" int renameat2(int da, const char* a, int db, const char* b, unsigned int drapeaux) noexcept
 {
-    if (g_refus) {
-        errno = EACCES;
-        return -1;
-    }
     static const auto f = suivante<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
-    return f(da, a, db, b, drapeaux);
+    return refuse() ? -1 : f(da, a, db, b, drapeaux);
 }
 
 extern "C" int link(const char* a, const char* b) noexcept
 {
-    if (g_refus) {
-        errno = EACCES;
-        return -1;
-    }
     static const auto f = suivante<int (*)(const char*, const char*)>("link");
-    return f(a, b);
+    return refuse() ? -1 : f(a, b);
 }
 
 extern "C" int unlink(const char* a) noexcept
 {
-    if (g_refus) {
-        errno = EACCES;
-        return -1;
-    }
     static const auto f = suivante<int (*)(const char*)>("unlink");
-    return f(a);
+    return refuse() ? -1 : f(a);
 }
 
 namespace {
@@ -348,17 +339,8 @@ private Q_SLOTS:
         const QString fichier = chemin(nom);
         QVERIFY(OutilsTest::ecrireOctets(fichier, "données"));
         // Known again as the set's own new file: only the program's rule keeps it.
-        struct stat st = {};
-        QCOMPARE(::stat(QFile::encodeName(fichier).constData(), &st), 0);
-        const QByteArray identite = QByteArray::number(quint64(st.st_ino)) + ':' + QByteArray::number(st.st_size) +
-                                    ':' +
-                                    QByteArray::number(qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
-        const QByteArray cible = QFile::encodeName(chemin(commeEcrit));
-        const QByteArray dossier = cible.left(cible.lastIndexOf('/') + 1);
-        const QByteArray seul = cible.mid(cible.lastIndexOf('/') + 1);
-        const QByteArray journal = "Vantor lot 2\nF 0 " + cible.toPercentEncoding() + ' ' +
-                                   (dossier + '.' + seul + "~abcdefgh.anc").toPercentEncoding() + ' ' +
-                                   (dossier + '.' + seul + "~ijklmnop").toPercentEncoding() + " - " + identite + '\n';
+        const QByteArray journal = JournalForge::nommant(chemin(commeEcrit), fichier);
+        QVERIFY(!journal.isEmpty());
         const QString cheminJournal = m_journaux->filePath(QStringLiteral("Lot-12345678.jnl"));
         QVERIFY(OutilsTest::ecrireOctets(cheminJournal, journal));
         const auto protection = [&fichier](const QString& c) {

@@ -23,6 +23,7 @@
 #include "FormatsRHS.h"
 #include "Generateur.h"
 #include "Ini.h"
+#include "JournalForge.h"
 #include "LotFichiers.h"
 #include "Module1Main.h"
 #include "OutilsTest.h"
@@ -45,7 +46,6 @@
 #include <cstdio>
 #include <memory>
 #include <sys/prctl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -692,17 +692,8 @@ private Q_SLOTS:
             // set (as this very file, by its inode, size and time): the start refuses it and touches nothing.
             const QString dossier = dossierDe(QStringLiteral("journal_restaure"));
             copierDossier(modele, dossier);
-            const QByteArray base = QFile::encodeName(baseDe(dossier));
-            struct stat st = {};
-            QCOMPARE(::stat(base.constData(), &st), 0);
-            const QByteArray bd = base.left(base.lastIndexOf('/') + 1);
             const QString journal = QDir(dossier).filePath(QStringLiteral("Lot-restaure.jnl"));
-            QVERIFY(OutilsTest::ecrireOctets(
-                journal, "Vantor lot 2\nF 0 " + base.toPercentEncoding() + ' ' +
-                             (bd + ".Bdio.mdb~abcdefgh.anc").toPercentEncoding() + ' ' +
-                             (bd + ".Bdio.mdb~ijklmnop").toPercentEncoding() + " - " +
-                             QByteArray::number(quint64(st.st_ino)) + ':' + QByteArray::number(st.st_size) + ':' +
-                             QByteArray::number(qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec) + '\n'));
+            QVERIFY(OutilsTest::ecrireOctets(journal, JournalForge::nommant(baseDe(dossier), baseDe(dossier))));
             const QStringList dit = demarrer(dossier);
             QVERIFY2(dit.size() == 1 &&
                          dit[0].contains(QStringLiteral("Il a été refusé, aucun fichier n'a été touché")),
