@@ -357,6 +357,8 @@ QString FicheResume::cboLundi_Valider()
         m_ecran.DateL.clear();
         return {};
     }
+    // Any day of a week stands for its Monday: the box shows the Monday chosen, not the day typed beside it.
+    m_ecran.texteLundi = lundi;
     m_ecran.DateL = lundi;
     const QString masque = CalculerJoursPresence(lundi);
     for (int i = 0; i < 7; ++i)

@@ -251,9 +251,11 @@ void FrmRequetes::AfficherResultat(const QString& texte)
     const auto* sous = qobject_cast<QMdiSubWindow*>(parentWidget());
     Ecran::montrerDansZone(*resultat, sous ? sous->mdiArea() : nullptr);
     m_dernierResultat = resultat;
-    // A statement the database refuses is told, rather than shown as an empty result.
-    if (!resultat->ExecSQL(Requetes::traduire(texte)))
+    // A statement the database refuses is told, rather than shown as an empty result: its window goes.
+    if (!resultat->ExecSQL(Requetes::traduire(texte))) {
+        (void)Ecran::fermer(*resultat);
         Dialogues::information(this, QStringLiteral("La syntaxe de la requête n'est pas correcte."), kTitreRequete);
+    }
 }
 
 void FrmRequetes::ExporterResultatCsv(const QString& texte)

@@ -3,7 +3,9 @@
 #include "Demarrage.h"
 #include "Dialogues.h"
 #include "Environnement.h"
+#include "Form1.h"
 #include "Form2.h"
+#include "Form4.h"
 #include "Form5.h"
 #include "Form6.h"
 #include "Form7.h"
@@ -21,17 +23,22 @@
 #include "LignesBase.h"
 #include "ListePatients.h"
 #include "Programme.h"
+#include "Shell.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTableView>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -57,6 +64,10 @@ struct Installation : Programme
         cx->executer(QStringLiteral("INSERT INTO ETABLISSEMENT VALUES ('Centre des Tilleuls', '123456789')"));
         QDir(racine()).mkdir(QStringLiteral("Sauver"));
         reglage("Sauver", chemin(QStringLiteral("Sauver")));
+        ecrire("Etablissement", "Finess", QStringLiteral("123456789"));
+        QDir(racine()).mkdir(QStringLiteral("Pub"));
+        QVERIFY(QFile::copy(QStringLiteral(VANTOR_PROGRAM_DIR "/Pub/lstpatsej.nfo"),
+                            chemin(QStringLiteral("Pub/lstpatsej.nfo"))));
         QFile f(chemin(QStringLiteral("Vantor.psw")));
         if (f.open(QIODevice::WriteOnly)) {
             for (const char* compte : {"Admin", "jean"})
@@ -65,6 +76,16 @@ struct Installation : Programme
         Environnement::definirHorloge([] { return QDate(2007, 3, 14); });
     }
     ~Installation() { Environnement::definirHorloge({}); }
+
+    // The grouping program built with the program, in each grouping-function folder.
+    void installerGroupage() const
+    {
+        for (const char* f : {"Kz12", "Kz23", "Kz24", "Kz34"}) {
+            const QDir construit(QStringLiteral(VANTOR_PROGRAM_DIR "/Groupage/") + QLatin1String(f));
+            for (const QString& n : construit.entryList(QDir::Files))
+                QVERIFY(QFile::copy(construit.filePath(n), fonction(QLatin1String(f)) + u'/' + n));
+        }
+    }
 };
 
 // Where a key goes, as the window system sends it: the open menu, else the widget that has the focus.
@@ -164,6 +185,22 @@ bool dessinAGauche(const QImage& image)
             if (image.pixelColor(x, y).lightness() + 60 < fond.lightness())
                 return true;
     return false;
+}
+
+// Opens the window's menu as a click on its title-bar icon does, and waits until it shows.
+void ouvrirMenuSysteme(QWidget& fenetre)
+{
+    auto* sous = qobject_cast<QMdiSubWindow*>(fenetre.parentWidget());
+    QVERIFY(sous);
+    sous->showSystemMenu();
+    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+}
+
+// Whether the keyboard is in that window.
+bool focusDans(const QWidget* fenetre)
+{
+    const QWidget* w = QApplication::focusWidget();
+    return fenetre && w && fenetre->isAncestorOf(w);
 }
 
 } // namespace
@@ -345,6 +382,150 @@ private Q_SLOTS:
                    taper({"Escape"});
                    QVERIFY(!c.fenetre<Form7>());
                    QVERIFY(c.fenetre<FrmRequetes>());
+               });
+        // A new summary of DUPONT's third movement: in the tree, past the first stay, into the second and its first
+        // movement, then down to its first summary, where Insert opens the entry form on the next free week.
+        const QStringList ficheRhs = {"Ctrl+L", "Down",  "Down", "Tab",  "Down", "Right",
+                                      "Down",   "Right", "Down", "Down", "Down", "Insert"};
+        QTest::newRow("menu système: Échap ou Ctrl+W n'y ferme que le menu, la fiche RHS tapée reste")
+            << (ficheRhs + QStringList{"\"Z501\""}) << Verification([](Contexte& c) {
+                   Form4* fiche = c.active<Form4>();
+                   QVERIFY(fiche);
+                   for (const char* touche : {"Escape", "Ctrl+W"}) {
+                       ouvrirMenuSysteme(*fiche);
+                       taper({touche});
+                       QVERIFY2(c.fenetre<Form4>() == fiche, touche);
+                   }
+                   taper({"Escape"});
+                   QVERIFY(!QApplication::activePopupWidget());
+                   QCOMPARE(fiche->findChild<QLineEdit*>(QStringLiteral("CodeP"))->text().trimmed(),
+                            QStringLiteral("Z501"));
+               });
+        QTest::newRow("menu système: Échap n'y ferme pas le navigateur")
+            << QStringList{"Ctrl+L"} << Verification([](Contexte& c) {
+                   ouvrirMenuSysteme(*c.fenetre<Form6>());
+                   taper({"Escape"});
+                   QVERIFY(!QApplication::activePopupWidget());
+                   QVERIFY(c.fenetre<Form6>());
+               });
+
+        QTest::newRow("diagnostics: Alt+E enregistre, sans taper de « e »")
+            << (ficheRhs + QStringList{"Return", "Return", "Return", "Space", "\"Z501\"", "Alt+E"})
+            << Verification([](Contexte& c) {
+                   auto* dialogue = qobject_cast<Form1*>(QApplication::activeWindow());
+                   QVERIFY(dialogue);
+                   QCOMPARE(dialogue->boite(0)->text(), QStringLiteral("Z501"));
+                   QVERIFY(dialogue->sTabDiag.startsWith(QStringLiteral("Z501    |")));
+                   QVERIFY(Dialogues::Test::textesVus().contains(
+                       QStringLiteral("Enregistrement terminée. Vous pouvez cliquer sur le bouton Quitter.")));
+                   // Alt+Q is its "&Quitter": nothing changed since, it closes.
+                   taper({"Alt+Q"});
+                   QVERIFY(!dialogue->isVisible());
+                   QVERIFY(c.fenetre<Form4>());
+               });
+        QTest::newRow("navigateur: Alt+N ne tape rien dans la recherche")
+            << QStringList{"Ctrl+L", "Shift+Tab", "Shift+Tab", "Alt+N", "Alt+Shift+N"} << Verification([](Contexte& c) {
+                   QCOMPARE(c.focus(), QStringLiteral("Text1"));
+                   QCOMPARE(c.fenetre<Form6>()->findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), idPat("A0003"));
+                   QVERIFY(!QApplication::activePopupWidget());
+               });
+        QTest::newRow("requête SQL: Alt+X ne tape rien dans la requête")
+            << QStringList{"Alt+C", "R", "\"* FROM UM\"", "Alt+X"} << Verification([](Contexte& c) {
+                   QCOMPARE(c.fenetre<FrmRequetes>()
+                                ->findChild<QPlainTextEdit*>(QStringLiteral("txtFormule"))
+                                ->toPlainText(),
+                            QStringLiteral("SELECT * FROM UM"));
+               });
+
+        // A window of the menus gives the keyboard back to the browser's control that had it, however it closes; the
+        // browser maximised, as a user at this screen size keeps it.
+        const auto retour = [](const QStringList& touches, const char* attendu) {
+            return Verification([touches, attendu](Contexte& c) {
+                c.fenetre<Form6>()->parentWidget()->showMaximized();
+                taper(touches);
+                QTRY_COMPARE(c.focus(), QLatin1String(attendu));
+            });
+        };
+        QTest::newRow("retour: unités fermées par Échap, le focus dans la liste")
+            << QStringList{"Ctrl+L"} << retour({"Alt+A", "C", "U", "Escape"}, "DataGrid1");
+        QTest::newRow("retour: comptes fermés par Ctrl+W, le focus dans la liste")
+            << QStringList{"Ctrl+L"} << retour({"Alt+M", "M", "Ctrl+W"}, "DataGrid1");
+        QTest::newRow("retour: catalogue fermé par Échap, le focus dans l'arbre")
+            << QStringList{"Ctrl+L"} << retour({"Tab", "Alt+A", "C", "D", "Escape"}, "TreeView1");
+        QTest::newRow("retour: préférences quittées par Alt+Q, le focus dans la liste")
+            << QStringList{"Ctrl+L"} << retour({"Alt+F", "P", "Alt+Q"}, "DataGrid1");
+        QTest::newRow("retour: les résultats SQL fermés, le focus dans la requête")
+            << QStringList{"Ctrl+L", "Tab", "Alt+C", "R", "\"* FROM UM\"", "Alt+E", "Escape"}
+            << Verification([](Contexte& c) {
+                   QVERIFY(!c.fenetre<Form7>());
+                   QTRY_COMPARE(c.focus(), QStringLiteral("txtFormule"));
+               });
+        QTest::newRow("retour: après un groupage refusé, la liste d'erreurs a le focus, Échap rend la fiche")
+            << ficheRhs << Verification([](Contexte& c) {
+                   Form4* fiche = c.active<Form4>();
+                   QVERIFY(fiche);
+                   c.p.installerGroupage();
+                   // No application of the desktop takes the listing: the program shows it.
+                   const GardeShell sansBureau(Shell::Executant([](const QString&, const QString&) { return false; }));
+                   // A message box, as it closes, hands the keyboard to the main window under it.
+                   Dialogues::Test::auPassage([&c] { c.frame.activateWindow(); });
+                   taper({"Alt+E"});
+                   Dialogues::Test::auPassage({});
+                   QVERIFY(Dialogues::Test::textesVus().contains(
+                       QStringLiteral("Le RHS n'a pas été enregistré : le groupage a échoué.")));
+                   QTRY_VERIFY(qobject_cast<FrmInfoDemar*>(QApplication::activeWindow()));
+                   const QPointer<QWidget> listing = QApplication::activeWindow();
+                   taper({"Escape"});
+                   QVERIFY(listing.isNull());
+                   // The window manager then activates the main window, where the form kept the keyboard.
+                   c.frame.activateWindow();
+                   QTRY_VERIFY(focusDans(fiche));
+               });
+
+        QTest::newRow("navigateur: les bulles et l'aide nomment les touches")
+            << QStringList{"Ctrl+L", "Shift+Tab", "Shift+Tab", "Shift+Tab", "Shift+Tab", "Return"}
+            << Verification([](Contexte& c) {
+                   auto* aide = qobject_cast<FrmInfoDemar*>(QApplication::activeWindow());
+                   QVERIFY(aide);
+                   for (const char* texte : {"Inser : créer un patient", "Maj+Espace", "Suppr ou Ctrl+S", "Ctrl+W"})
+                       QVERIFY2(aide->texte().contains(QString::fromUtf8(texte)), texte);
+                   Form6* b = c.fenetre<Form6>();
+                   const auto bulle = [b](const char* barre, const char* bouton) {
+                       return b->findChild<QToolBar*>(QLatin1String(barre))
+                           ->findChild<QAction*>(QLatin1String(bouton))
+                           ->toolTip();
+                   };
+                   QCOMPARE(bulle("Toolbar1", "PatA"), QStringLiteral("Créer un patient (Inser)"));
+                   QCOMPARE(bulle("Toolbar2", "SejS"),
+                            QStringLiteral("Supprimer un Séjour /Mvt /Rhs (Suppr ou Ctrl+S)"));
+               });
+
+        // DELMAS's new stay, to the entry mode: 7, then Tab into its list, where a 1 meant for the provenance lands.
+        QTest::newRow("fiche séjour: la liste d'un code ne prend pas la frappe")
+            << QStringList{"Ctrl+L", "Down", "Tab",          "Insert", "Down",  "Tab", "\"123\"", "Tab",
+                           "Tab",    "Tab",  "\"10032007\"", "Return", "\"7\"", "Tab", "\"1\"",   "Tab"}
+            << Verification([](Contexte& c) {
+                   Form2* carte = c.fenetre<Form2>();
+                   QCOMPARE(carte->findChild<QLineEdit*>(QStringLiteral("Text2_1"))->text(), QStringLiteral("7"));
+                   QCOMPARE(carte->findChild<QComboBox*>(QStringLiteral("cboModeEntree"))->currentText(),
+                            QStringLiteral("Transfert"));
+                   QCOMPARE(c.focus(), QStringLiteral("Text2_2"));
+               });
+        QTest::newRow("fiche RHS: un mercredi tapé dans « Lundi du RHS » y devient son lundi")
+            << (ficheRhs + QStringList{"PgUp", "PgUp", "PgUp", "Ctrl+A", "\"13122006\"", "Return"})
+            << Verification([](Contexte& c) {
+                   Form4* fiche = c.fenetre<Form4>();
+                   QCOMPARE(fiche->findChild<QComboBox*>(QStringLiteral("cboLundi"))->currentText(),
+                            QStringLiteral("11/12/2006"));
+                   QCOMPARE(fiche->findChild<QLineEdit*>(QStringLiteral("DateL"))->text(),
+                            QStringLiteral("11/12/2006"));
+               });
+        QTest::newRow("requête SQL: une requête refusée ne laisse pas de fenêtre de résultats")
+            << QStringList{"Alt+C", "R", "\"* FROM INCONNUE\"", "Alt+E"} << Verification([](Contexte& c) {
+                   QVERIFY(Dialogues::Test::textesVus().contains(
+                       QStringLiteral("La syntaxe de la requête n'est pas correcte.")));
+                   QVERIFY(!c.fenetre<Form7>());
+                   QTRY_COMPARE(c.focus(), QStringLiteral("txtFormule"));
                });
         QTest::newRow("analyse: fermée par Échap") << QStringList{"Alt+M", "B", "A"} << Verification([](Contexte& c) {
             QVERIFY(c.active<FrmAnalyser>());

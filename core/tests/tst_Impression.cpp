@@ -16,11 +16,10 @@
 
 namespace {
 
-// Fixtures beside this file.
+// Fixtures of the tests' data folder (a compiler cache may give this file's own name as a relative path).
 QString donnee(const char* nom)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/data/impression/") +
-           QLatin1String(nom);
+    return QStringLiteral(VANTOR_TEST_DATA "/impression/") + QLatin1String(nom);
 }
 
 QStringList lignesDe(const QString& chemin)

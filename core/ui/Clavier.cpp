@@ -22,17 +22,31 @@ namespace {
 const char* const kEntreePropre = "vantorEntreePropre";
 const char* const kEchapPropre = "vantorEchapPropre";
 
-// The windows the rules speak for: neither the main window, whose keys are its menus, nor a dialog box.
+// A menu, a list dropped from a box, a completion: the keys sent to it are its own, whatever window it opened from.
+bool estPopup(const QWidget* fenetre)
+{
+    return fenetre && (fenetre->windowType() == Qt::Popup || fenetre->windowType() == Qt::ToolTip);
+}
+
+// The windows the rules speak for: neither the main window, whose keys are its menus, nor a dialog box, nor a popup.
 bool regie(const QWidget* fenetre)
 {
-    return fenetre && !qobject_cast<const QMainWindow*>(fenetre) && !qobject_cast<const QDialog*>(fenetre) &&
-           !qobject_cast<const QDialog*>(fenetre->window());
+    return fenetre && !estPopup(fenetre) && !qobject_cast<const QMainWindow*>(fenetre) &&
+           !qobject_cast<const QDialog*>(fenetre) && !qobject_cast<const QDialog*>(fenetre->window());
 }
 
 bool estEntree(const QKeyEvent& k)
 {
     return (k.key() == Qt::Key_Return || k.key() == Qt::Key_Enter) &&
            (k.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// Alt, alone or with Shift, and a key that would type a character.
+bool estTexteAlt(const QKeyEvent& k)
+{
+    const Qt::KeyboardModifiers m = k.modifiers() & ~Qt::KeypadModifier;
+    return (m == Qt::AltModifier || m == (Qt::AltModifier | Qt::ShiftModifier)) && !k.text().isEmpty() &&
+           k.text().at(0).isPrint();
 }
 
 bool estFermeture(const QKeyEvent& k)
@@ -79,10 +93,17 @@ protected:
             return false;
         auto* touche = static_cast<QKeyEvent*>(evenement);
         auto* w = static_cast<QWidget*>(objet);
-        if (touche->modifiers() == Qt::AltModifier)
-            return toucheAcces(w, *touche, type == QEvent::KeyPress);
+        if (estPopup(w->window()))
+            return false;
+        if (touche->modifiers() == Qt::AltModifier && toucheAcces(w, *touche, type == QEvent::KeyPress))
+            return true;
         if (type != QEvent::KeyPress)
             return false;
+        // An Alt+letter that no button, menu or shortcut took is a command that does not exist: it types nothing.
+        if (estTexteAlt(*touche)) {
+            touche->accept();
+            return true;
+        }
         const bool pris = (estEntree(*touche) && entree(w)) || (estFermeture(*touche) && !touche->isAutoRepeat() &&
                                                                 fermer(w, touche->key() == Qt::Key_Escape));
         if (pris)

@@ -10,9 +10,10 @@ class QWidget;
 //   button gives Enter a meaning of its own (entreePropre).
 // - Alt and a letter, while a window has the focus, press that window's enabled button of that access key (the
 //   first one in the window's order when two share it), before the main window's menu of the same letter; when the
-//   window has no such button the menus get the key.
+//   window has no such button the menus get the key. An Alt+letter that nothing takes types nothing.
 // - Escape or Ctrl+W that no control of a window used closes the window when it has no "Quitter" button of its
 //   own (a card keeps its own way out): the child windows of the main window and the program's text windows.
+// - Keys sent to a menu, a dropped list or another popup are the popup's alone (Escape closes the menu only).
 namespace Clavier {
 
 // Puts the filter on the application; a second call does nothing.

@@ -5,11 +5,14 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
+#include <memory>
 
 namespace Ecran {
 
@@ -68,6 +71,77 @@ void montrerDevant(QWidget& fenetre)
     ramenerDevant(fenetre);
 }
 
+namespace {
+
+// Gives the keyboard back, once the sub-window has closed, to the control that had it before the window opened: the
+// area alone hands it to whichever window it activates next, at that window's first control (a "?" button, a
+// filter whose next arrow key empties a list). Only when the window closing had the keyboard, and no window opened
+// since, which the keyboard belongs to.
+class RetourFocus : public QObject
+{
+public:
+    RetourFocus(QMdiSubWindow& sous, QWidget* avant) : QObject(&sous), m_etat(std::make_shared<Etat>())
+    {
+        m_etat->avant = avant;
+        m_etat->zone = sous.mdiArea();
+        sous.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override
+    {
+        auto* sous = static_cast<QMdiSubWindow*>(objet);
+        if (!m_etat->zone)
+            return false;
+        // The sub-window hands the keyboard to the area's next window as it closes: who had it is seen first.
+        if (evenement->type() == QEvent::Close) {
+            const QWidget* focus = QApplication::focusWidget();
+            m_etat->avaitFocus = m_etat->zone->activeSubWindow() == sous || (focus && sous->isAncestorOf(focus));
+            m_etat->ouvertes.clear();
+            for (QMdiSubWindow* s : m_etat->zone->subWindowList())
+                if (s != sous)
+                    m_etat->ouvertes << s;
+        } else if (evenement->type() == QEvent::Hide && sous->isHidden() && m_etat->avaitFocus) {
+            // Closed indeed (a close refused hides nothing), not hidden along with the main window; the area has
+            // activated its next window by now.
+            QTimer::singleShot(0, m_etat->zone, [etat = m_etat] { rendre(*etat); });
+        }
+        return false;
+    }
+
+private:
+    struct Etat
+    {
+        QPointer<QWidget> avant;
+        QPointer<QMdiArea> zone;
+        bool avaitFocus = false;
+        QList<QPointer<QMdiSubWindow>> ouvertes;
+    };
+
+    static void rendre(const Etat& etat)
+    {
+        const QMdiSubWindow* active = etat.zone ? etat.zone->activeSubWindow() : nullptr;
+        QWidget* avant = etat.avant;
+        if (!avant || !avant->isVisible() || !avant->isEnabled() || (active && !etat.ouvertes.contains(active)))
+            return;
+        avant->setFocus(Qt::OtherFocusReason);
+    }
+
+    std::shared_ptr<Etat> m_etat;
+};
+
+// The control the keyboard was in before a window opens: never a menu, which only passed the command on.
+QWidget* focusAvant(const QWidget& fenetre)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || fenetre.isAncestorOf(focus) || qobject_cast<QMenuBar*>(focus) ||
+        focus->window()->windowType() == Qt::Popup)
+        return nullptr;
+    return focus;
+}
+
+} // namespace
+
 QMdiSubWindow* montrerDansZone(QWidget& fenetre, QMdiArea* zone)
 {
     if (!zone)
@@ -78,7 +152,10 @@ QMdiSubWindow* montrerDansZone(QWidget& fenetre, QMdiArea* zone)
     }
     // The control the window chose for the keyboard before it showed.
     const QPointer<QWidget> voulu = fenetre.focusWidget();
+    QWidget* avant = focusAvant(fenetre);
     QMdiSubWindow* sous = ajouterSousFenetre(*zone, fenetre);
+    if (avant)
+        new RetourFocus(*sous, avant);
     sous->show();
     garderDansZone(*sous);
     // The window shown is the one the keys go to: in front, active, the focus in the control it chose or else in

@@ -29,7 +29,8 @@ void montrerDevant(QWidget& fenetre);
 
 // Shows a window as a child of the main window's MDI area (of the given area when there is one), placed by
 // ajouterSousFenetre and kept inside the area, made the active one with the keyboard in the control the window gave
-// the focus to before (else in its first control); without an area, as a top-level window. The sub-window, or
+// the focus to before (else in its first control); without an area, as a top-level window. Closed while it has the
+// keyboard, it gives the keyboard back to the control that had it before the window showed. The sub-window, or
 // nullptr.
 QMdiSubWindow* montrerDansZone(QWidget& fenetre, QMdiArea* zone = nullptr);
 

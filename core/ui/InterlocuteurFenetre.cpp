@@ -64,6 +64,10 @@ bool InterlocuteurFenetre::abandonner(const QString& programme, std::chrono::mil
 void InterlocuteurFenetre::message(const QString& texte, const QString& titre, Icone icone)
 {
     (void)Dialogues::message(m_parent, texte, titre, Dialogues::icone(icone));
+    // The box hands the keyboard back to the window under it: a listing this command showed, which the message
+    // speaks of, is the window the user reads next, and Escape closes it.
+    if (m_texte && m_texte->isVisible())
+        Ecran::montrerDevant(*m_texte);
 }
 
 namespace {

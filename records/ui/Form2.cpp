@@ -26,9 +26,9 @@ Form2::Form2(QWidget* parent)
     ui->TabStrip1->setTabData(ui->TabStrip1->addTab(QStringLiteral("Annotation")), QStringLiteral("anno1"));
     ui->TabStrip2->setTabData(ui->TabStrip2->addTab(QStringLiteral("Mouvement")), QStringLiteral("mvt"));
     ui->TabStrip2->setTabData(ui->TabStrip2->addTab(QStringLiteral("Annotation")), QStringLiteral("anno2"));
-    // A list completes nothing by itself: its text is what the user typed or the card wrote.
-    for (QComboBox* liste :
-         {ui->cboTypeActivite, ui->cboUM, ui->cboModeEntree, ui->cboProvenance, ui->cboModeSortie, ui->cboDestination})
+    // A list completes nothing by itself: its text is what the user typed or the card wrote. The four lists of
+    // movement codes take no typing at all: a code typed there after Tab would become part of a label.
+    for (QComboBox* liste : {ui->cboTypeActivite, ui->cboUM})
         liste->setCompleter(nullptr);
     ui->Frame2_1->hide();
     ui->Frame3_0->hide();
@@ -148,7 +148,11 @@ void Form2::ecrireListe(QComboBox* liste, const QString& texte)
         const QSignalBlocker bloque(liste);
         liste->setCurrentIndex(texte.isEmpty() ? -1 : liste->findText(texte));
     }
-    liste->setEditText(texte);
+    if (liste->isEditable())
+        liste->setEditText(texte);
+    else
+        // A label list takes no typing; a label it does not hold (a list its file left empty) still shows.
+        liste->setPlaceholderText(liste->currentIndex() < 0 ? texte : QString());
 }
 
 void Form2::RemplirCombo(const QStringList& vCles, const QStringList& vValeurs, const QString& vCboNom)

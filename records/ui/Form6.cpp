@@ -152,21 +152,30 @@ struct Bouton
     const char* cle;
     const char* bulle;
     const char* image;
+    // The keys of the list (patients) or the tree (stays) that stand for the button, named in its tooltip: Tab
+    // never reaches the toolbars.
+    const char* touches;
 };
 
-const Bouton kPatients[] = {{"PatA", "Créer un patient", "ajout"},
-                            {"PatM", "Modifier un patient", "modif"},
-                            {"PatS", "Supprimer un patient", "suppr"},
-                            {"PatV", "Afficher la fiche d'un patient", "visu"},
-                            {"PatI", "Imprimer la fiche d'un patient", "print"}};
-const Bouton kSejours[] = {{"SejA", "Création d'un Séjour /Mvt /Rhs", "ajout"},
-                           {"SejM", "Modifier (Visualiser) un Séjour /Mvt /Rhs", "modif"},
-                           {"SejS", "Supprimer un Séjour /Mvt /Rhs", "suppr"},
-                           {"SejV", "Afficher la feuille Séjour /Mvt /Rhs", "visu"},
-                           {"SejI", "Imprimer un Séjour", "print"},
-                           {"SejCouper", "Couper un Séjour", "couper"},
-                           {"SejColler", "Coller un Séjour", "coller"},
-                           {"SejAnnuler", "Annuler le dernier Couper-Coller", "annuler"}};
+const Bouton kPatients[] = {{"PatA", "Créer un patient", "ajout", "Inser"},
+                            {"PatM", "Modifier un patient", "modif", "Entrée ou Ctrl+M"},
+                            {"PatS", "Supprimer un patient", "suppr", "Maj+Espace, puis Suppr"},
+                            {"PatV", "Afficher la fiche d'un patient", "visu", nullptr},
+                            {"PatI", "Imprimer la fiche d'un patient", "print", nullptr}};
+const Bouton kSejours[] = {{"SejA", "Création d'un Séjour /Mvt /Rhs", "ajout", "Inser ou Ctrl+A"},
+                           {"SejM", "Modifier (Visualiser) un Séjour /Mvt /Rhs", "modif", "Entrée ou Ctrl+M"},
+                           {"SejS", "Supprimer un Séjour /Mvt /Rhs", "suppr", "Suppr ou Ctrl+S"},
+                           {"SejV", "Afficher la feuille Séjour /Mvt /Rhs", "visu", nullptr},
+                           {"SejI", "Imprimer un Séjour", "print", nullptr},
+                           {"SejCouper", "Couper un Séjour", "couper", "Ctrl+X"},
+                           {"SejColler", "Coller un Séjour", "coller", "Ctrl+V"},
+                           {"SejAnnuler", "Annuler le dernier Couper-Coller", "annuler", "Échap"}};
+
+QString bulle(const Bouton& b)
+{
+    const QString texte = QString::fromUtf8(b.bulle);
+    return b.touches ? texte + QStringLiteral(" (") + QString::fromUtf8(b.touches) + u')' : texte;
+}
 
 } // namespace
 
@@ -300,7 +309,7 @@ void Form6::creerBarres()
         for (const Bouton& b : boutons) {
             QAction* a = barre->addAction(image(QLatin1String(b.image)), QString());
             a->setObjectName(QLatin1String(b.cle));
-            a->setToolTip(QString::fromUtf8(b.bulle));
+            a->setToolTip(bulle(b));
             a->setEnabled(false);
         }
         return barre;

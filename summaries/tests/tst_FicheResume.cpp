@@ -222,7 +222,7 @@ private Q_SLOTS:
                                        << "08/01/2007"
                                        << "08/01/2007" << 2 << "2007" << true << true << "CodeP";
         QTest::newRow("un_mercredi") << " 10/01/2007 "
-                                     << " 10/01/2007 "
+                                     << "08/01/2007"
                                      << "08/01/2007" << 2 << "2007" << true << true << "CodeP";
         QTest::newRow("semaine_de_2003") << "30/12/2002"
                                          << "30/12/2002"
@@ -231,7 +231,7 @@ private Q_SLOTS:
                                          << "31/12/2001"
                                          << "31/12/2001" << 1 << "2001" << true << false << "CodeP";
         QTest::newRow("avant_2002") << "17/01/2001"
-                                    << "17/01/2001"
+                                    << "15/01/2001"
                                     << "15/01/2001" << 0 << "2001" << false << false << "CodeP";
         QTest::newRow("pas_une_date") << "abc"
                                       << "abc"

@@ -61,7 +61,15 @@ class TestFrmRequetes : public QObject
     QPlainTextEdit* formule() const { return trouver<QPlainTextEdit>(*f, QStringLiteral("txtFormule")); }
     QComboBox* liste(int n) const { return trouver<QComboBox>(*f, QStringLiteral("Combo1_%1").arg(n)); }
     QPushButton* bouton(int n) const { return trouver<QPushButton>(*f, QStringLiteral("Command1_%1").arg(n)); }
-    QList<Form7*> resultats() const { return zone->findChildren<Form7*>(); }
+    // The viewers still open.
+    QList<Form7*> resultats() const
+    {
+        QList<Form7*> ouverts;
+        for (Form7* r : zone->findChildren<Form7*>())
+            if (!r->parentWidget()->isHidden())
+                ouverts << r;
+        return ouverts;
+    }
 
     // Types a statement and runs it.
     void executer(const QString& texte)
@@ -180,9 +188,9 @@ private Q_SLOTS:
         executer(QStringLiteral("SELECT NOM FROMPATIENT"));
         executer(QStringLiteral("SELECT NOM FROM PATIENT WHERE NOM = 'into'"));
         QCOMPARE(resultats().size(), 2);
-        // Refused by the database: told, not shown as an empty result.
+        // Refused by the database: told, not shown as an empty result, its viewer closed.
         executer(QStringLiteral("SELECT NOM FROM INCONNUE"));
-        QCOMPARE(resultats().size(), 3);
+        QCOMPARE(resultats().size(), 2);
         QCOMPARE(messages(), (QStringList{"Requête SQL|La condition 'SELECT' est requise.",
                                           "Requête SQL|La condition 'FROM' est requise.",
                                           "Requête SQL|La condition 'FROM' est requise.",
@@ -196,6 +204,8 @@ private Q_SLOTS:
         const QByteArray avant = OutilsTest::lireOctets(p->base);
         executer(QStringLiteral("SELECT * FROM PATIENT; DELETE FROM PATIENT"));
         QCOMPARE(messages(), QStringList{"Requête SQL|La syntaxe de la requête n'est pas correcte."});
+        QVERIFY(resultats().isEmpty());
+        executer(QStringLiteral("SELECT * FROM PATIENT"));
         QVERIFY(!f->dernierResultat()->ExecSQL(QStringLiteral("DELETE FROM PATIENT")));
         QVERIFY(!f->dernierResultat()->ExecSQL(QStringLiteral("UPDATE UM SET LibelleUm = 'x'")));
         QCOMPARE(OutilsTest::lireOctets(p->base), avant);
@@ -229,7 +239,7 @@ private Q_SLOTS:
         executer(QStringLiteral("SELECT NOM FROM INCONNUE"));
         Dialogues::Test::repondreTexte(p->chemin(QStringLiteral("absent/sortie")));
         executer(QStringLiteral("SELECT NOM FROM PATIENT"));
-        QCOMPARE(resultats().size(), 5);
+        QCOMPARE(resultats().size(), 4);
         const QStringList vus = messages();
         QCOMPARE(vus.size(), 3);
         QCOMPARE(vus[0], QStringLiteral("Information|Problème lors de l'écriture des données dans le fichier."));

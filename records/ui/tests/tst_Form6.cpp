@@ -219,7 +219,7 @@ private Q_SLOTS:
         QCOMPARE(w<QComboBox>("Combo1")->currentText(), QStringLiteral("Nom commence par?"));
         QCOMPARE(w<QComboBox>("Combo1")->count(), 26);
         const QAction* a = action(*w<QToolBar>("Toolbar2"), QStringLiteral("SejColler"));
-        QCOMPARE(a->toolTip(), QStringLiteral("Coller un Séjour"));
+        QCOMPARE(a->toolTip(), QStringLiteral("Coller un Séjour (Ctrl+V)"));
         QStringList actives;
         for (const char* barre : {"Toolbar1", "Toolbar2"})
             for (const QAction* x : w<QToolBar>(barre)->actions())
