@@ -61,7 +61,7 @@ int main(int argc, char** argv)
         std::printf("  %-36s %9.1f ms   proposed \"%s\" (%s)\n", "the same by a pass over every IdPat", passage,
                     qPrintable(parPassage), propose == parPassage ? "same" : "DIFFERENT");
         std::printf("  %-36s %9.1f ms   rows read %lld\n", "plain read of every IdPat", lecture, lus);
-        std::printf("  ratio %.3f to the plain read (goal: under 100 ms at 1,000,000)\n", proposition / lecture);
+        std::printf("  ratio %.5f to the plain read (goal: under 100 ms at 1,000,000)\n", proposition / lecture);
     } catch (const Erreur& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
