@@ -1,14 +1,16 @@
 // The proposed identifier of the patient card on a large main database (default 100,000 patients):
 //   bench_patients [patients] [graine]
-// Prints the best of five of the proposal and, in the same run, of a plain read of every PATIENT.IdPat, with
-// their ratio.
+// Prints the best of five of the proposal (read from an index), of the same proposal by a pass over every
+// identifier (the two must agree) and, in the same run, of a plain read of every PATIENT.IdPat, with their ratio.
 #include "Base.h"
 #include "Environnement.h"
 #include "Erreur.h"
 #include "FichePatient.h"
 #include "Generateur.h"
 #include "Mesures.h"
+#include "NumeroSuivant.h"
 #include "Schema.h"
+#include "TexteDecimal.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -46,9 +48,20 @@ int main(int argc, char** argv)
                     ++lus;
             }
         });
-        std::printf("  %-36s %9.1f ms   proposed \"%s\"\n", "proposed identifier", proposition, qPrintable(propose));
+        // The same number as a pass over every identifier gives, as the card proposed it before the index.
+        QString parPassage;
+        const double passage = meilleur(5, {}, [&] {
+            const NumeroSuivant::Resultat r =
+                NumeroSuivant::lire(connexion, QStringLiteral("SELECT IdPat FROM PATIENT"), TexteDecimal::kChiffresMax,
+                                    NumeroSuivant::Autres::Ignores);
+            parPassage = r.numero;
+        });
+        std::printf("  %-36s %9.1f ms   proposed \"%s\"\n", "proposed identifier (index)", proposition,
+                    qPrintable(propose));
+        std::printf("  %-36s %9.1f ms   proposed \"%s\" (%s)\n", "the same by a pass over every IdPat", passage,
+                    qPrintable(parPassage), propose == parPassage ? "same" : "DIFFERENT");
         std::printf("  %-36s %9.1f ms   rows read %lld\n", "plain read of every IdPat", lecture, lus);
-        std::printf("  ratio %.2f (goal: at most 2)\n", proposition / lecture);
+        std::printf("  ratio %.5f to the plain read (goal: under 100 ms at 1,000,000)\n", proposition / lecture);
     } catch (const Erreur& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -4,7 +4,9 @@
 //   - the card's check of an administrative stay number held by another patient, against the read of one stay
 //     by its number;
 //   - what a new stay runs before its card opens (open movements, next stay number, proposed administrative
-//     number), against a plain read of the two numbers of every stay.
+//     number), against a plain read of the two numbers of every stay;
+//   - the next stay number and the proposed administrative number, each read from its index, against the same
+//     number by a pass over the column (the two must agree) and the plain read.
 #include "Base.h"
 #include "CarteSejour.h"
 #include "Class2.h"
@@ -13,7 +15,9 @@
 #include "Generateur.h"
 #include "Groupage.h"
 #include "Mesures.h"
+#include "NumeroSuivant.h"
 #include "Schema.h"
+#include "TexteDecimal.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -113,8 +117,28 @@ int main(int argc, char** argv)
             }
         });
         std::printf("nouveau séjour avant sa fiche : %.1f ms (%d fiches ouvertes, %d messages) ; lecture des numéros "
-                    "de tous les séjours : %.1f ms (x %.2f)\n",
+                    "de tous les séjours : %.1f ms (x %.3f)\n",
                     ajout, CarteMuette::montrees, silencieux.messages, releve, ajout / releve);
+
+        // Each number from its index, against the same number by a pass over the column (the two must agree).
+        using NumeroSuivant::Autres;
+        const auto numero = [&](const char* nom, NumeroSuivant::Colonne colonne, int chiffres, Autres autres) {
+            NumeroSuivant::Resultat parIndex;
+            NumeroSuivant::Resultat parPassage;
+            const double index = meilleur(5, {}, [&] { parIndex = NumeroSuivant::lire(c, colonne, chiffres, autres); });
+            const QString sql =
+                QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(colonne.colonne), QLatin1String(colonne.table));
+            const double passage = meilleur(5, {}, [&] { parPassage = NumeroSuivant::lire(c, sql, chiffres, autres); });
+            std::printf("%s : index %.2f ms (\"%s\") ; passage sur la colonne %.1f ms (\"%s\", %s) ; lecture des "
+                        "numéros de tous les séjours %.1f ms (x %.4f)\n",
+                        nom, index, qPrintable(parIndex.numero), passage, qPrintable(parPassage.numero),
+                        parIndex.etat == parPassage.etat && parIndex.numero == parPassage.numero ? "identique"
+                                                                                                 : "DIFFÉRENT",
+                        releve, index / releve);
+        };
+        numero("numéro de séjour suivant", NumeroSuivant::kIdSejour, 7, Autres::Inconnu);
+        numero("numéro administratif proposé", NumeroSuivant::kNumAdminSejour, TexteDecimal::kChiffresMax,
+               Autres::BlancsIgnores);
     } catch (const Erreur& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
         return 1;

@@ -29,13 +29,43 @@ struct Resultat
     QString numero;
 };
 
-// Over the first column of every row of the statement; Depasse when the next number would need more than
-// chiffresMax digits. Throws Erreur when the statement fails.
+// The key by which an index orders a column's texts: "0" for a blank or null one, "2" for any other that is not a
+// number, and for a number "1", the count of its digits without leading zeros on three digits, then these digits:
+// the greatest number is the greatest key below "2", read from the index's end without a pass over the table.
+#define NUMERO_SUIVANT_CLE(colonne)                                                                                    \
+    "CASE WHEN trim(coalesce(" colonne ", '')) = '' THEN '0' WHEN trim(" colonne ") GLOB '*[^0-9]*' THEN '2' "         \
+    "ELSE '1' || printf('%03d', length(ltrim(trim(" colonne "), '0'))) || ltrim(trim(" colonne "), '0') END"
+
+// A column whose index orders it by that key (Schema makes the indexes).
+struct Colonne
+{
+    const char* table;
+    const char* colonne;
+};
+inline constexpr Colonne kIdSejour = {"SEJOUR", "IdSejour"};
+inline constexpr Colonne kNumAdminSejour = {"SEJOUR", "NumAdminSejour"};
+inline constexpr Colonne kIdPat = {"PATIENT", "IdPat"};
+
+// The reads of a column through its index: whether it holds a text that is not a number and not blank, whether it
+// holds a blank or null one, and its greatest key of a number.
+struct Lectures
+{
+    QString autres;
+    QString blancs;
+    QString plusGrand;
+};
+[[nodiscard]] Lectures lectures(Colonne colonne);
+
+// Over the column, through its index: a few reads whatever the number of rows. Depasse when the next number would
+// need more than chiffresMax digits. Throws Erreur when a read fails.
+[[nodiscard]] Resultat lire(const Base::Connexion& c, Colonne colonne, int chiffresMax, Autres autres);
+
+// Over the first column of every row of the statement, read whole (for numbers an index does not hold). Throws
+// Erreur when the statement fails.
 [[nodiscard]] Resultat lire(const Base::Connexion& c, const QString& sql, int chiffresMax, Autres autres);
 
-// The next stay number, at most seven digits, past the stay numbers the statement gives (by default every stored
-// one). Nothing when it cannot be had, raison then holding the message that tells the user why.
-[[nodiscard]] std::optional<QString> sejour(const Base::Connexion& c, QString& raison,
-                                            const QString& numeros = QStringLiteral("SELECT IdSejour FROM SEJOUR"));
+// The next stay number, at most seven digits, past every stored one and, when given, past those the statement
+// gives. Nothing when it cannot be had, raison then holding the message that tells the user why.
+[[nodiscard]] std::optional<QString> sejour(const Base::Connexion& c, QString& raison, const QString& autres = {});
 
 } // namespace NumeroSuivant

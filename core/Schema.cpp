@@ -5,6 +5,7 @@
 #include "Environnement.h"
 #include "Erreur.h"
 #include "Ini.h"
+#include "NumeroSuivant.h"
 #include "Reglages.h"
 
 #include <QFile>
@@ -157,6 +158,13 @@ const Index kIndex[] = {
     {"CREATE INDEX IF NOT EXISTS PATIENT_Archiver_Sexe ON PATIENT (Archiver, Sexe)", nullptr, nullptr},
     {"CREATE INDEX IF NOT EXISTS PATIENT_Archiver_CodeGeo ON PATIENT (Archiver, CodeGeo)", nullptr, nullptr},
     {"CREATE INDEX IF NOT EXISTS PATIENT_Archiver_Rang ON PATIENT (Archiver)", nullptr, nullptr},
+    // The greatest stay number, administrative stay number and patient identifier, read from an index's end: the
+    // numbers a new stay and a new patient are given.
+    {"CREATE INDEX IF NOT EXISTS SEJOUR_IdSejour_Numero ON SEJOUR (" NUMERO_SUIVANT_CLE("IdSejour") ")", nullptr,
+     nullptr},
+    {"CREATE INDEX IF NOT EXISTS SEJOUR_NumAdminSejour_Numero ON SEJOUR (" NUMERO_SUIVANT_CLE("NumAdminSejour") ")",
+     "SEJOUR", "NumAdminSejour"},
+    {"CREATE INDEX IF NOT EXISTS PATIENT_IdPat_Numero ON PATIENT (" NUMERO_SUIVANT_CLE("IdPat") ")", nullptr, nullptr},
 };
 
 // The patient list's search index (Schema::kTableRecherche), the table of the changes not yet in it and the

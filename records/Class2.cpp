@@ -83,8 +83,8 @@ QString Class2::NouveauNumAdminSejour() const
     NumeroSuivant::Resultat r;
     try {
         // A stay without an administrative number carries none.
-        r = NumeroSuivant::lire(connexion(), QStringLiteral("SELECT NumAdminSejour FROM SEJOUR"),
-                                TexteDecimal::kChiffresMax, NumeroSuivant::Autres::BlancsIgnores);
+        r = NumeroSuivant::lire(connexion(), NumeroSuivant::kNumAdminSejour, TexteDecimal::kChiffresMax,
+                                NumeroSuivant::Autres::BlancsIgnores);
     } catch (const Erreur&) {
         informer(impossible);
         return {};

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -105,31 +106,64 @@ std::vector<Reecriture> autresMouvements(const Base::Connexion& cx, const QStrin
     return r;
 }
 
-// The stay's movements that hold a date, a mode, a provenance or a destination, as a question names them: the unit
-// and the dates. A type without them blanks these on every movement, shown on the card or not.
-QStringList mouvementsDates(const Base::Connexion& cx, const QString& idSejour)
+// The stay's movements that hold a date, a mode, a provenance or a destination, with their keys: what a type without
+// them takes away.
+std::vector<std::pair<QString, CorrectionSejour::MouvementEfface>> mouvementsRenseignes(const Base::Connexion& cx,
+                                                                                        const QString& idSejour)
 {
     QString renseignes;
     for (const char* champ : kChampsCle)
         renseignes += (renseignes.isEmpty() ? QString() : QStringLiteral(" OR ")) +
                       QStringLiteral("trim(coalesce(%1, '')) <> ''").arg(QLatin1String(champ));
-    QSqlQuery q = cx.executer(QStringLiteral("SELECT Um, DateEnt, DateSor FROM MVT WHERE IdSejour = ? AND (") +
+    QSqlQuery q = cx.executer(QStringLiteral("SELECT IdMvt, Um, DateEnt, ModeEnt, Provenance, DateSor, ModeSor, "
+                                             "Destination FROM MVT WHERE IdSejour = ? AND (") +
                                   renseignes + QStringLiteral(") ORDER BY rowid"),
                               {idSejour});
-    QStringList r;
+    std::vector<std::pair<QString, CorrectionSejour::MouvementEfface>> r;
     while (q.next()) {
-        QString m = QStringLiteral(" - ") + q.value(0).toString().trimmed();
-        const QString entree = q.value(1).toString().trimmed();
-        const QString sortie = q.value(2).toString().trimmed();
-        if (!entree.isEmpty())
-            m += QStringLiteral(", entrée le ") + Semaines::dateAvecBarres(entree);
-        if (!sortie.isEmpty())
-            m += QStringLiteral(", sortie le ") + Semaines::dateAvecBarres(sortie);
-        if (entree.isEmpty() && sortie.isEmpty())
+        const auto v = [&q](int i) { return q.value(i).toString().trimmed(); };
+        r.push_back({q.value(0).toString(), {v(1), v(2), v(3), v(4), v(5), v(6), v(7)}});
+    }
+    return r;
+}
+
+// The movements as a question names them: the unit and the dates.
+QStringList nommer(const std::vector<CorrectionSejour::MouvementEfface>& mouvements)
+{
+    QStringList r;
+    for (const CorrectionSejour::MouvementEfface& e : mouvements) {
+        QString m = QStringLiteral(" - ") + e.Um;
+        if (!e.DateEnt.isEmpty())
+            m += QStringLiteral(", entrée le ") + Semaines::dateAvecBarres(e.DateEnt);
+        if (!e.DateSor.isEmpty())
+            m += QStringLiteral(", sortie le ") + Semaines::dateAvecBarres(e.DateSor);
+        if (e.DateEnt.isEmpty() && e.DateSor.isEmpty())
             m += QStringLiteral(", sans date");
         r << m;
     }
     return r;
+}
+
+// The types of a kind, as the stored weeks hold them: those whose movements carry dates, or the others.
+QString typesDeLaSorte(bool datee)
+{
+    return datee ? QStringLiteral("('1', '5')") : QStringLiteral("('2', '3', '4', '6', '7', '8')");
+}
+
+// What a week of the other kind than the type takes: from 2007 the form of its own domain, before it the form 1 to 4;
+// the two forms are bound in this order.
+const QString kNouveauType = QStringLiteral("CASE WHEN CAST(substr(NumSem, 3, 4) AS INTEGER) >= 2007 AND "
+                                            "trim(TypeActiv) IN ('5', '6', '7', '8') THEN ? ELSE ? END");
+
+// The type's two forms (1 to 4, 5 to 8); nothing for a type outside 1 to 8.
+std::optional<std::pair<QString, QString>> formes(const QString& type)
+{
+    bool nombre = false;
+    const int t = type.trimmed().toInt(&nombre);
+    if (!nombre || t < 1 || t > 8)
+        return std::nullopt;
+    const int base = (t - 1) % 4 + 1;
+    return std::pair{QString::number(base), QString::number(base + 4)};
 }
 
 // The unit of two movements that would get one key (as the engine's NOCASE compares keys); empty when none.
@@ -147,13 +181,55 @@ QString uniteEnDouble(const std::vector<Reecriture>& mouvements)
 
 } // namespace
 
-QString CorrectionSejour::RecleSejour(const Base::Connexion& cx, const QString& idSejour, const QString& type)
+QString CorrectionSejour::RecleSejour(const Base::Connexion& cx, const QString& idSejour, const QString& type,
+                                      std::vector<MouvementEfface>* effaces)
 {
     std::vector<Reecriture> mouvements = autresMouvements(cx, idSejour, {}, type);
     const QString unite = uniteEnDouble(mouvements);
-    if (unite.isEmpty())
-        reecrire(cx, std::move(mouvements));
-    return unite;
+    if (!unite.isEmpty())
+        return unite;
+    if (effaces && !FormatsRHS::porteMouvement(type))
+        for (auto& [cle, valeurs] : mouvementsRenseignes(cx, idSejour))
+            effaces->push_back(std::move(valeurs));
+    reecrire(cx, std::move(mouvements));
+    return {};
+}
+
+std::vector<CorrectionSejour::SemaineRetypee>
+CorrectionSejour::SemainesARetyper(const Base::Connexion& cx, const QString& idSejour, const QString& type)
+{
+    const auto f = formes(type);
+    if (!f)
+        return {};
+    // The week and its type are the summary's: the movement has neither.
+    QSqlQuery q = cx.executer(QStringLiteral("SELECT m.Um, NumSem, TypeActiv, ") + kNouveauType +
+                                  QStringLiteral(" FROM RHS AS r JOIN MVT AS m ON m.IdMvt = r.IdMvt "
+                                                 "WHERE m.IdSejour = ? AND trim(TypeActiv) IN ") +
+                                  typesDeLaSorte(!FormatsRHS::porteMouvement(type)) +
+                                  QStringLiteral(" ORDER BY m.rowid, ") + kOrdreSemaine,
+                              {f->second, f->first, idSejour});
+    std::vector<SemaineRetypee> r;
+    while (q.next())
+        r.push_back({q.value(0).toString().trimmed(), q.value(1).toString(), q.value(2).toString().trimmed(),
+                     q.value(3).toString()});
+    return r;
+}
+
+std::vector<CorrectionSejour::SemaineRetypee>
+CorrectionSejour::RetyperSemaines(const Base::Connexion& cx, const QString& idSejour, const QString& type)
+{
+    std::vector<SemaineRetypee> semaines = SemainesARetyper(cx, idSejour, type);
+    if (semaines.empty())
+        return semaines;
+    const auto f = formes(type);
+    const QSqlQuery q = cx.executer(QStringLiteral("UPDATE RHS SET TypeActiv = ") + kNouveauType +
+                                        QStringLiteral(" WHERE IdMvt IN (SELECT IdMvt FROM MVT WHERE IdSejour = ?) AND "
+                                                       "trim(TypeActiv) IN ") +
+                                        typesDeLaSorte(!FormatsRHS::porteMouvement(type)),
+                                    {f->second, f->first, idSejour});
+    if (q.numRowsAffected() != static_cast<int>(semaines.size()))
+        throw Erreur(QStringLiteral("Les semaines du séjour ont changé pendant la modification de leur type."));
+    return semaines;
 }
 
 CorrectionSejour::CorrectionSejour(Groupage::Interlocuteur& interlocuteur, QString vConn)
@@ -192,6 +268,8 @@ CorrectionSejour::Issue CorrectionSejour::ModifierSejourMvt(const FicheSM& nouve
     QVariantList valeursApresSortie;
     bool retrecir = false;
     bool supprimer = false;
+    bool retyper = false;
+    QString typeApres;
     QString masque;
     QString semaine;
     try {
@@ -211,12 +289,13 @@ CorrectionSejour::Issue CorrectionSejour::ModifierSejourMvt(const FicheSM& nouve
                                   nouvelle.Um.trimmed()});
         }
         // The activity type decides what a key carries: when that changes, every movement of the stay changes with
-        // it. A type that is no number keeps the stored one.
+        // it, and its weeks follow the type. A type that is no number keeps the stored one.
         const QString typeStocke =
             cx->valeur(QStringLiteral("SELECT TypeActiv FROM SEJOUR WHERE IdSejour = ?"), {ancienne.IdSejour})
                 .toString();
-        const QString typeApres = typeNombre ? QString::number(type) : typeStocke;
-        if (FormatsRHS::porteMouvement(typeStocke) != FormatsRHS::porteMouvement(typeApres)) {
+        typeApres = typeNombre ? QString::number(type) : typeStocke;
+        const bool autreSorte = FormatsRHS::porteMouvement(typeStocke) != FormatsRHS::porteMouvement(typeApres);
+        if (autreSorte) {
             for (Reecriture& m : autresMouvements(*cx, ancienne.IdSejour, cleMvt, typeApres))
                 mouvements.push_back(std::move(m));
             const QString unite = uniteEnDouble(mouvements);
@@ -227,19 +306,44 @@ CorrectionSejour::Issue CorrectionSejour::ModifierSejourMvt(const FicheSM& nouve
                                         QStringLiteral("Information"), Icone::Exclamation);
                 return Issue::Refusee;
             }
-            // What goes cannot come back by choosing the former type again: the user agrees first.
-            if (!FormatsRHS::porteMouvement(typeApres)) {
-                const QStringList perdus = mouvementsDates(*cx, ancienne.IdSejour);
-                if (!perdus.isEmpty() &&
-                    m_interlocuteur.question(
-                        QStringLiteral(
-                            "Avec ce type d'activité, les mouvements n'ont ni dates, ni modes, ni "
-                            "provenance, ni destination : ceux des mouvements suivants seront effacés.\r\n") +
-                            perdus.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\nContinuer ?"),
-                        QStringLiteral("Information"), Icone::Question, Groupage::Interlocuteur::Boutons::OuiNon,
-                        Groupage::Interlocuteur::Reponse::Non) != Groupage::Interlocuteur::Reponse::Oui)
-                    return Issue::Refusee;
+            retyper = true;
+        }
+        // What goes cannot come back by choosing the former type again: the user agrees first. A type without
+        // dates leaves none on the card's movement whatever the stored type (older databases kept some under keys
+        // without them), and none on the others when they are re-keyed.
+        std::vector<CorrectionSejour::MouvementEfface> effaces;
+        if (!FormatsRHS::porteMouvement(typeApres)) {
+            bool rienDeNouveau = true;
+            for (const QString* champ : {&nouvelle.DateEnt, &nouvelle.ModeEnt, &nouvelle.Provenance, &nouvelle.DateSor,
+                                         &nouvelle.ModeSor, &nouvelle.Destination})
+                rienDeNouveau = rienDeNouveau && champ->trimmed().isEmpty();
+            for (auto& [cle, valeurs] : mouvementsRenseignes(*cx, ancienne.IdSejour)) {
+                const bool carte = !cleMvt.isEmpty() && cle == cleMvt;
+                if (carte ? rienDeNouveau : autreSorte)
+                    effaces.push_back(std::move(valeurs));
             }
+        }
+        const QStringList perdus = nommer(effaces);
+        const std::size_t semaines =
+            retyper ? SemainesARetyper(*cx, ancienne.IdSejour, typeApres).size() : std::size_t{0};
+        if (!perdus.isEmpty() || semaines > 0) {
+            QString question;
+            if (!perdus.isEmpty())
+                question = QStringLiteral("Avec ce type d'activité, les mouvements n'ont ni dates, ni modes, ni "
+                                          "provenance, ni destination : ceux des mouvements suivants seront "
+                                          "effacés.\r\n") +
+                           perdus.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+            if (semaines > 0)
+                question += (question.isEmpty() ? QString() : QStringLiteral("\r\n")) +
+                            QStringLiteral("%1 RHS du séjour changeront de type d'activité pour suivre celui du "
+                                           "séjour (%2).\r\n")
+                                .arg(semaines)
+                                .arg(typeApres);
+            if (m_interlocuteur.question(question + QStringLiteral("\r\nContinuer ?"), QStringLiteral("Information"),
+                                         Icone::Question, Groupage::Interlocuteur::Boutons::OuiNon,
+                                         Groupage::Interlocuteur::Reponse::Non) !=
+                Groupage::Interlocuteur::Reponse::Oui)
+                return Issue::Abandonnee;
         }
 
         int fait = 0;
@@ -292,6 +396,8 @@ CorrectionSejour::Issue CorrectionSejour::ModifierSejourMvt(const FicheSM& nouve
             if (supprimer)
                 cx->executer(QStringLiteral("DELETE FROM RHS WHERE ") + apresSortie, valeursApresSortie);
             reecrire(*cx, std::move(mouvements));
+            if (retyper)
+                (void)RetyperSemaines(*cx, nouvelle.IdSejour, typeApres);
             t.valider();
         } catch (const Erreur&) {
             return t.annuler() ? Issue::Echec : Issue::EchecNonAnnulee;

@@ -139,8 +139,8 @@ std::optional<QString> FichePatient::ProposerIdPat() const
 std::optional<QString> FichePatient::ProposerIdPat(const Base::Connexion& connexion)
 {
     // Identifiers that are not numbers take no part.
-    const NumeroSuivant::Resultat r = NumeroSuivant::lire(connexion, QStringLiteral("SELECT IdPat FROM PATIENT"),
-                                                          TexteDecimal::kChiffresMax, NumeroSuivant::Autres::Ignores);
+    const NumeroSuivant::Resultat r = NumeroSuivant::lire(connexion, NumeroSuivant::kIdPat, TexteDecimal::kChiffresMax,
+                                                          NumeroSuivant::Autres::Ignores);
     if (r.etat != NumeroSuivant::Resultat::Etat::Trouve)
         return std::nullopt;
     return r.numero;

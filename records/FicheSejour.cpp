@@ -306,21 +306,29 @@ QString FicheSejour::alignerIdSejour(const QString& texte)
     return m_cleAdmSejour;
 }
 
-bool FicheSejour::Enregistrer(const Saisie& s)
+FicheSejour::Suite FicheSejour::Enregistrer(const Saisie& s)
 {
     const FicheSM nouvelle = LireSaisie(s);
     if (!m_ancienne.IdSejour.isEmpty() && CompterDifferences(nouvelle, m_ancienne) == 0 && s.Text6 == m_ancienneNote)
-        return false;
+        return Suite::Garder;
     // A new stay reaches the database with its first summary, never from here.
     if (m_iView != 1)
-        return true;
+        return Suite::Fermer;
     CorrectionSejour correction(m_interlocuteur, m_connectionADO);
     const CorrectionSejour::Issue issue = correction.ModifierSejourMvt(nouvelle, m_ancienne, m_cleMvt, s.Text6);
-    if (issue == CorrectionSejour::Issue::Reussie)
-        return true;
+    switch (issue) {
+    case CorrectionSejour::Issue::Reussie:
+        return Suite::Fermer;
     // Told by the correction; the user changes the card or leaves it.
-    if (issue == CorrectionSejour::Issue::Refusee)
-        return false;
+    case CorrectionSejour::Issue::Refusee:
+        return Suite::Garder;
+    // Nothing went: the card shows again what is stored.
+    case CorrectionSejour::Issue::Abandonnee:
+        return Suite::Retablir;
+    case CorrectionSejour::Issue::Echec:
+    case CorrectionSejour::Issue::EchecNonAnnulee:
+        break;
+    }
     m_interlocuteur.message(QStringLiteral("Problème lors de la modification"), QStringLiteral("Echec de modification"),
                             Icone::Information);
     if (issue == CorrectionSejour::Issue::EchecNonAnnulee)
@@ -329,7 +337,7 @@ bool FicheSejour::Enregistrer(const Saisie& s)
     else
         m_interlocuteur.message(QStringLiteral("Anciennes valeurs remises"), QStringLiteral("Information"),
                                 Icone::Information);
-    return true;
+    return Suite::Fermer;
 }
 
 QString FicheSejour::quitterIdSejour(const QString& texte)

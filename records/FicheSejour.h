@@ -209,8 +209,11 @@ public:
     {
         m_ancienne = LireSaisie(s);
         m_ancienneNote = s.Text6;
+        m_saisieAncienne = s;
     }
     [[nodiscard]] const FicheSM& ancienne() const { return m_ancienne; }
+    // The boxes as the card showed the stored values.
+    [[nodiscard]] const Saisie& saisieAncienne() const { return m_saisieAncienne; }
 
     // Whether a movement of that activity type has dates and modes: only they are in its key.
     [[nodiscard]] static bool porteDates(const QString& typeActiv);
@@ -220,10 +223,14 @@ public:
     // user, when no number can be had.
     [[nodiscard]] bool verifierNumeroSejour();
 
+    // What the card does after "Enregistrer": closes, stays as it is, or takes back the stored activity type with
+    // the movement's dates and modes (the boxes of saisieAncienne) and stays.
+    enum class Suite { Fermer, Garder, Retablir };
     // "Enregistrer" once the checks have passed: on a stored stay and movement that the boxes change, the correction;
-    // a failed correction is told and leaves the database as it was. True when the card closes, false when
-    // nothing differs from the stored values (the stay note counted) or the correction was refused.
-    [[nodiscard]] bool Enregistrer(const Saisie& s);
+    // a failed correction is told and leaves the database as it was. Garder when nothing differs from the stored
+    // values (the stay note counted) or the correction was refused; Retablir when the user would not let it take
+    // what it takes with it.
+    [[nodiscard]] Suite Enregistrer(const Saisie& s);
 
     // Closes the reading connection.
     void fermer() { m_connexion.reset(); }
@@ -246,4 +253,5 @@ private:
     qint16 m_iView = 0;
     FicheSM m_ancienne;
     QString m_ancienneNote;
+    Saisie m_saisieAncienne;
 };

@@ -346,7 +346,9 @@ qint32 ExportRHS::ConstruireTable2(const Selection& source, const QString& chemi
             // What the export writes, the import takes back: the line is judged as the import judges it.
             const QString lue = groupee ? ligne : ecrireGroupee(l.format, l.valeurs);
             LignesImport::Rangee rangee = LignesImport::decouper(lue, LignesImport::blocDe(l.format));
-            const QString motif = LignesImport::juger(lue, rangee);
+            QString motif = LignesImport::juger(lue, rangee);
+            if (motif.isEmpty())
+                motif = LignesImport::jugerTypeActivite(rangee);
             if (!motif.isEmpty())
                 throw Erreur(motif);
         } catch (const Erreur& e) {

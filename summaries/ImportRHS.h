@@ -35,8 +35,8 @@ enum class RaisonImport {
 
 // What the import door returns: 0 a file imported or nothing done, 1 the summary of the entry form stored or
 // corrected, 3 a file refused (no patient in the database), −1 a failure. A file import also says how many
-// summaries it stored, how many good lines it left out (their stay not in the database, their week stored already)
-// and how many lines it refused.
+// summaries it stored, how many good lines it left out (their stay not in the database, their week stored already),
+// how many lines it refused and how many stays it changed the activity type of.
 struct ResultatImport
 {
     qint16 code = 0;
@@ -45,6 +45,8 @@ struct ResultatImport
     qint64 stockes = 0;
     qint64 refusees = 0;
     qint64 ecartees = 0;
+    // The stays whose activity type, or whose weeks' types, the file changed (named in the report).
+    qint64 sejoursChanges = 0;
     // The stay number (right-aligned in 7) a summary saved as new was stored under: another than its line's when
     // its new stay's number had been taken meanwhile.
     QString idSejour = {};
@@ -102,12 +104,13 @@ private:
     // What the storing found and wrote.
     struct Bilan
     {
-        qint64 trouves = 0;      // rows that matched a stay or a patient
-        qint64 nouveaux = 0;     // of those, rows of weeks not stored yet
-        qint64 stockes = 0;      // summaries stored
-        qint64 refuses = 0;      // rows that could not be stored
-        qint64 autrePatient = 0; // rows refused since their stay belongs to another patient
-        QString idSejour;        // the stay a new one was stored under
+        qint64 trouves = 0;        // rows that matched a stay or a patient
+        qint64 nouveaux = 0;       // of those, rows of weeks not stored yet
+        qint64 stockes = 0;        // summaries stored
+        qint64 refuses = 0;        // rows that could not be stored
+        qint64 autrePatient = 0;   // rows refused since their stay belongs to another patient
+        qint64 sejoursChanges = 0; // stays whose type, or whose weeks' types, the file changed
+        QString idSejour;          // the stay a new one was stored under
     };
 
     // What the parsing does with its finished rows, in its one transaction: Table2 (a summary saved as new), the

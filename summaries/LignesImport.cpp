@@ -344,6 +344,20 @@ QString juger(const QString& ligne, Rangee& r)
     return {};
 }
 
+QString jugerTypeActivite(const Rangee& r)
+{
+    const QStringView type = r[TypeActiv];
+    if (type.size() != 1 || type[0] < u'1' || type[0] > u'8')
+        return QStringLiteral("type d'activité %1 inconnu : les types vont de 1 à 8.").arg(cite(type));
+    if (type[0] >= u'5' && r[NumSem].mid(2, 4) < QLatin1String("2007"))
+        return QStringLiteral("type d'activité %1 pour une semaine de %2 : n'existe pas avant 2007.")
+            .arg(cite(type), r[NumSem].mid(2, 4));
+    if (FormatsRHS::porteMouvement(type) && r[DateEnt].trimmed().isEmpty())
+        return QStringLiteral("type d'activité %1 sans date d'entrée du mouvement : les types 1 et 5 la portent.")
+            .arg(cite(type));
+    return {};
+}
+
 QString motifNonPrise(const QString& ligne)
 {
     if (est(format(ligne), kMB4))

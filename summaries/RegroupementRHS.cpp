@@ -345,13 +345,16 @@ void RegroupementRHS::Importer(const QString& sFichier, const QString& sDir, con
         const ResultatImport r = porte(fichier, origine);
         if (r.code != 0)
             dire(r.erreur.isEmpty() ? annulee : annulee + QStringLiteral("\r\n\r\n") + r.erreur);
-        else if (r.refusees > 0 || r.ecartees > 0)
+        else if (r.refusees > 0 || r.ecartees > 0 || r.sejoursChanges > 0)
             dire(
                 QStringLiteral("Importation terminée.\r\n\r\n%1 RHS enregistré(s), %2 ligne(s) écartée(s), %3 ligne(s) "
-                               "refusée(s) : voir le rapport d'importation.")
+                               "refusée(s)%4 : voir le rapport d'importation.")
                     .arg(r.stockes)
                     .arg(r.ecartees)
-                    .arg(r.refusees));
+                    .arg(r.refusees)
+                    .arg(r.sejoursChanges > 0
+                             ? QStringLiteral(", %1 séjour(s) changé(s) de type d'activité").arg(r.sejoursChanges)
+                             : QString()));
         else
             dire(QStringLiteral("Importation terminée."));
         FichiersTravail::ouvrirListing(

@@ -3,6 +3,7 @@
 #include "FicheSejour.h"
 #include "Fixture.h"
 #include "FormatsRHS.h"
+#include "LignesBase.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -54,8 +55,10 @@ class TestCorrectionSejour : public QObject
         return fiche.LireSaisie(s).IdMvt;
     }
 
-    // "Enregistrer" on the card opened on the stored values, then left as s.
-    bool enregistrer(const FicheSejour::Saisie& s, const QString& cleMvt)
+    // "Enregistrer" on the card of stay 7 opened on the movement cleMvt (none: the stay alone) showing montre, then
+    // left as s.
+    FicheSejour::Suite enregistrerDepuis(const FicheSejour::Saisie& montre, const FicheSejour::Saisie& s,
+                                         const QString& cleMvt)
     {
         FicheSejour fiche(i);
         fiche.Connection(f->chaine());
@@ -64,8 +67,14 @@ class TestCorrectionSejour : public QObject
         fiche.CleSejour(QStringLiteral("7"));
         fiche.CleMvt(cleMvt);
         fiche.iView(1);
-        fiche.Definir_Struct(stocke());
+        fiche.Definir_Struct(montre);
         return fiche.Enregistrer(s);
+    }
+
+    // The same on the card showing the stored values; true when it closes.
+    bool enregistrer(const FicheSejour::Saisie& s, const QString& cleMvt)
+    {
+        return enregistrerDepuis(stocke(), s, cleMvt) == FicheSejour::Suite::Fermer;
     }
 
     // "week|days" of each summary of a movement, weeks in order.
@@ -383,22 +392,16 @@ private Q_SLOTS:
         f->resume(seconde, "112007", "1111111", "02", "002", "00");
         const QStringList avant = contenu();
 
-        FicheSejour fiche(i);
-        fiche.Connection(f->chaine());
-        fiche.ConnectionADO(f->chaine());
-        fiche.ClePatient(QStringLiteral("P1"));
-        fiche.CleSejour(QStringLiteral("7"));
-        fiche.CleMvt(surLeSejour ? QString() : premiere);
-        fiche.iView(1);
         // What the card showed, then the type chosen: the boxes of the movement area as they were.
         FicheSejour::Saisie montre = stocke();
         montre.Text3 = typeAvant;
         if (surLeSejour)
             montre.cboUM = QStringLiteral("U7  ");
-        fiche.Definir_Struct(montre);
-        montre.Text3 = typeApres;
+        FicheSejour::Saisie choisi = montre;
+        choisi.Text3 = typeApres;
         i.reponses = {reponse};
-        const bool ferme = fiche.Enregistrer(montre);
+        const FicheSejour::Suite suite = enregistrerDepuis(montre, choisi, surLeSejour ? QString() : premiere);
+        const bool ferme = suite == FicheSejour::Suite::Fermer;
 
         if (nommes.isEmpty()) {
             QCOMPARE(questions(), QStringList());
@@ -413,7 +416,8 @@ private Q_SLOTS:
             QCOMPARE(i.questions[0].defaut, Reponse::Non);
         }
         if (!message.isEmpty() || (!nommes.isEmpty() && reponse == Reponse::Non)) {
-            QVERIFY(!ferme);
+            // No to the question: the card takes back what is stored; a refusal leaves it as the user left it.
+            QCOMPARE(suite, message.isEmpty() ? FicheSejour::Suite::Retablir : FicheSejour::Suite::Garder);
             QCOMPARE(textes(),
                      message.isEmpty() ? QStringList() : QStringList{QStringLiteral("Information: ") + message});
             if (!message.isEmpty())
@@ -449,6 +453,109 @@ private Q_SLOTS:
         QCOMPARE(resumes(cles[0]).size(), qsizetype(7));
         QCOMPARE(resumes(cles[1]), (QStringList{"102007|1111111", "112007|1111111"}));
         QCOMPARE(f->cx->valeur("SELECT count(*) FROM RHS").toInt(), 9);
+    }
+
+    // A stay given a type of the other kind: its weeks of the other kind take the stay's type, from 2007 in their
+    // own domain (5 to 8 the rehabilitation form, 1 to 4 the other), before 2007 the form 1 to 4; weeks of the same
+    // kind as the new type, or of no type, stay as they are. The question counts them; No writes nothing and the
+    // card takes back what is stored.
+    void semainesSuivent_data()
+    {
+        QTest::addColumn<QString>("typeApres");
+        QTest::addColumn<Reponse>("reponse");
+        QTest::addColumn<QStringList>("apres"); // week|type, weeks in order
+        const QStringList retypees = {"502006|3", "012007|3", "022007|7", "032007|3",
+                                      "042007|7", "052007|2", "062007|7", "072007|"};
+        QTest::newRow("vers_nuit") << "3" << Reponse::Oui << retypees;
+        QTest::newRow("vers_readaptation_nuit") << "7" << Reponse::Oui << retypees;
+        QTest::newRow("non") << "3" << Reponse::Non << QStringList();
+    }
+    void semainesSuivent()
+    {
+        QFETCH(QString, typeApres);
+        QFETCH(Reponse, reponse);
+        QFETCH(QStringList, apres);
+        f->resume(cle, QStringLiteral("502006"), "1111111", "01", "001", "00");
+        const QStringList types = {"1", "5", "1", "5", "2", "7", "7"};
+        for (int semaine = 1; semaine <= 7; ++semaine)
+            f->cx->executer("UPDATE RHS SET TypeActiv = ? WHERE NumSem = ?",
+                            {types[semaine - 1], QStringLiteral("%1").arg(semaine, 2, 10, QLatin1Char('0')) + "2007"});
+        f->cx->executer("UPDATE RHS SET TypeActiv = '1' WHERE NumSem = '502006'");
+        f->cx->executer("UPDATE RHS SET TypeActiv = NULL WHERE NumSem = '072007'");
+        const QStringList avant = contenu();
+
+        FicheSejour::Saisie s = stocke();
+        s.Text3 = typeApres;
+        i.reponses = {reponse};
+        const FicheSejour::Suite suite = enregistrerDepuis(stocke(), s, cle);
+        QCOMPARE(questions(),
+                 QStringList{QStringLiteral("Avec ce type d'activité, les mouvements n'ont ni dates, ni modes, ni "
+                                            "provenance, ni destination : ceux des mouvements suivants seront "
+                                            "effacés.\r\n - U7, entrée le 01/01/2007\r\n\r\n5 RHS du séjour "
+                                            "changeront de type d'activité pour suivre celui du séjour (") +
+                             typeApres + QStringLiteral(").\r\n\r\nContinuer ?")});
+        if (reponse == Reponse::Non) {
+            QCOMPARE(suite, FicheSejour::Suite::Retablir);
+            QCOMPARE(contenu(), avant);
+            return;
+        }
+        QCOMPARE(suite, FicheSejour::Suite::Fermer);
+        QCOMPARE(OutilsTest::lignes(*f->cx, QStringLiteral("SELECT NumSem, TypeActiv FROM RHS ORDER BY "
+                                                           "substr(NumSem, 3) || substr(NumSem, 1, 2)")),
+                 apres);
+    }
+
+    // Older databases keep a day-care stay's movement dates under a key without them. Any save of its card blanks
+    // them, its note alone changed or the type moved between two types without dates: the card asks first, and No
+    // writes nothing.
+    void datesSousCleSansDates_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<Reponse>("reponse");
+        QTest::newRow("note_non") << "2"
+                                  << "autre note" << Reponse::Non;
+        QTest::newRow("note_oui") << "2"
+                                  << "autre note" << Reponse::Oui;
+        QTest::newRow("type_3_non") << "3"
+                                    << "note" << Reponse::Non;
+        QTest::newRow("type_3_oui") << "3"
+                                    << "note" << Reponse::Oui;
+    }
+    void datesSousCleSansDates()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, note);
+        QFETCH(Reponse, reponse);
+        FicheSejour::Saisie montre = stocke();
+        montre.Text3 = QStringLiteral("2");
+        const QString sansDates = cleDe(montre);
+        f->cx->executer("UPDATE SEJOUR SET TypeActiv = 2");
+        f->cx->executer("UPDATE MVT SET IdMvt = ? WHERE IdMvt = ?", {sansDates, cle});
+        f->cx->executer("UPDATE RHS SET IdMvt = ? WHERE IdMvt = ?", {sansDates, cle});
+        const QStringList avant = contenu();
+
+        FicheSejour::Saisie change = montre;
+        change.Text3 = type;
+        change.Text4 = note;
+        i.reponses = {reponse};
+        const FicheSejour::Suite suite = enregistrerDepuis(montre, change, sansDates);
+        QCOMPARE(questions(), QStringList{QStringLiteral("Avec ce type d'activité, les mouvements n'ont ni dates, ni "
+                                                         "modes, ni provenance, ni destination : ceux des mouvements "
+                                                         "suivants seront effacés.\r\n - U7, entrée le "
+                                                         "01/01/2007\r\n\r\nContinuer ?")});
+        if (reponse == Reponse::Non) {
+            QCOMPARE(suite, FicheSejour::Suite::Retablir);
+            QCOMPARE(contenu(), avant);
+            return;
+        }
+        QCOMPARE(suite, FicheSejour::Suite::Fermer);
+        QCOMPARE(OutilsTest::lignes(*f->cx, QStringLiteral("SELECT IdMvt, DateEnt || ModeEnt || Provenance || "
+                                                           "coalesce(DateSor, '') || coalesce(ModeSor, '') || "
+                                                           "coalesce(Destination, ''), Opt2 FROM MVT")),
+                 QStringList{sansDates + QStringLiteral("||") + note});
+        QCOMPARE(f->cx->valeur("SELECT TypeActiv FROM SEJOUR").toString(), type);
+        QCOMPARE(resumes(sansDates).size(), qsizetype(7));
     }
 
     // The stay's note alone changed is a change: it is written.

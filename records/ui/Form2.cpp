@@ -15,6 +15,7 @@
 #include <QTabBar>
 
 #include <iterator>
+#include <tuple>
 #include <utility>
 
 Form2::Form2(QWidget* parent)
@@ -285,6 +286,30 @@ void Form2::definirType(const QString& code)
     EffacerModes(1);
 }
 
+void Form2::retablirType()
+{
+    const FicheSejour::Saisie& a = m_fiche.saisieAncienne();
+    ui->Text3->setText(a.Text3);
+    for (const auto& [boite, texte] :
+         {std::pair{ui->MaskEdBox1_0, &a.MaskEdBox1_0}, std::pair{ui->MaskEdBox1_1, &a.MaskEdBox1_1}}) {
+        if (*texte == FicheSejour::kDateVide)
+            boite->clear();
+        else
+            boite->setText(*texte);
+    }
+    const std::tuple<QLineEdit*, const QString*, QComboBox*, FicheSejour::Liste> modes[] = {
+        {ui->Text2_1, &a.Text2_1, ui->cboModeEntree, FicheSejour::Liste::ModeEntree},
+        {ui->Text2_2, &a.Text2_2, ui->cboProvenance, FicheSejour::Liste::Provenance},
+        {ui->Text2_3, &a.Text2_3, ui->cboModeSortie, FicheSejour::Liste::ModeSortie},
+        {ui->Text2_4, &a.Text2_4, ui->cboDestination, FicheSejour::Liste::Destination}};
+    for (const auto& [boite, code, liste, section] : modes) {
+        boite->setText(*code);
+        ecrireListe(liste, code->trimmed().isEmpty() ? QString() : m_fiche.libelle(section, *code));
+    }
+    // The label of the type, the movement area it shows, and the focus in the unit list.
+    Text3_KeyPress();
+}
+
 QWidget* Form2::cboTypeActivite_Sortie()
 {
     if (m_controle->parSortie() && m_choixType >= 0 && m_choixType < ui->cboTypeActivite->count()) {
@@ -474,8 +499,16 @@ void Form2::Enregistrer()
     if (ValiderSaisie() < 0)
         return;
     alignerIdSejour();
-    if (m_fiche.Enregistrer(saisie()))
+    switch (m_fiche.Enregistrer(saisie())) {
+    case FicheSejour::Suite::Fermer:
         fermer();
+        break;
+    case FicheSejour::Suite::Retablir:
+        retablirType();
+        break;
+    case FicheSejour::Suite::Garder:
+        break;
+    }
 }
 
 void Form2::Quitter()

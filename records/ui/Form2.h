@@ -80,6 +80,8 @@ private:
     void typeChoisi(int index);
     // The activity type code the user chose.
     void definirType(const QString& code);
+    // The stored activity type again, with the movement's dates and modes the card was opened with.
+    void retablirType();
     void modeChoisi(QComboBox* liste, QLineEdit* boite, int index);
 
     QWidget* Text2_Controle(int index);

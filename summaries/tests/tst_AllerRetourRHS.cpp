@@ -180,6 +180,17 @@ QString normaliser(const QString& colonne, const QString& valeur, const QStringL
     return valeur;
 }
 
+// No line of the file has the activity type 1 or 5 without an entry date.
+void sansTypeDateSansDate(const QString& fichier)
+{
+    const QStringList lignes = Ansi::lireLignes(fichier).value_or(QStringList());
+    QVERIFY(!lignes.isEmpty());
+    for (const QString& l : lignes) {
+        const QChar type = l.at(kLongueurEntete + 19);
+        QVERIFY2((type != u'1' && type != u'5') || !l.mid(kLongueurEntete + 54, 8).trimmed().isEmpty(), qPrintable(l));
+    }
+}
+
 } // namespace
 
 class TestAllerRetourRHS : public QObject
@@ -235,7 +246,8 @@ private Q_SLOTS:
         QVERIFY(Ansi::ecrireLignes(p.chemin(QStringLiteral("change.txt")), retour));
         p.importer(p.chaine(), QStringLiteral("change.txt"), Reponse::Non,
                    QStringLiteral("Importation terminée.\r\n\r\n1 RHS enregistré(s), 6 ligne(s) écartée(s), 0 ligne(s) "
-                                  "refusée(s) : voir le rapport d'importation."));
+                                  "refusée(s), 1 séjour(s) changé(s) de type d'activité : voir le rapport "
+                                  "d'importation."));
         QCOMPARE(p.nombre(QStringLiteral("SELECT TypeActiv FROM SEJOUR WHERE IdSejour = '") + sejour + u'\''),
                  qint64(2));
         const QString cle = sejour + QStringLiteral("U2  ") + QString(20, u' ');
@@ -246,13 +258,91 @@ private Q_SLOTS:
                           QStringLiteral("%' ORDER BY NumSem")),
                  QStringList({cle + QStringLiteral("|022008"), cle + QStringLiteral("|032008")}));
 
+        // The week stored before the change follows the stay's type.
+        QCOMPARE(p.lignes(QStringLiteral("SELECT NumSem, TypeActiv FROM RHS WHERE IdMvt LIKE '") + sejour +
+                          QStringLiteral("%' ORDER BY NumSem")),
+                 (QStringList{"022008|2", "032008|2"}));
+
         const QStringList avant = AllerRetour::contenu(p.chaine());
         QCOMPARE(p.exporter(p.chaine(), QStringLiteral("apres.txt"), 0), qint32(reference.size() + 1));
+        sansTypeDateSansDate(p.chemin(QStringLiteral("apres.txt")));
         p.importer(p.chaine(), QStringLiteral("apres.txt"), Reponse::Non,
                    QStringLiteral("Importation terminée.\r\n\r\n0 RHS enregistré(s), 7 ligne(s) écartée(s), 0 ligne(s) "
                                   "refusée(s) : voir le rapport d'importation."));
         QCOMPARE(AllerRetour::contenu(p.chaine()), avant);
         QCOMPARE(p.exporter(p.chaine(), QStringLiteral("encore.txt"), 0), qint32(reference.size() + 1));
+        QCOMPARE(OutilsTest::lireOctets(p.chemin(QStringLiteral("encore.txt"))),
+                 OutilsTest::lireOctets(p.chemin(QStringLiteral("apres.txt"))));
+
+        // Into a database holding the stays alone, the export brings the stay the file's type and the same rows.
+        const QString copie = p.copie(QStringLiteral("Copie.mdb"));
+        p.importer(copie, QStringLiteral("apres.txt"), Reponse::Non,
+                   QStringLiteral("Importation terminée.\r\n\r\n7 RHS enregistré(s), 0 ligne(s) écartée(s), 0 ligne(s) "
+                                  "refusée(s), 1 séjour(s) changé(s) de type d'activité : voir le rapport "
+                                  "d'importation."));
+        QCOMPARE(Base::Connexion(copie)
+                     .valeur(QStringLiteral("SELECT TypeActiv FROM SEJOUR WHERE IdSejour = ?"), {sejour})
+                     .toInt(),
+                 2);
+        // The movement fields a key without dates leaves blank are written blank either way: their key says so.
+        const QStringList champs = {"DateEnt", "ModeEnt", "Provenance", "DateSor", "ModeSor", "Destination"};
+        QCOMPARE(AllerRetour::contenu(copie, champs), AllerRetour::contenu(p.chaine(), champs));
+    }
+
+    // A rehabilitation stay of full time (type 5) with weeks of 2007 stored, made a night stay (type 3) by the other
+    // system: its movement loses its dates, its stored weeks take the night type in their own domain (7), the new week
+    // the file's; the export writes no line of type 1 or 5 without an entry date, and comes back unchanged through
+    // an import, which leaves the stay its type.
+    void typeChangeSemainesStockees()
+    {
+        AllerRetour p;
+        const auto ligne = [](const char* numSem, const char* type) {
+            return LignesTest::groupee(Format::M04, QString::fromLatin1(numSem),
+                                       {{IdSejour, "16"},
+                                        {Identifiant, "ADM16"},
+                                        {TypeActiv, QString::fromLatin1(type)},
+                                        {DateEnt, "01102007"},
+                                        {Um, "U2"}});
+        };
+        QVERIFY(Ansi::ecrireLignes(p.chemin(QStringLiteral("envoi.txt")),
+                                   {ligne("402007", "5"), ligne("412007", "5"), ligne("422007", "5")}));
+        p.importer(p.chaine(), QStringLiteral("envoi.txt"), Reponse::Non,
+                   QStringLiteral("Importation terminée.\r\n\r\n3 RHS enregistré(s), 0 ligne(s) écartée(s), 0 ligne(s) "
+                                  "refusée(s), 1 séjour(s) changé(s) de type d'activité : voir le rapport "
+                                  "d'importation."));
+        QCOMPARE(p.exporter(p.chaine(), QStringLiteral("retour.txt"), 0), qint32(3));
+
+        QStringList retour = *Ansi::lireLignes(p.chemin(QStringLiteral("retour.txt")));
+        for (QString& l : retour)
+            l.replace(kLongueurEntete + 19, 1, u'3');
+        QString suivante = retour.last();
+        suivante.replace(kLongueurEntete + 74, 6, QStringLiteral("432007"));
+        retour << suivante;
+        QVERIFY(Ansi::ecrireLignes(p.chemin(QStringLiteral("change.txt")), retour));
+        p.importer(p.chaine(), QStringLiteral("change.txt"), Reponse::Non,
+                   QStringLiteral("Importation terminée.\r\n\r\n1 RHS enregistré(s), 3 ligne(s) écartée(s), 0 ligne(s) "
+                                  "refusée(s), 1 séjour(s) changé(s) de type d'activité : voir le rapport "
+                                  "d'importation."));
+        const QString sejour = DossierProgramme::sejour(16);
+        QCOMPARE(p.nombre(QStringLiteral("SELECT TypeActiv FROM SEJOUR WHERE IdSejour = '") + sejour + u'\''),
+                 qint64(3));
+        const QString cle = sejour + QStringLiteral("U2  ") + QString(20, u' ');
+        QCOMPARE(p.lignes(QStringLiteral("SELECT IdMvt, NumSem, TypeActiv FROM RHS ORDER BY NumSem")),
+                 (QStringList{cle + "|402007|7", cle + "|412007|7", cle + "|422007|7", cle + "|432007|3"}));
+        const QStringList rapport = p.rapport(QStringLiteral("$Rhs.err"));
+        QVERIFY2(rapport.contains(QStringLiteral(" - semaine 402007 de l'unité U2 : type d'activité 5 devenu 7.")),
+                 qPrintable(rapport.join(u'\n')));
+
+        const QStringList avant = AllerRetour::contenu(p.chaine());
+        QCOMPARE(p.exporter(p.chaine(), QStringLiteral("apres.txt"), 0), qint32(4));
+        sansTypeDateSansDate(p.chemin(QStringLiteral("apres.txt")));
+        p.importer(p.chaine(), QStringLiteral("apres.txt"), Reponse::Non,
+                   QStringLiteral("Importation terminée.\r\n\r\n0 RHS enregistré(s), 4 ligne(s) écartée(s), 0 ligne(s) "
+                                  "refusée(s) : voir le rapport d'importation."));
+        QCOMPARE(AllerRetour::contenu(p.chaine()), avant);
+        QCOMPARE(p.nombre(QStringLiteral("SELECT TypeActiv FROM SEJOUR WHERE IdSejour = '") + sejour + u'\''),
+                 qint64(3));
+        QCOMPARE(p.exporter(p.chaine(), QStringLiteral("encore.txt"), 0), qint32(4));
         QCOMPARE(OutilsTest::lireOctets(p.chemin(QStringLiteral("encore.txt"))),
                  OutilsTest::lireOctets(p.chemin(QStringLiteral("apres.txt"))));
     }

@@ -387,6 +387,46 @@ private Q_SLOTS:
         QTest::newRow("type_activite_nul") << QVariantMap{{"TypeActiv", QVariant()}} << 1 << "type d'activité";
         QTest::newRow("jours_nuls") << QVariantMap{{"Jours", QVariant()}} << 0 << "jours de présence";
         QTest::newRow("semaine_inexistante") << QVariantMap{{"NumSem", "532007"}} << 1 << "semaine « 532007 »";
+        QTest::newRow("type_activite_inconnu")
+            << QVariantMap{{"TypeActiv", "9"}} << 1 << "type d'activité « 9 » inconnu";
+        QTest::newRow("type_6_en_2005") << QVariantMap{{"TypeActiv", "6"}, {"NumSem", "102005"}} << 0
+                                        << "n'existe pas avant 2007";
+    }
+
+    // A summary of type 1 or 5 goes out with its movement's entry date: one whose movement has none (its stay
+    // re-typed, its dates gone) stops the export, naming it; a type without dates goes out without them.
+    void sansDateEntree_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("refuse");
+        QTest::newRow("type_1") << "1" << true;
+        QTest::newRow("type_5") << "5" << true;
+        QTest::newRow("type_2") << "2" << false;
+        QTest::newRow("type_8") << "8" << false;
+    }
+    void sansDateEntree()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, refuse);
+        Base1 b;
+        b.p.sejourDe(QStringLiteral("P0001"), 1, 2, QStringLiteral("ADM1"));
+        const QString cle =
+            DossierProgramme::idMvt(1, QStringLiteral("U01 "), {}, {}, {}, {}, {}, {}, QStringLiteral("2"));
+        b.p.cx->executer(QStringLiteral("INSERT INTO MVT (IdMvt, IdSejour, Um, DateEnt, ModeEnt, Provenance, DateSor, "
+                                        "ModeSor, Destination) VALUES (?, ?, 'U01 ', '', '', '', '', '', '')"),
+                         {cle, DossierProgramme::sejour(1)});
+        b.resume(cle, QStringLiteral("022008"), 2, {{"TypeActiv", type}});
+        try {
+            QCOMPARE(b.exporter(4, 0), qint32(1));
+            QVERIFY(!refuse);
+        } catch (const Erreur& e) {
+            QVERIFY2(refuse, qPrintable(e.description()));
+            QCOMPARE(e.description(), QStringLiteral("Le RHS du séjour 1, semaine 022008, ne peut pas être exporté : "
+                                                     "type d'activité « %1 » sans date d'entrée du mouvement : les "
+                                                     "types 1 et 5 la portent.")
+                                          .arg(type));
+            QVERIFY(!QFileInfo::exists(b.fichier()));
+        }
     }
     void refus()
     {

@@ -424,7 +424,8 @@ private Q_SLOTS:
         const QString ecartees = QStringLiteral("[Lignes écartées]|Fichier=") + p.temp() + QStringLiteral("/$rhs.grp|");
         QCOMPARE(p.rapport().mid(p.rapport().indexOf(QStringLiteral("[Import Table vers Table]"))).join(u'|'),
                  QStringLiteral("[Import Table vers Table]|Patient_Concerne=1|Sejour_Trouve=1|Mouvement_Trouve=2|"
-                                "Rhs_Trouve=2|") +
+                                "Rhs_Trouve=2|[Séjours changés de type d'activité]|Séjour 12, type d'activité 1 "
+                                "devenu 5.|Total_Sejours_Changes=1|") +
                      ecartees +
                      QStringLiteral("Ligne 1, séjour 99, semaine 032008 : séjour absent de la base.|"
                                     "Ligne 3, séjour 12, semaine 022008 : semaine déjà enregistrée dans la base pour "
@@ -631,6 +632,172 @@ private Q_SLOTS:
         for (const QString& l : p.rapport())
             if (l.startsWith(QStringLiteral("Ligne ")) && !l.contains(QStringLiteral("déjà enregistrée")))
                 QVERIFY2(l.endsWith(QStringLiteral(" : ") + refus), qPrintable(l));
+    }
+
+    // A stay's weeks follow the type the file gives it: when that changes whether its movements carry dates, its
+    // stored weeks of the other kind take it (from 2007 in their own domain, before 2007 the form 1 to 4), and so do
+    // lines of the other kind stored under its keys. The report names each stay whose type changed, with the values
+    // its movements lost and the weeks that changed type; the result counts these stays.
+    void semainesDuSejour_data()
+    {
+        QTest::addColumn<int>("typeStocke");
+        QTest::addColumn<bool>("datee");           // the stored movement of U1 holds its dates
+        QTest::addColumn<QStringList>("semaines"); // week:type stored under it
+        QTest::addColumn<QStringList>("lignes");   // "type week [unit]"
+        QTest::addColumn<int>("typeApres");
+        QTest::addColumn<QStringList>("types"); // week|type of every summary
+        QTest::addColumn<QStringList>("section");
+        const QString titre = QStringLiteral("[Séjours changés de type d'activité]");
+        const QString efface = QStringLiteral(" - mouvement de l'unité U1, effacés : date d'entrée 07/01/2007, mode "
+                                              "d'entrée 8.");
+        const auto semaine = [](const char* numSem, const char* avant, const char* apres) {
+            return QStringLiteral(" - semaine %1 de l'unité U1 : type d'activité %2 devenu %3.")
+                .arg(QLatin1String(numSem), QLatin1String(avant), QLatin1String(apres));
+        };
+        QTest::newRow("5_vers_3") << 5 << true << QStringList{"022007:5", "032007:5", "042007:1"}
+                                  << QStringList{"3 052007"} << 3
+                                  << QStringList{"022007|7", "032007|7", "042007|3", "052007|3"}
+                                  << QStringList{titre,
+                                                 "Séjour 12, type d'activité 5 devenu 3 :",
+                                                 efface,
+                                                 semaine("022007", "5", "7"),
+                                                 semaine("032007", "5", "7"),
+                                                 semaine("042007", "1", "3"),
+                                                 "Total_Sejours_Changes=1"};
+        QTest::newRow("1_vers_2_en_2006") << 1 << true << QStringList{"102006:1", "112006:5"} << QStringList{"2 122006"}
+                                          << 2 << QStringList{"102006|2", "112006|2", "122006|2"}
+                                          << QStringList{titre,
+                                                         "Séjour 12, type d'activité 1 devenu 2 :",
+                                                         efface,
+                                                         semaine("102006", "1", "2"),
+                                                         semaine("112006", "5", "2"),
+                                                         "Total_Sejours_Changes=1"};
+        QTest::newRow("3_vers_5") << 3 << false << QStringList{"022007:3", "032007:7", "042007:2"}
+                                  << QStringList{"5 052007 U2"} << 5
+                                  << QStringList{"022007|1", "032007|5", "042007|1", "052007|5"}
+                                  << QStringList{titre,
+                                                 "Séjour 12, type d'activité 3 devenu 5 :",
+                                                 semaine("022007", "3", "1"),
+                                                 semaine("032007", "7", "5"),
+                                                 semaine("042007", "2", "1"),
+                                                 "Total_Sejours_Changes=1"};
+        QTest::newRow("lignes_de_deux_sortes")
+            << 2 << false << QStringList{} << QStringList{"2 062007", "1 072007"} << 2
+            << QStringList{"062007|2", "072007|2"}
+            << QStringList{titre, "Séjour 12, type d'activité 2 :", semaine("072007", "1", "2"),
+                           "Total_Sejours_Changes=1"};
+        QTest::newRow("meme_type") << 1 << true << QStringList{"022007:1"} << QStringList{"1 032007"} << 1
+                                   << QStringList{"022007|1", "032007|1"} << QStringList{};
+    }
+    void semainesDuSejour()
+    {
+        QFETCH(int, typeStocke);
+        QFETCH(bool, datee);
+        QFETCH(QStringList, semaines);
+        QFETCH(QStringList, lignes);
+        QFETCH(int, typeApres);
+        QFETCH(QStringList, types);
+        QFETCH(QStringList, section);
+        using namespace FormatsRHS;
+        Programme p;
+        p.patientEtSejour12(typeStocke);
+        QString cle;
+        if (datee) {
+            cle = p.mouvement(12, QStringLiteral("U1  "), QStringLiteral("07012007"), QStringLiteral("8"),
+                              QStringLiteral(" "), QString(), QString(), QString());
+        } else {
+            cle = DossierProgramme::idMvt(12, QStringLiteral("U1  "), {}, {}, {}, {}, {}, {}, QStringLiteral("2"));
+            p.cx->executer(
+                QStringLiteral("INSERT INTO MVT (IdMvt, IdSejour, Um, DateEnt, ModeEnt, Provenance, "
+                               "DateSor, ModeSor, Destination) VALUES (?, ?, 'U1  ', '', '', '', '', '', '')"),
+                {cle, DossierProgramme::sejour(12)});
+        }
+        for (const QString& w : semaines) {
+            p.resume(cle, w.left(6), QStringLiteral("1111111"), QStringLiteral("09"), QStringLiteral("999"),
+                     QStringLiteral("00"));
+            p.cx->executer(QStringLiteral("UPDATE RHS SET TypeActiv = ? WHERE NumSem = ?"), {w.mid(7), w.left(6)});
+        }
+        QStringList fichier;
+        for (const QString& l : lignes) {
+            const QStringList mots = l.split(u' ');
+            Changes changes = {{TypeActiv, mots[0]}};
+            if (mots.size() > 2)
+                changes.append({Um, mots[2]});
+            fichier << groupee(Format::M04, mots[1], changes);
+        }
+        QString chemin = p.fichier(fichier);
+        InterlocuteurTest i;
+        const ResultatImport r = ImportRHS(p.chaine(), i).Import_Fic_Sejour(chemin, 0, 3);
+        QCOMPARE(r.code, qint16(0));
+        QCOMPARE(r.stockes, qint64(lignes.size()));
+        QCOMPARE(p.nombre(QStringLiteral("SELECT TypeActiv FROM SEJOUR")), qint64(typeApres));
+        QCOMPARE(p.lignes(QStringLiteral("SELECT NumSem, TypeActiv FROM RHS ORDER BY substr(NumSem, 3) || "
+                                         "substr(NumSem, 1, 2)")),
+                 types);
+        QCOMPARE(r.sejoursChanges, qint64(section.isEmpty() ? 0 : 1));
+        const QStringList rapport = p.rapport();
+        const qsizetype debut = rapport.indexOf(QStringLiteral("[Séjours changés de type d'activité]"));
+        QCOMPARE(debut < 0 ? QStringList() : rapport.mid(debut, section.size()), section);
+        if (debut >= 0)
+            QVERIFY(rapport[debut - 1].startsWith(QStringLiteral("Rhs_Trouve=")));
+    }
+
+    // Only real activity types come in: 1 to 8, 5 to 8 from 2007 only, and 1 and 5 with the movement's entry date.
+    // Any other line is refused and named, and changes nothing: neither the stay's type nor its movement's dates.
+    void typesRefuses_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("semaine");
+        QTest::addColumn<QString>("dateEnt");
+        QTest::addColumn<QString>("motif");
+        QTest::newRow("type_0") << "0"
+                                << "032008"
+                                << "07012008"
+                                << "type d'activité « 0 » inconnu : les types vont de 1 à 8.";
+        QTest::newRow("type_9") << "9"
+                                << "032008"
+                                << "07012008"
+                                << "type d'activité « 9 » inconnu : les types vont de 1 à 8.";
+        QTest::newRow("type_6_en_2005") << "6"
+                                        << "102005"
+                                        << "07012008"
+                                        << "type d'activité « 6 » pour une semaine de 2005 : n'existe pas avant 2007.";
+        QTest::newRow("type_5_sans_date")
+            << "5"
+            << "032008" << QString(8, u' ')
+            << "type d'activité « 5 » sans date d'entrée du mouvement : les types 1 et 5 la portent.";
+    }
+    void typesRefuses()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, semaine);
+        QFETCH(QString, dateEnt);
+        QFETCH(QString, motif);
+        using namespace FormatsRHS;
+        Programme p;
+        p.patientEtSejour12();
+        p.resume(p.mouvement(12, QStringLiteral("U1  "), QStringLiteral("07012008"), QStringLiteral("8"),
+                             QStringLiteral(" "), QString(), QString(), QString()),
+                 QStringLiteral("022008"), QStringLiteral("1111111"), QStringLiteral("09"), QStringLiteral("999"),
+                 QStringLiteral("00"));
+        const QString avant = p.lignes(QStringLiteral("SELECT * FROM SEJOUR UNION ALL SELECT IdMvt || DateEnt || "
+                                                      "ModeEnt, 0, 0, 0, 0 FROM MVT"))
+                                  .join(u'/');
+        QString chemin = p.fichier({groupee(Format::M04, semaine, {{TypeActiv, type}, {DateEnt, dateEnt}})});
+        InterlocuteurTest i;
+        const ResultatImport r = ImportRHS(p.chaine(), i).Import_Fic_Sejour(chemin, 0, 3);
+        QCOMPARE(r.code, qint16(0));
+        QCOMPARE(r.stockes, qint64(0));
+        QCOMPARE(r.refusees, qint64(1));
+        QCOMPARE(p.lignes(QStringLiteral("SELECT * FROM SEJOUR UNION ALL SELECT IdMvt || DateEnt || ModeEnt, 0, 0, 0, "
+                                         "0 FROM MVT"))
+                     .join(u'/'),
+                 avant);
+        QCOMPARE(p.nombre(QStringLiteral("SELECT count(*) FROM RHS")), qint64(1));
+        const QStringList rapport = p.rapport();
+        QCOMPARE(rapport.mid(rapport.indexOf(QStringLiteral("[Lignes refusées]")) + 2, 2),
+                 (QStringList{QStringLiteral("Ligne 1, séjour 12, semaine %1 : %2").arg(semaine, motif),
+                              QStringLiteral("Total_Lignes_Refusees=1")}));
     }
 
     // Every line not stored is named: a line whose stay the database does not hold, or holds under another

@@ -229,7 +229,7 @@ private Q_SLOTS:
         QVERIFY(s);
         s->Text3 = QStringLiteral("2");
         m_i.reponses = {Reponse::Oui};
-        QVERIFY(c2.Enregistrer(*s));
+        QCOMPARE(c2.Enregistrer(*s), FicheSejour::Suite::Fermer);
         QCOMPARE(m_i.questions.size(), size_t(1));
         const QString cle1 = DossierProgramme::sejour(12) + QStringLiteral("U01 ") + QString(20, u' ');
         const QString cle2 = DossierProgramme::sejour(12) + QStringLiteral("U02 ") + QString(20, u' ');
@@ -244,7 +244,7 @@ private Q_SLOTS:
         QVERIFY(s);
         QCOMPARE(s->Text3, QStringLiteral("2"));
         s->Text4 = QStringLiteral("revu");
-        QVERIFY(c1.Enregistrer(*s));
+        QCOMPARE(c1.Enregistrer(*s), FicheSejour::Suite::Fermer);
         QCOMPARE(m_i.textes(), QStringList());
         QCOMPARE(f.lignes(QStringLiteral("SELECT Opt2 FROM MVT WHERE IdMvt = '") + cle1 + u'\''),
                  QStringList{QStringLiteral("revu")});

@@ -132,6 +132,8 @@ void preparer(DossierProgramme& p, Depart depart)
                  QStringLiteral("123"), QStringLiteral("00"));
         p.resume(p.mvtA, QStringLiteral("022006"), QStringLiteral("1111111"), QStringLiteral("01"),
                  QStringLiteral("123"), QStringLiteral("00"));
+        // Stay 2's weeks carry its type (full time): a change of its type takes them with it.
+        p.cx->executer(QStringLiteral("UPDATE RHS SET TypeActiv = '1' WHERE IdMvt IN (?, ?)"), {p.mvtA, p.mvtB});
         p.cx->executer(QStringLiteral("INSERT INTO UM VALUES ('U01 ', 'Un'), ('U02 ', 'Deux')"));
         p.cx->executer(QStringLiteral("INSERT INTO ETABLISSEMENT VALUES ('Centre', '123456789')"));
         p.patient(kPatientFiche, QStringLiteral("MOREAU"), QStringLiteral("Eve"), QStringLiteral("02022002"), 2,
@@ -464,6 +466,29 @@ private Q_SLOTS:
                        return importReussi(r, 0, i) && r.raison == RaisonImport::Aucune && r.stockes == 1;
                    },
                    kTablesImport};
+        // By stay, a file that makes stay 2 (full time) a rehabilitation night stay: its movements lose their dates,
+        // its week of 2006 takes the night type of before 2007, and the new week of 2007 is stored.
+        QTest::newRow("import_semaines_retypees") << Cas{
+            Depart::Courante,
+            [](P& p) {
+                using namespace FormatsRHS;
+                QString fichier = fichierImport(p, {LignesTest::groupee(Format::M04, QStringLiteral("032007"),
+                                                                        {{IdSejour, QStringLiteral("2")},
+                                                                         {Identifiant, QStringLiteral("ADM002")},
+                                                                         {TypeActiv, QStringLiteral("7")},
+                                                                         {Um, QStringLiteral("U01")}})});
+                InterlocuteurTest i;
+                const ResultatImport r = ImportRHS(p.chaine(), i).Import_Fic_Sejour(fichier, 0, 3);
+                if (!importReussi(r, 0, i) || r.code != 0)
+                    return false;
+                const Pannes::Pause pause;
+                const Base::Connexion c(p.base);
+                return r.stockes == 1 && r.sejoursChanges == 1 &&
+                       c.valeur(QStringLiteral("SELECT TypeActiv FROM RHS WHERE NumSem = '022006' AND IdMvt LIKE "
+                                               "'      2%'"))
+                               .toString() == QLatin1String("3");
+            },
+            kTablesImport};
         // The entry form's summary saved as new for the patient stored by the card: a new stay and movement.
         QTest::newRow("import_resume_nouveau")
             << Cas{Depart::Courante,

@@ -214,13 +214,16 @@ public:
     }
 
     // Every stored summary given what the entry form always stores (a main code, dependences, wheelchair, minutes,
-    // no act), so that an export writes it.
+    // no act, its stay's activity type in the form of its year: 5 to 8 exist from 2007), so that an export writes it.
     void completerResumes() const
     {
         cx->executer(QStringLiteral("UPDATE RHS SET CodeP = 'Z501    ', Dependance = 223322, FauteuilR = 2, "
                                     "TmpMeca = 30, TmpSenso = 0, TmpNeuro = 0, TmpCardio = 0, TmpNutri = 0, "
                                     "TmpUro = 0, TmpRein = 0, TmpAdap = 0, TmpCollect = 0, TmpBilan = 0, "
-                                    "TmpPhysio = 0, TmpBalneo = 15, NbActes = 0, TypeActiv = '6'"));
+                                    "TmpPhysio = 0, TmpBalneo = 15, NbActes = 0, TypeActiv = (SELECT CASE WHEN "
+                                    "CAST(substr(RHS.NumSem, 3, 4) AS INTEGER) < 2007 AND S.TypeActiv > 4 THEN "
+                                    "S.TypeActiv - 4 ELSE S.TypeActiv END FROM MVT AS M JOIN SEJOUR AS S ON "
+                                    "S.IdSejour = M.IdSejour WHERE M.IdMvt = RHS.IdMvt)"));
     }
 
     QString mvtBernard, mvtA, mvtB, mvtC, mvtD;

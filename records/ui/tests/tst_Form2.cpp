@@ -7,6 +7,7 @@
 #include "Form2.h"
 #include "Form6.h"
 #include "GardeDialogues.h"
+#include "LignesBase.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -538,23 +539,27 @@ private Q_SLOTS:
         QVERIFY(visible("Frame3_0"));
     }
 
-    // A type without dates chosen on a stored movement: before anything is written the card asks, naming every
-    // movement of the stay that loses its dates, the one it does not show too. "Non" leaves the database as it
-    // was and the card open; "Oui" saves, and the card closes.
+    // A stored full-time stay given a type without dates: "Enregistrer" asks first, naming every movement of the stay
+    // that holds dates (the card's own and the other one) and counting the weeks whose type follows the stay's. "Non"
+    // writes nothing and puts the card back as it was, the stored type with its movement's dates and modes on
+    // screen; the type chosen again and "Oui": the stay, its movements and its week take the new type.
     void typeSansDatesDemande()
     {
         f->mouvement(7, "U8  ", "13032005", "6", "2", "", "", "");
         f->resume(idMvt1, "102005", "1111110", "01", "001", "00");
+        f->cx->executer("UPDATE RHS SET TypeActiv = '1'");
         ouvrir(p1, 7, idMvt1, QString(), 0, 0);
         carte->ConnectionADO(f->chaine());
         carte->Definir_Struct();
         auto* types = w<QComboBox>("cboTypeActivite");
         Q_EMIT types->activated(types->findText(libelle("TypeActivite", "2")));
+        QVERIFY(!visible("Frame3_0"));
         const QStringList avant = contenu();
         const QString question = QStringLiteral("Avec ce type d'activité, les mouvements n'ont ni dates, ni modes, ni "
                                                 "provenance, ni destination : ceux des mouvements suivants seront "
                                                 "effacés.\r\n - U7, entrée le 01/03/2005, sortie le 12/03/2005\r\n"
-                                                " - U8, entrée le 13/03/2005\r\n\r\nContinuer ?");
+                                                " - U8, entrée le 13/03/2005\r\n\r\n1 RHS du séjour changeront de "
+                                                "type d'activité pour suivre celui du séjour (2).\r\n\r\nContinuer ?");
 
         Dialogues::Test::repondre(QMessageBox::No);
         cliquer("Command1_1");
@@ -565,8 +570,21 @@ private Q_SLOTS:
         QCOMPARE(Dialogues::Test::vus().back().defaut, QMessageBox::No);
         QVERIFY(!carte.isNull() && carte->isVisible());
         QCOMPARE(contenu(), avant);
-
+        QCOMPARE(texte("Text3"), QStringLiteral("1"));
+        QCOMPARE(liste("cboTypeActivite"), libelle("TypeActivite", "1"));
+        QVERIFY(visible("Frame3_0"));
+        const QStringList montres = {texte("MaskEdBox1_0"), texte("Text2_1"), texte("Text2_2"),
+                                     texte("MaskEdBox1_1"), texte("Text2_3"), texte("Text2_4")};
+        QCOMPARE(montres, (QStringList{"01/03/2005", "8", " ", "12/03/2005", "6", "2"}));
+        QCOMPARE(liste("cboModeSortie"), libelle("ModeSortie", "6"));
+        QCOMPARE(liste("cboDestination"), libelle("Destination", "2"));
+        // Saved again as it is now: nothing differs from what is stored, nothing is asked or written.
         Dialogues::Test::effacer();
+        cliquer("Command1_1");
+        QCOMPARE(Dialogues::Test::textesVus(), QStringList());
+        QCOMPARE(contenu(), avant);
+
+        Q_EMIT types->activated(types->findText(libelle("TypeActivite", "2")));
         Dialogues::Test::repondre(QMessageBox::Yes);
         cliquer("Command1_1");
         QVERIFY(fermee());
@@ -578,11 +596,8 @@ private Q_SLOTS:
                               {f->sejour(7)})
                      .toInt(),
                  2);
-        QCOMPARE(f->cx
-                     ->valeur("SELECT count(*) FROM RHS WHERE IdMvt = ?",
-                              {DossierProgramme::idMvt(7, "U7  ", "", "", "", "", "", "", "2")})
-                     .toInt(),
-                 1);
+        QCOMPARE(OutilsTest::lignes(*f->cx, QStringLiteral("SELECT IdMvt, TypeActiv FROM RHS")),
+                 QStringList{DossierProgramme::idMvt(7, "U7  ", "", "", "", "", "", "", "2") + "|2"});
     }
 
     // "Quitter" asks; Cancel keeps the card, OK closes it and brings the browser up to date. The close box asks
