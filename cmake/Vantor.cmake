@@ -38,6 +38,12 @@ endfunction()
 # carries whole. Data of an installation (databases, settings, users file) is never on it.
 add_custom_target(fichiers_programme)
 
+# Everything the program folder holds at its first start, and the update folder beside it: the program's files,
+# the empty main database, the demonstration catalogue with its update files, the updater. The run command
+# builds this alone; the full build (tests, benchmarks) makes the very same folders.
+add_custom_target(dossier_programme)
+add_dependencies(dossier_programme fichiers_programme)
+
 # vantor_program_file(<path inside the program folder> [TARGETS <targets that put it there>...])
 # Puts a file the build installs in the program folder on that list; the path may be a generator expression.
 function(vantor_program_file chemin)

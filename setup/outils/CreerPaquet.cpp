@@ -31,6 +31,13 @@ bool ajouter(zip_t* z, const QDir& base, const QString& chemin)
     }
     const auto droits = static_cast<zip_uint32_t>(info.permissions() & QFileDevice::ExeOwner ? 0755 : 0644);
     zip_file_set_external_attributes(z, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX, (S_IFREG | droits) << 16);
+    // Every entry dated 1 January 1980, the first day a package can hold, whenever its file was built: two builds
+    // make the same package byte for byte. The updater dates what it installs by the installation itself.
+    constexpr zip_uint16_t premierJour = (0 << 9) | (1 << 5) | 1;
+    if (zip_file_set_dostime(z, static_cast<zip_uint64_t>(index), 0, premierJour, 0) != 0) {
+        std::fprintf(stderr, "creer_paquet: %s: %s\n", nom.constData(), zip_strerror(z));
+        return false;
+    }
     return true;
 }
 
