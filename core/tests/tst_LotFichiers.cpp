@@ -74,28 +74,6 @@ const QMap<QString, QByteArray> kNouveaux = {
 const QMap<QString, QByteArray> kPosteB = {
     {"a.txt", "B a"}, {"b.txt", "B b"}, {"c.txt", "B c"}, {"d.txt", "B d"}, {"e.txt", "autre"}};
 
-// The set stopped at that step; true when it did stop there (a set has fewer steps).
-bool arreterA(int etape, const std::function<void(LotFichiers&)>& remplir, const QString& journaux)
-{
-    LotFichiers::definirTemoin([etape](int e) {
-        if (e == etape)
-            throw Arret();
-    });
-    bool arrete = false;
-    {
-        LotFichiers lot(journaux);
-        remplir(lot);
-        try {
-            if (!lot.placer())
-                qWarning("%s", qPrintable(lot.erreur()));
-        } catch (const Arret&) {
-            arrete = true;
-        }
-    }
-    LotFichiers::definirTemoin({});
-    return arrete;
-}
-
 } // namespace
 
 class TestLotFichiers : public QObject
@@ -140,6 +118,28 @@ class TestLotFichiers : public QObject
         QVERIFY(lot.fichier(chemin("b.txt")).ecrire("nouveau b"));
         QVERIFY(lot.fichier(chemin("c.txt")).ecrire("nouveau c"));
         lot.retirer(chemin("d.txt"));
+    }
+
+    // The set of remplir() stopped at that step; true when it did stop there (a set has fewer steps).
+    bool arreter(int etape) const
+    {
+        LotFichiers::definirTemoin([etape](int e) {
+            if (e == etape)
+                throw Arret();
+        });
+        bool arrete = false;
+        {
+            LotFichiers lot(m_journaux->path());
+            remplir(lot);
+            try {
+                if (!lot.placer())
+                    qWarning("%s", qPrintable(lot.erreur()));
+            } catch (const Arret&) {
+                arrete = true;
+            }
+        }
+        LotFichiers::definirTemoin({});
+        return arrete;
     }
 
 private Q_SLOTS:
@@ -214,8 +214,7 @@ private Q_SLOTS:
         int etape = 0;
         for (;; ++etape) {
             init();
-            if (!arreterA(
-                    etape, [this](LotFichiers& lot) { remplir(lot); }, m_journaux->path()))
+            if (!arreter(etape))
                 break;
             QCOMPARE(journaux().size(), qsizetype(1));
             melanges += visibles() != kAnciens && visibles() != kNouveaux ? 1 : 0;
@@ -288,8 +287,7 @@ private Q_SLOTS:
         int etape = 0;
         for (;; ++etape) {
             init();
-            if (!arreterA(
-                    etape, [this](LotFichiers& lot) { remplir(lot); }, m_journaux->path()))
+            if (!arreter(etape))
                 break;
             {
                 LotFichiers b(journauxB.path());
@@ -365,8 +363,7 @@ private Q_SLOTS:
         const QString ailleurs = m_dossier->path() + QStringLiteral("-monte");
         for (int etape = 0; etape < 11; ++etape) {
             init();
-            QVERIFY(arreterA(
-                etape, [this](LotFichiers& lot) { remplir(lot); }, m_journaux->path()));
+            QVERIFY(arreter(etape));
             const QMap<QString, QByteArray> arrete = contenu();
             QVERIFY(QDir().rename(m_dossier->path(), ailleurs));
             QVERIFY(QDir().mkdir(m_dossier->path()));
