@@ -757,8 +757,9 @@ void MettreANiveauBase(const QString& cheminBase, Groupage::Interlocuteur& inter
     const Disposition disposition = miseANiveau.ajouterColonnes();
     if (miseANiveau.completionAFaire(disposition))
         miseANiveau.completer();
-    miseANiveau.retyperSemaines();
     miseANiveau.creerIndex();
+    // After the indexes, which lead it to the weeks of the stays it changes.
+    miseANiveau.retyperSemaines();
 }
 
 } // namespace Module1

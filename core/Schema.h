@@ -121,8 +121,8 @@ void RetyperSemainesSansDates(const QString& chaineConnexion);
 
 // The start-up upgrades of the main database at that path, in order: the 17 columns of the current RHS where it
 // has the oldest 33, NumAdminSejour, the completion of the RHS columns with the summaries' activity types (one
-// pass), the administrative stay numbers, the weeks of the stays whose type carries no dates (once), the indexes the
-// file lacks. The completion reads every summary: once
+// pass), the administrative stay numbers, the indexes the file lacks, the weeks of the stays whose type carries no
+// dates (once). The completion reads every summary: once
 // done it is recorded in the database (Schema::kCompletion), and a later start only checks that record, unless a
 // column was added at this start. The writers of the program fill those columns themselves. A step that fails is
 // told (its own message, no icon, the program's title) and the next one still runs; the completion is recorded

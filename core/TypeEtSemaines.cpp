@@ -33,14 +33,10 @@ QString typesDeLaSorte(bool datee)
     return datee ? QStringLiteral("('1', '5')") : QStringLiteral("('2', '3', '4', '6', '7', '8')");
 }
 
-// What a week of the other kind takes: from 2007 the form of its own domain, before it the form 1 to 4. semaine is
-// the prefix of the week's columns, readaptation and base the two forms of the stay's type.
-QString nouveauType(const QString& semaine, const QString& readaptation, const QString& base)
-{
-    return QStringLiteral("CASE WHEN CAST(substr(%1NumSem, 3, 4) AS INTEGER) >= 2007 AND trim(%1TypeActiv) IN "
-                          "('5', '6', '7', '8') THEN %2 ELSE %3 END")
-        .arg(semaine, readaptation, base);
-}
+// What a week of the other kind takes: from 2007 the form of its own domain, before it the form 1 to 4; the two forms
+// of the type (formes) are bound in this order.
+const QString kNouveauType = QStringLiteral("CASE WHEN CAST(substr(NumSem, 3, 4) AS INTEGER) >= 2007 AND "
+                                            "trim(TypeActiv) IN ('5', '6', '7', '8') THEN ? ELSE ? END");
 
 // estEntree over a column, as the engine judges it: the text read as a date of the calendar written back the same.
 QString entreeSql(const QString& colonne)
@@ -197,13 +193,13 @@ std::vector<SemaineRetypee> SemainesARetyper(const Base::Connexion& cx, const QS
     if (datee)
         valeurs << ecrit.cle << ecrit.entree;
     // The week and its type are the summary's: the movement has neither.
-    QSqlQuery q = cx.executer(
-        QStringLiteral("SELECT m.Um, NumSem, TypeActiv, ") + nouveauType({}, QStringLiteral("?"), QStringLiteral("?")) +
-            QStringLiteral(" FROM RHS AS r JOIN MVT AS m ON m.IdMvt = r.IdMvt "
-                           "WHERE m.IdSejour = ? AND trim(TypeActiv) IN ") +
-            typesDeLaSorte(!datee) + (datee ? QStringLiteral(" AND ") + entreeMouvement() : QString()) +
-            QStringLiteral(" ORDER BY m.rowid, ") + kOrdreSemaine,
-        valeurs);
+    QSqlQuery q =
+        cx.executer(QStringLiteral("SELECT m.Um, NumSem, TypeActiv, ") + kNouveauType +
+                        QStringLiteral(" FROM RHS AS r JOIN MVT AS m ON m.IdMvt = r.IdMvt "
+                                       "WHERE m.IdSejour = ? AND trim(TypeActiv) IN ") +
+                        typesDeLaSorte(!datee) + (datee ? QStringLiteral(" AND ") + entreeMouvement() : QString()) +
+                        QStringLiteral(" ORDER BY m.rowid, ") + kOrdreSemaine,
+                    valeurs);
     std::vector<SemaineRetypee> r;
     while (q.next())
         r.push_back({q.value(0).toString().trimmed(), q.value(1).toString(), q.value(2).toString().trimmed(),
@@ -238,12 +234,12 @@ std::vector<SemaineRetypee> RetyperSemaines(const Base::Connexion& cx, const QSt
         return semaines;
     const auto f = formes(type);
     const bool datee = FormatsRHS::porteMouvement(type);
-    const QSqlQuery q = cx.executer(
-        QStringLiteral("UPDATE RHS SET TypeActiv = ") + nouveauType({}, QStringLiteral("?"), QStringLiteral("?")) +
-            QStringLiteral(" WHERE IdMvt IN (SELECT IdMvt FROM MVT WHERE IdSejour = ?") +
-            (datee ? QStringLiteral(" AND ") + entreeSql(QStringLiteral("DateEnt")) : QString()) +
-            QStringLiteral(") AND trim(TypeActiv) IN ") + typesDeLaSorte(!datee),
-        {f->second, f->first, idSejour});
+    const QSqlQuery q =
+        cx.executer(QStringLiteral("UPDATE RHS SET TypeActiv = ") + kNouveauType +
+                        QStringLiteral(" WHERE IdMvt IN (SELECT IdMvt FROM MVT WHERE IdSejour = ?") +
+                        (datee ? QStringLiteral(" AND ") + entreeSql(QStringLiteral("DateEnt")) : QString()) +
+                        QStringLiteral(") AND trim(TypeActiv) IN ") + typesDeLaSorte(!datee),
+                    {f->second, f->first, idSejour});
     if (q.numRowsAffected() != static_cast<int>(semaines.size()))
         throw Erreur(QStringLiteral("Les semaines du séjour ont changé pendant la modification de leur type."));
     return semaines;
@@ -251,16 +247,19 @@ std::vector<SemaineRetypee> RetyperSemaines(const Base::Connexion& cx, const QSt
 
 qint64 RetyperSemainesSansDates(const Base::Connexion& cx)
 {
-    // The same forms as formes() gives, from the stay's own type.
-    const QString base = QStringLiteral("(S.TypeActiv - 1) % 4 + 1");
-    const QString readaptation = QStringLiteral("(S.TypeActiv - 1) % 4 + 5");
-    return cx
-        .executer(QStringLiteral("UPDATE RHS SET TypeActiv = ") +
-                  nouveauType(QStringLiteral("RHS."), readaptation, base) +
-                  QStringLiteral(" FROM MVT AS M JOIN SEJOUR AS S ON S.IdSejour = M.IdSejour WHERE M.IdMvt = RHS.IdMvt "
-                                 "AND S.TypeActiv IN (2, 3, 4, 6, 7, 8) AND trim(RHS.TypeActiv) IN ") +
-                  typesDeLaSorte(true))
-        .numRowsAffected();
+    qint64 n = 0;
+    // One type at a time: the stays of that type lead through the indexes of their movements and weeks to the weeks
+    // to change, rather than every week being read.
+    for (const int type : {2, 3, 4, 6, 7, 8}) {
+        const auto f = formes(QString::number(type));
+        n += cx.executer(QStringLiteral("UPDATE RHS SET TypeActiv = ") + kNouveauType +
+                             QStringLiteral(" WHERE IdMvt IN (SELECT M.IdMvt FROM SEJOUR AS S JOIN MVT AS M ON "
+                                            "M.IdSejour = S.IdSejour WHERE S.TypeActiv = ?) AND trim(TypeActiv) IN ") +
+                             typesDeLaSorte(true),
+                         {f->second, f->first, type})
+                 .numRowsAffected();
+    }
+    return n;
 }
 
 } // namespace TypeEtSemaines
