@@ -2,8 +2,9 @@
 
 #include "Casse.h"
 #include "FormatsRHS.h"
-#include "Semaines.h"
+#include "TexteDecimal.h"
 
+#include <QDate>
 #include <QSet>
 
 #include <algorithm>
@@ -68,7 +69,10 @@ std::optional<std::pair<QString, QString>> formes(const QString& type)
 
 bool estEntree(QStringView dateEnt)
 {
-    return dateEnt.size() == 8 && dateEnt != u"00000000" && Semaines::enHuitChiffres(dateEnt) == dateEnt.toString();
+    // Read in place: the export judges every line it writes so.
+    if (dateEnt.size() != 8 || !TexteDecimal::queDesChiffres(dateEnt))
+        return false;
+    return QDate::isValid(dateEnt.sliced(4).toInt(), dateEnt.sliced(2, 2).toInt(), dateEnt.first(2).toInt());
 }
 
 QString motifEntree(QStringView type, QStringView dateEnt)

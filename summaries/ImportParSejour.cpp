@@ -173,14 +173,15 @@ void ImportRHS::ParSejour::lireMouvements(SejourBase& s, QSet<QString>* unites)
 {
     if (!m_mouvementsDuSejour)
         m_mouvementsDuSejour.emplace(m_c, QStringLiteral("SELECT IdMvt, Um, DateEnt FROM MVT WHERE IdSejour = ?"));
+    for (const QString& cle : std::as_const(s.mouvements))
+        m_mouvementsSansEntree.remove(cle);
     s.mouvements.clear();
-    s.sansEntree.clear();
     const bool datee = FormatsRHS::porteMouvement(s.type);
     m_mouvementsDuSejour->texte(0, s.idSejour);
     while (m_mouvementsDuSejour->suivant()) {
         s.mouvements << Casse::commeNocase(m_mouvementsDuSejour->colonne(0));
         if (datee && !TypeEtSemaines::estEntree(m_mouvementsDuSejour->vue(2)))
-            s.sansEntree << s.mouvements.back();
+            m_mouvementsSansEntree.insert(s.mouvements.back());
         if (unites)
             unites->insert(unite(m_mouvementsDuSejour->vue(1)));
     }
@@ -208,7 +209,7 @@ ImportRHS::Stockage::Issue ImportRHS::ParSejour::stocker(Rangee& r, const QStrin
         }
         // The entry date of the stored movement, or of the line for a movement it makes.
         const bool sansEntree = FormatsRHS::porteMouvement(s.type) &&
-                                (s.contient(m_cle) ? s.sansEntree.contains(Casse::commeNocase(m_cle))
+                                (s.contient(m_cle) ? m_mouvementsSansEntree.contains(Casse::commeNocase(m_cle))
                                                    : !(m_datee && TypeEtSemaines::estEntree(r[DateEnt])));
         m_sansEntree = sansEntree ? std::optional<QString>(r[Um].trimmed().toString()) : std::nullopt;
     }

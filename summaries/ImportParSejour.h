@@ -77,6 +77,9 @@ private:
     bool m_datee = true;
     // The movement of that key has no entry date, and the stay's type needs one: the unit it is of.
     std::optional<QString> m_sansEntree;
+    // The keys (as NOCASE compares them) of the stored movements without an entry date of the stays of type 1 or 5,
+    // on which no week of that type may sit: few, held apart from the stays.
+    QSet<QString> m_mouvementsSansEntree;
     DernierVu<1> m_mouvementTrouveVue;
     QSet<QString> m_patients;
     ImportStockage::TypesActivite m_types;

@@ -105,10 +105,8 @@ struct SejourBase
     QString idSejour;
     QString typeStocke;
     QString type;
-    // Its movements' keys as the engine's NOCASE compares them; for a type 1 or 5, those of the movements without an
-    // entry date, on which no week of its type may sit.
+    // Its movements' keys as the engine's NOCASE compares them.
     QStringList mouvements;
-    QStringList sansEntree;
     // Keys with the movement's fields, without them, or not known until the stay's movements take the keys of
     // its new type: its lines then wait.
     enum class Cles { Datees, SansDates, Changees } cles = Cles::Datees;
