@@ -2,8 +2,10 @@
 //   bench_miseaniveau [résumés] [graine] [--base <fichier>]
 // Times the upgrades of a first start (the columns added and completed, the stays' numbers, the indexes) against one
 // plain UPDATE that writes the same columns of every summary on a copy of the same file, then the upgrade checks of
-// the next start (medians of three). With --base, the oldest-layout database is that file (made there when it does
-// not exist, and kept; generer_base --ancienne makes one too).
+// the next start (medians of three). Then the one-time upgrade of the weeks of the stays whose type carries no dates,
+// every one of those weeks typed 1 first, against one plain UPDATE of every summary's type, taken in turns. With
+// --base, the oldest-layout database is that file (made there when it does not exist, and kept; generer_base
+// --ancienne makes one too).
 #include "Base.h"
 #include "Erreur.h"
 #include "Generateur.h"
@@ -106,6 +108,44 @@ int main(int argc, char** argv)
         std::printf("  rapport                                %10.2f (objectif <= 2)\n", premier / plain);
         std::printf("  démarrage suivant                      %10.1f ms (objectif < 50 ms)\n",
                     Mesures::mediane(suivants));
+
+        // The weeks' upgrade at its worst: every week of a stay whose type carries no dates typed 1.
+        Mesures::copierFichier(source, chemin);
+        demarrer(chemin);
+        const QString travail = dossier.filePath(QStringLiteral("Semaines.mdb"));
+        qlonglong aRetyper = 0;
+        const auto preparer = [&] {
+            Mesures::copierFichier(chemin, travail);
+            const Base::Connexion c(travail);
+            c.executer(QStringLiteral("DELETE FROM MAJ WHERE Cle = ?"), {Schema::kTypesSemaines});
+            aRetyper = c.executer(QStringLiteral("UPDATE RHS SET TypeActiv = '1' WHERE substr(IdMvt, 1, 7) IN (SELECT "
+                                                 "IdSejour FROM SEJOUR WHERE TypeActiv IN (2, 3, 4, 6, 7, 8))"))
+                           .numRowsAffected();
+        };
+        std::vector<double> retypages;
+        std::vector<double> types;
+        for (int k = 0; k < 3; ++k) {
+            preparer();
+            retypages.push_back(
+                Mesures::mesurer([&] { Module1::RetyperSemainesSansDates(Base::chaineConnexion(travail)); }));
+            const qlonglong restants =
+                Base::Connexion(travail)
+                    .valeur(QStringLiteral("SELECT count(*) FROM RHS WHERE TypeActiv = '1' AND substr(IdMvt, 1, 7) IN "
+                                           "(SELECT IdSejour FROM SEJOUR WHERE TypeActiv IN (2, 3, 4, 6, 7, 8))"))
+                    .toLongLong();
+            if (restants != 0)
+                throw Erreur(QStringLiteral("semaines non retypées : %1").arg(restants));
+            preparer();
+            types.push_back(Mesures::mesurer([&] {
+                const Base::Connexion c(travail);
+                Base::Transaction t(c);
+                c.executer(QStringLiteral("UPDATE RHS SET TypeActiv = '2'"));
+                t.valider();
+            }));
+        }
+        std::printf("%lld semaines des séjours sans dates typées 1 (médianes de 3)\n", aRetyper);
+        std::printf("  référence : un UPDATE du type de chaque résumé %10.1f ms\n", Mesures::mediane(types));
+        Mesures::ligne("retypage des semaines", Mesures::mediane(retypages), Mesures::mediane(types));
     } catch (const Erreur& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

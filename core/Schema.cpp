@@ -7,6 +7,7 @@
 #include "Ini.h"
 #include "NumeroSuivant.h"
 #include "Reglages.h"
+#include "TypeEtSemaines.h"
 
 #include <QFile>
 #include <QSqlRecord>
@@ -581,6 +582,20 @@ void CompleterResumes(const QString& chaineConnexion)
     });
 }
 
+void RetyperSemainesSansDates(const QString& chaineConnexion)
+{
+    etape(chaineConnexion, QStringLiteral("Impossible de mettre à jour le type d'activité des RHS. "),
+          [](const Base::Connexion& c) {
+              // Summaries without their type column (its addition failed) have no type to mend yet: the upgrade waits
+              // for the column.
+              if (!aColonne(c, QStringLiteral("RHS"), QStringLiteral("TypeActiv")) ||
+                  Schema::versionMiseANiveau(c, Schema::kTypesSemaines) >= 1)
+                  return;
+              (void)TypeEtSemaines::RetyperSemainesSansDates(c);
+              Schema::noterMiseANiveau(c, Schema::kTypesSemaines, 1);
+          });
+}
+
 void RemplirNumAdminSejour(const QString& chaineConnexion)
 {
     etape(chaineConnexion, kMessageNumAdmin, [](const Base::Connexion& c) { remplirNumAdminSejour(c); });
@@ -688,6 +703,12 @@ public:
             etape([&] { RemplirNumAdminSejour(m_connexion); });
     }
 
+    // Weeks of full-time types that a card or a re-keying left on stays whose type carries no dates.
+    void retyperSemaines() const
+    {
+        etape([&] { RetyperSemainesSansDates(m_connexion); });
+    }
+
     // A file made by an earlier version lacks the newer indexes (the order of birth dates).
     void creerIndex() const
     {
@@ -737,6 +758,8 @@ void MettreANiveauBase(const QString& cheminBase, Groupage::Interlocuteur& inter
     if (miseANiveau.completionAFaire(disposition))
         miseANiveau.completer();
     miseANiveau.creerIndex();
+    // After the indexes, which lead it to the weeks of the stays it changes.
+    miseANiveau.retyperSemaines();
 }
 
 } // namespace Module1

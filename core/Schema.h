@@ -59,6 +59,8 @@ void noterMiseANiveau(const Base::Connexion& c, const QString& cle, int version)
 
 // The key of the completion of the summaries and stays that the start-up upgrades fill (MettreANiveauBase).
 inline const QString kCompletion = QStringLiteral("Completion");
+// The key of the weeks given the type of their stay when that type carries no dates (MettreANiveauBase).
+inline const QString kTypesSemaines = QStringLiteral("TypesSemaines");
 
 // The search index of the patient list: an FTS5 table whose rowids are those of PATIENT, holding the trigrams,
 // case kept, of each patient's Nom, Prenom, IdPat, DateN and CodeGeo, each column followed by two
@@ -112,10 +114,15 @@ void RemplirNumAdminSejourEtNoter(const QString& chaineConnexion);
 // The summaries completed in one pass over RHS: what CompleterChampsRHS and CopierTypeActivRHS do, each row
 // written once.
 void CompleterResumes(const QString& chaineConnexion);
+// Once (Schema::kTypesSemaines, recorded in its transaction): the weeks of type 1 or 5 of the stays whose type carries
+// no dates take that type (TypeEtSemaines::RetyperSemainesSansDates). A database whose record says it was done, or
+// whose summaries have no type column yet, is left as it is.
+void RetyperSemainesSansDates(const QString& chaineConnexion);
 
 // The start-up upgrades of the main database at that path, in order: the 17 columns of the current RHS where it
 // has the oldest 33, NumAdminSejour, the completion of the RHS columns with the summaries' activity types (one
-// pass), the administrative stay numbers, the indexes the file lacks. The completion reads every summary: once
+// pass), the administrative stay numbers, the indexes the file lacks, the weeks of the stays whose type carries no
+// dates (once). The completion reads every summary: once
 // done it is recorded in the database (Schema::kCompletion), and a later start only checks that record, unless a
 // column was added at this start. The writers of the program fill those columns themselves. A step that fails is
 // told (its own message, no icon, the program's title) and the next one still runs; the completion is recorded

@@ -7,6 +7,7 @@
 #include "NumeroSuivant.h"
 #include "Semaines.h"
 #include "TextesErreurs.h"
+#include "TypeEtSemaines.h"
 
 #include <QSqlQuery>
 
@@ -309,7 +310,8 @@ QString FicheSejour::alignerIdSejour(const QString& texte)
 FicheSejour::Suite FicheSejour::Enregistrer(const Saisie& s)
 {
     const FicheSM nouvelle = LireSaisie(s);
-    if (!m_ancienne.IdSejour.isEmpty() && CompterDifferences(nouvelle, m_ancienne) == 0 && s.Text6 == m_ancienneNote)
+    if (!m_ancienne.IdSejour.isEmpty() && CompterDifferences(nouvelle, m_ancienne) == 0 && s.Text6 == m_ancienneNote &&
+        !semainesEnRetard())
         return Suite::Garder;
     // A new stay reaches the database with its first summary, never from here.
     if (m_iView != 1)
@@ -406,8 +408,9 @@ FicheSejour::Validation FicheSejour::ValiderSaisie(const Saisie& s) const
         if (v.champ == Champ::Aucun)
             v.champ = Champ::cboUM;
     }
-    // Only full-time stays carry dates and modes that must agree.
-    if (s.Text3 == QLatin1String("1")) {
+    // Only the types whose movements carry dates need them, and a week of type 1 or 5 sits only on a movement that
+    // has an entry date.
+    if (porteDates(s.Text3)) {
         const QDate entree = date(s.MaskEdBox1_0);
         const QDate sortieDate = date(s.MaskEdBox1_1);
         if (!entree.isValid()) {
@@ -480,6 +483,17 @@ FicheSM FicheSejour::LireSaisie(const Saisie& s) const
     v[FormatsRHS::Destination] = f.Destination;
     f.IdMvt = cleMouvement(v);
     return f;
+}
+
+bool FicheSejour::semainesEnRetard() const
+{
+    if (!m_connexion)
+        return false;
+    try {
+        return !TypeEtSemaines::SemainesARetyper(*m_connexion, m_ancienne.IdSejour, m_ancienne.TypeActiv).empty();
+    } catch (const Erreur&) {
+        return false;
+    }
 }
 
 bool FicheSejour::porteDates(const QString& typeActiv)

@@ -226,10 +226,10 @@ public:
     // What the card does after "Enregistrer": closes, stays as it is, or takes back the stored activity type with
     // the movement's dates and modes (the boxes of saisieAncienne) and stays.
     enum class Suite { Fermer, Garder, Retablir };
-    // "Enregistrer" once the checks have passed: on a stored stay and movement that the boxes change, the correction;
-    // a failed correction is told and leaves the database as it was. Garder when nothing differs from the stored
-    // values (the stay note counted) or the correction was refused; Retablir when the user would not let it take
-    // what it takes with it.
+    // "Enregistrer" once the checks have passed: on a stored stay and movement that the boxes change, or whose stay
+    // has weeks that do not follow its type yet, the correction; a failed correction is told and leaves the database
+    // as it was. Garder when nothing differs from the stored values (the stay note counted) and the weeks follow the
+    // type, or the correction was refused; Retablir when the user would not let it take what it takes with it.
     [[nodiscard]] Suite Enregistrer(const Saisie& s);
 
     // Closes the reading connection.
@@ -240,6 +240,8 @@ public:
 
 private:
     void informer(const QString& texte, const QString& titre = QStringLiteral("Information")) const;
+    // The stored stay has weeks of the other kind than its type that a save gives it.
+    [[nodiscard]] bool semainesEnRetard() const;
 
     Groupage::Interlocuteur& m_interlocuteur;
     std::unique_ptr<Base::Connexion> m_connexion;

@@ -10,6 +10,7 @@
 #include "LigneRHS.h"
 #include "Schema.h"
 #include "Semaines.h"
+#include "TypeEtSemaines.h"
 #include "Version.h"
 
 #include <algorithm>
@@ -1002,6 +1003,15 @@ int FicheResume::EnregistrerRHS(qint16 mode)
     }
     m_enregistre = 1;
     const QString t = AjusterTypeActiv(m_ficheSM.TypeActiv);
+    // A week of type 1 or 5 sits only on a movement that has an entry date: the card gives it.
+    const QString sansEntree = TypeEtSemaines::motifEntree(
+        t, Semaines::enHuitChiffres(m_ficheSM.DateEnt).value_or(m_ficheSM.DateEnt.trimmed()));
+    if (!sansEntree.isEmpty()) {
+        message(QStringLiteral("Le RHS n'a pas été enregistré : ") + sansEntree +
+                    QStringLiteral(" Donnez la date d'entrée du mouvement sur la fiche du séjour."),
+                QStringLiteral("Information"), Icone::Exclamation);
+        return 0;
+    }
     QString ligne;
     try {
         Module6::PointerTablesGroupage(m_ficheRHS.Lundi);

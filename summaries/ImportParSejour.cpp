@@ -4,6 +4,7 @@
 #include "Erreur.h"
 #include "FormatsRHS.h"
 #include "Semaines.h"
+#include "TypeEtSemaines.h"
 
 #include <algorithm>
 #include <utility>
@@ -56,7 +57,7 @@ ImportRHS::Bilan ImportRHS::ParSejour::terminer(QStringList& rapport)
             changerCles(s);
         // Lines of the other kind than their stay's type, stored under its keys: their weeks take its type.
         else if (s.stocke && s.autreSorte)
-            m_changements[id].semaines = CorrectionSejour::RetyperSemaines(m_c, s.idSejour, s.type);
+            m_changements[id].semaines = TypeEtSemaines::RetyperSemaines(m_c, s.idSejour, s.type);
     }
     EcrireEnteteImportTable(rapport);
     rapport << QStringLiteral("Patient_Concerne=") + nombre(static_cast<qint64>(m_patients.size()));
@@ -82,7 +83,7 @@ QStringList ImportRHS::ParSejour::sectionTypes(qint64& sejours) const
         ++sejours;
         QStringList details;
         if (c != m_changements.end()) {
-            for (const CorrectionSejour::MouvementEfface& m : c->second.effaces) {
+            for (const TypeEtSemaines::Mouvement& m : c->second.effaces) {
                 QStringList valeurs;
                 const std::pair<const char*, const QString*> champs[] = {
                     {"date d'entrée", &m.DateEnt},  {"mode d'entrée", &m.ModeEnt},  {"provenance", &m.Provenance},
@@ -97,7 +98,7 @@ QStringList ImportRHS::ParSejour::sectionTypes(qint64& sejours) const
                 details << QStringLiteral(" - mouvement de l'unité %1, effacés : %2.")
                                .arg(m.Um, valeurs.join(QStringLiteral(", ")));
             }
-            for (const CorrectionSejour::SemaineRetypee& w : c->second.semaines)
+            for (const TypeEtSemaines::SemaineRetypee& w : c->second.semaines)
                 details << QStringLiteral(" - semaine %1 de l'unité %2 : type d'activité %3 devenu %4.")
                                .arg(w.NumSem, w.Um, w.avant, w.apres);
         }
@@ -171,11 +172,16 @@ void ImportRHS::ParSejour::apparier()
 void ImportRHS::ParSejour::lireMouvements(SejourBase& s, QSet<QString>* unites)
 {
     if (!m_mouvementsDuSejour)
-        m_mouvementsDuSejour.emplace(m_c, QStringLiteral("SELECT IdMvt, Um FROM MVT WHERE IdSejour = ?"));
+        m_mouvementsDuSejour.emplace(m_c, QStringLiteral("SELECT IdMvt, Um, DateEnt FROM MVT WHERE IdSejour = ?"));
+    for (const QString& cle : std::as_const(s.mouvements))
+        m_mouvementsSansEntree.remove(cle);
     s.mouvements.clear();
+    const bool datee = FormatsRHS::porteMouvement(s.type);
     m_mouvementsDuSejour->texte(0, s.idSejour);
     while (m_mouvementsDuSejour->suivant()) {
         s.mouvements << Casse::commeNocase(m_mouvementsDuSejour->colonne(0));
+        if (datee && !TypeEtSemaines::estEntree(m_mouvementsDuSejour->vue(2)))
+            m_mouvementsSansEntree.insert(s.mouvements.back());
         if (unites)
             unites->insert(unite(m_mouvementsDuSejour->vue(1)));
     }
@@ -201,6 +207,20 @@ ImportRHS::Stockage::Issue ImportRHS::ParSejour::stocker(Rangee& r, const QStrin
                 m_datee = !datee;
             }
         }
+        // The entry date of the stored movement, or of the line for a movement it makes.
+        const bool sansEntree = FormatsRHS::porteMouvement(s.type) &&
+                                (s.contient(m_cle) ? m_mouvementsSansEntree.contains(Casse::commeNocase(m_cle))
+                                                   : !(m_datee && TypeEtSemaines::estEntree(r[DateEnt])));
+        m_sansEntree = sansEntree ? std::optional<QString>(r[Um].trimmed().toString()) : std::nullopt;
+    }
+    if (m_sansEntree) {
+        ++m_stockage.bilan.refuses;
+        m_porte.refuser(numero, r[IdSejour], r[NumSem],
+                        QStringLiteral("la semaine prendrait le type d'activité %1 du séjour, qui demande la date "
+                                       "d'entrée du mouvement, mais le mouvement de l'unité « %2 » n'en a pas : "
+                                       "donnez la date d'entrée du mouvement sur la fiche du séjour.")
+                            .arg(s.type, *m_sansEntree));
+        return Stockage::Issue::Refuse;
     }
     // A movement keyed without dates stores none, as the card stores it.
     if (!m_datee)
@@ -227,22 +247,41 @@ ImportRHS::Stockage::Issue ImportRHS::ParSejour::stocker(Rangee& r, const QStrin
     return issue;
 }
 
+void ImportRHS::ParSejour::refuserDifferees(const SejourBase& s, const QString& motif)
+{
+    for (const Differee& d : s.differees) {
+        const Rangee r = couper(d.ligne, d.prise);
+        ++m_stockage.bilan.refuses;
+        m_porte.refuser(d.numero, r[IdSejour], r[NumSem], motif);
+    }
+}
+
 void ImportRHS::ParSejour::changerCles(SejourBase& s)
 {
     m_c.executer(QStringLiteral("SAVEPOINT cles_sejour"));
     bool garder = false;
     Changement changement;
-    const QString uniteEnDouble = CorrectionSejour::RecleSejour(m_c, s.idSejour, s.type, &changement.effaces);
-    if (!uniteEnDouble.isEmpty()) {
-        for (const Differee& d : s.differees) {
-            const Rangee r = couper(d.ligne, d.prise);
-            ++m_stockage.bilan.refuses;
-            m_porte.refuser(d.numero, r[IdSejour], r[NumSem],
-                            QStringLiteral("le type d'activité %1 ne peut pas être donné au séjour (type %2 dans "
+    // Weeks of the stay that would take a type 1 or 5 on a movement without an entry date: the stay is left as it is.
+    QStringList sansEntree;
+    for (const TypeEtSemaines::Mouvement& m : TypeEtSemaines::MouvementsSansEntree(m_c, s.idSejour, s.type))
+        sansEntree << QStringLiteral("« %1 »").arg(m.Um);
+    const QString uniteEnDouble =
+        sansEntree.isEmpty() ? TypeEtSemaines::RecleSejour(m_c, s.idSejour, s.type, &changement.effaces) : QString();
+    if (!sansEntree.isEmpty()) {
+        const bool un = sansEntree.size() == 1;
+        refuserDifferees(s, QStringLiteral("le type d'activité %1 ne peut pas être donné au séjour (type %2 dans la "
+                                           "base) : les RHS de %3 le prendraient ; donnez la date d'entrée %4 sur la "
+                                           "fiche du séjour.")
+                                .arg(s.type, s.typeStocke,
+                                     (un ? QStringLiteral("son mouvement sans date d'entrée de l'unité ")
+                                         : QStringLiteral("ses mouvements sans date d'entrée des unités ")) +
+                                         sansEntree.join(QStringLiteral(", ")),
+                                     un ? QStringLiteral("du mouvement") : QStringLiteral("des mouvements")));
+    } else if (!uniteEnDouble.isEmpty()) {
+        refuserDifferees(s, QStringLiteral("le type d'activité %1 ne peut pas être donné au séjour (type %2 dans "
                                            "la base) : deux de ses mouvements de l'unité « %3 » auraient la même "
                                            "clé.")
                                 .arg(s.type, s.typeStocke, uniteEnDouble));
-        }
     } else {
         QSet<QString> unites;
         lireMouvements(s, &unites);
@@ -265,7 +304,7 @@ void ImportRHS::ParSejour::changerCles(SejourBase& s)
                 garder = true;
         }
         if (garder) {
-            changement.semaines = CorrectionSejour::RetyperSemaines(m_c, s.idSejour, s.type);
+            changement.semaines = TypeEtSemaines::RetyperSemaines(m_c, s.idSejour, s.type);
             m_changements[s.idSejour] = std::move(changement);
         }
     }

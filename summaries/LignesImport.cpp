@@ -4,6 +4,7 @@
 #include "FormatsRHS.h"
 #include "Semaines.h"
 #include "TexteDecimal.h"
+#include "TypeEtSemaines.h"
 
 #include <algorithm>
 
@@ -352,10 +353,7 @@ QString jugerTypeActivite(const Rangee& r)
     if (type[0] >= u'5' && r[NumSem].mid(2, 4) < QLatin1String("2007"))
         return QStringLiteral("type d'activité %1 pour une semaine de %2 : n'existe pas avant 2007.")
             .arg(cite(type), r[NumSem].mid(2, 4));
-    if (FormatsRHS::porteMouvement(type) && r[DateEnt].trimmed().isEmpty())
-        return QStringLiteral("type d'activité %1 sans date d'entrée du mouvement : les types 1 et 5 la portent.")
-            .arg(cite(type));
-    return {};
+    return TypeEtSemaines::motifEntree(type, r[DateEnt]);
 }
 
 QString motifNonPrise(const QString& ligne)

@@ -96,8 +96,8 @@ inline constexpr const char* kNumLigne = "NumLigne";
 [[nodiscard]] QString juger(const QString& ligne, Rangee& rangee);
 
 // Why a line of an RHS file (one taken in, one written out) cannot carry its activity type, in French; empty when it
-// can: the types are 1 to 8, those of 5 to 8 from 2007 only, and the types 1 and 5 carry the movement's entry date.
-// The entry form's own summary is not judged so: the stay card takes a movement of type 5 without dates.
+// can: the types are 1 to 8, those of 5 to 8 from 2007 only, and the types 1 and 5 carry the movement's entry date, a
+// day of the calendar. The entry form judges its own summary's entry date before its line is built.
 [[nodiscard]] QString jugerTypeActivite(const Rangee& rangee);
 
 // Why no block takes the line: an MB4 line of a year other than 2007, or a format block M12/M13 would refuse

@@ -13,6 +13,8 @@
 #include <QSqlRecord>
 #include <QtTest>
 
+#include <tuple>
+
 namespace {
 
 QStringList colonnesDe(const QString& chemin, const QString& table)
@@ -370,6 +372,50 @@ private Q_SLOTS:
         const Base::Connexion c(m_base);
         QCOMPARE(c.valeur("SELECT count(*) FROM RHS WHERE Diag20 = '        ' AND ZoneReservee = '   '").toInt(), 4);
         QCOMPARE(c.valeur("SELECT TypeActiv FROM RHS ORDER BY IdRhs").toString(), QString("1"));
+    }
+
+    // Once, at start: the weeks of type 1 or 5 of a stay whose type carries no dates take that type, from 2007 in
+    // their own domain, before 2007 the form 1 to 4; the weeks of full-time stays are left as they are, those of a
+    // movement without an entry date too. Recorded in the database: a later start does not look again.
+    void semainesDesSejoursSansDates()
+    {
+        Schema::creerBaseCourante(m_base);
+        const auto semaines = [this] {
+            QStringList r;
+            Base::Connexion c(m_base);
+            QSqlQuery q = c.executer("SELECT trim(substr(IdMvt, 1, 7)), NumSem, TypeActiv FROM RHS ORDER BY IdRhs");
+            while (q.next())
+                r << q.value(0).toString() + '|' + q.value(1).toString() + '|' + q.value(2).toString();
+            return r;
+        };
+        {
+            Base::Connexion c(m_base);
+            // Stay 4 is full time, stay 3 too but its movement has no entry date.
+            const std::tuple<const char*, int, const char*, QStringList> sejours[] = {
+                {"1", 2, "", {"502006:1", "012007:5", "022007:1", "032007:2"}},
+                {"2", 7, "", {"012008:5", "022008:1"}},
+                {"3", 5, "", {"012008:5"}},
+                {"4", 1, "01012008", {"022008:2"}}};
+            for (const auto& [sejour, type, entree, resumes] : sejours) {
+                const QString id = QString::fromLatin1(sejour).rightJustified(7, ' ');
+                c.executer("INSERT INTO SEJOUR (IdSejour, NumAdmin, TypeActiv) VALUES (?, 'P1', ?)", {id, type});
+                c.executer("INSERT INTO MVT (IdMvt, IdSejour, Um, DateEnt) VALUES (?, ?, 'U1  ', ?)",
+                           {id + "U1  ", id, QString::fromLatin1(entree)});
+                for (const QString& r : resumes)
+                    c.executer("INSERT INTO RHS (IdMvt, NumSem, TypeActiv) VALUES (?, ?, ?)",
+                               {id + "U1  ", r.left(6), r.mid(7)});
+            }
+        }
+        demarrer(m_base);
+        QCOMPARE(semaines(), (QStringList{"1|502006|2", "1|012007|6", "1|022007|2", "1|032007|2", "2|012008|7",
+                                          "2|022008|3", "3|012008|5", "4|022008|2"}));
+        {
+            const Base::Connexion c(m_base);
+            QCOMPARE(Schema::versionMiseANiveau(c, Schema::kTypesSemaines), 1);
+            c.executer("INSERT INTO RHS (IdMvt, NumSem, TypeActiv) VALUES ('      1U1  ', '042007', '1')");
+        }
+        demarrer(m_base);
+        QCOMPARE(semaines().last(), QStringLiteral("1|042007|1"));
     }
 
     void ajouterChampsOpt_data()

@@ -558,6 +558,37 @@ private Q_SLOTS:
         QCOMPARE(resumes(sansDates).size(), qsizetype(7));
     }
 
+    // One save of the card brings the stay's weeks to its type, nothing else changed: a night-care stay whose weeks
+    // kept the full-time type asks, counting them, and gives them its type; No writes nothing.
+    void semainesEnRetard_data()
+    {
+        QTest::addColumn<Reponse>("reponse");
+        QTest::newRow("oui") << Reponse::Oui;
+        QTest::newRow("non") << Reponse::Non;
+    }
+    void semainesEnRetard()
+    {
+        QFETCH(Reponse, reponse);
+        FicheSejour::Saisie montre = stocke();
+        montre.Text3 = QStringLiteral("3");
+        const QString sansDates = cleDe(montre);
+        f->cx->executer("UPDATE SEJOUR SET TypeActiv = 3");
+        f->cx->executer("UPDATE MVT SET IdMvt = ?, DateEnt = '', ModeEnt = '', Provenance = ''", {sansDates});
+        f->cx->executer("UPDATE RHS SET IdMvt = ?, TypeActiv = '1'", {sansDates});
+        const QStringList avant = contenu();
+        i.reponses = {reponse};
+        const FicheSejour::Suite suite = enregistrerDepuis(montre, montre, sansDates);
+        QCOMPARE(questions(), QStringList{QStringLiteral("7 RHS du séjour changeront de type d'activité pour suivre "
+                                                         "celui du séjour (3).\r\n\r\nContinuer ?")});
+        if (reponse == Reponse::Non) {
+            QCOMPARE(suite, FicheSejour::Suite::Retablir);
+            QCOMPARE(contenu(), avant);
+            return;
+        }
+        QCOMPARE(suite, FicheSejour::Suite::Fermer);
+        QCOMPARE(f->cx->valeur("SELECT group_concat(DISTINCT TypeActiv) FROM RHS").toString(), QStringLiteral("3"));
+    }
+
     // The stay's note alone changed is a change: it is written.
     void noteSeule()
     {

@@ -409,9 +409,11 @@ private Q_SLOTS:
                                    << "" << QStringList{vide, "", "", "", "", vide}
                                    << QStringList{"L'unité médicale n'est pas remplie", "Saisir une date valide"} << -1
                                    << true << false << Champ::Aucun;
-        QTest::newRow("type_5_unite_seule") << "5"
-                                            << "U1  " << QStringList{vide, "", "", "", "", vide} << QStringList() << 0
-                                            << false << false << Champ::Aucun;
+        // A week of type 5 sits only on a movement that has an entry date, as one of type 1.
+        QTest::newRow("type_5_sans_date")
+            << "5"
+            << "U1  " << QStringList{vide, "", "", "", "", vide} << QStringList{"Saisir une date valide"} << -1 << true
+            << false << Champ::Aucun;
         QTest::newRow("deux_paires_refusees")
             << "2"
             << "U1  " << QStringList{vide, "9", "", "7", "", vide}

@@ -672,7 +672,7 @@ private Q_SLOTS:
                                                          semaine("102006", "1", "2"),
                                                          semaine("112006", "5", "2"),
                                                          "Total_Sejours_Changes=1"};
-        QTest::newRow("3_vers_5") << 3 << false << QStringList{"022007:3", "032007:7", "042007:2"}
+        QTest::newRow("3_vers_5") << 3 << true << QStringList{"022007:3", "032007:7", "042007:2"}
                                   << QStringList{"5 052007 U2"} << 5
                                   << QStringList{"022007|1", "032007|5", "042007|1", "052007|5"}
                                   << QStringList{titre,
@@ -766,6 +766,22 @@ private Q_SLOTS:
             << "5"
             << "032008" << QString(8, u' ')
             << "type d'activité « 5 » sans date d'entrée du mouvement : les types 1 et 5 la portent.";
+        // An entry date is a day of the calendar, as the export's judge wants it.
+        QTest::newRow("type_1_date_nulle")
+            << "1"
+            << "032008"
+            << "00000000"
+            << "type d'activité « 1 » sans date d'entrée du mouvement : les types 1 et 5 la portent.";
+        QTest::newRow("type_5_31_fevrier")
+            << "5"
+            << "032008"
+            << "31022005"
+            << "type d'activité « 5 » : la date d'entrée du mouvement « 31022005 » n'est pas une date.";
+        QTest::newRow("type_5_lettres") << "5"
+                                        << "032008"
+                                        << "2005ABCD"
+                                        << "type d'activité « 5 » : la date d'entrée du mouvement « 2005ABCD » n'est "
+                                           "pas une date.";
     }
     void typesRefuses()
     {

@@ -2,7 +2,9 @@
 #include "FicheResume.h"
 #include "FicheSejour.h"
 #include "FixtureResume.h"
+#include "ImportRHS.h"
 #include "LignesBase.h"
+#include "LignesTest.h"
 #include "Schema.h"
 
 #include <QTest>
@@ -25,6 +27,70 @@ struct Programme : FixtureResume
     }
 
     [[nodiscard]] QStringList lignes(const QString& sql) const { return OutilsTest::lignes(*cx, sql); }
+
+    // Every therapist time given, as the entry form stores them: a line without one is refused by the import, and
+    // never written by the export.
+    void tempsDonnes() const
+    {
+        for (const char* temps : {"TmpSenso", "TmpNeuro", "TmpCardio", "TmpNutri", "TmpUro", "TmpRein", "TmpAdap",
+                                  "TmpCollect", "TmpBilan", "TmpPhysio"})
+            cx->executer(QStringLiteral("UPDATE RHS SET %1 = 0").arg(QLatin1String(temps)));
+    }
+
+    // Stay 12 of the type with, in place of its movement, one per "unit date week:type…" ("-" for a movement without
+    // dates, as the card stores those of a type without them), each week a full summary; the movements' keys.
+    QStringList sejour12(int type, const QStringList& mouvements) const
+    {
+        cx->executer(QStringLiteral("DELETE FROM RHS"));
+        cx->executer(QStringLiteral("DELETE FROM MVT"));
+        cx->executer(QStringLiteral("UPDATE SEJOUR SET TypeActiv = ?"), {type});
+        QStringList cles;
+        for (const QString& m : mouvements) {
+            const QStringList mots = m.split(u' ');
+            const QString um = mots[0].leftJustified(4);
+            QString cle;
+            if (mots[1] == QLatin1String("-")) {
+                cle = idMvt(12, um, {}, {}, {}, {}, {}, {}, QStringLiteral("2"));
+                cx->executer(
+                    QStringLiteral("INSERT INTO MVT (IdMvt, IdSejour, Um, DateEnt, ModeEnt, Provenance, DateSor, "
+                                   "ModeSor, Destination) VALUES (?, ?, ?, '', '', '', '', '', '')"),
+                    {cle, sejour(12), um});
+            } else {
+                cle = mouvement(12, um, mots[1], QStringLiteral("8"), QStringLiteral(" "), {}, {}, {});
+            }
+            for (const QString& semaine : mots.mid(2))
+                resumeComplet(semaine.left(6), 2, 0, {}, {}, semaine.mid(7), cle);
+            cles << cle;
+        }
+        tempsDonnes();
+        return cles;
+    }
+
+    // Unit|week|type of every summary.
+    [[nodiscard]] QStringList semaines() const
+    {
+        return lignes(QStringLiteral("SELECT trim(M.Um), R.NumSem, R.TypeActiv FROM RHS R JOIN MVT M USING (IdMvt) "
+                                     "ORDER BY M.Um, substr(R.NumSem, 3) || substr(R.NumSem, 1, 2)"));
+    }
+
+    // The RHS file of every stored summary, each in its own format: the number of lines written, -1 when the export
+    // stops.
+    [[nodiscard]] qint32 exporter() const
+    {
+        Groupage::Interlocuteur muet;
+        Class1 service(muet);
+        service.ConnAdo(chaine());
+        qint32 n = 0;
+        try {
+            service.Exporter(QStringLiteral("envoi.txt"), racine(), n, {}, {}, 4, 0);
+        } catch (const Erreur& e) {
+            qWarning("%s", qPrintable(e.description()));
+            return -1;
+        }
+        return n;
+    }
+
+    [[nodiscard]] qint32 resumes() const { return cx->valeur(QStringLiteral("SELECT count(*) FROM RHS")).toInt(); }
 };
 
 // A week typed as a user would.
@@ -139,6 +205,39 @@ class TestSejoursEtCles : public QObject
 
     [[nodiscard]] QStringList nonEnregistres() const { return m_i.textes().filter(QStringLiteral("pas été")); }
 
+    // "Enregistrer" as the card runs it: the checks, then the correction; nothing when the checks refused.
+    static std::optional<FicheSejour::Suite> enregistrer(FicheSejour& c, FicheSejour::Saisie s)
+    {
+        if (c.ValiderSaisie(s).resultat < 0)
+            return std::nullopt;
+        s.txtIdSejour = c.alignerIdSejour(s.txtIdSejour);
+        return c.Enregistrer(s);
+    }
+
+    // The grouped lines of stay 12, "type week unit [entry date]" each, imported by stay: the report's lines refused.
+    QStringList importer(const QStringList& lignes)
+    {
+        using namespace FormatsRHS;
+        QStringList fichier;
+        for (const QString& l : lignes) {
+            const QStringList mots = l.split(u' ');
+            const QString date = mots.value(3);
+            fichier << LignesTest::groupee(Format::M04, mots[1],
+                                           {{TypeActiv, mots[0]},
+                                            {Um, mots[2]},
+                                            {DateEnt, date},
+                                            {ModeEnt, date.isEmpty() ? QString() : QStringLiteral("8")},
+                                            {Provenance, QString()}});
+        }
+        QString chemin = m_f->temp() + QStringLiteral("/$rhs.grp");
+        [&] { QVERIFY(Ansi::ecrireLignes(chemin, fichier)); }();
+        InterlocuteurTest i;
+        const ResultatImport r = ImportRHS(m_f->chaine(), i).Import_Fic_Sejour(chemin, 0, 3);
+        [&] { QCOMPARE(r.code, qint16(0)); }();
+        const QStringList rapport = Ansi::lireLignes(m_f->temp() + QStringLiteral("/$rhs.err")).value_or(QStringList());
+        return rapport.filter(QRegularExpression(QStringLiteral("^Ligne ")));
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -217,10 +316,7 @@ private Q_SLOTS:
                         QStringLiteral("1"), QStringLiteral("28022007"), QStringLiteral("8"), QStringLiteral("1"));
         for (const char* semaine : {"052007", "062007"})
             f.resumeComplet(QLatin1String(semaine), 2, 0, QString(), {}, QStringLiteral("1"), second);
-        // Every therapist time given, as the entry form stores them: a line without one is refused by the import.
-        for (const char* temps : {"TmpSenso", "TmpNeuro", "TmpCardio", "TmpNutri", "TmpUro", "TmpRein", "TmpAdap",
-                                  "TmpCollect", "TmpBilan", "TmpPhysio"})
-            f.cx->executer(QStringLiteral("UPDATE RHS SET %1 = 0").arg(QLatin1String(temps)));
+        f.tempsDonnes();
 
         // The second movement's card: the stay becomes a day-care stay, the user agreeing that both movements lose
         // their dates.
@@ -263,14 +359,6 @@ private Q_SLOTS:
         verifierCles(*f.cx);
 
         // The file out and in again: nothing new here; into the stays alone, the same movements and summaries.
-        const auto exporter = [&] {
-            Groupage::Interlocuteur muet;
-            Class1 service(muet);
-            service.ConnAdo(f.chaine());
-            qint32 n = 0;
-            service.Exporter(QStringLiteral("envoi.txt"), f.racine(), n, {}, {}, 4, 0);
-            return n;
-        };
         const auto importer = [&](const QString& base, const QString& message) {
             InterlocuteurTest i;
             i.reponses.push_back(Reponse::Non);
@@ -288,7 +376,7 @@ private Q_SLOTS:
                    OutilsTest::lignes(c, QStringLiteral("SELECT IdMvt, NumSem, Jours, TmpMeca FROM RHS "
                                                         "ORDER BY IdMvt, NumSem"));
         };
-        QCOMPARE(exporter(), qint32(5));
+        QCOMPARE(f.exporter(), qint32(5));
         const QStringList avant = contenu(*f.cx);
         // Every week there already: each line is left out, and the message says so.
         importer(f.chaine(), QStringLiteral("Importation terminée.\r\n\r\n0 RHS enregistré(s), 5 ligne(s) écartée(s), "
@@ -309,6 +397,130 @@ private Q_SLOTS:
         const Base::Connexion c(copie);
         QCOMPARE(contenu(c), avant);
         verifierCles(c);
+    }
+
+    // A day-care stay of two movements without dates made full time on the card of one of them: its question names
+    // the other movement, whose weeks keep their type for want of an entry date, and the base still exports every
+    // week. Once that date is given on the other movement's card, its weeks follow the stay's type.
+    void carteSecondMouvementSansDate()
+    {
+        Programme& f = *m_f;
+        const QStringList cles = f.sejour12(2, {"U01 - 022007:2 032007:6", "U02 - 052007:2 062007:6"});
+        FicheSejour& c1 = carte(QStringLiteral("P1"), DossierProgramme::sejour(12), cles[0]);
+        std::optional<FicheSejour::Saisie> s = montrer(c1);
+        QVERIFY(s);
+        s->Text3 = QStringLiteral("1");
+        s->MaskEdBox1_0 = QStringLiteral("08/01/2007");
+        s->Text2_1 = QStringLiteral("8");
+        s->Text2_2 = QStringLiteral(" ");
+        m_i.reponses = {Reponse::Oui};
+        QCOMPARE(enregistrer(c1, *s), FicheSejour::Suite::Fermer);
+        QCOMPARE(m_i.textes(), QStringList());
+        QCOMPARE(m_i.questions.size(), size_t(1));
+        QCOMPARE(m_i.questions[0].texte,
+                 QStringLiteral("2 RHS du séjour changeront de type d'activité pour suivre celui du séjour (1).\r\n"
+                                "\r\nSans date d'entrée, les mouvements suivants ne portent pas de RHS du type 1 : "
+                                "leurs RHS garderont leur type d'activité tant que la date d'entrée n'est pas donnée "
+                                "sur leur fiche.\r\n - U02, sans date\r\n\r\nContinuer ?"));
+        QCOMPARE(f.semaines(), (QStringList{"U01|022007|1", "U01|032007|5", "U02|052007|2", "U02|062007|6"}));
+        QCOMPARE(f.exporter(), f.resumes());
+
+        FicheSejour& c2 = carte(QStringLiteral("P1"), DossierProgramme::sejour(12), cles[1]);
+        s = montrer(c2);
+        QVERIFY(s);
+        QCOMPARE(s->Text3, QStringLiteral("1"));
+        s->MaskEdBox1_0 = QStringLiteral("29/01/2007");
+        s->Text2_1 = QStringLiteral("8");
+        s->Text2_2 = QStringLiteral(" ");
+        m_i.reponses = {Reponse::Oui};
+        QCOMPARE(enregistrer(c2, *s), FicheSejour::Suite::Fermer);
+        QCOMPARE(f.semaines(), (QStringList{"U01|022007|1", "U01|032007|5", "U02|052007|1", "U02|062007|5"}));
+        QCOMPARE(f.exporter(), f.resumes());
+        verifierCles(*f.cx);
+    }
+
+    // The card asks for the entry date with type 5 as with type 1: a day-care stay given type 5 without it is refused
+    // before anything is written, and the base still exports.
+    void carteType5SansDate()
+    {
+        Programme& f = *m_f;
+        const QStringList cles = f.sejour12(2, {"U01 - 022007:2 032007:6"});
+        const QStringList avant = f.lignes(QStringLiteral("SELECT * FROM SEJOUR UNION ALL SELECT IdMvt, DateEnt, 0, 0, "
+                                                          "0 FROM MVT UNION ALL SELECT NumSem, TypeActiv, 0, 0, 0 FROM "
+                                                          "RHS"));
+        FicheSejour& c = carte(QStringLiteral("P1"), DossierProgramme::sejour(12), cles[0]);
+        std::optional<FicheSejour::Saisie> s = montrer(c);
+        QVERIFY(s);
+        s->Text3 = QStringLiteral("5");
+        QCOMPARE(enregistrer(c, *s), std::nullopt);
+        QCOMPARE(m_i.textes(), QStringList{QStringLiteral("Saisir une date valide")});
+        QCOMPARE(f.lignes(QStringLiteral("SELECT * FROM SEJOUR UNION ALL SELECT IdMvt, DateEnt, 0, 0, 0 FROM MVT UNION "
+                                         "ALL SELECT NumSem, TypeActiv, 0, 0, 0 FROM RHS")),
+                 avant);
+        QCOMPARE(f.exporter(), f.resumes());
+    }
+
+    // The import refuses, and names, a line whose week would sit with the stay's type 1 or 5 on a movement without an
+    // entry date, the stay's other lines stored; a line that would give such a type to a stay whose movement without
+    // an entry date holds weeks leaves the stay as it was. A week is stored once, and the base still exports.
+    void importDateEntree_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QStringList>("mouvements"); // "unit date week:type…", "-" for no date
+        QTest::addColumn<QStringList>("lignes");     // "type week unit [entry date]"
+        QTest::addColumn<QStringList>("semaines");   // unit|week|type of every summary after
+        QTest::addColumn<QStringList>("refusees");
+        const QString u02 = QStringLiteral("la semaine prendrait le type d'activité 5 du séjour, qui demande la date "
+                                           "d'entrée du mouvement, mais le mouvement de l'unité « U02 » n'en a pas : "
+                                           "donnez la date d'entrée du mouvement sur la fiche du séjour.");
+        QTest::newRow("ligne_sans_date_sejour_5") << 5 << QStringList{"U01 07012008 022008:5", "U02 - 032008:6"}
+                                                  << QStringList{"2 042008 U02", "5 042008 U01 07012008"}
+                                                  << QStringList{"U01|022008|5", "U01|042008|5", "U02|032008|6"}
+                                                  << QStringList{"Ligne 1, séjour 12, semaine 042008 : " + u02};
+        QTest::newRow("meme_semaine_datee")
+            << 5 << QStringList{"U01 07012008 022008:5"} << QStringList{"2 042008 U02", "5 042008 U02 07012008"}
+            << QStringList{"U01|022008|5", "U02|042008|5"}
+            << QStringList{"Ligne 1, séjour 12, semaine 042008 : " + u02};
+        QTest::newRow("ligne_datee_sejour_sans_dates")
+            << 2 << QStringList{"U01 - 022008:2 032008:6"} << QStringList{"5 042008 U03 07012008"}
+            << QStringList{"U01|022008|2", "U01|032008|6"}
+            << QStringList{"Ligne 1, séjour 12, semaine 042008 : le type d'activité 5 ne peut pas être donné au séjour "
+                           "(type 2 dans la base) : les RHS de son mouvement sans date d'entrée de l'unité « U01 » le "
+                           "prendraient ; donnez la date d'entrée du mouvement sur la fiche du séjour."};
+    }
+    void importDateEntree()
+    {
+        QFETCH(int, type);
+        QFETCH(QStringList, mouvements);
+        QFETCH(QStringList, lignes);
+        QFETCH(QStringList, semaines);
+        QFETCH(QStringList, refusees);
+        Programme& f = *m_f;
+        (void)f.sejour12(type, mouvements);
+        QCOMPARE(importer(lignes), refusees);
+        QCOMPARE(f.semaines(), semaines);
+        QCOMPARE(f.lignes(QStringLiteral("SELECT TypeActiv FROM SEJOUR WHERE IdSejour = '     12'")),
+                 QStringList{QString::number(type)});
+        QCOMPARE(f.exporter(), f.resumes());
+        verifierCles(*f.cx);
+    }
+
+    // The entry form saves no week of type 1 or 5 on a movement without an entry date (an older card stored one): it
+    // says where to give the date, stores nothing, and the base still exports.
+    void feuilleMouvementSansDate()
+    {
+        Programme& f = *m_f;
+        const QStringList cles = f.sejour12(5, {"U01 10012007 032007:5", "U02 -"});
+        FicheResume& feuille =
+            m_feuilles->ouvrir(f.chaine(), DossierProgramme::idPat(QStringLiteral("P1")), cles[1], {}, 1);
+        saisir(feuille.ecran());
+        feuille.Enregistrer();
+        QCOMPARE(nonEnregistres(),
+                 QStringList{QStringLiteral("Le RHS n'a pas été enregistré : type d'activité « 5 » sans date d'entrée "
+                                            "du mouvement : les types 1 et 5 la portent. Donnez la date d'entrée du "
+                                            "mouvement sur la fiche du séjour.")});
+        QCOMPARE(f.semaines(), QStringList{QStringLiteral("U01|032007|5")});
+        QCOMPARE(f.exporter(), f.resumes());
     }
 };
 

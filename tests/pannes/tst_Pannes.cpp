@@ -132,8 +132,12 @@ void preparer(DossierProgramme& p, Depart depart)
                  QStringLiteral("123"), QStringLiteral("00"));
         p.resume(p.mvtA, QStringLiteral("022006"), QStringLiteral("1111111"), QStringLiteral("01"),
                  QStringLiteral("123"), QStringLiteral("00"));
-        // Stay 2's weeks carry its type (full time): a change of its type takes them with it.
+        // Stay 2's weeks carry its type (full time): a change of its type takes them with it. A week of stay 5 (day
+        // care) keeps the full-time type a card once gave it: the upgrade at start gives it the stay's.
         p.cx->executer(QStringLiteral("UPDATE RHS SET TypeActiv = '1' WHERE IdMvt IN (?, ?)"), {p.mvtA, p.mvtB});
+        p.resume(p.mvtBernard, QStringLiteral("102006"), QStringLiteral("1111111"), QStringLiteral("01"),
+                 QStringLiteral("123"), QStringLiteral("00"));
+        p.cx->executer(QStringLiteral("UPDATE RHS SET TypeActiv = '1' WHERE IdMvt = ?"), {p.mvtBernard});
         p.cx->executer(QStringLiteral("INSERT INTO UM VALUES ('U01 ', 'Un'), ('U02 ', 'Deux')"));
         p.cx->executer(QStringLiteral("INSERT INTO ETABLISSEMENT VALUES ('Centre', '123456789')"));
         p.patient(kPatientFiche, QStringLiteral("MOREAU"), QStringLiteral("Eve"), QStringLiteral("02022002"), 2,
@@ -296,6 +300,8 @@ private Q_SLOTS:
             << Cas{Depart::Courante, [](P& p) { return reussit([&] { Module1::CompleterResumes(p.chaine()); }); }};
         QTest::newRow("completion_notee") << Cas{
             Depart::Courante, [](P& p) { return reussit([&] { Module1::RemplirNumAdminSejourEtNoter(p.chaine()); }); }};
+        QTest::newRow("types_semaines") << Cas{
+            Depart::Courante, [](P& p) { return reussit([&] { Module1::RetyperSemainesSansDates(p.chaine()); }); }};
         QTest::newRow("index") << Cas{Depart::SansIndex,
                                       [](P& p) { return reussit([&] { Schema::creerIndex(p.chaine()); }); }};
         // The patients written by the fill wait to be written into the search index.
