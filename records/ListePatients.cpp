@@ -467,6 +467,22 @@ QVariantList valeursSql(const ListePatients::Plan& p, const Troncon& t)
     return v;
 }
 
+// The keys of the row at that offset of the range, by the statement of texteSql's Cle; none when the range holds
+// fewer rows.
+std::optional<std::vector<QVariant>> lireCle(Base::Requete& r, const ListePatients::Plan& p, const Troncon& t,
+                                             qint64 ecart)
+{
+    r.executer(valeursSql(p, t) << ecart);
+    std::optional<std::vector<QVariant>> cle;
+    if (r.suivant()) {
+        cle.emplace();
+        for (int k = 0; k < p.noms.size(); ++k)
+            cle->push_back(r.valeur(k));
+    }
+    r.finir();
+    return cle;
+}
+
 } // namespace
 
 ListePatients::ListePatients(const QString& chaineConnexion, QObject* parent)
@@ -547,15 +563,7 @@ std::optional<ListePatients::Cle> ListePatients::cleA(Lecteur& l, const Cle& cle
     const std::vector<Troncon> parties = troncons(cle, arriere, false);
     for (size_t i = 0; i < parties.size(); ++i) {
         const Troncon& t = parties[i];
-        Base::Requete& r = requete(l, texteSql(l.plan, t, arriere, Quoi::Cle));
-        r.executer(valeursSql(l.plan, t) << ecart);
-        std::optional<Cle> trouvee;
-        if (r.suivant()) {
-            trouvee.emplace();
-            for (int k = 0; k < l.plan.noms.size(); ++k)
-                trouvee->push_back(r.valeur(k));
-        }
-        r.finir();
+        std::optional<Cle> trouvee = lireCle(requete(l, texteSql(l.plan, t, arriere, Quoi::Cle)), l.plan, t, ecart);
         if (trouvee)
             return trouvee;
         if (i + 1 < parties.size()) {
@@ -614,16 +622,7 @@ std::optional<ListePatients::Cle> ListePatients::premiereCle(const QString& cond
     t.condition = condition;
     t.valeurs = valeurs;
     Lecteur& l = *m_lecteur;
-    Base::Requete& r = requete(l, texteSql(l.plan, t, false, Quoi::Cle));
-    r.executer(valeursSql(l.plan, t) << 0);
-    std::optional<Cle> cle;
-    if (r.suivant()) {
-        cle.emplace();
-        for (int k = 0; k < l.plan.noms.size(); ++k)
-            cle->push_back(r.valeur(k));
-    }
-    r.finir();
-    return cle;
+    return lireCle(requete(l, texteSql(l.plan, t, false, Quoi::Cle)), l.plan, t, 0);
 }
 
 int ListePatients::placer(const Cle& cle)

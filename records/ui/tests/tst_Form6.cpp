@@ -173,6 +173,17 @@ class TestForm6 : public QObject
         QFAIL("patient absent de la liste");
     }
 
+    // A thousand current patients, identifiers "<l>0000" on and names "<l><l>0000" on.
+    void milleCourants(QChar l) const
+    {
+        Base::Transaction t(*f->cx);
+        for (int i = 0; i < 1000; ++i)
+            f->patient(l + QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')),
+                       QString(2, l) + QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')), QString(),
+                       QStringLiteral("00000000"), 1, QString(), 0);
+        t.valider();
+    }
+
     static void fermer(Form6* fenetre)
     {
         fenetre->close();
@@ -792,14 +803,7 @@ private Q_SLOTS:
     // reading the rows in between; the tree follows.
     void ctrlFinDerniereLigne()
     {
-        {
-            Base::Transaction t(*f->cx);
-            for (int i = 0; i < 1000; ++i)
-                f->patient(QStringLiteral("Z%1").arg(i, 4, 10, QLatin1Char('0')),
-                           QStringLiteral("ZZ%1").arg(i, 4, 10, QLatin1Char('0')), QString(),
-                           QStringLiteral("00000000"), 1, QString(), 0);
-            t.valider();
-        }
+        milleCourants(QLatin1Char('Z'));
         b->ChargerPatients();
         QVERIFY(b->liste()->canFetchMore());
         auto* grille = w<QTableView>("DataGrid1");
@@ -815,16 +819,9 @@ private Q_SLOTS:
     // between are not read, and the tree follows.
     void caractereTape()
     {
-        {
-            Base::Transaction t(*f->cx);
-            for (int i = 0; i < 1000; ++i)
-                f->patient(QStringLiteral("M%1").arg(i, 4, 10, QLatin1Char('0')),
-                           QStringLiteral("MM%1").arg(i, 4, 10, QLatin1Char('0')), QString(),
-                           QStringLiteral("00000000"), 1, QString(), 0);
-            f->patient(QStringLiteral("Z0001"), QStringLiteral("zola"), QString(), QStringLiteral("00000000"), 1,
-                       QString(), 0);
-            t.valider();
-        }
+        milleCourants(QLatin1Char('M'));
+        f->patient(QStringLiteral("Z0001"), QStringLiteral("zola"), QString(), QStringLiteral("00000000"), 1, QString(),
+                   0);
         b->ChargerPatients();
         QVERIFY(b->liste()->canFetchMore());
         auto* grille = w<QTableView>("DataGrid1");
