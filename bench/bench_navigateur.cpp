@@ -6,8 +6,10 @@
 // the former statement (the LIKE of the connection over the names or the five columns) read alone, and a search
 // after patients were saved elsewhere (their changes are then written into the search index). Then, for the
 // current and the archived patients sorted on each column: the sorted list opened, Ctrl+End, a jump to the middle
-// and a page down, each row reached checked against the plain statement's row at that place. Ctrl+End, a jump to
-// the middle of the list and the reading of many rows in order show the rows held and the resident memory. Then
+// and a page down, each row reached checked against the plain statement's row at that place. A letter typed in the
+// list sorted by name, from the list just opened and after Ctrl+End, each row reached checked, then once the view's
+// own search that the letter ran before. Ctrl+End, a jump to the middle of the list and the reading of many rows in
+// order show the rows held and the resident memory. Then
 // what the list's indexes cost 1,000 patient saves, each in its own transaction (against the same saves without
 // them); three imports of 100,000 patients through the patient file with the browser open, each followed by a
 // search (the first one after the import) and the size of the journal; a compaction with the browser open and the
@@ -126,6 +128,12 @@ struct Banc
     void touche(int cle, Qt::KeyboardModifiers etat = Qt::NoModifier) const
     {
         QKeyEvent k(QEvent::KeyPress, cle, etat);
+        QApplication::sendEvent(grille(), &k);
+    }
+    // A capital letter typed in the list.
+    void lettre(char c) const
+    {
+        QKeyEvent k(QEvent::KeyPress, Qt::Key_A + (c - 'A'), Qt::NoModifier, QString(QLatin1Char(c)));
         QApplication::sendEvent(grille(), &k);
     }
 };
@@ -365,6 +373,71 @@ int main(int argc, char** argv)
     std::printf("  slowest of the sorts' actions: %.1f ms (%s), goal under 100 ms; rows not the plain "
                 "statement's: %d\n",
                 pire, qPrintable(actionPire), differentes);
+
+    // A letter typed in the list sorted by name: the first current patient whose name begins with it, from the list
+    // just opened (its first screen read) and after Ctrl+End, near its start, its middle and its end; a letter no
+    // name begins with; the list sorted by birth date, where a letter does nothing. The row reached is checked:
+    // its name begins with the letter, and the rows before it are those the plain statement puts before.
+    {
+        const auto ouverte = [&] { b->ChargerPatients(); };
+        const auto finie = [&] {
+            b->ChargerPatients();
+            banc.touche(Qt::Key_End, Qt::ControlModifier);
+        };
+        double pireLettre = 0;
+        int fausses = 0;
+        struct Cas
+        {
+            char lettre;
+            bool apresFin;
+        };
+        for (const Cas c :
+             {Cas{'B', false}, Cas{'M', false}, Cas{'V', false}, Cas{'Q', false}, Cas{'M', true}, Cas{'V', true}}) {
+            const QString l(QLatin1Char(c.lettre));
+            const double ms =
+                mediane(3, c.apresFin ? std::function<void()>(finie) : ouverte, [&] { banc.lettre(c.lettre); });
+            pireLettre = std::max(pireLettre, ms);
+            const int rang = banc.grille()->currentIndex().row();
+            const QString nom = b->liste()->data(b->liste()->index(rang, ListePatients::Nom)).toString();
+            const int avantLui =
+                brute
+                    .valeur(
+                        QStringLiteral("SELECT count(*) FROM PATIENT WHERE Archiver = 0 AND (Nom IS NULL OR Nom < ?)"),
+                        {l})
+                    .toInt();
+            const bool aucune = brute
+                                    .valeur(QStringLiteral("SELECT count(*) FROM PATIENT WHERE Archiver = 0 AND "
+                                                           "Nom LIKE ?"),
+                                            {l + u'%'})
+                                    .toInt() == 0;
+            const bool juste = aucune ? rang == (c.apresFin ? b->liste()->rowCount() - 1 : 0)
+                                      : rang == avantLui && nom.startsWith(l, Qt::CaseInsensitive);
+            fausses += juste ? 0 : 1;
+            std::printf("  %-44s %9.1f ms  ratio %7.1f   rows %8d%s  held %5d  row %8d%s\n",
+                        qPrintable(QStringLiteral("letter \"%1\"%2%3")
+                                       .arg(l, c.apresFin ? QStringLiteral(" after Ctrl+End") : QString(),
+                                            aucune ? QStringLiteral(" (no name)") : QString())),
+                        ms, ms / banc.reference, b->liste()->rowCount(), b->liste()->canFetchMore() ? "+" : " ",
+                        b->liste()->lignesGardees(), rang, juste ? "" : "   NOT THE FIRST ROW OF THAT LETTER");
+        }
+        auto* entete = banc.grille()->horizontalHeader();
+        banc.action(
+            "letter \"M\", list sorted by birth date (nothing)",
+            [&] {
+                b->ChargerPatients();
+                Q_EMIT entete->sectionClicked(ListePatients::DateN);
+            },
+            [&] { banc.lettre('M'); });
+        std::printf("  slowest letter: %.1f ms, goal under 100 ms; rows not the first of their letter: %d\n",
+                    pireLettre, fausses);
+        // The view's own search, which the letter ran before: once the rows are read (Ctrl+End), it reads them one
+        // at a time, from the current row round to the letter's first.
+        finie();
+        banc.grille()->setCurrentIndex(b->liste()->index(b->liste()->rowCount() - 1, ListePatients::Nom));
+        const double vue = Mesures::mesurer([&] { banc.grille()->keyboardSearch(QStringLiteral("V")); });
+        std::printf("    %-42s %9.1f ms  ratio %7.1f   held %5d\n", "former handling: the view's own search, \"V\"",
+                    vue, vue / banc.reference, b->liste()->lignesGardees());
+    }
 
     const auto defaut = [&] { b->ChargerPatients(); };
     const double avant = memoireMo();

@@ -214,6 +214,7 @@ FichePatient::Suite FichePatient::Enregistrer(const Saisie& saisie, Groupage::In
                                   Icone::Exclamation);
             return Suite::Garder;
         }
+        m_dernierAjout = patient->IdPat.texte();
         interlocuteur.message(QStringLiteral("Sauvegarde réussi"), kTitreAjout, Icone::Exclamation);
         return Suite::Vider;
     }

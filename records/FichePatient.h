@@ -92,6 +92,8 @@ public:
 
     // "&Enregistrer": reads the boxes, inserts (any mode but 2) or modifies (2), and tells the outcome.
     [[nodiscard]] Suite Enregistrer(const Saisie& saisie, Groupage::Interlocuteur& interlocuteur);
+    // The identifier of the last patient this card inserted, "" before any.
+    [[nodiscard]] const QString& dernierAjout() const { return m_dernierAjout; }
 
 private:
     [[nodiscard]] const Base::Connexion& connexion() const;
@@ -101,4 +103,5 @@ private:
     std::unique_ptr<Base::Connexion> m_connexion;
     int m_mode = 0;
     EnrPatient m_charge;
+    QString m_dernierAjout;
 };

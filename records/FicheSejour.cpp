@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -271,6 +272,24 @@ std::optional<FicheSejour::ResultatCode> FicheSejour::Text2_KeyDown(int index, c
     return r;
 }
 
+FicheSejour::Champ FicheSejour::champApresTab(Champ depuis, const Saisie& s) const
+{
+    static const Champ kModes[] = {Champ::Text2_1, Champ::Text2_2, Champ::Text2_3, Champ::Text2_4};
+    // After each mode box, the next box that takes a code when its check does not send the focus on: the label
+    // list between them takes no typing.
+    static const Champ kApres[] = {Champ::Text2_2, Champ::MaskEdBox1_1, Champ::Text2_4, Champ::Command1_0};
+    if (depuis == Champ::txtIdSejour)
+        return Champ::cboUM;
+    const auto* mode = std::find(std::begin(kModes), std::end(kModes), depuis);
+    if (mode == std::end(kModes))
+        return Champ::Aucun;
+    const int index = static_cast<int>(mode - std::begin(kModes)) + 1;
+    // Where Enter's check goes on to: past the partner that mode 8 or 9 sets to a space.
+    if (const auto r = Text2_KeyDown(index, s); r && r->suivant != Champ::Aucun)
+        return r->suivant;
+    return kApres[index - 1];
+}
+
 QDate FicheSejour::date(const QString& texte)
 {
     return Semaines::lireDate(texte);
@@ -378,35 +397,41 @@ bool FicheSejour::CombinaisonInterdite(const QString& mode, const QString& parte
 
 FicheSejour::Validation FicheSejour::ValiderSaisie(const Saisie& s) const
 {
-    const auto refuser = [this](const char* texte) {
-        m_interlocuteur.message(QString::fromUtf8(texte), QStringLiteral("Information"), Icone::Exclamation);
-    };
     Validation v;
+    // The focus goes to the box the first refusal names, where the user mends it.
+    const auto refuser = [this, &v](const char* texte, Champ champ) {
+        m_interlocuteur.message(QString::fromUtf8(texte), QStringLiteral("Information"), Icone::Exclamation);
+        if (v.champ == Champ::Aucun)
+            v.champ = champ;
+    };
+    // A pair refused for its missing partner names the partner's box, otherwise the mode's.
+    const auto boitePaire = [](const QString& partenaire, Champ mode, Champ boitePartenaire) {
+        return blanc(partenaire) ? boitePartenaire : mode;
+    };
     int general = 0;
     int sortie = 0;
     // Without a type the summary line cannot be built: the card says so now, not the first save.
     if (blanc(s.Text3)) {
-        refuser("Saisir le type d'activité");
+        refuser("Saisir le type d'activité", Champ::cboTypeActivite);
         general = -1;
-        v.champ = Champ::cboTypeActivite;
     }
     if (CombinaisonInterdite(s.Text2_1, s.Text2_2, kEntreesInterdites)) {
-        refuser("La combinaison (Mode d'Entrée + Provenance) n'est pas admise");
+        refuser("La combinaison (Mode d'Entrée + Provenance) n'est pas admise",
+                boitePaire(s.Text2_2, Champ::Text2_1, Champ::Text2_2));
         general = -1;
     }
     if (CombinaisonInterdite(s.Text2_3, s.Text2_4, kSortiesInterdites)) {
-        refuser("La combinaison (Mode de Sortie + Destination) n'est pas admise");
+        refuser("La combinaison (Mode de Sortie + Destination) n'est pas admise",
+                boitePaire(s.Text2_4, Champ::Text2_3, Champ::Text2_4));
         sortie = -1;
     }
     if (blanc(s.cboUM)) {
-        refuser("L'unité médicale n'est pas remplie");
+        refuser("L'unité médicale n'est pas remplie", Champ::cboUM);
         general = -1;
     } else if (s.cboUM.size() > kLongueurUnite) {
         // As leaving the list says: a command may run while the list still has the focus.
-        refuser("Longueur du champ dépasse 4 caractères.");
+        refuser("Longueur du champ dépasse 4 caractères.", Champ::cboUM);
         general = -1;
-        if (v.champ == Champ::Aucun)
-            v.champ = Champ::cboUM;
     }
     // Only the types whose movements carry dates need them, and a week of type 1 or 5 sits only on a movement that
     // has an entry date.
@@ -414,21 +439,21 @@ FicheSejour::Validation FicheSejour::ValiderSaisie(const Saisie& s) const
         const QDate entree = date(s.MaskEdBox1_0);
         const QDate sortieDate = date(s.MaskEdBox1_1);
         if (!entree.isValid()) {
-            refuser("Saisir une date valide");
+            refuser("Saisir une date valide", Champ::MaskEdBox1_0);
             v.effacerEntree = true;
             general = -1;
         } else {
             if (s.Text2_1.isEmpty()) {
-                refuser("Saisir le Mode d'entrée");
+                refuser("Saisir le Mode d'entrée", Champ::Text2_1);
                 general = -1;
             }
             if (sortieDate.isValid()) {
                 if (s.Text2_3.isEmpty()) {
-                    refuser("Saisir le Mode de sortie");
+                    refuser("Saisir le Mode de sortie", Champ::Text2_3);
                     general = -1;
                 }
                 if (sortieDate < entree) {
-                    refuser("Date de sortie < Date d'Entrée");
+                    refuser("Date de sortie < Date d'Entrée", Champ::MaskEdBox1_1);
                     general = -1;
                 }
             } else {

@@ -124,7 +124,7 @@ public:
     };
 
     // The checks before a command: negative when refused, the sides whose codes are cleared, and the field the
-    // focus goes to (Aucun: where it is).
+    // focus goes to, the one the first refusal names (Aucun: where it is).
     struct Validation
     {
         int resultat = 0;
@@ -190,6 +190,10 @@ public:
     [[nodiscard]] std::optional<ResultatCode> Text2_KeyDown(int index, const Saisie& s) const;
     // Enter in a date box (index 0 entry, 1 exit).
     [[nodiscard]] ResultatDate MaskEdBox1_KeyDown(int index, const Saisie& s) const;
+    // Tab from a box that takes a code: the next box that takes one (a typist types code, Tab, code), past the
+    // label lists and the movement tab, which take no code; Aucun for any other field, whose Tab keeps the drawn
+    // order. From a mode box, where Enter's check goes on to when it moves on.
+    [[nodiscard]] Champ champApresTab(Champ depuis, const Saisie& s) const;
     // Leaving the administrative stay number box: the text right-aligned on 20, which becomes CleAdmSejour unless
     // blank; another patient's stay holding it is told, and refuses nothing.
     [[nodiscard]] QString quitterIdSejour(const QString& texte);

@@ -375,6 +375,8 @@ struct Troncon
     // The first keys, which the range holds equal: its order is that of the keys after them. (Named in the order
     // too, a key that an expression gives would keep the engine from reading the index in its order.)
     int egales = 0;
+    // A further condition on the rows (a text of the program's own), its values after those of the terms.
+    QString condition = {};
 };
 
 // The ranges that hold the rows after the key (before it when arriere; the key's own row too when inclus), in the
@@ -443,6 +445,8 @@ QString texteSql(const ListePatients::Plan& p, const Troncon& t, bool arriere, Q
         QString partie = QStringLiteral("SELECT ") + selection + u' ' + b.depuis;
         for (const Terme& terme : t.termes)
             partie += QStringLiteral(" AND ") + expression(terme.cle) + QLatin1String(terme.comparaison);
+        if (!t.condition.isEmpty())
+            partie += QStringLiteral(" AND (") + t.condition + u')';
         parties << partie;
     }
     const QString lignes = parties.join(QStringLiteral(" UNION ALL "));
@@ -461,6 +465,22 @@ QVariantList valeursSql(const ListePatients::Plan& p, const Troncon& t)
     for (const ListePatients::Branche& b : p.branches)
         v << b.valeurs << t.valeurs;
     return v;
+}
+
+// The keys of the row at that offset of the range, by the statement of texteSql's Cle; none when the range holds
+// fewer rows.
+std::optional<std::vector<QVariant>> lireCle(Base::Requete& r, const ListePatients::Plan& p, const Troncon& t,
+                                             qint64 ecart)
+{
+    r.executer(valeursSql(p, t) << ecart);
+    std::optional<std::vector<QVariant>> cle;
+    if (r.suivant()) {
+        cle.emplace();
+        for (int k = 0; k < p.noms.size(); ++k)
+            cle->push_back(r.valeur(k));
+    }
+    r.finir();
+    return cle;
 }
 
 } // namespace
@@ -543,15 +563,7 @@ std::optional<ListePatients::Cle> ListePatients::cleA(Lecteur& l, const Cle& cle
     const std::vector<Troncon> parties = troncons(cle, arriere, false);
     for (size_t i = 0; i < parties.size(); ++i) {
         const Troncon& t = parties[i];
-        Base::Requete& r = requete(l, texteSql(l.plan, t, arriere, Quoi::Cle));
-        r.executer(valeursSql(l.plan, t) << ecart);
-        std::optional<Cle> trouvee;
-        if (r.suivant()) {
-            trouvee.emplace();
-            for (int k = 0; k < l.plan.noms.size(); ++k)
-                trouvee->push_back(r.valeur(k));
-        }
-        r.finir();
+        std::optional<Cle> trouvee = lireCle(requete(l, texteSql(l.plan, t, arriere, Quoi::Cle)), l.plan, t, ecart);
         if (trouvee)
             return trouvee;
         if (i + 1 < parties.size()) {
@@ -601,6 +613,122 @@ std::optional<ListePatients::Cle> ListePatients::cleDeLigne(int rang) const
         noter(depuis, cle);
     }
     return cle;
+}
+
+std::optional<ListePatients::Cle> ListePatients::premiereCle(const QString& condition,
+                                                             const QVariantList& valeurs) const
+{
+    Troncon t;
+    t.condition = condition;
+    t.valeurs = valeurs;
+    Lecteur& l = *m_lecteur;
+    return lireCle(requete(l, texteSql(l.plan, t, false, Quoi::Cle)), l.plan, t, 0);
+}
+
+int ListePatients::placer(const Cle& cle)
+{
+    qint64 avant = 0;
+    {
+        // The rows before it, counted in the index the list is read from: none of them is read.
+        const Base::Transaction lecture(*m_connexion);
+        Lecteur& l = *m_lecteur;
+        for (const Troncon& t : troncons(cle, true, false)) {
+            Base::Requete& r = requete(l, texteSql(l.plan, t, true, Quoi::Compte));
+            r.executer(valeursSql(l.plan, t));
+            avant += r.suivant() ? r.valeur(0).toLongLong() : 0;
+            r.finir();
+        }
+    }
+    const int rang = static_cast<int>(avant);
+    if (rang >= m_lignes) {
+        // The rows up to it exist, and those of its block after it when the list has them: the model takes them
+        // without counting the list's end, and goes on reading by blocks from there. A list whose end was counted
+        // and that has grown since takes the rows up to it.
+        int fin = rang + 1;
+        bool finListe = m_fin;
+        if (!m_fin) {
+            fin = (rang / kBloc + 1) * kBloc;
+            const Base::Transaction lecture(*m_connexion);
+            const int apres = static_cast<int>(lireDepuis(*m_lecteur, cle, false, false, fin - rang - 1).size());
+            if (apres < fin - rang - 1) {
+                fin = rang + 1 + apres;
+                finListe = true;
+            }
+        }
+        const QScopedValueRollback changement(m_changement, true);
+        beginInsertRows(QModelIndex(), m_lignes, fin - 1);
+        m_lignes = fin;
+        m_fin = finListe;
+        endInsertRows();
+    }
+    noter(rang, cle);
+    return rang;
+}
+
+std::optional<int> ListePatients::ligneInitiale(const QString& caractere)
+{
+    if (!m_lecteur)
+        return std::nullopt;
+    const Plan& p = m_lecteur->plan;
+    // Only the order of a text column holds the rows that begin with one character together; the columns the list
+    // sorts on are compared as the name index compares, ASCII letters without their case.
+    if (p.expressions.isEmpty() || p.clesDate)
+        return std::nullopt;
+    const int colonne = p.colonnesCle.front();
+    if (colonne != IdPat && colonne != Nom && colonne != Prenom && colonne != CodeGeo)
+        return std::nullopt;
+    const QString cle = p.expressions.front();
+    const QString condition =
+        cle + QStringLiteral(" >= CAST(? AS TEXT) AND ") + cle + QStringLiteral(" < CAST(? AS TEXT)");
+    std::optional<Cle> premiere;
+    {
+        const Base::Transaction lecture(*m_connexion);
+        // One range per spelling of the character, in the order of the list (ASCII letters fold to one): the first
+        // that holds a row holds the first row.
+        for (const auto& [de, a] : plagesDesNoms(caractere)) {
+            premiere = premiereCle(condition, {de, a});
+            if (premiere)
+                break;
+        }
+    }
+    if (!premiere)
+        return std::nullopt;
+    return placer(*premiere);
+}
+
+QString ListePatients::filtre() const
+{
+    switch (m_condition.genre) {
+    case Condition::Genre::Archiver:
+        return m_condition.valeur == QLatin1String("1") ? QStringLiteral("Liste filtrée : patients archivés")
+                                                        : QString();
+    case Condition::Genre::Initiale:
+        return QStringLiteral("Liste filtrée : noms commençant par « %1 »").arg(m_condition.valeur);
+    case Condition::Genre::Recherche:
+        return QStringLiteral("Liste filtrée : recherche « %1 »").arg(m_condition.valeur);
+    }
+    return {};
+}
+
+std::optional<int> ListePatients::montrerPatient(const QString& idPat)
+{
+    relire();
+    const auto cleDuPatient = [&] {
+        const Base::Transaction lecture(*m_connexion);
+        return premiereCle(QStringLiteral("P.IdPat = ?"), {idPat});
+    };
+    std::optional<Cle> cle = cleDuPatient();
+    if (!cle) {
+        const QVariant archiver = m_connexion->valeur(
+            QStringLiteral("SELECT Archiver FROM PATIENT WHERE IdPat = ? AND Archiver IN (0, 1)"), {idPat});
+        if (!archiver.isValid())
+            return std::nullopt;
+        appliquer({Condition::Genre::Archiver, QString::number(archiver.toInt())}, m_tri);
+        cle = cleDuPatient();
+        if (!cle)
+            return std::nullopt;
+    }
+    return placer(*cle);
 }
 
 ListePatients::Cle ListePatients::cleDe(const Lecteur& l, const Ligne& ligne) const

@@ -65,6 +65,18 @@ public:
     // Makes the last row of the list the last row of the model (Ctrl+End) without reading the rows before it:
     // they are counted, and read only if the view reaches them. Throws Erreur; the model is then unchanged.
     void atteindreFin();
+    // The first row, in the list's order, whose sort column begins with the character (its case and its other
+    // spellings as the list's comparisons fold them): found in the sort's index, the rows before it counted there,
+    // none read. Nothing when no row does, or when the order is not a text column's (birth dates, numbers, a search
+    // in no order). Throws Erreur.
+    [[nodiscard]] std::optional<int> ligneInitiale(const QString& caractere);
+    // The patient's row, the list read again: a list whose condition leaves him out (a search, a first letter)
+    // becomes the current or the archived patients, whichever he is, in the same order. Nothing when no patient
+    // has that identifier. Throws Erreur.
+    [[nodiscard]] std::optional<int> montrerPatient(const QString& idPat);
+    // What the list's condition keeps, as the browser tells it beside its filters: "" for the default list, the
+    // current patients.
+    [[nodiscard]] QString filtre() const;
 
     // The plain statement whose rows the list shows, in their order, as the list reads them when the search needs
     // no look-up in the index's terms (a text of three characters or more, or none).
@@ -148,6 +160,12 @@ private:
     std::optional<Cle> cleA(Lecteur& l, const Cle& cle, bool arriere, qint64 ecart) const;
     // The keys of the list's row, from the nearest row whose keys are known.
     std::optional<Cle> cleDeLigne(int rang) const;
+    // The keys of the first row of the list within the range (that condition on the rows, with its values), none
+    // when the range holds no row.
+    std::optional<Cle> premiereCle(const QString& condition, const QVariantList& valeurs) const;
+    // The row of the list with those keys: the rows before it are counted through the index, and the model made to
+    // hold it. Throws Erreur.
+    int placer(const Cle& cle);
     [[nodiscard]] Cle cleDe(const Lecteur& l, const Ligne& ligne) const;
     // Keeps the keys of the row at that place, for the reads to come.
     void noter(int rang, Cle cle) const;

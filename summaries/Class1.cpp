@@ -33,22 +33,24 @@ void Class1::DeclarSM(const TableauSM& sChaine)
     Module6::TableauVersFicheSM(sChaine, m_ficheSM);
 }
 
-void Class1::Ajouter(const QString& sKeyPatient, const QString& sKeyMvt, const QString& sKeyRhs, int iView,
-                     int iMethode)
+bool Class1::Ajouter(const QString& sKeyPatient, const QString& sKeyMvt, const QString& sKeyRhs, int iView,
+                     int iMethode, const std::function<void()>& avantMontrer)
 {
     (void)iView;
     std::optional<Fabrique<FenetreResume>::Nouvelle> nouvelle;
     try {
         nouvelle.emplace(Fabrique<FenetreResume>::creer());
     } catch (const std::exception&) {
-        return;
+        return false;
     }
     FenetreResume& feuille = **nouvelle;
     // A step that fails leaves the form as it stands; the user still gets it, with what the others did.
     const auto etape = [](const auto& faire) {
         try {
             faire();
+            return true;
         } catch (const std::exception&) {
+            return false;
         }
     };
     etape([&] { feuille.sKeyPatient(sKeyPatient); });
@@ -67,8 +69,17 @@ void Class1::Ajouter(const QString& sKeyPatient, const QString& sKeyMvt, const Q
     etape([&] { feuille.OuvrirConn(); });
     etape([&] { feuille.RemplirInfosSM(); });
     etape([&] { feuille.RemplirInfos(sKeyRhs, 0); });
-    etape([&] { feuille.RemplirCboLundi(iMethode); });
+    // A new week needs a free Monday: a form without one would take the codes typed next into boxes of no week.
+    // One whose list could not be filled still opens, and its save tells why.
+    if (etape([&] { feuille.RemplirCboLundi(iMethode); }) && iMethode == 1 && !feuille.lundiLibre()) {
+        m_interlocuteur.message(QStringLiteral("Construction impossible!!\r\nAucun Lundi disponible"),
+                                QStringLiteral("Information"), Icone::Information);
+        return false;
+    }
+    if (avantMontrer)
+        avantMontrer();
     etape([&] { nouvelle->montrer(); });
+    return true;
 }
 
 void Class1::OuvrirConnexion()

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class LotFichiers;
@@ -30,9 +31,10 @@ public:
 
     // Opens an entry form on the movement: iMethode 1 on its first free Monday, 2 on the stored summary sKeyRhs
     // (its week then its presence days). Each step that fails is skipped and the next one runs; nothing is
-    // reported. iView is not used.
-    void Ajouter(const QString& sKeyPatient, const QString& sKeyMvt, const QString& sKeyRhs = {}, int iView = 0,
-                 int iMethode = 0);
+    // reported. iView is not used. A new week on a movement without a free Monday opens nothing and says so; false
+    // then. avantMontrer runs once the form is ready, just before it shows (the stay card closes there).
+    bool Ajouter(const QString& sKeyPatient, const QString& sKeyMvt, const QString& sKeyRhs = {}, int iView = 0,
+                 int iMethode = 0, const std::function<void()>& avantMontrer = {});
 
     // Writes the RHS file sDir/sFichier of the stored summaries in the format choice iFormat (1 "M01", 2 "M02",
     // 3 "M03", 4 each in its own, 5 "M04"), grouped when iFmt_Grp is 0; NbEcrit receives the number of lines.

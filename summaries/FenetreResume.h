@@ -27,4 +27,6 @@ public:
     virtual void RemplirInfos(const QString& sCle, int iReprise) = 0;
     // Lists the free Mondays of the movement; unless iView is 2, chooses the first one.
     virtual void RemplirCboLundi(int iView) = 0;
+    // Whether the list holds a free Monday.
+    [[nodiscard]] virtual bool lundiLibre() const = 0;
 };

@@ -50,12 +50,15 @@ QString avecBarresSaisie(const QString& texte)
 }
 
 // Why the summary service stored nothing, as the user is told.
-QString raisonNonEnregistre(RaisonImport raison)
+QString raisonNonEnregistre(const ResultatImport& r)
 {
-    switch (raison) {
+    switch (r.raison) {
     case RaisonImport::Compteurs:
         return QStringLiteral("le groupage n'a laissé passer aucune ligne.");
     case RaisonImport::LigneRejetee:
+        // The reason on screen: the report of the work folder holds it too, but nobody goes looking there.
+        if (!r.erreur.isEmpty())
+            return QStringLiteral("la ligne a été rejetée : ") + r.erreur;
         return QStringLiteral("la ligne a été rejetée (voir le rapport « $rhs.err » du dossier de travail).");
     case RaisonImport::FinessRefuse:
         return QStringLiteral("arrêt à la question du numéro FINESS.");
@@ -1046,7 +1049,7 @@ int FicheResume::EnregistrerRHS(qint16 mode)
                 Icone::Exclamation);
     } else if (r.raison != RaisonImport::CorrectionEchouee) {
         // A failed correction has already been told by the service.
-        message(QStringLiteral("Le RHS n'a pas été enregistré : ") + raisonNonEnregistre(r.raison),
+        message(QStringLiteral("Le RHS n'a pas été enregistré : ") + raisonNonEnregistre(r),
                 QStringLiteral("Information"), Icone::Exclamation);
     }
     m_dernierResultat = r.code;
@@ -1109,24 +1112,19 @@ QString FicheResume::Ajouter()
     m_iMethode = 0;
     QString suivant;
     if (r == 1) {
-        ReinitControles();
+        // The week stored leaves the free ones, whatever the list's box held.
+        m_ecran.lundis.removeAll(m_ficheRHS.Lundi);
         if (!m_ecran.lundis.isEmpty()) {
+            ReinitControles();
             try {
-                // The week stored leaves the free ones, whatever the list's box held.
-                m_ecran.lundis.removeAll(m_ficheRHS.Lundi);
-                if (m_ecran.lundis.isEmpty()) {
-                    // No week left: a later save must not write a screen reset by the carry-over keys over the
-                    // week just stored.
-                    m_ecran.texteLundi.clear();
-                    m_ecran.DateL.clear();
-                } else {
-                    cboLundi_Click(0);
-                    suivant = cboLundi_Valider();
-                }
+                cboLundi_Click(0);
+                suivant = cboLundi_Valider();
                 AfficherGroupage({}, {}, {});
             } catch (const std::exception&) {
             }
         } else {
+            // No week left: the screen stays on the week just stored, as stored, so that nothing typed next looks
+            // like a new week (a later save corrects that week with what it shows).
             message(QStringLiteral("Construction impossible!!\r\nAucun Lundi disponible"),
                     QStringLiteral("Information"));
         }

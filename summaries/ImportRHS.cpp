@@ -159,6 +159,14 @@ qint64 ImportRHS::numeroUtilisateur(std::size_t indice) const
     return indice < m_origine.numeros.size() ? m_origine.numeros[indice] : 0;
 }
 
+QString ImportRHS::motifsRefus() const
+{
+    QStringList motifs;
+    for (const LigneRefusee& r : m_refusees)
+        motifs << r.motif;
+    return motifs.join(QStringLiteral("\r\n"));
+}
+
 QStringList ImportRHS::sectionsLignes(const QString& fichier) const
 {
     QStringList sections;
@@ -253,7 +261,7 @@ ResultatImport ImportRHS::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMe
                 return {0, RaisonImport::FinessRefuse, {}};
             const Bilan b = ImporterTableSurPatient(rapport, NumAdminSej, sejourNouveau);
             if (lignes == 0)
-                return {0, RaisonImport::LigneRejetee, {}};
+                return {0, RaisonImport::LigneRejetee, motifsRefus()};
             if (b.trouves == 0)
                 return {0, RaisonImport::Patient, {}};
             if (b.autrePatient > 0)
@@ -272,7 +280,7 @@ ResultatImport ImportRHS::Import_Fic_Sejour(QString& Fic_Sej, int iMode, int iMe
             qsizetype lignes = 0;
             const qsizetype corriges = ModifierRHS(rapport, lignes);
             if (lignes == 0)
-                return {0, RaisonImport::LigneRejetee, {}};
+                return {0, RaisonImport::LigneRejetee, motifsRefus()};
             if (corriges < lignes)
                 return {0, RaisonImport::CorrectionEchouee, {}};
             return {1, RaisonImport::Aucune, {}};

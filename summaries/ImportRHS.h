@@ -15,7 +15,7 @@ enum class RaisonImport {
     Aucune,
     // The counters of the last grouping run let nothing through.
     Compteurs,
-    // The parsing rejected the line (or the file held no summary line).
+    // The parsing rejected the line (or the file held no summary line): erreur says why, when it knows.
     LigneRejetee,
     // The user answered No to the FINESS question.
     FinessRefuse,
@@ -155,6 +155,9 @@ private:
     void ecarter(qint64 numero, QStringView sejour, QStringView semaine, const QString& motif);
     // The number in the user's file of the line at that index of the door's file.
     [[nodiscard]] qint64 numeroUtilisateur(std::size_t indice) const;
+    // Why the lines were refused, one a line: what the entry form tells of its summary, which the user would
+    // otherwise find only in the report.
+    [[nodiscard]] QString motifsRefus() const;
     // The report's lists of the lines refused and left out, after its fixed part.
     [[nodiscard]] QStringList sectionsLignes(const QString& fichier) const;
 

@@ -362,13 +362,11 @@ private Q_SLOTS:
                    QTRY_COMPARE(c.focus(), QStringLiteral("DataGrid1"));
                });
 
-        // A new stay of DELMAS: the first activity type, a stay number, past the movement tabs and the unit, entry on
-        // 10/03/2007 by mode 8,
+        // A new stay of DELMAS: the first activity type, a stay number, past the unit, entry on 10/03/2007 by mode 8,
         // then an exit date before it, told on Enter; leaving the box does not tell it again.
         QTest::newRow("fiche séjour: une date de sortie avant l'entrée, un seul message")
-            << QStringList{"Ctrl+L",  "Down",   "Tab",          "Insert", "Down",         "Tab",
-                           "\"123\"", "Tab",    "Tab",          "Tab",    "\"10032007\"", "Return",
-                           "\"8\"",   "Return", "\"01032007\"", "Return", "Tab"}
+            << QStringList{"Ctrl+L", "Down",         "Tab",    "Insert", "Down",   "Tab",          "\"123\"", "Tab",
+                           "Tab",    "\"10032007\"", "Return", "\"8\"",  "Return", "\"01032007\"", "Return",  "Tab"}
             << Verification([](Contexte& c) {
                    QCOMPARE(Dialogues::Test::textesVus().count(QStringLiteral("Date saisie < Date d'Entrée")), 1);
                    QCOMPARE(c.focus(), QStringLiteral("Text2_3"));
@@ -500,16 +498,18 @@ private Q_SLOTS:
                             QStringLiteral("Supprimer un Séjour /Mvt /Rhs (Suppr ou Ctrl+S)"));
                });
 
-        // DELMAS's new stay, to the entry mode: 7, then Tab into its list, where a 1 meant for the provenance lands.
-        QTest::newRow("fiche séjour: la liste d'un code ne prend pas la frappe")
-            << QStringList{"Ctrl+L", "Down", "Tab",          "Insert", "Down",  "Tab", "\"123\"", "Tab",
-                           "Tab",    "Tab",  "\"10032007\"", "Return", "\"7\"", "Tab", "\"1\"",   "Tab"}
+        // DELMAS's new stay, to the entry mode: 7, Tab, then the 1 meant for the provenance lands there, past the
+        // mode's label list, and the next Tab goes on to the exit date.
+        QTest::newRow("fiche séjour: code, Tab, code, la liste d'un code sautée")
+            << QStringList{"Ctrl+L", "Down",         "Tab",    "Insert", "Down", "Tab",   "\"123\"", "Tab",
+                           "Tab",    "\"10032007\"", "Return", "\"7\"",  "Tab",  "\"1\"", "Tab"}
             << Verification([](Contexte& c) {
                    Form2* carte = c.fenetre<Form2>();
                    QCOMPARE(carte->findChild<QLineEdit*>(QStringLiteral("Text2_1"))->text(), QStringLiteral("7"));
+                   QCOMPARE(carte->findChild<QLineEdit*>(QStringLiteral("Text2_2"))->text(), QStringLiteral("1"));
                    QCOMPARE(carte->findChild<QComboBox*>(QStringLiteral("cboModeEntree"))->currentText(),
                             QStringLiteral("Transfert"));
-                   QCOMPARE(c.focus(), QStringLiteral("Text2_2"));
+                   QCOMPARE(c.focus(), QStringLiteral("MaskEdBox1_1"));
                });
         QTest::newRow("fiche RHS: un mercredi tapé dans « Lundi du RHS » y devient son lundi")
             << (ficheRhs + QStringList{"PgUp", "PgUp", "PgUp", "Ctrl+A", "\"13122006\"", "Return"})

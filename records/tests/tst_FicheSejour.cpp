@@ -404,26 +404,26 @@ private Q_SLOTS:
         QTest::newRow("entree_invalide") << "1"
                                          << "U1  " << QStringList{"31/02/2005", "", "", "", "", vide}
                                          << QStringList{"Saisir une date valide"} << -1 << true << false
-                                         << Champ::Aucun;
+                                         << Champ::MaskEdBox1_0;
         QTest::newRow("tout_vide") << "1"
                                    << "" << QStringList{vide, "", "", "", "", vide}
                                    << QStringList{"L'unité médicale n'est pas remplie", "Saisir une date valide"} << -1
-                                   << true << false << Champ::Aucun;
+                                   << true << false << Champ::cboUM;
         // A week of type 5 sits only on a movement that has an entry date, as one of type 1.
         QTest::newRow("type_5_sans_date")
             << "5"
             << "U1  " << QStringList{vide, "", "", "", "", vide} << QStringList{"Saisir une date valide"} << -1 << true
-            << false << Champ::Aucun;
+            << false << Champ::MaskEdBox1_0;
         QTest::newRow("deux_paires_refusees")
             << "2"
             << "U1  " << QStringList{vide, "9", "", "7", "", vide}
             << QStringList{"La combinaison (Mode d'Entrée + Provenance) n'est pas admise",
                            "La combinaison (Mode de Sortie + Destination) n'est pas admise"}
-            << -2 << false << false << Champ::Aucun;
+            << -2 << false << false << Champ::Text2_2;
         QTest::newRow("modes_absents") << "1"
                                        << "U1  " << QStringList{"01/03/2005", "", "", "", "", "10/03/2005"}
                                        << QStringList{"Saisir le Mode d'entrée", "Saisir le Mode de sortie"} << -1
-                                       << false << false << Champ::Aucun;
+                                       << false << false << Champ::Text2_1;
         QTest::newRow("espaces_admis") << "1"
                                        << "U1  " << QStringList{"01/03/2005", " ", " ", " ", " ", "10/03/2005"}
                                        << QStringList() << 0 << false << false << Champ::Aucun;
@@ -432,7 +432,7 @@ private Q_SLOTS:
             << "U1  " << QStringList{"10/03/2005", "8", " ", "8", "1", "01/03/2005"}
             << QStringList{"La combinaison (Mode de Sortie + Destination) n'est pas admise",
                            "Date de sortie < Date d'Entrée"}
-            << -2 << false << false << Champ::Aucun;
+            << -2 << false << false << Champ::Text2_3;
         QTest::newRow("meme_jour") << "1"
                                    << "U1  " << QStringList{"10/03/2005", "8", " ", "9", " ", "10/03/2005"}
                                    << QStringList() << 0 << false << false << Champ::Aucun;

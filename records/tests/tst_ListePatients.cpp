@@ -2,6 +2,7 @@
 #include "ListePatients.h"
 
 #include "Ansi.h"
+#include "Casse.h"
 #include "FichierPatients.h"
 #include "Fichiers.h"
 #include "Schema.h"
@@ -459,6 +460,93 @@ private Q_SLOTS:
             ouverte.fetchMore();
         for (int k = 0; k < 100; ++k)
             verifier(ouverte, static_cast<int>(r.bounded(static_cast<quint32>(ouverte.rowCount()))));
+    }
+
+    // A character typed goes to the first row, in the list's order, whose sort column begins with it in any of its
+    // spellings, wherever the row is (the first one, or far past the rows read); the rows before it are counted,
+    // not read. No row, or an order that does not hold those rows together, gives nothing.
+    void ligneInitiale_data()
+    {
+        colonnesCondition();
+        QTest::addColumn<QString>("caractere");
+        // Whether the list's order can tell (some row begins with the character in every row where it cannot).
+        QTest::addColumn<bool>("repond");
+        // 0: the row is the list's first; 1: it lies past the rows an opened list reads; -1: anywhere.
+        QTest::addColumn<int>("place");
+        QTest::newRow("premiere_ligne") << kArchives << "0" << -1 << "b" << true << 0;
+        QTest::newRow("loin") << kArchives << "0" << -1 << "Z" << true << 1;
+        QTest::newRow("capitale_et_s_long") << kArchives << "0" << int(ListePatients::Nom) << "S" << true << -1;
+        QTest::newRow("accent") << kArchives << "0" << -1 << "é" << true << -1;
+        QTest::newRow("aucune") << kArchives << "0" << -1 << "q" << true << -1;
+        QTest::newRow("prenom") << kArchives << "0" << int(ListePatients::Prenom) << "p" << true << -1;
+        QTest::newRow("archives") << kArchives << "1" << -1 << "m" << true << -1;
+        QTest::newRow("premiere_lettre") << kLettre << "m" << -1 << "m" << true << -1;
+        QTest::newRow("recherche_triee") << kRecherche << "ar" << int(ListePatients::CodeGeo) << "4" << true << -1;
+        QTest::newRow("tri_date") << kArchives << "0" << int(ListePatients::DateN) << "0" << false << -1;
+        QTest::newRow("tri_sexe") << kArchives << "0" << int(ListePatients::Sexe) << "1" << false << -1;
+        QTest::newRow("recherche_sans_ordre") << kRecherche << "ar" << -1 << "m" << false << -1;
+    }
+    void ligneInitiale()
+    {
+        QFETCH(int, genre);
+        QFETCH(QString, valeur);
+        QFETCH(int, tri);
+        QFETCH(QString, caractere);
+        QFETCH(bool, repond);
+        QFETCH(int, place);
+        const auto g = static_cast<ListePatients::Condition::Genre>(genre);
+        const char* const noms[] = {"MARTIN", "moreau", "SIMON", "\u017Fimon", "BERNARD", "Émile", "élodie", "Zola"};
+        QRandomGenerator r(11);
+        {
+            Base::Transaction t(*f->cx);
+            Base::Requete insertion(*f->cx,
+                                    QStringLiteral("INSERT INTO PATIENT VALUES (?, ?, ?, '00000000', 1, ?, ?)"));
+            for (int i = 0; i < 3000; ++i)
+                insertion.executer({Fixture::idPat(QStringLiteral("W%1").arg(i, 5, 10, QLatin1Char('0'))),
+                                    QString::fromUtf8(noms[r.bounded(8)]), QStringLiteral("P%1").arg(r.bounded(40)),
+                                    QString::number(r.bounded(100000)), int(i % 5 == 0)});
+            t.valider();
+        }
+        const QStringList attendue = attendus(*f->cx, g, valeur, tri);
+        // The row expected: the first whose sort column begins with the character as the list folds it.
+        const int colonne = tri < 0 ? int(ListePatients::Nom) : tri;
+        int premiere = -1;
+        for (int i = 0; i < attendue.size() && premiere < 0; ++i) {
+            const QString v =
+                f->cx
+                    ->valeur(
+                        QStringLiteral("SELECT %1 FROM PATIENT WHERE IdPat = ?").arg(QLatin1String(kColonnes[colonne])),
+                        {attendue.at(i)})
+                    .toString();
+            if (!v.isEmpty() && Casse::plier(v.toUcs4().front()) == Casse::plier(caractere.toUcs4().front()))
+                premiere = i;
+        }
+        QVERIFY(premiere >= 0 || repond);
+        QVERIFY(place < 0 || (place == 0 ? premiere == 0 : premiere > 2 * ListePatients::kBloc));
+
+        ListePatients l(f->chaine());
+        QAbstractItemModelTester testeur(&l);
+        appliquer(l, g, valeur, tri);
+        const std::optional<int> ligne = l.ligneInitiale(caractere);
+        if (!repond || premiere < 0) {
+            QVERIFY(!ligne);
+            return;
+        }
+        QVERIFY(ligne);
+        QCOMPARE(*ligne, premiere);
+        QVERIFY(l.rowCount() > *ligne);
+        QCOMPARE(l.idPat(*ligne), attendue.at(*ligne));
+        QCOMPARE(l.idPat(*ligne - (*ligne > 0)), attendue.at(*ligne - (*ligne > 0)));
+        QVERIFY(l.lignesGardees() <= 3 * ListePatients::kBloc);
+        // From there the list reads on as the view goes down, and reaches the rows it skipped.
+        for (int i = *ligne; i < attendue.size(); ++i) {
+            while (i >= l.rowCount() && l.canFetchMore())
+                l.fetchMore();
+            QCOMPARE(l.idPat(i), attendue.at(i));
+        }
+        QVERIFY(!l.canFetchMore());
+        QCOMPARE(l.rowCount(), attendue.size());
+        QCOMPARE(l.idPat(*ligne / 2), attendue.at(*ligne / 2));
     }
 
     // Rows come as the view asks; a new list sees rows written meanwhile by another connection even

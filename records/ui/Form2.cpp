@@ -410,6 +410,30 @@ QWidget* Form2::champ(FicheSejour::Champ c) const
     return nullptr;
 }
 
+FicheSejour::Champ Form2::champDe(const QWidget* w) const
+{
+    using C = FicheSejour::Champ;
+    for (const C c : {C::cboTypeActivite, C::txtIdSejour, C::cboUM, C::MaskEdBox1_0, C::Text2_1, C::Text2_2,
+                      C::MaskEdBox1_1, C::Text2_3, C::Text2_4, C::Command1_0}) {
+        if (w && champ(c) == w)
+            return c;
+    }
+    return C::Aucun;
+}
+
+bool Form2::focusNextPrevChild(bool next)
+{
+    if (next) {
+        QWidget* cible = champ(m_fiche.champApresTab(champDe(focusWidget()), saisie()));
+        // Now, not posted: the code typed right after the Tab goes into that box.
+        if (cible && cible->isVisible() && cible->isEnabled()) {
+            cible->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
 QWidget* Form2::Text2_Controle(int index)
 {
     const auto r = m_fiche.Text2_KeyDown(index, saisie());
@@ -452,7 +476,15 @@ ControleChamps::Suite Form2::cboUM_Sortie()
     if (r.retour)
         return ControleChamps::refuser(ui->cboUM);
     ecrireListe(ui->cboUM, r.texte);
+    afficherLibelleUnite();
     return nullptr;
+}
+
+void Form2::afficherLibelleUnite()
+{
+    // Codes compare without regard to case, as the tables do; a code the list does not hold has no label.
+    const int i = ui->cboUM->findText(ui->cboUM->currentText(), Qt::MatchFixedString);
+    ui->txtUM->setText(i >= 0 ? ui->cboUM->itemData(i).toString() : QString());
 }
 
 QWidget* Form2::txtIdSejour_Sortie()
@@ -488,10 +520,10 @@ void Form2::Suivant()
     service.ConnAdo(m_fiche.connectionADO());
     TableauSM tableau;
     Module6::FicheSMVersTableau(nouvelle, tableau);
-    const QString patient = m_fiche.clePatient();
-    fermer();
     service.DeclarSM(tableau);
-    service.Ajouter(patient, nouvelle.IdMvt, QString(), 1, 1);
+    // The card goes only once the entry form is ready to show: without a free Monday none opens, and the card
+    // keeps the stay and movement typed.
+    (void)service.Ajouter(m_fiche.clePatient(), nouvelle.IdMvt, QString(), 1, 1, [this] { fermer(); });
 }
 
 void Form2::Enregistrer()

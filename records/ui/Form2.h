@@ -55,6 +55,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* evenement) override;
+    // Tab from a box that takes a code goes to the next box that takes one (FicheSejour::champApresTab).
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void Suivant();
@@ -90,6 +92,10 @@ private:
     QWidget* cboTypeActivite_Sortie();
     QWidget* txtIdSejour_Sortie();
     QWidget* champ(FicheSejour::Champ c) const;
+    // The field that widget is, Aucun for one no rule names.
+    [[nodiscard]] FicheSejour::Champ champDe(const QWidget* w) const;
+    // The label of the unit the list shows, whichever way its text came.
+    void afficherLibelleUnite();
     // Writes a text the card chose into a list, which never counts as the user's choice.
     void ecrireListe(QComboBox* liste, const QString& texte);
 

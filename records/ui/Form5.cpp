@@ -184,7 +184,7 @@ void Form5::Command1_1_Click()
     if (m_enregistre) {
         m_enregistre = false;
         if (Form6* navigateur = Form6::ouvert())
-            navigateur->relireListe();
+            navigateur->relireListe(m_fiche.dernierAjout());
     }
     Ecran::fermer(*this);
 }

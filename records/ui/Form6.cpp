@@ -373,6 +373,7 @@ void Form6::signalerSource(const Erreur& e, const QString& titre)
 
 void Form6::apresListe()
 {
+    montrerFiltre();
     m_ligneMarquee = -1;
     if (m_liste->rowCount() > 0)
         ui->DataGrid1->selectionModel()->setCurrentIndex(m_liste->index(0, 0), QItemSelectionModel::NoUpdate);
@@ -406,29 +407,62 @@ void Form6::ChargerPatients()
         apresListe();
 }
 
-void Form6::relireListe()
+void Form6::relireListe(const QString& ajoute)
 {
+    if (!ajoute.isEmpty()) {
+        // A newcomer must see the patient he has just typed, or he types him again.
+        std::optional<int> ligne;
+        if (!changerListe([&] { ligne = m_liste->montrerPatient(ajoute); }))
+            return;
+        montrerFiltre();
+        if (ligne)
+            allerA(*ligne);
+        else
+            apresListe();
+        return;
+    }
     const QString patient = ui->Text1->text();
     const int ligne = ui->DataGrid1->currentIndex().isValid() ? ui->DataGrid1->currentIndex().row() : 0;
     if (changerListe([this] { m_liste->relire(); }))
         replacer(patient, ligne);
 }
 
+void Form6::montrerFiltre()
+{
+    const QString filtre = m_liste ? m_liste->filtre() : QString();
+    ui->lblFiltre->setText(filtre);
+    ui->lblFiltre->setVisible(!filtre.isEmpty());
+}
+
+void Form6::DataGrid1_Caractere(const QString& caractere)
+{
+    std::optional<int> ligne;
+    if (changerListe([&] { ligne = m_liste->ligneInitiale(caractere); }) && ligne)
+        allerA(*ligne, false);
+}
+
 void Form6::replacer(const QString& idPat, int ligneAvant)
 {
-    m_ligneMarquee = -1;
     const int ligne = m_liste->ligneDe(idPat, ligneAvant);
     if (ligne < 0) {
+        m_ligneMarquee = -1;
         RemplirArbre();
         return;
     }
-    const QModelIndex index = m_liste->index(ligne, 0);
-    const bool memeLigne = ui->DataGrid1->currentIndex() == index;
+    allerA(ligne);
+}
+
+void Form6::allerA(int ligne, bool relue)
+{
+    m_ligneMarquee = -1;
+    const QModelIndex courant = ui->DataGrid1->currentIndex();
+    const QModelIndex index = m_liste->index(ligne, courant.isValid() ? courant.column() : 0);
+    const bool memeLigne = courant.isValid() && courant.row() == ligne;
     ui->DataGrid1->selectionModel()->setCurrentIndex(index,
                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     ui->DataGrid1->scrollTo(index);
-    // A row that stays current sends no change: its tree is rebuilt here.
-    if (memeLigne)
+    // A row that stays current sends no change: after the list was read again its tree is rebuilt here.
+    if (memeLigne && relue)
         RemplirArbre();
 }
 
@@ -496,6 +530,15 @@ bool Form6::eventFilter(QObject* objet, QEvent* evenement)
             const int ligne = ui->DataGrid1->currentIndex().row();
             ui->DataGrid1->selectRow(ligne);
             marquerLigne(ligne);
+            return true;
+        }
+        // A character typed goes to the first row that begins with it, found in the sort's index: the view's own
+        // search would read the rows one by one, or see only those read so far. With Ctrl, Alt or Meta it is a
+        // command, not text.
+        const QString texte = k->text();
+        if (m_liste && texte.size() == 1 && texte.front().isPrint() && !texte.front().isSpace() &&
+            !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            DataGrid1_Caractere(texte);
             return true;
         }
     }

@@ -71,8 +71,9 @@ public:
     // is read again when patients may have come or gone.
     static void actualiserOuvert(bool avecListe);
     // Reads the patient list again, keeping its condition and order (a card saved a patient), and the same patient
-    // current; a failure is told and the list kept.
-    void relireListe();
+    // current; a failure is told and the list kept. Given the patient a card has just added, he is the one made
+    // current, the list becoming the one that holds him when its condition leaves him out.
+    void relireListe(const QString& ajoute = {});
     // Lists under a movement node the weekly summaries not listed yet; other nodes get nothing.
     void TreeView1_Expand(QTreeWidgetItem* node);
     void TreeView1_NodeClick(QTreeWidgetItem* node);
@@ -113,6 +114,13 @@ private:
     void apresListe();
     // After the list was read again: the patient current before, found again, is made current and shown.
     void replacer(const QString& idPat, int ligneAvant);
+    // Makes the row current and shows it; the tree follows, rebuilt too for a row already current when the list
+    // was read again.
+    void allerA(int ligne, bool relue = true);
+    // The list's condition told beside the filters.
+    void montrerFiltre();
+    // A character typed in the list: the first row that begins with it, when the list's order can tell.
+    void DataGrid1_Caractere(const QString& caractere);
     // The row of the patient in the list read again: where he was, else among the rows near it or, in a list
     // short enough to be held, among all; else the row he was at.
     // Shift+Space, as a click on the row selector: the current row is marked for deletion.

@@ -1,4 +1,5 @@
 #include "Class1.h"
+#include "FauxGroupeur.h"
 #include "FeuilleResumeEnregistreuse.h"
 
 #include <QTest>
@@ -19,6 +20,7 @@ class TestClass1 : public QObject
     Groupage::Interlocuteur m_interlocuteur;
     std::vector<std::unique_ptr<FeuilleTest>> m_feuilles;
     QString m_echec;
+    bool m_lundi = true;
 
     const QStringList kEtapes2 = {"sKeyPatient P1",
                                   "sKeyMvt M1",
@@ -37,9 +39,11 @@ private Q_SLOTS:
     {
         m_feuilles.clear();
         m_echec.clear();
+        m_lundi = true;
         Fabrique<FenetreResume>::installer([this] {
             m_feuilles.push_back(std::make_unique<FeuilleTest>());
             m_feuilles.back()->echec = m_echec;
+            m_feuilles.back()->lundi = m_lundi;
             return m_feuilles.back().get();
         });
     }
@@ -92,6 +96,39 @@ private Q_SLOTS:
         for (int i = 1; i <= 11; ++i)
             QVERIFY(m_feuilles[1]->recu[i].isEmpty());
         QCOMPARE(m_feuilles[1]->appels, m_feuilles[2]->appels);
+    }
+
+    // A new week on a movement without a free Monday opens nothing: the user is told, and the caller's step
+    // before the form shows (the stay card closing) does not run. A correction needs none; a form whose list
+    // could not be filled still opens.
+    void sansLundiLibre_data()
+    {
+        QTest::addColumn<int>("methode");
+        QTest::addColumn<QString>("echec");
+        QTest::addColumn<bool>("ouverte");
+        QTest::newRow("nouvelle_semaine") << 1 << QString() << false;
+        QTest::newRow("correction") << 2 << QString() << true;
+        QTest::newRow("liste_en_echec") << 1 << "RemplirCboLundi" << true;
+    }
+    void sansLundiLibre()
+    {
+        QFETCH(int, methode);
+        QFETCH(QString, echec);
+        QFETCH(bool, ouverte);
+        m_echec = echec;
+        m_lundi = false;
+        InterlocuteurTest i;
+        Class1 service(i);
+        bool avant = false;
+        QCOMPARE(service.Ajouter(QStringLiteral("P1"), QStringLiteral("M1"), QString(), 1, methode,
+                                 [&avant] { avant = true; }),
+                 ouverte);
+        QCOMPARE(m_feuilles.size(), size_t(1));
+        QCOMPARE(m_feuilles[0]->montree, ouverte);
+        QCOMPARE(m_feuilles[0]->abandonnee, !ouverte);
+        QCOMPARE(avant, ouverte);
+        QCOMPARE(i.textes(),
+                 ouverte ? QStringList() : QStringList{"Construction impossible!!\r\nAucun Lundi disponible"});
     }
 
     // A form that cannot be shown is dropped unseen; without a window library nothing happens, and nothing

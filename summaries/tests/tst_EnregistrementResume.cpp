@@ -122,8 +122,9 @@ private Q_SLOTS:
         QVERIFY(!OutilsTest::lireOctets(QDir(m_f->temp()).filePath(copies[0])).contains("lignes d'un import"));
     }
 
-    // Nothing to group: a Monday that is no date, a line that cannot be built, a grouping that fails. Nothing is
-    // stored, the status bar is kept, and the user is told why.
+    // Nothing to group: a Monday that is no date, a line that cannot be built, a grouping that fails; or a line
+    // grouped that the storing refuses, whose reason is told on screen. Nothing is stored, the status bar is kept,
+    // and the user is told why.
     void nonEnregistre_data()
     {
         QTest::addColumn<int>("cas");
@@ -132,6 +133,10 @@ private Q_SLOTS:
         QTest::newRow("lundi") << 0 << "Veuillez indiquer une date de lundi valide" << 0;
         QTest::newRow("ligne") << 1 << "Le RHS n'a pas été enregistré : " << 1;
         QTest::newRow("groupage") << 2 << "Le RHS n'a pas été enregistré : le groupage a échoué." << 1;
+        QTest::newRow("ligne_rejetee") << 3
+                                       << "Le RHS n'a pas été enregistré : la ligne a été rejetée : code de finalité "
+                                          "(CodeP) « 72 » fait de chiffres seuls."
+                                       << 1;
     }
     void nonEnregistre()
     {
@@ -146,8 +151,10 @@ private Q_SLOTS:
             f.ecran().texteLundi.clear();
         } else if (cas == 1)
             m_f->cx->executer(QStringLiteral("DELETE FROM PATIENT"));
-        else
+        else if (cas == 2)
             QVERIFY(QFile::remove(m_f->fonction(QStringLiteral("Kz34")) + QStringLiteral("/telbun.exe")));
+        else
+            f.ecran().Code[0] = QStringLiteral("72");
         m_i.messages.clear();
         f.Enregistrer();
         QVERIFY(resumes().isEmpty());
@@ -160,7 +167,8 @@ private Q_SLOTS:
     }
 
     // "Ajouter" stores the week and moves to the next free Monday with the carry-over resets; after the last
-    // one no Monday is shown, and a later save stores nothing.
+    // one it says that no Monday is free and the screen stays on the week stored, which a later save corrects
+    // rather than store a week of nothing.
     void ajouter()
     {
         FicheResume& f = ouvrir();
@@ -178,16 +186,20 @@ private Q_SLOTS:
         saisir(f.ecran());
         f.Ajouter();
         saisir(f.ecran());
-        f.Ajouter();
+        m_i.messages.clear();
+        QCOMPARE(f.Ajouter(), QString());
         QVERIFY(f.ecran().lundis.isEmpty());
-        QCOMPARE(f.ecran().DateL, QString());
+        QCOMPARE(m_i.messages.back().texte, QStringLiteral("Construction impossible!!\r\nAucun Lundi disponible"));
+        QCOMPARE(f.ecran().DateL, QStringLiteral("22/01/2007"));
+        QCOMPARE(f.ecran().Code[0], QStringLiteral("Z501"));
         QCOMPARE(m_f->lignes(QStringLiteral("SELECT NumSem FROM RHS ORDER BY NumSem")),
                  QStringList({"022007", "032007", "042007"}));
 
         m_i.messages.clear();
-        saisir(f.ecran());
+        f.ecran().Tmp[0] = QStringLiteral("45");
         f.Ajouter();
-        QCOMPARE(m_i.messages.back().texte, QStringLiteral("Veuillez indiquer une date de lundi valide"));
+        QCOMPARE(m_i.messages.back().texte, QStringLiteral("Construction impossible!!\r\nAucun Lundi disponible"));
+        QCOMPARE(semaines().last(), QStringLiteral("042007|45|1111000"));
         QCOMPARE(resumes().size(), qsizetype(3));
     }
 

@@ -40,6 +40,7 @@ public:
     void RemplirInfosSM() override { m_fiche->RemplirInfosSM(); }
     void RemplirInfos(const QString& sCle, int iReprise) override;
     void RemplirCboLundi(int iView) override;
+    [[nodiscard]] bool lundiLibre() const override { return !m_fiche->ecran().lundis.isEmpty(); }
     void montrer() override;
     void abandonner() override;
 

@@ -9,6 +9,8 @@
 struct FeuilleResumeEnregistreuse : FenetreResume, Enregistreur
 {
     TableauSM recu;
+    // Whether the movement it is opened on has a free Monday.
+    bool lundi = true;
     void sKeyPatient(const QString& c) override { noter(QStringLiteral("sKeyPatient ") + c); }
     void sKeyMvt(const QString& c) override { noter(QStringLiteral("sKeyMvt ") + c); }
     void sKeyRhs(const QString& c) override { noter(QStringLiteral("sKeyRhs ") + c); }
@@ -24,6 +26,7 @@ struct FeuilleResumeEnregistreuse : FenetreResume, Enregistreur
     void RemplirInfosSM() override { noter(QStringLiteral("RemplirInfosSM")); }
     void RemplirInfos(const QString& c, int r) override { noter(QStringLiteral("RemplirInfos %1 %2").arg(c).arg(r)); }
     void RemplirCboLundi(int v) override { noter(QStringLiteral("RemplirCboLundi %1").arg(v)); }
+    [[nodiscard]] bool lundiLibre() const override { return lundi; }
     void montrer() override { noterMontree(); }
     void abandonner() override { abandonnee = true; }
 };

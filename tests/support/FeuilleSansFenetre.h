@@ -24,6 +24,7 @@ template <typename Diagnostics> struct FeuilleSansFenetre : FenetreResume
     void RemplirInfosSM() override { fiche.RemplirInfosSM(); }
     void RemplirInfos(const QString& c, int r) override { fiche.RemplirInfos(c, r); }
     void RemplirCboLundi(int v) override { (void)fiche.RemplirCboLundi(v); }
+    [[nodiscard]] bool lundiLibre() const override { return !fiche.ecran().lundis.isEmpty(); }
     void montrer() override {}
     void abandonner() override {}
 };

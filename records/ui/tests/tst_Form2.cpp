@@ -57,11 +57,13 @@ class TestForm2 : public QObject
         return Module6::LireIni(f->chemin("Cfg_Mvt.ini"), QLatin1String(section), QLatin1String(cle));
     }
 
-    // A new stay of P1 typed as far as "Suivant" (type, entry date and modes), each entry form the card makes kept.
-    void nouveauSejourSaisi(std::vector<std::unique_ptr<FeuilleTest>>& feuilles)
+    // A new stay of P1 typed as far as "Suivant" (type, entry date and modes), each entry form the card makes kept
+    // (on a movement with a free Monday or without).
+    void nouveauSejourSaisi(std::vector<std::unique_ptr<FeuilleTest>>& feuilles, bool lundi = true)
     {
-        Fabrique<FenetreResume>::installer([&feuilles] {
+        Fabrique<FenetreResume>::installer([&feuilles, lundi] {
             feuilles.push_back(std::make_unique<FeuilleTest>());
+            feuilles.back()->lundi = lundi;
             return feuilles.back().get();
         });
         ouvrir("P1", 99, QString(), "124", 1, 0);
@@ -103,6 +105,25 @@ class TestForm2 : public QObject
         QCoreApplication::processEvents();
         w<QWidget>(vers)->setFocus();
         QCoreApplication::processEvents();
+    }
+
+    // Keys typed without a pause, each to the control that has the keyboard then: "\t" is Tab, "⇤" Shift+Tab.
+    static void taper(const QString& touches)
+    {
+        for (const QChar c : touches) {
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            if (c == u'\t')
+                QTest::keyClick(focus, Qt::Key_Tab);
+            else if (c == u'⇤')
+                QTest::keyClick(focus, Qt::Key_Backtab, Qt::ShiftModifier);
+            else
+                QTest::keyClick(focus, c.toLatin1());
+        }
+    }
+    [[nodiscard]] QString focus() const
+    {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
     }
 
     void entree(const char* nom)
@@ -360,13 +381,19 @@ private Q_SLOTS:
         QCOMPARE(texte("Text2_2"), QString());
     }
 
-    // Leaving the unit list completes the code; leaving the stay number aligns it.
+    // Leaving the unit list completes the code and shows the label of a unit typed by hand, whatever its case;
+    // leaving the stay number aligns it.
     void sorties()
     {
         ouvrir(p1, 99, QString(), "124", 1, 0);
+        w<QComboBox>("cboUM")->setEditText(QStringLiteral("u8"));
+        quitter("cboUM", "txtIdSejour");
+        QCOMPARE(liste("cboUM"), QStringLiteral("u8  "));
+        QCOMPARE(texte("txtUM"), QStringLiteral("Huit"));
         w<QComboBox>("cboUM")->setEditText(QStringLiteral("AB"));
         quitter("cboUM", "txtIdSejour");
         QCOMPARE(liste("cboUM"), QStringLiteral("AB  "));
+        QCOMPARE(texte("txtUM"), QString());
         w<QLineEdit>("txtIdSejour")->setText(QStringLiteral("123"));
         quitter("txtIdSejour", "cboUM");
         QCOMPARE(texte("txtIdSejour"), QString(17, u' ') + "123");
@@ -520,6 +547,106 @@ private Q_SLOTS:
         QVERIFY(!carte.isNull());
         QCOMPARE(Dialogues::Test::textesVus(), QStringList{message});
         QCOMPARE(fabriquees, 0);
+    }
+
+    // Code, Tab, code, Tab: each code lands in the next box that takes one, past the label lists and the movement
+    // tab, and past the partner that mode 8 or 9 sets to a space. The label list stays one Shift+Tab away.
+    void tabulationCodes_data()
+    {
+        QTest::addColumn<QString>("depart");
+        QTest::addColumn<QString>("touches");
+        QTest::addColumn<QStringList>("attendus");
+        QTest::addColumn<QString>("arrivee");
+        QTest::newRow("entree_puis_provenance") << "Text2_1"
+                                                << "6\t1\t" << QStringList{"Text2_1=6", "Text2_2=1"} << "MaskEdBox1_1";
+        QTest::newRow("entree_8") << "Text2_1"
+                                  << "8\t" << QStringList{"Text2_1=8", "Text2_2= "} << "MaskEdBox1_1";
+        QTest::newRow("entree_inconnue") << "Text2_1"
+                                         << "5\t" << QStringList{"Text2_1=5"} << "Text2_2";
+        QTest::newRow("sortie_puis_destination") << "Text2_3"
+                                                 << "6\t1\t" << QStringList{"Text2_3=6", "Text2_4=1"} << "Command1_0";
+        QTest::newRow("sortie_9") << "Text2_3"
+                                  << "9\t" << QStringList{"Text2_4= "} << "Command1_0";
+        QTest::newRow("numero_puis_unite") << "txtIdSejour"
+                                           << "\tu8\t" << QStringList{"txtUM=Huit"} << "MaskEdBox1_0";
+        QTest::newRow("liste_par_maj_tab") << "Text2_1"
+                                           << "6\t⇤" << QStringList{} << "cboModeEntree";
+    }
+    void tabulationCodes()
+    {
+        QFETCH(QString, depart);
+        QFETCH(QString, touches);
+        QFETCH(QStringList, attendus);
+        QFETCH(QString, arrivee);
+        ouvrir(p1, 7, idMvt1, QString(), 0, 0);
+        for (const char* boite : {"Text2_1", "Text2_2", "Text2_3", "Text2_4"})
+            w<QLineEdit>(boite)->clear();
+        w<QWidget>(qPrintable(depart))->setFocus();
+        taper(touches);
+        QCOMPARE(focus(), arrivee);
+        for (const QString& a : attendus)
+            QCOMPARE(texte(qPrintable(a.section(u'=', 0, 0))), a.section(u'=', 1));
+    }
+
+    // "Suivant" refused: the focus goes to the box the first refusal names (stored movement: entry 8 and " ",
+    // exit 6 and 2).
+    void refusNommeSaBoite_data()
+    {
+        QTest::addColumn<QStringList>("saisies");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("boite");
+        QTest::newRow("provenance_vide") << QStringList{"Text2_1=6", "Text2_2="}
+                                         << "La combinaison (Mode d'Entrée + Provenance) n'est pas admise"
+                                         << "Text2_2";
+        QTest::newRow("mode_seul_refuse")
+            << QStringList{"Text2_3=8", "Text2_4=1"} << "La combinaison (Mode de Sortie + Destination) n'est pas admise"
+            << "Text2_3";
+        QTest::newRow("unite_vide") << QStringList{"cboUM="} << "L'unité médicale n'est pas remplie"
+                                    << "cboUM";
+        QTest::newRow("date_entree") << QStringList{"MaskEdBox1_0="} << "Saisir une date valide"
+                                     << "MaskEdBox1_0";
+        QTest::newRow("mode_sortie_vide") << QStringList{"Text2_3=", "Text2_4="} << "Saisir le Mode de sortie"
+                                          << "Text2_3";
+        QTest::newRow("sortie_avant_entree")
+            << QStringList{"MaskEdBox1_1=01/01/2005"} << "Date de sortie < Date d'Entrée"
+            << "MaskEdBox1_1";
+    }
+    void refusNommeSaBoite()
+    {
+        QFETCH(QStringList, saisies);
+        QFETCH(QString, message);
+        QFETCH(QString, boite);
+        ouvrir(p1, 7, idMvt1, QString(), 0, 0);
+        // Typed elsewhere than in the boxes: leaving them would tell before the command does.
+        w<QWidget>("txtIdSejour")->setFocus();
+        for (const QString& s : saisies) {
+            const QString nom = s.section(u'=', 0, 0);
+            if (auto* liste = carte->findChild<QComboBox*>(nom))
+                liste->setEditText(s.section(u'=', 1));
+            else
+                w<QLineEdit>(qPrintable(nom))->setText(s.section(u'=', 1));
+        }
+        cliquer("Command1_0");
+        QVERIFY(!carte.isNull());
+        QCOMPARE(Dialogues::Test::textesVus().value(0), message);
+        QCOMPARE(focus(), boite);
+    }
+
+    // "Suivant" on a movement without a free Monday: no entry form opens, the card stays with what was typed, and
+    // says why.
+    void suivantSansLundiLibre()
+    {
+        std::vector<std::unique_ptr<FeuilleTest>> feuilles;
+        nouveauSejourSaisi(feuilles, false);
+        w<QComboBox>("cboUM")->setEditText(QStringLiteral("U7  "));
+        cliquer("Command1_0");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!carte.isNull() && carte->isVisible());
+        QCOMPARE(Dialogues::Test::textesVus(), QStringList{"Construction impossible!!\r\nAucun Lundi disponible"});
+        QCOMPARE(feuilles.size(), size_t(1));
+        QVERIFY(!feuilles[0]->montree);
+        QCOMPARE(texte("Text2_2"), QStringLiteral("1"));
+        QCOMPARE(texte("MaskEdBox1_0"), QStringLiteral("05/01/2004"));
     }
 
     // Choosing a type without dates empties the hidden movement area: its dates and codes are not the movement's.

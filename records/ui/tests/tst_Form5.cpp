@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStyleOptionButton>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -118,6 +119,41 @@ private Q_SLOTS:
         w<QPushButton>(c, "Command1_1")->click();
         QCOMPARE(liste(), (QStringList{QStringLiteral("7"), QStringLiteral("8")}));
         QCOMPARE(Form6::ouvert()->liste()->condition().genre, ListePatients::Condition::Genre::Recherche);
+    }
+
+    // A patient added while the browser's list is searched for another name is listed all the same, current: the
+    // list becomes the one that holds him, current or archived patients, and says which.
+    void ajoutHorsRecherche_data()
+    {
+        QTest::addColumn<bool>("archive");
+        QTest::newRow("courant") << false;
+        QTest::newRow("archive") << true;
+    }
+    void ajoutHorsRecherche()
+    {
+        QFETCH(bool, archive);
+        Form6* navigateur = Form6::partage();
+        auto* recherche = trouver<QLineEdit>(*navigateur, QStringLiteral("Text1"));
+        recherche->setText(QStringLiteral("DUP"));
+        QTest::keyClick(recherche, Qt::Key_Return);
+        Class4 service(m_interlocuteur);
+        service.Connexion(f->chaine());
+        service.Ajouter();
+        Form5* c = carte();
+        w<QLineEdit>(c, "Nom")->setText(QStringLiteral("MARTIN"));
+        w<QCheckBox>(c, "Archiver")->setChecked(archive);
+        w<QPushButton>(c, "Command1_0")->click();
+        QCOMPARE(Dialogues::Test::textesVus(), QStringList{QStringLiteral("Sauvegarde réussi")});
+        w<QPushButton>(c, "Command1_1")->click();
+        const ListePatients::Condition& condition = navigateur->liste()->condition();
+        QCOMPARE(condition.genre, ListePatients::Condition::Genre::Archiver);
+        QCOMPARE(condition.valeur, archive ? QStringLiteral("1") : QStringLiteral("0"));
+        QCOMPARE(liste(), archive ? QStringList{"8"} : (QStringList{"7", "8"}));
+        const auto* grille = trouver<QTableView>(*navigateur, QStringLiteral("DataGrid1"));
+        QCOMPARE(navigateur->liste()->idPat(grille->currentIndex().row()), id20("8"));
+        QCOMPARE(trouver<QLineEdit>(*navigateur, QStringLiteral("Text1"))->text(), id20("8"));
+        QCOMPARE(trouver<QLabel>(*navigateur, QStringLiteral("lblFiltre"))->text(),
+                 archive ? QStringLiteral("Liste filtrée : patients archivés") : QString());
     }
 
     // Tab goes through the fields, the boxes and the buttons in the card's order, beside their row labels.

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -170,6 +171,17 @@ class TestForm6 : public QObject
             }
         }
         QFAIL("patient absent de la liste");
+    }
+
+    // A thousand current patients, identifiers "<l>0000" on and names "<l><l>0000" on.
+    void milleCourants(QChar l) const
+    {
+        Base::Transaction t(*f->cx);
+        for (int i = 0; i < 1000; ++i)
+            f->patient(l + QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')),
+                       QString(2, l) + QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')), QString(),
+                       QStringLiteral("00000000"), 1, QString(), 0);
+        t.valider();
     }
 
     static void fermer(Form6* fenetre)
@@ -791,14 +803,7 @@ private Q_SLOTS:
     // reading the rows in between; the tree follows.
     void ctrlFinDerniereLigne()
     {
-        {
-            Base::Transaction t(*f->cx);
-            for (int i = 0; i < 1000; ++i)
-                f->patient(QStringLiteral("Z%1").arg(i, 4, 10, QLatin1Char('0')),
-                           QStringLiteral("ZZ%1").arg(i, 4, 10, QLatin1Char('0')), QString(),
-                           QStringLiteral("00000000"), 1, QString(), 0);
-            t.valider();
-        }
+        milleCourants(QLatin1Char('Z'));
         b->ChargerPatients();
         QVERIFY(b->liste()->canFetchMore());
         auto* grille = w<QTableView>("DataGrid1");
@@ -807,6 +812,51 @@ private Q_SLOTS:
         QCOMPARE(grille->currentIndex().row(), 1003);
         QCOMPARE(texte("Text1"), Fixture::idPat(QStringLiteral("Z0999")));
         QVERIFY(b->liste()->lignesGardees() < 2 * ListePatients::kBloc);
+    }
+
+    // A character typed in the list goes to the first patient whose name begins with it, however far past the rows
+    // the grid has read, back to the first row, and nowhere for a character no name begins with; the rows in
+    // between are not read, and the tree follows.
+    void caractereTape()
+    {
+        milleCourants(QLatin1Char('M'));
+        f->patient(QStringLiteral("Z0001"), QStringLiteral("zola"), QString(), QStringLiteral("00000000"), 1, QString(),
+                   0);
+        b->ChargerPatients();
+        QVERIFY(b->liste()->canFetchMore());
+        auto* grille = w<QTableView>("DataGrid1");
+        grille->setFocus();
+        const auto taper = [&](char c, int ligne, const char* patient) {
+            QTest::keyClick(grille, c);
+            QCOMPARE(grille->currentIndex().row(), ligne);
+            QCOMPARE(texte("Text1"), Fixture::idPat(QLatin1String(patient)));
+        };
+        taper('Z', 1004, "Z0001");
+        QVERIFY(b->liste()->lignesGardees() < 3 * ListePatients::kBloc);
+        taper('d', 1, "A0004");
+        taper('q', 1, "A0004");
+        taper('b', 0, "A0003");
+        QVERIFY(Dialogues::Test::vus().empty());
+    }
+
+    // Beside the filters, what the list keeps when it is not the current patients.
+    void filtreAffiche()
+    {
+        auto* filtre = w<QLabel>("lblFiltre");
+        QVERIFY(!filtre->isVisibleTo(b));
+        w<QLineEdit>("Text1")->setText(QStringLiteral("mari"));
+        QTest::keyClick(w<QLineEdit>("Text1"), Qt::Key_Return);
+        QVERIFY(filtre->isVisibleTo(b));
+        QCOMPARE(filtre->text(), QStringLiteral("Liste filtrée : recherche « mari »"));
+        // The search box now shows the patient found, not the text searched.
+        QCOMPARE(texte("Text1"), Fixture::idPat(QStringLiteral("A0002")));
+        w<QComboBox>("Combo1")->lineEdit()->clear();
+        QTest::keyClicks(w<QComboBox>("Combo1")->lineEdit(), QStringLiteral("D"));
+        QCOMPARE(filtre->text(), QStringLiteral("Liste filtrée : noms commençant par « D »"));
+        QTest::mouseClick(w<QCheckBox>("Check1"), Qt::LeftButton);
+        QCOMPARE(filtre->text(), QStringLiteral("Liste filtrée : patients archivés"));
+        QTest::mouseClick(w<QCheckBox>("Check1"), Qt::LeftButton);
+        QVERIFY(!filtre->isVisibleTo(b));
     }
 
     // A failed search is told and the previous list stays.
