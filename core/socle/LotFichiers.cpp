@@ -258,7 +258,7 @@ private:
     // A step refused: the files already changed are put back, and the sentence says what became of each.
     bool defaireTout(const QString& cause)
     {
-        const std::vector<Constat> constats = defaire(m_pas);
+        const std::vector<Constat> constats = defaire(m_pas, false);
         const bool remisTous = aucun(constats, {Sort::NonRemis, Sort::Attente});
         if (remisTous && sansReste(constats))
             ::unlink(QFile::encodeName(m_journal).constData());

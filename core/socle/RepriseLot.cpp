@@ -36,6 +36,8 @@ const QString kChoix = QStringLiteral(
 struct Vu
 {
     bool present = false;
+    // A file or a link, not a folder nor an entry that cannot be looked at.
+    bool fichier = false;
     bool ancien = false;
     bool nouveau = false;
 
@@ -54,6 +56,7 @@ Vu voir(const QByteArray& chemin, const Pas& p)
     const Present present = examiner(chemin, tailles);
     Vu v;
     v.present = present.existe;
+    v.fichier = present.identite.has_value();
     v.ancien = present.identite && p.ancienne && *present.identite == *p.ancienne;
     v.nouveau = present.identite && p.nouvelle && *present.identite == *p.nouvelle;
     return v;
@@ -74,11 +77,6 @@ bool dossierPresent(const Pas& p, int& code)
     else
         return true;
     return false;
-}
-
-bool tous(const std::vector<Constat>& constats, Sort sort)
-{
-    return std::all_of(constats.begin(), constats.end(), [sort](const Constat& c) { return c.sort == sort; });
 }
 
 // Removes a name of the set when it still holds what the set put there; noted in the constat when it stays.
@@ -102,11 +100,16 @@ Constat jugerRetour(const Pas& p)
         return c;
     }
     const Vu cible = voir(p.cible, p);
-    // The set said there was an older file: it holds its bytes under its own name or its second one, or it was
-    // moved or deleted since, or the folder is not the disk the set was written on (a share not mounted yet).
-    if (p.existait && !cible.ancien && !voir(p.ancien, p).ancien && !cible.autre())
+    // The set said there was an older file: its bytes are under its own name or its second one. When they are under
+    // neither while nothing has the target's name, it was moved or deleted since, or the folder is not the disk the
+    // set was written on (a share not mounted yet): the set waits. When a file has the name, the older one was
+    // replaced since (by another workstation, with bytes that may be the set's own): that file stays.
+    const bool ancienLa = !p.existait || cible.ancien || voir(p.ancien, p).ancien;
+    c.commeLaisse = p.retrait ? !cible.present : cible.nouveau && !cible.ancien;
+    c.autreFichier = cible.autre() && cible.fichier;
+    if (!ancienLa && !cible.present)
         c.sort = Sort::Attente;
-    else if (cible.autre())
+    else if (cible.autre() || !ancienLa)
         c.sort = Sort::Laisse;
     return c;
 }
@@ -117,7 +120,7 @@ void remettre(Constat& c)
 {
     const Pas& p = *c.pas;
     const Vu cible = voir(p.cible, p);
-    if (c.sort == Sort::Laisse || cible.ancien) {
+    if (c.sort == Sort::Laisse || c.sort == Sort::Garde || cible.ancien) {
         retirerSiAttendu(p.ancien, p, Attendu::Ancien, c);
     } else if (voir(p.ancien, p).ancien) {
         // Moved aside (a removal, or a disk without second names): back only while no file took its name.
@@ -161,12 +164,19 @@ QString phraseReprise(const std::vector<Pas>& pas, const std::vector<Constat>& c
                        detail);
     }
     const bool laisse = !aucun(constats, {Sort::Laisse});
-    QString tete = fini ? QStringLiteral("L'écriture interrompue des fichiers %1 a été menée à son terme%2")
-                        : QStringLiteral("L'écriture interrompue des fichiers %1 a été annulée%2");
-    tete = tete.arg(noms, laisse ? QStringLiteral(".")
-                                 : (fini ? QStringLiteral(" : ils sont tous nouveaux.")
-                                         : QStringLiteral(" : ils sont revenus à leur état précédent.")));
-    if (laisse && !tous(constats, Sort::Laisse))
+    const bool garde = !aucun(constats, {Sort::Garde});
+    QString tete;
+    if (garde)
+        tete = QStringLiteral("L'écriture interrompue des fichiers %1 n'a pas été annulée : un autre programme ou un "
+                              "autre poste a changé depuis une partie de ses fichiers.")
+                   .arg(noms);
+    else
+        tete = (fini ? QStringLiteral("L'écriture interrompue des fichiers %1 a été menée à son terme%2")
+                     : QStringLiteral("L'écriture interrompue des fichiers %1 a été annulée%2"))
+                   .arg(noms, laisse ? QStringLiteral(".")
+                                     : (fini ? QStringLiteral(" : ils sont tous nouveaux.")
+                                             : QStringLiteral(" : ils sont revenus à leur état précédent.")));
+    if (laisse && !aucun(constats, {Sort::EnPlace, Sort::Remis}))
         detail << (fini ? QStringLiteral("Les autres fichiers sont nouveaux.")
                         : QStringLiteral("Les autres fichiers sont revenus à leur état précédent."));
     if (!sansReste(constats))
@@ -296,13 +306,22 @@ QList<QByteArray> cibles(const std::vector<Pas>& pas)
     return c;
 }
 
-std::vector<Constat> defaire(const std::vector<Pas>& pas)
+std::vector<Constat> defaire(const std::vector<Pas>& pas, bool apresArret)
 {
     std::vector<Constat> constats;
     for (const Pas& p : pas)
         constats.push_back(jugerRetour(p));
     if (!aucun(constats, {Sort::Attente}))
         return constats;
+    const bool autreEnsemble = std::any_of(constats.begin(), constats.end(), [](const Constat& c) {
+        return c.sort == Sort::Laisse && c.autreFichier;
+    });
+    if (apresArret && autreEnsemble) {
+        for (Constat& c : constats) {
+            if (c.sort == Sort::EnPlace && c.commeLaisse)
+                c.sort = Sort::Garde;
+        }
+    }
     for (auto it = constats.rbegin(); it != constats.rend(); ++it)
         remettre(*it);
     for (const Pas& p : pas)
@@ -353,6 +372,10 @@ QStringList phrasesDetail(const std::vector<Constat>& constats, bool fini, const
         else if (c.sort == Sort::Laisse && (!faits || std::find(faits->begin(), faits->end(), c.pas) != faits->end()))
             phrases << QStringLiteral("Le fichier %1 a été changé depuis par un autre programme ou un autre poste : "
                                       "il a été laissé tel quel.")
+                           .arg(nom);
+        else if (c.sort == Sort::Garde)
+            phrases << (c.pas->retrait ? QStringLiteral("Le fichier %1 reste supprimé.")
+                                       : QStringLiteral("Le fichier %1 garde son nouveau contenu."))
                            .arg(nom);
     }
     for (const Constat& c : constats) {
@@ -437,7 +460,7 @@ QStringList LotFichiers::reprendre(const QString& dossierJournal, const Protecti
             continue;
         }
         const bool fini = j.chemin.endsWith(kJournalFini);
-        const std::vector<Constat> constats = fini ? finir(*j.pas) : defaire(*j.pas);
+        const std::vector<Constat> constats = fini ? finir(*j.pas) : defaire(*j.pas, true);
         if (aucun(constats, {Sort::NonRemis, Sort::Attente})) {
             if (sansReste(constats))
                 QFile::remove(j.chemin);

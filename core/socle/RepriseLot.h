@@ -29,6 +29,10 @@ enum class Sort {
     Remis,
     // Another file stands under its name now (another program, another workstation): left as it is.
     Laisse,
+    // As the set left it (its new file, or no file for a removal), and kept so: another target of the set is left to
+    // another program or workstation, whose own files, which may hold the very bytes of this set's, putting this one
+    // back would mix with older ones.
+    Garde,
     // Changed by the set, and not put back now (a rename refused).
     NonRemis,
     // Its older file (its new one, for a finished set) is under none of its names, or its folder is not there:
@@ -40,6 +44,10 @@ struct Constat
 {
     const JournalLot::Pas* pas = nullptr;
     Sort sort = Sort::EnPlace;
+    // The target is as the set left it.
+    bool commeLaisse = false;
+    // Another file (not a folder) stands under the target's name.
+    bool autreFichier = false;
     // The system's error number of a NonRemis or Attente (0 for a file under none of its names).
     int code = 0;
     // A second or work name of the set that could not be removed, and why.
@@ -47,8 +55,10 @@ struct Constat
     int codeReste = 0;
 };
 
-// Every target put back as it was before the set, or none when one of them cannot be.
-[[nodiscard]] std::vector<Constat> defaire(const std::vector<JournalLot::Pas>& pas);
+// Every target put back as it was before the set, or none when one of them cannot be. After a stop (apresArret),
+// when another program or workstation has put a file under one of the names, the targets as the set left them are
+// kept so (Garde): that other one's set may hold the very bytes of this one's.
+[[nodiscard]] std::vector<Constat> defaire(const std::vector<JournalLot::Pas>& pas, bool apresArret);
 // The set is whole: the older files' second names and the work names go, or nothing when a new file is not there.
 [[nodiscard]] std::vector<Constat> finir(const std::vector<JournalLot::Pas>& pas);
 

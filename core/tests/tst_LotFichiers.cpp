@@ -105,19 +105,6 @@ struct Interrogation
     }
 };
 
-// The file under a new inode number, with its bytes and its times, as a disk mounted again gives it.
-bool copierAilleurs(const QString& chemin)
-{
-    struct stat st = {};
-    const QByteArray c = QFile::encodeName(chemin);
-    const QByteArray copie = c + ".copie";
-    if (::lstat(c.constData(), &st) != 0 || !OutilsTest::ecrireOctets(QFile::decodeName(copie),
-                                                                     OutilsTest::lireOctets(chemin)))
-        return false;
-    const struct timespec temps[2] = {st.st_atim, st.st_mtim};
-    return ::utimensat(AT_FDCWD, copie.constData(), temps, 0) == 0 && ::rename(copie.constData(), c.constData()) == 0;
-}
-
 } // namespace
 
 class TestLotFichiers : public QObject
@@ -327,14 +314,20 @@ private Q_SLOTS:
     }
     // Two workstations export to one shared folder, each with its journal in its own program folder. The first is
     // stopped at each step in turn, the second then writes the same names whole: the first one's recovery leaves the
-    // second one's files as they are, names them, and takes away only its own second and work names.
+    // second one's files as they are, names them, and takes away only its own second and work names. One of the
+    // second one's files may hold the very bytes the first one wrote there: it is not put back around the others.
+    void poste_partage_data()
+    {
+        QTest::addColumn<QByteArray>("deBPourB");
+        QTest::newRow("autres_octets") << QByteArray("B b");
+        QTest::newRow("memes_octets") << QByteArray("nouveau b");
+    }
     void poste_partage()
     {
+        QFETCH(QByteArray, deBPourB);
         const QTemporaryDir journauxB;
-        const auto remplirB = [this](LotFichiers& lot) {
-            for (const char* nom : {"a.txt", "b.txt", "c.txt", "d.txt"})
-                QVERIFY(lot.fichier(chemin(QLatin1String(nom))).ecrire("B " + QByteArray(nom).left(1)));
-        };
+        QMap<QString, QByteArray> posteB = kPosteB;
+        posteB.insert("b.txt", deBPourB);
         int etape = 0;
         for (;; ++etape) {
             init();
@@ -342,18 +335,19 @@ private Q_SLOTS:
                 break;
             {
                 LotFichiers b(journauxB.path());
-                remplirB(b);
+                for (const char* nom : {"a.txt", "b.txt", "c.txt", "d.txt"})
+                    QVERIFY(b.fichier(chemin(QLatin1String(nom))).ecrire(posteB.value(QLatin1String(nom))));
                 QVERIFY2(b.placer(), qPrintable(b.erreur()));
             }
-            QCOMPARE(visibles(), kPosteB);
+            QCOMPARE(visibles(), posteB);
             const QStringList phrases = LotFichiers::reprendre(m_journaux->path(), {});
             QCOMPARE(phrases.size(), qsizetype(1));
-            QCOMPARE(contenu(), kPosteB);
+            QCOMPARE(contenu(), posteB);
             QVERIFY(journaux().isEmpty());
             QVERIFY2(!phrases[0].contains(QStringLiteral("revenus à leur état précédent")) &&
                          !phrases[0].contains(QStringLiteral("tous nouveaux")),
                      qPrintable(phrases[0]));
-            for (const char* nom : {"a.txt", "b.txt", "c.txt", "d.txt"})
+            for (const char* nom : {"a.txt", "c.txt", "d.txt"})
                 QVERIFY2(phrases[0].contains(QStringLiteral("Le fichier %1 a été changé depuis par un autre programme "
                                                             "ou un autre poste : il a été laissé tel quel.")
                                                  .arg(chemin(QLatin1String(nom)))),
@@ -579,7 +573,7 @@ private Q_SLOTS:
             QVERIFY(arreter(etape));
             const QDir d(m_dossier->path());
             for (const QString& nom : d.entryList(QDir::Files | QDir::Hidden))
-                QVERIFY2(copierAilleurs(d.filePath(nom)), qPrintable(nom));
+                QVERIFY2(OutilsTest::copierAilleurs(d.filePath(nom)), qPrintable(nom));
             const QStringList phrases = LotFichiers::reprendre(m_journaux->path(), {});
             QCOMPARE(phrases.size(), qsizetype(1));
             const bool fini = etape == 10;

@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QString>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 // Small file helpers shared by the tests.
 namespace OutilsTest {
 
@@ -19,6 +23,19 @@ inline QByteArray lireOctets(const QString& chemin)
 {
     QFile f(chemin);
     return f.open(QIODevice::WriteOnly) && f.write(octets) == octets.size();
+}
+
+// The file under a new inode number, with its bytes and its times, as a disk mounted again gives it (FAT, a share
+// without the server's inode numbers); false when it cannot be.
+[[nodiscard]] inline bool copierAilleurs(const QString& chemin)
+{
+    struct stat st = {};
+    const QByteArray c = QFile::encodeName(chemin);
+    const QByteArray copie = c + ".copie";
+    if (::lstat(c.constData(), &st) != 0 || !ecrireOctets(QFile::decodeName(copie), lireOctets(chemin)))
+        return false;
+    const struct timespec temps[2] = {st.st_atim, st.st_mtim};
+    return ::utimensat(AT_FDCWD, copie.constData(), temps, 0) == 0 && ::rename(copie.constData(), c.constData()) == 0;
 }
 
 } // namespace OutilsTest
