@@ -31,7 +31,8 @@ QString nouveauNom()
 // process would then delete the journal under them.
 Erreur pasUneBase(const QString& chemin)
 {
-    return Erreur(Base::kOuvertureImpossible, QStringLiteral("Le fichier « %1 » n'est pas une base de données que le logiciel peut ouvrir "
+    return Erreur(Base::kOuvertureImpossible,
+                  QStringLiteral("Le fichier « %1 » n'est pas une base de données que le logiciel peut ouvrir "
                                  "(fichier vide ou d'un autre format) ; il est laissé tel quel.")
                       .arg(chemin));
 }

@@ -1,15 +1,15 @@
 #include "Avis.h"
 #include "DisquePlein.h"
 #include "FrmPrincipale.h"
-#include "Groupage.h"
 #include "GardeDialogues.h"
+#include "Groupage.h"
 #include "JournalForge.h"
 #include "LimiteTaille.h"
 #include "LotFichiers.h"
 #include "Module1Main.h"
 #include "OutilsTest.h"
-#include "RegistreTravail.h"
 #include "Programme.h"
+#include "RegistreTravail.h"
 
 #include <QApplication>
 #include <QFile>
@@ -430,8 +430,8 @@ private Q_SLOTS:
             const QString entree = p.chemin(QStringLiteral("Travail-entree%1.reg").arg(n++, 2, 10, QLatin1Char('0')));
             QVERIFY(OutilsTest::ecrireOctets(entree, RegistreTravail::ecrireEntree(QFile::encodeName(f))));
         }
-        const int tenu = ::open(QFile::encodeName(p.chemin(QStringLiteral("Travail-entree03.reg"))).constData(),
-                                O_RDWR | O_CLOEXEC);
+        const int tenu =
+            ::open(QFile::encodeName(p.chemin(QStringLiteral("Travail-entree03.reg"))).constData(), O_RDWR | O_CLOEXEC);
         QVERIFY(tenu >= 0);
         QCOMPARE(::flock(tenu, LOCK_EX | LOCK_NB), 0);
         Avis::effacer();
@@ -474,7 +474,8 @@ private Q_SLOTS:
         } const lien{racine + "\xe9t\xe9"};
         QCOMPARE(::symlink((racine + "Bd").constData(), lien.nom.constData()), 0);
         const QString journal = p.chemin(QStringLiteral("Lot-restaure.jnl"));
-        QVERIFY(OutilsTest::ecrireOctets(journal, JournalForge::nommant(racine + commeEcrit, QFile::encodeName(p.base))));
+        QVERIFY(
+            OutilsTest::ecrireOctets(journal, JournalForge::nommant(racine + commeEcrit, QFile::encodeName(p.base))));
         if (sansReglages)
             QVERIFY(QFile::remove(p.ini));
         const QByteArray octetsBase = OutilsTest::lireOctets(p.base);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,7 +74,19 @@ public:
             m_pas.push_back({true, false, QFile::encodeName(QFileInfo(r).absoluteFilePath()), {}, {}, {}, {}});
             m_fichiers.push_back(nullptr);
         }
+        m_tenus.resize(m_pas.size());
     }
+    ~Placement()
+    {
+        for (const Tenus& t : m_tenus) {
+            for (const int fd : {t.ancien, t.nouveau}) {
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        }
+    }
+    Placement(const Placement&) = delete;
+    Placement& operator=(const Placement&) = delete;
 
     [[nodiscard]] bool ensemble() const { return m_pas.size() > 1; }
     [[nodiscard]] QString dossierCible() const { return QFile::decodeName(dossierDe(m_pas.front().cible)); }
@@ -134,17 +147,25 @@ public:
             places << ici;
             if (p.existait)
                 fichiers.push_back(fichier);
-            // The older file's bytes, read before anything changes.
-            if (p.existait && !(p.ancienne = identite(p.cible)))
-                return echec(QStringLiteral("Le fichier %1 ne peut pas être lu : %2.")
-                                 .arg(nomNatif(p.cible), TextesErreurs::systeme(errno != 0 ? errno : EIO)),
-                             kAucun);
+            // The older file's bytes, read before anything changes; the file is held open until the set is placed.
+            if (p.existait) {
+                errno = 0;
+                m_tenus[i].ancien = ::open(p.cible.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+                // A link to remove is known by what it names.
+                p.ancienne = m_tenus[i].ancien >= 0 ? identite(m_tenus[i].ancien)
+                                                    : (errno == ELOOP ? identite(p.cible) : std::nullopt);
+                if (!p.ancienne)
+                    return echec(QStringLiteral("Le fichier %1 ne peut pas être lu : %2.")
+                                     .arg(nomNatif(p.cible), TextesErreurs::systeme(errno != 0 ? errno : EIO)),
+                                 kAucun);
+            }
             do {
                 p.ancien = JournalLot::nomAncien(p.cible);
             } while (examiner(p.ancien, {}).existe);
             if (FichierRemplace* f = m_fichiers[i]) {
                 p.travail = f->nomPrevu();
                 p.nouvelle = f->identite();
+                m_tenus[i].nouveau = ::fcntl(f->m_fd, F_DUPFD_CLOEXEC, 0);
                 if (p.travail.isEmpty() || !p.nouvelle)
                     return echec(QStringLiteral("Le fichier %1 ne peut pas être écrit : %2.")
                                      .arg(nomNatif(p.cible), TextesErreurs::systeme(errno != 0 ? errno : EIO)),
@@ -233,7 +254,7 @@ public:
         synchroniserDossier(QFile::encodeName(dossier));
         temoin(m_etape);
         // A name that stays is taken away by the next start, which the journal tells where to look.
-        if (sansReste(finir(m_pas)))
+        if (sansReste(finir(m_pas, regard())))
             ::unlink(fini.constData());
         return true;
     }
@@ -258,7 +279,7 @@ private:
     // A step refused: the files already changed are put back, and the sentence says what became of each.
     bool defaireTout(const QString& cause)
     {
-        const std::vector<Constat> constats = defaire(m_pas, false);
+        const std::vector<Constat> constats = defaire(m_pas, false, regard());
         const bool remisTous = aucun(constats, {Sort::NonRemis, Sort::Attente});
         if (remisTous && sansReste(constats))
             ::unlink(QFile::encodeName(m_journal).constData());
@@ -287,7 +308,40 @@ private:
         return echec(cause, suite.join(kLigne));
     }
 
+    // How this run knows the set's files: by the very files it holds open, the older ones since their bytes were
+    // read, the new ones since they were written; a side it does not hold (an older link) by its bytes.
+    [[nodiscard]] Regard regard() const
+    {
+        return [this](const QByteArray& chemin, const Pas& p) {
+            const Tenus& t = m_tenus[static_cast<std::size_t>(&p - m_pas.data())];
+            if ((p.ancienne && t.ancien < 0) || (p.nouvelle && t.nouveau < 0))
+                return voirParContenu(chemin, p);
+            Vu v;
+            struct stat st = {};
+            if (::lstat(chemin.constData(), &st) != 0) {
+                v.present = errno != ENOENT && errno != ENOTDIR;
+                return v;
+            }
+            const auto meme = [&st](int fd) {
+                struct stat t = {};
+                return fd >= 0 && ::fstat(fd, &t) == 0 && t.st_dev == st.st_dev && t.st_ino == st.st_ino;
+            };
+            v.present = true;
+            v.fichier = S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
+            v.ancien = meme(t.ancien);
+            v.nouveau = meme(t.nouveau);
+            return v;
+        };
+    }
+
+    struct Tenus
+    {
+        int ancien = -1;
+        int nouveau = -1;
+    };
+
     std::vector<Pas> m_pas;
+    std::vector<Tenus> m_tenus;
     std::vector<FichierRemplace*> m_fichiers;
     std::vector<const Pas*> m_faits;
     QString m_journal;

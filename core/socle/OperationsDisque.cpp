@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <functional>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -179,27 +179,32 @@ Present examinerSi(const QByteArray& chemin, const std::function<bool(qint64)>& 
     const int fd = ::open(chemin.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return p;
-    struct stat ouvert = {};
-    Empreinte e;
-    bool lu = ::fstat(fd, &ouvert) == 0 && S_ISREG(ouvert.st_mode);
-    std::unique_ptr<char[]> tampon = std::make_unique_for_overwrite<char[]>(kMorceau);
-    while (lu) {
-        const ssize_t n = ::read(fd, tampon.get(), kMorceau);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            lu = n == 0;
-            break;
-        }
-        e.ajouter(QByteArrayView(tampon.get(), n));
-    }
+    p.identite = identite(fd);
     ::close(fd);
-    if (lu)
-        p.identite = e.identite();
     return p;
 }
 
 } // namespace
+
+std::optional<Identite> identite(int fd)
+{
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    Empreinte e;
+    std::unique_ptr<char[]> tampon = std::make_unique_for_overwrite<char[]>(kMorceau);
+    for (off_t position = 0;;) {
+        const ssize_t n = ::pread(fd, tampon.get(), kMorceau, position);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return e.identite();
+        e.ajouter(QByteArrayView(tampon.get(), n));
+        position += n;
+    }
+}
 
 Present examiner(const QByteArray& chemin, const QList<qint64>& tailles)
 {

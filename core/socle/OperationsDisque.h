@@ -90,5 +90,7 @@ struct Present
 [[nodiscard]] Present examiner(const QByteArray& chemin, const QList<qint64>& tailles);
 // The identity of the file or link of that name, read whole; none when there is no such file or it cannot be read.
 [[nodiscard]] std::optional<Identite> identite(const QByteArray& chemin);
+// The identity of the open file, read whole from its start.
+[[nodiscard]] std::optional<Identite> identite(int fd);
 
 } // namespace OperationsDisque

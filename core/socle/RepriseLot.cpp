@@ -31,36 +31,7 @@ const QString kChoix = QStringLiteral(
     "supprimé.\r\n« Non » : le logiciel garde son journal et reposera la question à son prochain démarrage (le temps "
     "de monter un disque ou de remettre un dossier).");
 
-// What stands under a name, as the set knows its files: by what they hold. The older and the new file may hold the
-// same bytes (an export made again): such a file is both.
-struct Vu
-{
-    bool present = false;
-    // A file or a link, not a folder nor an entry that cannot be looked at.
-    bool fichier = false;
-    bool ancien = false;
-    bool nouveau = false;
-
-    [[nodiscard]] bool autre() const { return present && !ancien && !nouveau; }
-};
-
 enum class Attendu { Ancien, Nouveau };
-
-Vu voir(const QByteArray& chemin, const Pas& p)
-{
-    QList<qint64> tailles;
-    for (const auto& i : {p.ancienne, p.nouvelle}) {
-        if (i)
-            tailles << i->taille;
-    }
-    const Present present = examiner(chemin, tailles);
-    Vu v;
-    v.present = present.existe;
-    v.fichier = present.identite.has_value();
-    v.ancien = present.identite && p.ancienne && *present.identite == *p.ancienne;
-    v.nouveau = present.identite && p.nouvelle && *present.identite == *p.nouvelle;
-    return v;
-}
 
 bool est(const Vu& v, Attendu attendu)
 {
@@ -80,7 +51,7 @@ bool dossierPresent(const Pas& p, int& code)
 }
 
 // Removes a name of the set when it still holds what the set put there; noted in the constat when it stays.
-void retirerSiAttendu(const QByteArray& chemin, const Pas& p, Attendu attendu, Constat& c)
+void retirerSiAttendu(const QByteArray& chemin, const Pas& p, Attendu attendu, Constat& c, const Regard& voir)
 {
     if (chemin.isEmpty() || !est(voir(chemin, p), attendu))
         return;
@@ -91,7 +62,7 @@ void retirerSiAttendu(const QByteArray& chemin, const Pas& p, Attendu attendu, C
 }
 
 // What putting the target back would meet, without changing anything: a set is put back whole or not touched.
-Constat jugerRetour(const Pas& p)
+Constat jugerRetour(const Pas& p, const Regard& voir)
 {
     Constat c;
     c.pas = &p;
@@ -116,12 +87,12 @@ Constat jugerRetour(const Pas& p)
 
 // Puts the target back as it was before the set: its older file under its own name again, or no file where there
 // was none. Only the files that hold what the set knows are moved or removed.
-void remettre(Constat& c)
+void remettre(Constat& c, const Regard& voir)
 {
     const Pas& p = *c.pas;
     const Vu cible = voir(p.cible, p);
     if (c.sort == Sort::Laisse || c.sort == Sort::Garde || cible.ancien) {
-        retirerSiAttendu(p.ancien, p, Attendu::Ancien, c);
+        retirerSiAttendu(p.ancien, p, Attendu::Ancien, c, voir);
     } else if (voir(p.ancien, p).ancien) {
         // Moved aside (a removal, or a disk without second names): back only while no file took its name.
         const int code = !cible.present ? nommerSansRemplacer(p.ancien, p.cible, false)
@@ -136,7 +107,7 @@ void remettre(Constat& c)
             c.code = errno;
         }
     }
-    retirerSiAttendu(p.travail, p, Attendu::Nouveau, c);
+    retirerSiAttendu(p.travail, p, Attendu::Nouveau, c, voir);
 }
 
 QString joindre(const QString& tete, const QStringList& suite)
@@ -202,11 +173,12 @@ QString retirerJournal(const QString& journal)
 // name holds the same bytes (a copy); any other stays, and is named.
 QString abandonner(const Journal& j)
 {
+    const Regard voir = voirParContenu;
     QStringList detail;
     for (const Pas& p : *j.pas) {
         const Vu cible = voir(p.cible, p);
         const std::pair<const QByteArray&, Attendu> noms[] = {{p.ancien, Attendu::Ancien},
-                                                               {p.travail, Attendu::Nouveau}};
+                                                              {p.travail, Attendu::Nouveau}};
         for (const auto& [nom, attendu] : noms) {
             if (nom.isEmpty())
                 continue;
@@ -236,17 +208,17 @@ QString nonJuge(const Journal& j, const LotFichiers::Question& question)
     const QList<QByteArray> nommes = JournalLot::ciblesLisibles(octets);
     QString texte;
     if (j.octets && JournalLot::ancienneVersion(octets))
-        texte = QStringLiteral("Le journal %1, laissé par une écriture interrompue des fichiers %2, vient d'une version "
-                               "précédente du logiciel, qui reconnaissait les fichiers à leur numéro sur le disque : "
-                               "le logiciel ne peut pas juger lesquels de ces fichiers sont ceux de cette écriture. "
-                               "Vérifiez-les.")
-                    .arg(journal, listeNoms(nommes));
+        texte =
+            QStringLiteral("Le journal %1, laissé par une écriture interrompue des fichiers %2, vient d'une version "
+                           "précédente du logiciel, qui reconnaissait les fichiers à leur numéro sur le disque : "
+                           "le logiciel ne peut pas juger lesquels de ces fichiers sont ceux de cette écriture. "
+                           "Vérifiez-les.")
+                .arg(journal, listeNoms(nommes));
     else
-        texte = QStringLiteral("Le journal %1, laissé par une écriture de fichiers interrompue, est illisible%2 : "
-                               "vérifiez les fichiers exportés en dernier.")
-                    .arg(journal, nommes.isEmpty()
-                                      ? QString()
-                                      : QStringLiteral(" (il nomme %1)").arg(listeNoms(nommes)));
+        texte =
+            QStringLiteral("Le journal %1, laissé par une écriture de fichiers interrompue, est illisible%2 : "
+                           "vérifiez les fichiers exportés en dernier.")
+                .arg(journal, nommes.isEmpty() ? QString() : QStringLiteral(" (il nomme %1)").arg(listeNoms(nommes)));
     if (!question)
         return texte + QStringLiteral(" Le logiciel reposera la question à son prochain démarrage.");
     if (!question(texte + kChoix))
@@ -259,9 +231,9 @@ QString nonJuge(const Journal& j, const LotFichiers::Question& question)
     }
     if (const QString reste = retirerJournal(j.chemin); !reste.isEmpty())
         detail << reste;
-    return joindre(QStringLiteral("Le journal %1 a été supprimé : les fichiers qu'il nomme restent tels quels.")
-                       .arg(journal),
-                   detail);
+    return joindre(
+        QStringLiteral("Le journal %1 a été supprimé : les fichiers qu'il nomme restent tels quels.").arg(journal),
+        detail);
 }
 
 // Why a journal is refused on the disk as it stands: one file under two names of its targets, or one of the
@@ -306,16 +278,31 @@ QList<QByteArray> cibles(const std::vector<Pas>& pas)
     return c;
 }
 
-std::vector<Constat> defaire(const std::vector<Pas>& pas, bool apresArret)
+Vu voirParContenu(const QByteArray& chemin, const Pas& p)
+{
+    QList<qint64> tailles;
+    for (const auto& i : {p.ancienne, p.nouvelle}) {
+        if (i)
+            tailles << i->taille;
+    }
+    const Present present = examiner(chemin, tailles);
+    Vu v;
+    v.present = present.existe;
+    v.fichier = present.identite.has_value();
+    v.ancien = present.identite && p.ancienne && *present.identite == *p.ancienne;
+    v.nouveau = present.identite && p.nouvelle && *present.identite == *p.nouvelle;
+    return v;
+}
+
+std::vector<Constat> defaire(const std::vector<Pas>& pas, bool apresArret, const Regard& regard)
 {
     std::vector<Constat> constats;
     for (const Pas& p : pas)
-        constats.push_back(jugerRetour(p));
+        constats.push_back(jugerRetour(p, regard));
     if (!aucun(constats, {Sort::Attente}))
         return constats;
-    const bool autreEnsemble = std::any_of(constats.begin(), constats.end(), [](const Constat& c) {
-        return c.sort == Sort::Laisse && c.autreFichier;
-    });
+    const bool autreEnsemble = std::any_of(constats.begin(), constats.end(),
+                                           [](const Constat& c) { return c.sort == Sort::Laisse && c.autreFichier; });
     if (apresArret && autreEnsemble) {
         for (Constat& c : constats) {
             if (c.sort == Sort::EnPlace && c.commeLaisse)
@@ -323,13 +310,13 @@ std::vector<Constat> defaire(const std::vector<Pas>& pas, bool apresArret)
         }
     }
     for (auto it = constats.rbegin(); it != constats.rend(); ++it)
-        remettre(*it);
+        remettre(*it, regard);
     for (const Pas& p : pas)
         synchroniserDossier(dossierDe(p.cible));
     return constats;
 }
 
-std::vector<Constat> finir(const std::vector<Pas>& pas)
+std::vector<Constat> finir(const std::vector<Pas>& pas, const Regard& regard)
 {
     std::vector<Constat> constats;
     for (const Pas& p : pas) {
@@ -338,7 +325,7 @@ std::vector<Constat> finir(const std::vector<Pas>& pas)
         if (!dossierPresent(p, c.code)) {
             c.sort = Sort::Attente;
         } else {
-            const Vu cible = voir(p.cible, p);
+            const Vu cible = regard(p.cible, p);
             if (!p.retrait && !cible.present)
                 c.sort = Sort::Attente;
             else if (p.retrait ? cible.present : !cible.nouveau)
@@ -349,8 +336,8 @@ std::vector<Constat> finir(const std::vector<Pas>& pas)
     if (!aucun(constats, {Sort::Attente}))
         return constats;
     for (Constat& c : constats) {
-        retirerSiAttendu(c.pas->ancien, *c.pas, Attendu::Ancien, c);
-        retirerSiAttendu(c.pas->travail, *c.pas, Attendu::Nouveau, c);
+        retirerSiAttendu(c.pas->ancien, *c.pas, Attendu::Ancien, c, regard);
+        retirerSiAttendu(c.pas->travail, *c.pas, Attendu::Nouveau, c, regard);
     }
     return constats;
 }

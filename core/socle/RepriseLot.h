@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <vector>
@@ -55,12 +56,32 @@ struct Constat
     int codeReste = 0;
 };
 
+// What stands under a name, as the set knows its files. The older and the new file may hold the same bytes (an export
+// made again): such a file is both.
+struct Vu
+{
+    bool present = false;
+    // A file or a link, not a folder nor an entry that cannot be looked at.
+    bool fichier = false;
+    bool ancien = false;
+    bool nouveau = false;
+
+    [[nodiscard]] bool autre() const { return present && !ancien && !nouveau; }
+};
+
+// How a name is looked at: by what the file holds (after a stop, whatever disk it is on now), or, within the run that
+// places the set, by the very files that run holds open (no other file takes an open file's inode).
+using Regard = std::function<Vu(const QByteArray& chemin, const JournalLot::Pas& p)>;
+[[nodiscard]] Vu voirParContenu(const QByteArray& chemin, const JournalLot::Pas& p);
+
 // Every target put back as it was before the set, or none when one of them cannot be. After a stop (apresArret),
 // when another program or workstation has put a file under one of the names, the targets as the set left them are
 // kept so (Garde): that other one's set may hold the very bytes of this one's.
-[[nodiscard]] std::vector<Constat> defaire(const std::vector<JournalLot::Pas>& pas, bool apresArret);
+[[nodiscard]] std::vector<Constat> defaire(const std::vector<JournalLot::Pas>& pas, bool apresArret,
+                                           const Regard& regard = voirParContenu);
 // The set is whole: the older files' second names and the work names go, or nothing when a new file is not there.
-[[nodiscard]] std::vector<Constat> finir(const std::vector<JournalLot::Pas>& pas);
+[[nodiscard]] std::vector<Constat> finir(const std::vector<JournalLot::Pas>& pas,
+                                         const Regard& regard = voirParContenu);
 
 [[nodiscard]] bool aucun(const std::vector<Constat>& constats, std::initializer_list<Sort> sorts);
 [[nodiscard]] bool sansReste(const std::vector<Constat>& constats);

@@ -398,7 +398,7 @@ private Q_SLOTS:
         const auto protection = [&protege](const QByteArray& c) {
             char resolu[PATH_MAX];
             return ::realpath(c.constData(), resolu) && protege == resolu ? QStringLiteral("un fichier du logiciel")
-                                                                           : QString();
+                                                                          : QString();
         };
         Interrogation i;
         i.reponses = {true};
@@ -660,9 +660,10 @@ private Q_SLOTS:
 
         i.reponses = {true};
         const QStringList phrases = LotFichiers::reprendre(m_journaux->path(), {}, i.question());
-        QCOMPARE(phrases, QStringList{QStringLiteral("La reprise de l'écriture interrompue des fichiers %1, %2, %3 et %4 "
-                                                     "a été abandonnée : ils restent tels quels.")
-                                          .arg(chemin("a.txt"), chemin("b.txt"), chemin("c.txt"), chemin("d.txt"))});
+        QCOMPARE(phrases,
+                 QStringList{QStringLiteral("La reprise de l'écriture interrompue des fichiers %1, %2, %3 et %4 "
+                                            "a été abandonnée : ils restent tels quels.")
+                                 .arg(chemin("a.txt"), chemin("b.txt"), chemin("c.txt"), chemin("d.txt"))});
         QVERIFY(journaux().isEmpty());
         QVERIFY(contenu().isEmpty());
         LotFichiers lot(m_journaux->path());
@@ -686,8 +687,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, second);
         QCOMPARE(::symlink(".", QFile::encodeName(chemin("lien")).constData()), 0);
-        QCOMPARE(::link(QFile::encodeName(chemin("a.txt")).constData(), QFile::encodeName(chemin("a2.txt")).constData()),
-                 0);
+        QCOMPARE(
+            ::link(QFile::encodeName(chemin("a.txt")).constData(), QFile::encodeName(chemin("a2.txt")).constData()), 0);
         const QMap<QString, QByteArray> avant = contenu();
         LotFichiers lot(m_journaux->path());
         QVERIFY(lot.fichier(chemin("a.txt")).ecrire("nouveau a"));

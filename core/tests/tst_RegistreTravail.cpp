@@ -98,8 +98,8 @@ private Q_SLOTS:
         const QStringList aLUtilisateur = {QStringLiteral(".Vantor.ini~sauvegar"), QStringLiteral(".per.txt~sauvegar")};
         for (const QString& nom : aLUtilisateur)
             QVERIFY(OutilsTest::ecrireOctets(exporte(nom), "à l'utilisateur"));
-        const QString travail = exporte(cas == QLatin1String("autre") ? QStringLiteral("per.txt")
-                                                                      : QStringLiteral(".per.txt~abcd1234"));
+        const QString travail =
+            exporte(cas == QLatin1String("autre") ? QStringLiteral("per.txt") : QStringLiteral(".per.txt~abcd1234"));
         QVERIFY(OutilsTest::ecrireOctets(travail, "en cours"));
         const QString e = entree(QStringLiteral("abcdefgh"));
         QByteArray octets = RegistreTravail::ecrireEntree(QFile::encodeName(travail));
@@ -113,16 +113,16 @@ private Q_SLOTS:
         g_sansVerrous = cas == QLatin1String("refuse");
         const auto protection = [&](const QByteArray& c) {
             return cas == QLatin1String("protege") && c == QFile::encodeName(travail) ? QStringLiteral("protégé")
-                                                                                        : QString();
+                                                                                      : QString();
         };
 
         const QStringList phrases = RegistreTravail::nettoyer(m_programme->path(), protection);
         g_sansVerrous = false;
         ::close(tenue);
 
-        QCOMPARE(phrases, dit.isEmpty() ? QStringList()
-                                        : QStringList{dit.replace(QLatin1String("%1"), travail)
-                                                          .replace(QLatin1String("%2"), e)});
+        QCOMPARE(phrases, dit.isEmpty()
+                              ? QStringList()
+                              : QStringList{dit.replace(QLatin1String("%1"), travail).replace(QLatin1String("%2"), e)});
         QCOMPARE(QFileInfo::exists(travail), !retire);
         QCOMPARE(QFileInfo::exists(e), !entreeRetiree);
         for (const QString& nom : aLUtilisateur)

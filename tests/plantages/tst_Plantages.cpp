@@ -4,10 +4,12 @@
 // has put right what the run left: the main database is whole and holds exactly what it held before or what a full
 // run leaves, every output file is the older one or the whole new one, the files of a set agree, nothing else is
 // left beside them, and the next start takes the instance lock over. The renames are also stopped with a second
-// workstation writing the same set into the same folder before the next start, and with the folder standing empty
-// at the next start (a share not yet mounted); and on a stand-in disk without second names nor a rename that
-// refuses to replace, a set is stopped while its journal takes its name and a first start before its users file's
-// rename. A journal restored with a program folder that names the main database is refused, the database untouched.
+// workstation writing the same set into the same folder before the next start, with the folder standing empty at the
+// next start (a share not yet mounted), with its files on other inode numbers (a disk mounted again), and with its
+// files deleted (the start asks, the export waits until the set is given up); and on a stand-in disk without second
+// names nor a rename that refuses to replace, a set is stopped while its journal takes its name and a first start
+// before its users file's rename. A journal restored with a program folder that names the main database is refused, the
+// database untouched.
 //
 //   tst_Plantages                   a few kills per operation, a few seconds in all
 //   tst_Plantages --secondes <n>    kills at random moments for about n seconds per operation (scripts/plantages.sh)
@@ -42,8 +44,8 @@
 #include <QThread>
 
 #include <csignal>
-#include <deque>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -398,8 +400,7 @@ class TestPlantages : public QObject
 
     // The next start of the program folder, as the program runs it before its login: what it said and asked, the
     // questions answered in turn (then "no").
-    static QStringList demarrer(const QString& dossier,
-                                std::deque<Groupage::Interlocuteur::Reponse> reponses = {})
+    static QStringList demarrer(const QString& dossier, std::deque<Groupage::Interlocuteur::Reponse> reponses = {})
     {
         Environnement::definirDossierProgramme(dossier);
         InterlocuteurTest i;
@@ -675,7 +676,8 @@ private Q_SLOTS:
                 QVERIFY(QDir().rename(sortie, monte));
                 QVERIFY(QDir().mkdir(sortie));
                 QStringList dit = demarrer(dossier);
-                QVERIFY2(dit.size() == 1 && dit[0].contains(QStringLiteral("Abandonner la reprise de cette écriture ?")),
+                QVERIFY2(dit.size() == 1 &&
+                             dit[0].contains(QStringLiteral("Abandonner la reprise de cette écriture ?")),
                          qPrintable(dit.join(u'/')));
                 QVERIFY(fichiersDe(sortie).isEmpty());
                 QCOMPARE(QDir(dossier).entryList({QStringLiteral("Lot-*")}, QDir::Files).size(), qsizetype(1));
@@ -707,10 +709,10 @@ private Q_SLOTS:
                     QVERIFY(OutilsTest::copierAilleurs(QDir(sortie).filePath(nom)));
                 const QStringList dit = demarrer(dossier);
                 const QMap<QString, QByteArray> repris = fichiersDe(sortie);
-                QVERIFY2(dit.size() == 1 && (repris == anciens || repris == nouveaux),
-                         qPrintable(QStringLiteral("étape %1 : %2 / %3")
-                                        .arg(etape)
-                                        .arg(repris.keys().join(u' '), dit.join(u'/'))));
+                QVERIFY2(
+                    dit.size() == 1 && (repris == anciens || repris == nouveaux),
+                    qPrintable(
+                        QStringLiteral("étape %1 : %2 / %3").arg(etape).arg(repris.keys().join(u' '), dit.join(u'/'))));
                 QCOMPARE(QDir(dossier).entryList({QStringLiteral("Lot-*")}, QDir::Files), QStringList());
             }
             QVERIFY(etape > 5);
@@ -743,9 +745,9 @@ private Q_SLOTS:
                     QVERIFY2(dit.size() == 2 && dit[0].contains(QStringLiteral("a été abandonnée")),
                              qPrintable(dit.join(u'/')));
                 }
-                const Course ensuite = courir(dossier, op.nom, std::nullopt, std::nullopt, false,
-                                              aLExport ? vers + QStringList{QLatin1String(kAbandon) + QStringLiteral("=1")}
-                                                       : vers);
+                const Course ensuite =
+                    courir(dossier, op.nom, std::nullopt, std::nullopt, false,
+                           aLExport ? vers + QStringList{QLatin1String(kAbandon) + QStringLiteral("=1")} : vers);
                 QVERIFY2(ensuite.finie, qPrintable(ensuite.sortie));
                 QCOMPARE(fichiersDe(sortie), nouveaux);
                 QCOMPARE(QDir(dossier).entryList({QStringLiteral("Lot-*")}, QDir::Files), QStringList());
@@ -770,7 +772,7 @@ private Q_SLOTS:
                 QCOMPARE(OutilsTest::lireOctets(QDir(dossier).filePath(s)), nouveaux.value(s));
         } else if (cas == QLatin1String("journal_restaure")) {
             // A program folder restored from a backup with a journal that names the main database as a file of its
-            // set (as this very file, by its inode, size and time): the start refuses it and touches nothing.
+            // set (as this very file, by its size and bytes): the start refuses it and touches nothing.
             const QString dossier = dossierDe(QStringLiteral("journal_restaure"));
             copierDossier(modele, dossier);
             const QString journal = QDir(dossier).filePath(QStringLiteral("Lot-restaure.jnl"));
