@@ -408,8 +408,8 @@ std::vector<Journal> journaux(const QString& dossier)
 QString refusJournal(const Journal& journal, const QByteArray& cible)
 {
     const QString suite = QStringLiteral(" Pour écrire ce fichier, répondez « Oui » quand le logiciel propose "
-                                         "d'abandonner la reprise de cette écriture (à son démarrage ou avant une "
-                                         "écriture de fichiers ensemble).");
+                                         "d'abandonner la reprise de cette écriture (à son prochain démarrage ou au "
+                                         "prochain export sur une période).");
     if (journal.pas)
         return QStringLiteral("Le fichier %1 attend d'être remis dans son état précédent après une écriture "
                               "interrompue (journal %2).")

@@ -474,9 +474,9 @@ private Q_SLOTS:
         QCOMPARE(lot.erreur(), QStringLiteral("Le journal %1, laissé par une écriture de fichiers interrompue, ne peut "
                                               "pas être jugé et nomme le fichier %2 : vérifiez les fichiers exportés "
                                               "en dernier. Pour écrire ce fichier, répondez « Oui » quand le logiciel "
-                                              "propose d'abandonner la reprise de cette écriture (à son démarrage ou "
-                                              "avant une écriture de fichiers ensemble).\r\nAucun fichier n'a été "
-                                              "remplacé.")
+                                              "propose d'abandonner la reprise de cette écriture (à son prochain "
+                                              "démarrage ou au prochain export sur une période).\r\nAucun fichier "
+                                              "n'a été remplacé.")
                                    .arg(abime, chemin("a.txt")));
         QCOMPARE(OutilsTest::lireOctets(chemin("a.txt")), QByteArray("ancien a"));
     }
