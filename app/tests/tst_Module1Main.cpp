@@ -466,13 +466,8 @@ private Q_SLOTS:
         QFETCH(bool, sansReglages);
         const Programme p;
         const QByteArray racine = QFile::encodeName(p.racine()) + '/';
-        // A name that is no text, which the temporary folder could not take away itself.
-        struct Lien
-        {
-            QByteArray nom;
-            ~Lien() { ::unlink(nom.constData()); }
-        } const lien{racine + "\xe9t\xe9"};
-        QCOMPARE(::symlink((racine + "Bd").constData(), lien.nom.constData()), 0);
+        const OutilsTest::Lien pasEnTexte(racine + "Bd", racine + "\xe9t\xe9");
+        QVERIFY(pasEnTexte.fait());
         const QString journal = p.chemin(QStringLiteral("Lot-restaure.jnl"));
         QVERIFY(
             OutilsTest::ecrireOctets(journal, JournalForge::nommant(racine + commeEcrit, QFile::encodeName(p.base))));

@@ -376,14 +376,10 @@ private Q_SLOTS:
         const QDir d(m_dossier->path());
         QVERIFY(d.mkpath(QStringLiteral("Bd")) && d.mkpath(QStringLiteral("Export")));
         const QByteArray racine = QFile::encodeName(m_dossier->path()) + '/';
-        // A name that is no text, which the temporary folder could not take away itself.
-        struct Lien
-        {
-            QByteArray nom;
-            ~Lien() { ::unlink(nom.constData()); }
-        } const pasEnTexte{racine + "\xff\xfe"};
-        QCOMPARE(::symlink((racine + "Bd").constData(), pasEnTexte.nom.constData()), 0);
-        QCOMPARE(::symlink((racine + "Export").constData(), (racine + "Lien").constData()), 0);
+        const OutilsTest::Lien pasEnTexte(racine + "Bd", racine + "\xff\xfe");
+        QVERIFY(pasEnTexte.fait());
+        const OutilsTest::Lien lien(racine + "Export", racine + "Lien");
+        QVERIFY(lien.fait());
         const QString base = chemin(QStringLiteral("Bd/Bdio.mdb"));
         const QString fichier = deuxFois ? chemin(QStringLiteral("Export/a.txt")) : base;
         QVERIFY(OutilsTest::ecrireOctets(fichier, "données"));

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 // Small file helpers shared by the tests.
 namespace OutilsTest {
 
@@ -37,5 +39,25 @@ inline QByteArray lireOctets(const QString& chemin)
     const struct timespec temps[2] = {st.st_atim, st.st_mtim};
     return ::utimensat(AT_FDCWD, copie.constData(), temps, 0) == 0 && ::rename(copie.constData(), c.constData()) == 0;
 }
+
+// A symbolic link made for a test and taken away with it, by its bytes: a name that is no text is one the temporary
+// folder cannot take away itself.
+class Lien
+{
+public:
+    Lien(const QByteArray& vers, QByteArray nom) : m_nom(std::move(nom)), m_fait(::symlink(vers.constData(), m_nom.constData()) == 0) {}
+    ~Lien()
+    {
+        if (m_fait)
+            ::unlink(m_nom.constData());
+    }
+    Lien(const Lien&) = delete;
+    Lien& operator=(const Lien&) = delete;
+    [[nodiscard]] bool fait() const { return m_fait; }
+
+private:
+    QByteArray m_nom;
+    bool m_fait;
+};
 
 } // namespace OutilsTest
