@@ -19,11 +19,11 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <unistd.h>
 #include <utility>
 #include <vector>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 

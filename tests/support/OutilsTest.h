@@ -45,7 +45,10 @@ inline QByteArray lireOctets(const QString& chemin)
 class Lien
 {
 public:
-    Lien(const QByteArray& vers, QByteArray nom) : m_nom(std::move(nom)), m_fait(::symlink(vers.constData(), m_nom.constData()) == 0) {}
+    Lien(const QByteArray& vers, QByteArray nom)
+        : m_nom(std::move(nom)), m_fait(::symlink(vers.constData(), m_nom.constData()) == 0)
+    {
+    }
     ~Lien()
     {
         if (m_fait)
