@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -18,6 +20,8 @@ namespace {
 
 const QString kPrefixe = QStringLiteral("Travail-");
 const QString kSuffixe = QStringLiteral(".reg");
+// More than a path of the system's longest, each byte percent-encoded.
+constexpr qsizetype kTailleMax = 3 * PATH_MAX + 1;
 
 // The entry's lock, taken without waiting: 0, or the system's error number (EWOULDBLOCK while another holds it).
 int verrou(int fd)
@@ -45,7 +49,8 @@ std::optional<QByteArray> lire(int fd)
 {
     QByteArray octets;
     char tampon[4096];
-    for (;;) {
+    // Longer than any entry: not one.
+    while (octets.size() <= kTailleMax) {
         const ssize_t n = ::read(fd, tampon, sizeof(tampon));
         if (n < 0 && errno == EINTR)
             continue;
@@ -55,6 +60,7 @@ std::optional<QByteArray> lire(int fd)
             return octets;
         octets.append(tampon, n);
     }
+    return octets;
 }
 
 bool existe(const QByteArray& chemin)
@@ -78,11 +84,18 @@ bool dossierLa(const QByteArray& chemin)
 QString retirer(const QByteArray& entree, const QByteArray& octets, const OperationsDisque::Protection& protection)
 {
     const std::optional<QByteArray> chemin = lireEntree(octets);
-    // Written in part: the name was never made, since it is made only once its entry is whole.
-    if (!chemin) {
+    // Written in part (the beginning of an entry, an empty file included): the name was never made, since it is made
+    // only once its entry is whole.
+    const bool enPartie =
+        !octets.contains('\n') && std::all_of(octets.begin(), octets.end(), [](char c) { return c > ' ' && c < 0x7f; });
+    if (!chemin && enPartie) {
         ::unlink(entree.constData());
         return {};
     }
+    if (!chemin)
+        return QStringLiteral("Le registre %1 ne nomme pas un fichier de travail du logiciel : rien n'a été retiré ; "
+                              "supprimez ce registre.")
+            .arg(natif(entree));
     const QString nom = QFile::decodeName(chemin->mid(chemin->lastIndexOf('/') + 1));
     const QString nature = protection ? protection(*chemin) : QString();
     if (!OperationsDisque::estNomTravail(nom) || !nature.isEmpty())

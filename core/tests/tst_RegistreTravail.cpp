@@ -82,6 +82,9 @@ private Q_SLOTS:
                                           "l'écriture qui l'a fait est finie (son verrou est refusé : ce disque ne "
                                           "tient pas de verrou).";
         QTest::newRow("entree_ecrite_en_partie") << "partielle" << false << true << QString();
+        QTest::newRow("entree_etrangere") << "etrangere" << false << false
+                                          << "Le registre %2 ne nomme pas un fichier de travail du logiciel : rien "
+                                             "n'a été retiré ; supprimez ce registre.";
         QTest::newRow("pas_un_nom_de_travail") << "autre" << false << false
                                                << "Le registre %2 nomme %1, qui n'est pas un fichier de travail du "
                                                   "logiciel : rien n'a été retiré ; supprimez ce registre.";
@@ -105,6 +108,8 @@ private Q_SLOTS:
         QByteArray octets = RegistreTravail::ecrireEntree(QFile::encodeName(travail));
         if (cas == QLatin1String("partielle"))
             octets.chop(1);
+        if (cas == QLatin1String("etrangere"))
+            octets = "notes de l'utilisateur\n";
         QVERIFY(OutilsTest::ecrireOctets(e, octets));
         const int tenue = ::open(QFile::encodeName(e).constData(), O_RDWR | O_CLOEXEC);
         QVERIFY(tenue >= 0);
