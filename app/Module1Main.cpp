@@ -9,14 +9,15 @@
 #include "Environnement.h"
 #include "Erreur.h"
 #include "FichiersProteges.h"
-#include "FichiersTravail.h"
 #include "FrmPrincipale.h"
 #include "FrmSecurite.h"
 #include "frmSplash.h"
 #include "Ini.h"
+#include "InterlocuteurFenetre.h"
 #include "LotFichiers.h"
 #include "MiseAjour.h"
 #include "Recodage.h"
+#include "RegistreTravail.h"
 #include "Reglages.h"
 #include "Schema.h"
 #include "TextesErreurs.h"
@@ -101,20 +102,21 @@ std::unique_ptr<QLockFile> VerrouInstance()
                      .arg(chemin));
 }
 
-void RangerApresArret()
+void RangerApresArret(Groupage::Interlocuteur& interlocuteur)
 {
-    for (const QString& phrase : LotFichiers::reprendre(Environnement::dossierProgramme(), FichiersProteges::nature))
-        Avis::afficher(phrase, QStringLiteral("Vantor"), Icone::Information);
+    const QString titre = QStringLiteral("Vantor");
+    const auto protection = [](const QByteArray& chemin) { return FichiersProteges::nature(chemin); };
+    const auto question = [&](const QString& texte) {
+        return interlocuteur.question(texte, titre, Icone::Question, Groupage::Interlocuteur::Boutons::OuiNon,
+                                      Groupage::Interlocuteur::Reponse::Non) == Groupage::Interlocuteur::Reponse::Oui;
+    };
+    for (const QString& phrase : LotFichiers::reprendre(Environnement::dossierProgramme(), protection, question))
+        interlocuteur.message(phrase, titre, Icone::Information);
     Administrer::RetirerCopieTravail();
-    // The checked writer's work files that a stop left beside the program's own files (those of the users file hold
-    // its hashes, the grouping's output may be large).
-    QStringList dossiers{Environnement::dossierProgramme()};
-    for (const QString& temp : {Reglages::dossierTemp(), FichiersTravail::dossierTempProgramme()}) {
-        if (!dossiers.contains(temp))
-            dossiers << temp;
-    }
-    for (const QString& dossier : std::as_const(dossiers))
-        FichierRemplace::retirerRestes(dossier);
+    // The work files a stop left (those of the users file hold its hashes, the grouping's output may be large): the
+    // register says which the program made; any other file is left alone.
+    for (const QString& phrase : RegistreTravail::nettoyer(Environnement::dossierProgramme(), protection))
+        interlocuteur.message(phrase, titre, Icone::Information);
     // The journal files that connections opened on a full disk left beside the databases.
     for (const QString& base : {Reglages::cheminBase(), Reglages::cheminCatalogue()}) {
         if (!base.isEmpty())
@@ -226,7 +228,10 @@ int Main()
         (void)Dialogues::message(QApplication::activeWindow(), m.texte,
                                  m.titre.isEmpty() ? QStringLiteral("Vantor") : m.titre, Dialogues::icone(m.icone));
     });
-    RangerApresArret();
+    {
+        InterlocuteurFenetre interlocuteur(nullptr);
+        RangerApresArret(interlocuteur);
+    }
     Lancement lancement;
     lancement.connexion = [] { return FrmSecurite::identifier().niveau; };
     const auto principale = Demarrer(lancement);

@@ -5,6 +5,10 @@
 #include <functional>
 #include <memory>
 
+namespace Groupage {
+class Interlocuteur;
+}
+
 class FrmPrincipale;
 class QLockFile;
 class frmSplash;
@@ -32,9 +36,11 @@ int Main();
 [[nodiscard]] std::unique_ptr<QLockFile> VerrouInstance();
 
 // What a run stopped midway left beside the program's files, put right once the instance lock is held and before
-// the login: a set of exported files renamed halfway is undone (or finished when whole) and told, the users file's
-// work copy goes, and so do the journal files of the databases that no connection uses.
-void RangerApresArret();
+// the login: a set of exported files renamed halfway is undone (or finished when whole) and told, one that cannot be
+// dealt with now is asked about (wait for it, or give it up), the work files the register names whose writer is gone
+// are removed, the users file's work copy goes, and so do the journal files of the databases that no connection uses.
+// Told and asked through the interlocutor.
+void RangerApresArret(Groupage::Interlocuteur& interlocuteur);
 
 // From the login to the main window shown and enabled; empty when the start ended (login given up, or
 // an error, which has then been shown).

@@ -1,5 +1,9 @@
 # Shared build helpers.
 
+# Every target that puts a file in the program folder or the update folder is a dependency of dossier_programme:
+# checked once the project is configured.
+include(${CMAKE_CURRENT_LIST_DIR}/DossierProgramme.cmake)
+
 # vantor_add_test(<name> SOURCES <files...> LIBS <targets...> [DATA <folder>] [INCLUDES <folders...>])
 # Registers one QTest executable, run headless. DATA (default: the tests' own data folder) is the
 # VANTOR_TEST_DATA definition; INCLUDES are searched for the test's own headers.

@@ -31,7 +31,8 @@ QString nouveauNom()
 // process would then delete the journal under them.
 Erreur pasUneBase(const QString& chemin)
 {
-    return Erreur(QStringLiteral("Le fichier « %1 » n'est pas une base de données que le logiciel peut ouvrir "
+    return Erreur(Base::kOuvertureImpossible,
+                  QStringLiteral("Le fichier « %1 » n'est pas une base de données que le logiciel peut ouvrir "
                                  "(fichier vide ou d'un autre format) ; il est laissé tel quel.")
                       .arg(chemin));
 }
@@ -272,7 +273,7 @@ sqlite3* Connexion::poignee() const
 {
     sqlite3* base = poigneeDe(db().driver());
     if (!base)
-        throw Erreur(QStringLiteral("Base de données inaccessible : %1").arg(m_chemin));
+        throw Erreur(kOuvertureImpossible, QStringLiteral("Base de données inaccessible : %1").arg(m_chemin));
     return base;
 }
 
@@ -331,7 +332,7 @@ Connexion::Connexion(const QString& chaineOuChemin, Acces acces)
 {
     const QFileInfo info(m_chemin);
     if (m_chemin.isEmpty() || !info.isFile())
-        throw Erreur(QStringLiteral("Base de données introuvable : %1").arg(m_chemin));
+        throw Erreur(kOuvertureImpossible, QStringLiteral("Base de données introuvable : %1").arg(m_chemin));
     if (info.size() == 0)
         throw pasUneBase(m_chemin);
     {
@@ -372,7 +373,8 @@ Connexion::Connexion(const QString& chaineOuChemin, Acces acces)
                 throw pasUneBase(m_chemin);
             // A disk without room for the shared memory: the files SQLite made for it go rather than stay.
             (void)rangerJournaux(info.absoluteFilePath());
-            throw Erreur(QStringLiteral("Impossible d'ouvrir la base %1 :\r\n%2").arg(m_chemin, echec));
+            throw Erreur(kOuvertureImpossible,
+                         QStringLiteral("Impossible d'ouvrir la base %1 :\r\n%2").arg(m_chemin, echec));
         }
         installerLike(db);
         installerFonctions(db);

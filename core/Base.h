@@ -16,6 +16,11 @@ struct sqlite3;
 // existing file, never creating one by accident.
 namespace Base {
 
+// The number of a failure to open a database (a missing file, a file that is no database, one the engine cannot
+// open): whatever else is tried on that file fails alike. No engine code says it alone, and a failure told by its
+// message only has -1.
+inline constexpr int kOuvertureImpossible = -2;
+
 // "Data Source=<path>": the one form of every connection string of the program.
 [[nodiscard]] QString chaineConnexion(const QString& chemin);
 // The path of a connection string: everything after "Data Source=", ";" included; a string without

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <climits>
+#include <cstdlib>
 #include <sys/stat.h>
 
 #include <utility>
@@ -15,48 +17,66 @@
 
 namespace {
 
-// The folder as the system resolves it, and the name in it.
+// The folder as the system resolves it, and the name in it; bytes throughout.
 struct Place
 {
-    QString dossier;
-    QString nom;
+    QByteArray dossier;
+    QByteArray nom;
 };
 
-Place placeDe(const QString& chemin)
+Place placeDe(const QByteArray& chemin)
 {
-    const QFileInfo info(QDir::cleanPath(QFileInfo(chemin).absoluteFilePath()));
-    const QString dossier = QFileInfo(info.absolutePath()).canonicalFilePath();
-    return {dossier.isEmpty() ? info.absolutePath() : dossier, info.fileName()};
+    const QByteArray absolu = chemin.startsWith('/') ? chemin : QFile::encodeName(QDir::currentPath()) + '/' + chemin;
+    const qsizetype barre = absolu.lastIndexOf('/');
+    const QByteArray dossier = barre == 0 ? QByteArray("/") : absolu.left(barre);
+    char resolu[PATH_MAX];
+    return {::realpath(dossier.constData(), resolu) ? QByteArray(resolu) : dossier, absolu.mid(barre + 1)};
 }
 
-bool memeFichier(const QString& a, const QString& b)
+// Names compared without regard to case: as text when both are text, as bytes (ASCII letters) otherwise.
+bool memeNom(const QByteArray& a, const QByteArray& b)
+{
+    const QString ta = QFile::decodeName(a);
+    const QString tb = QFile::decodeName(b);
+    if (QFile::encodeName(ta) == a && QFile::encodeName(tb) == b)
+        return ta.compare(tb, Qt::CaseInsensitive) == 0;
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool memeFichier(const QByteArray& a, const QByteArray& b)
 {
     const Place pa = placeDe(a);
     const Place pb = placeDe(b);
-    if (pa.dossier == pb.dossier && pa.nom.compare(pb.nom, Qt::CaseInsensitive) == 0)
+    if (pa.dossier == pb.dossier && memeNom(pa.nom, pb.nom))
         return true;
     struct stat sa = {};
     struct stat sb = {};
-    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
-           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return ::stat(a.constData(), &sa) == 0 && ::stat(b.constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
-std::vector<std::pair<QString, QString>> proteges()
+std::vector<std::pair<QByteArray, QString>> proteges()
 {
-    std::vector<std::pair<QString, QString>> liste;
+    std::vector<std::pair<QByteArray, QString>> liste;
     const auto base = [&liste](const QString& chemin, const QString& nature) {
-        if (chemin.trimmed().isEmpty())
+        const QString c = chemin.trimmed();
+        if (c.isEmpty())
             return;
-        liste.emplace_back(chemin.trimmed(), nature);
+        liste.emplace_back(QFile::encodeName(c), nature);
         // Its journal holds changes not yet in the file: replacing it loses them as surely.
         for (const char* suffixe : {"-wal", "-shm", "-journal"})
-            liste.emplace_back(chemin.trimmed() + QLatin1String(suffixe), nature);
+            liste.emplace_back(QFile::encodeName(c + QLatin1String(suffixe)), nature);
     };
-    base(Reglages::cheminBase(), QStringLiteral("la base de données principale"));
-    base(Reglages::cheminCatalogue(), QStringLiteral("le catalogue des codes"));
-    liste.emplace_back(Environnement::fichierProgramme(QStringLiteral("Vantor.psw")),
+    const QString principale = QStringLiteral("la base de données principale");
+    const QString catalogue = QStringLiteral("le catalogue des codes");
+    base(Reglages::cheminBase(), principale);
+    base(Reglages::cheminCatalogue(), catalogue);
+    // Where the program keeps them by default: a program folder restored without its settings still holds them.
+    base(Reglages::baseParDefaut(), principale);
+    base(Reglages::cimParDefaut(), catalogue);
+    liste.emplace_back(QFile::encodeName(Environnement::fichierProgramme(QStringLiteral("Vantor.psw"))),
                        QStringLiteral("le fichier des utilisateurs"));
-    liste.emplace_back(Environnement::fichierIni(), QStringLiteral("le fichier de paramètres"));
+    liste.emplace_back(QFile::encodeName(Environnement::fichierIni()), QStringLiteral("le fichier de paramètres"));
     return liste;
 }
 
@@ -64,7 +84,7 @@ std::vector<std::pair<QString, QString>> proteges()
 
 namespace FichiersProteges {
 
-QString nature(const QString& chemin)
+QString nature(const QByteArray& chemin)
 {
     if (chemin.trimmed().isEmpty())
         return {};
@@ -73,6 +93,13 @@ QString nature(const QString& chemin)
             return nature;
     }
     return {};
+}
+
+QString nature(const QString& chemin)
+{
+    if (chemin.trimmed().isEmpty())
+        return {};
+    return nature(QFile::encodeName(QDir::cleanPath(QFileInfo(chemin).absoluteFilePath())));
 }
 
 void refuser(const QString& chemin)

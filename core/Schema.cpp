@@ -466,7 +466,9 @@ int nombreChamps(const QString& table, const QString& chemin)
 bool baseInutilisable(const Erreur& e)
 {
     // The database's own failures (open, disk, lock, damage), not a statement's: numbers of the engine's primary
-    // codes, or none for a database that could not be opened.
+    // codes, or the mark of a database that could not be opened. A failure told by its message alone is one step's.
+    if (e.numero() == Base::kOuvertureImpossible)
+        return true;
     switch (e.numero() & 0xff) {
     case SQLITE_PERM:
     case SQLITE_BUSY:
@@ -480,7 +482,7 @@ bool baseInutilisable(const Erreur& e)
     case SQLITE_NOTADB:
         return true;
     default:
-        return e.numero() == -1;
+        return false;
     }
 }
 

@@ -1,8 +1,10 @@
 // The journal of a set of files, read back at start: any bytes are read or refused without failing; a journal read
-// names only clean absolute targets, with second and work names beside their own target; what it names is what a
-// damaged journal would still hold back; and written again it reads back the same.
+// and not refused names only clean absolute targets, each once, with second and work names beside their own
+// target; what it names is what a damaged journal would still hold back; and written again it reads back the same.
+// An entry of the register of work names is read or refused alike, and written again gives the same bytes.
 #include "Cible.h"
 #include "JournalLot.h"
+#include "RegistreTravail.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,21 +22,32 @@ bool memes(const JournalLot::Pas& a, const JournalLot::Pas& b)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille)
 {
     const QByteArray o = Cible::octets(donnees, taille);
+    if (const auto chemin = RegistreTravail::lireEntree(o)) {
+        EXIGER(chemin->startsWith('/'));
+        EXIGER(RegistreTravail::ecrireEntree(*chemin) == o);
+    }
     const auto pas = JournalLot::lire(o);
     const QList<QByteArray> lisibles = JournalLot::ciblesLisibles(o);
+    (void)JournalLot::nomsLisiblesACote(o);
     if (!pas)
         return 0;
+    EXIGER(!JournalLot::ancienneVersion(o));
+    const auto relu = JournalLot::lire(JournalLot::ecrire(*pas));
+    EXIGER(relu && relu->size() == pas->size());
+    for (std::size_t i = 0; i < pas->size(); ++i)
+        EXIGER(memes((*relu)[i], (*pas)[i]));
+    if (!JournalLot::refus(*pas).isEmpty())
+        return 0;
+    QList<QByteArray> cibles;
     for (const JournalLot::Pas& p : *pas) {
         const QString cible = QFile::decodeName(p.cible);
-        EXIGER(cible.startsWith(u'/') && QDir::cleanPath(cible) == cible);
+        EXIGER(cible.startsWith(u'/') && QDir::cleanPath(cible) == cible && QFile::encodeName(cible) == p.cible);
+        EXIGER(!cibles.contains(p.cible));
+        cibles << p.cible;
         const QByteArray dossier = p.cible.left(p.cible.lastIndexOf('/') + 1);
         EXIGER(p.ancien.startsWith(dossier) && p.ancien.indexOf('/', dossier.size()) < 0);
         EXIGER(p.travail.isEmpty() || (p.travail.startsWith(dossier) && p.travail.indexOf('/', dossier.size()) < 0));
         EXIGER(lisibles.contains(p.cible));
     }
-    const auto relu = JournalLot::lire(JournalLot::ecrire(*pas));
-    EXIGER(relu && relu->size() == pas->size());
-    for (std::size_t i = 0; i < pas->size(); ++i)
-        EXIGER(memes((*relu)[i], (*pas)[i]));
     return 0;
 }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Checks what the compiler does not: the tree follows .clang-format, no logic folder includes a widget or GUI
-# header (logic must build and run headless), and the run command's target builds the full build's program folder.
+# Checks what the compiler does not: the tree follows .clang-format, and no logic folder includes a widget or GUI
+# header (logic must build and run headless). That every target putting a file in the program folder is one the run
+# command builds is checked when the build is configured; scripts/verifier-dossier.sh compares the two folders file
+# for file, on demand.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 echec=0
@@ -32,7 +34,4 @@ if [ -n "$logique" ]; then
         echec=1
     fi
 fi
-
-# The run command's target makes the very program folder of the full build (two fresh builds: minutes).
-bash scripts/verifier-dossier.sh || echec=1
 exit $echec

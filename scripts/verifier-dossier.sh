@@ -5,6 +5,8 @@
 # run holds an installation's own data: on a fresh clone it is build/ itself, which scripts/test.sh then finds
 # built; otherwise build-complet/. Both folders sit beside build/, as deep as it, so that no path inside the
 # files differs. They are removed once the check passes and kept for a look when it fails.
+# Run on demand: it costs two fresh builds (minutes). The configuration itself checks, in milliseconds, that every
+# target putting a file in either folder is a dependency of dossier_programme (cmake/DossierProgramme.cmake).
 # JOBS sets the parallel jobs (all cores by default); both builds use the compiler launcher (ccache) that build/
 # was configured with, or the one CMAKE_CXX_COMPILER_LAUNCHER and CMAKE_C_COMPILER_LAUNCHER name.
 set -euo pipefail

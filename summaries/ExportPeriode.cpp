@@ -155,9 +155,16 @@ qint32 ExportPeriode::ExporterAvecCompagnons(const QString& sNom, const QString&
                                              int iFmt_Grp, const Compagnons& compagnons,
                                              Groupage::Interlocuteur& interlocuteur) const
 {
-    // A set that an earlier run left halfway is put back first: this one may write the same files.
+    // A set that an earlier run left halfway is put back first: this one may write the same files. One that cannot
+    // be now is asked about, so that giving it up lets this one go through.
     const QString dossierJournal = Environnement::dossierProgramme();
-    for (const QString& phrase : LotFichiers::reprendre(dossierJournal, FichiersProteges::nature))
+    const auto question = [&interlocuteur](const QString& texte) {
+        return interlocuteur.question(texte, QStringLiteral("Information"), Groupage::Interlocuteur::Icone::Question,
+                                      Groupage::Interlocuteur::Boutons::OuiNon,
+                                      Groupage::Interlocuteur::Reponse::Non) == Groupage::Interlocuteur::Reponse::Oui;
+    };
+    const auto protection = [](const QByteArray& chemin) { return FichiersProteges::nature(chemin); };
+    for (const QString& phrase : LotFichiers::reprendre(dossierJournal, protection, question))
         interlocuteur.message(phrase, QStringLiteral("Information"), Groupage::Interlocuteur::Icone::Information);
     LotFichiers lot(dossierJournal);
     const qint32 n = ExporterPeriode(sNom, sDir, semaines, iFmt_Grp, interlocuteur, &lot);

@@ -2,12 +2,14 @@
 #include "DisquePlein.h"
 #include "FrmPrincipale.h"
 #include "GardeDialogues.h"
+#include "Groupage.h"
 #include "JournalForge.h"
 #include "LimiteTaille.h"
 #include "LotFichiers.h"
 #include "Module1Main.h"
 #include "OutilsTest.h"
 #include "Programme.h"
+#include "RegistreTravail.h"
 
 #include <QApplication>
 #include <QFile>
@@ -389,7 +391,8 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(p.cim + QStringLiteral("-shm")));
         Avis::effacer();
 
-        Module1::RangerApresArret();
+        Groupage::Interlocuteur interlocuteur;
+        Module1::RangerApresArret(interlocuteur);
 
         QVERIFY(!QFileInfo::exists(copie));
         QVERIFY(!QFileInfo::exists(p.cim + QStringLiteral("-wal")));
@@ -405,47 +408,83 @@ private Q_SLOTS:
         QCOMPARE(noms.filter(QRegularExpression(QStringLiteral("^\\.|^Lot-|\\$\\$$"))), QStringList());
     }
 
-    // The checked writer's work files that a stop left beside the program's own files go at the next start, by
-    // their exact pattern and only those no living writer holds; a journal that names the main database is
-    // refused and the database left as it is.
+    // The work files that a stop left go at the next start when the register holds them and their writer is gone,
+    // wherever they are; a hidden file of the same shape that the register does not hold (a user's copy, a file
+    // another program writes without a lock) stays, and so does a name whose writer still lives (a loader that
+    // outlived the program).
     void travaux_d_un_arret()
     {
         const Programme p;
-        QVERIFY(QDir().mkpath(p.temp()));
+        QVERIFY(QDir().mkpath(p.temp()) && QDir().mkpath(p.chemin(QStringLiteral("Export"))));
         const QStringList restes = {p.chemin(QStringLiteral(".Vantor.psw~abcd1234")),
-                                    p.chemin(QStringLiteral(".Vantor.psw$$~zz99yy88")),
-                                    p.temp() + QStringLiteral("/.$Rhs.grp~0a1b2c3d")};
-        const QStringList autres = {
-            p.chemin(QStringLiteral(".Vantor.psw~abc1234")), p.chemin(QStringLiteral(".Vantor.psw~ABCD1234")),
-            p.chemin(QStringLiteral("Vantor.psw~abcd1234")), p.temp() + QStringLiteral("/.$Rhs.grp~0a1b2c3d.bak"),
-            p.chemin(QStringLiteral(".Export.txt~tenu0000"))};
+                                    p.temp() + QStringLiteral("/.$Rhs.grp~0a1b2c3d"),
+                                    p.chemin(QStringLiteral("Export/.per.txt~zz99yy88"))};
+        const QString vivant = p.chemin(QStringLiteral(".Export.txt~tenu0000"));
+        const QStringList autres = {p.chemin(QStringLiteral(".Vantor.ini~sauvegar")),
+                                    p.chemin(QStringLiteral("Export/.per.txt~sauvegar")),
+                                    p.temp() + QStringLiteral("/.$Rhs.grp~9z8y7x6w"), vivant};
         for (const QString& f : restes + autres)
             QVERIFY(OutilsTest::ecrireOctets(f, "x"));
-        // A writer still at work on its file (a loader that outlived the program).
-        const int tenu = ::open(QFile::encodeName(autres.last()).constData(), O_RDONLY | O_CLOEXEC);
+        int n = 0;
+        for (const QString& f : restes + QStringList{vivant}) {
+            const QString entree = p.chemin(QStringLiteral("Travail-entree%1.reg").arg(n++, 2, 10, QLatin1Char('0')));
+            QVERIFY(OutilsTest::ecrireOctets(entree, RegistreTravail::ecrireEntree(QFile::encodeName(f))));
+        }
+        const int tenu =
+            ::open(QFile::encodeName(p.chemin(QStringLiteral("Travail-entree03.reg"))).constData(), O_RDWR | O_CLOEXEC);
         QVERIFY(tenu >= 0);
         QCOMPARE(::flock(tenu, LOCK_EX | LOCK_NB), 0);
-
-        const QString journal = p.chemin(QStringLiteral("Lot-restaure.jnl"));
-        QVERIFY(OutilsTest::ecrireOctets(journal, JournalForge::nommant(p.base, p.base)));
-        const QByteArray octetsBase = OutilsTest::lireOctets(p.base);
         Avis::effacer();
 
-        Module1::RangerApresArret();
+        Groupage::Interlocuteur interlocuteur;
+        Module1::RangerApresArret(interlocuteur);
         ::close(tenu);
 
         for (const QString& f : restes)
             QVERIFY2(!QFileInfo::exists(f), qPrintable(f));
         for (const QString& f : autres)
             QVERIFY2(QFileInfo::exists(f), qPrintable(f));
+        QCOMPARE(QDir(p.racine()).entryList({QStringLiteral("Travail-*")}, QDir::Files),
+                 QStringList{QStringLiteral("Travail-entree03.reg")});
+        QVERIFY(Avis::vus().empty());
+    }
+
+    // A journal that names the main database as a file of its set (by its very bytes, as a program folder restored
+    // from a backup may hold) is refused and the database left as it is: with the settings, without them (the
+    // program folder's default place), and through a folder whose name is no text.
+    void journal_nommant_la_base_data()
+    {
+        QTest::addColumn<QByteArray>("commeEcrit");
+        QTest::addColumn<bool>("sansReglages");
+        QTest::newRow("base") << QByteArray("Bd/Bdio.mdb") << false;
+        QTest::newRow("sans_reglages") << QByteArray("Bd/Bdio.mdb") << true;
+        QTest::newRow("dossier_pas_en_texte") << QByteArray("\xe9t\xe9/Bdio.mdb") << false;
+    }
+    void journal_nommant_la_base()
+    {
+        QFETCH(QByteArray, commeEcrit);
+        QFETCH(bool, sansReglages);
+        const Programme p;
+        const QByteArray racine = QFile::encodeName(p.racine()) + '/';
+        const OutilsTest::Lien pasEnTexte(racine + "Bd", racine + "\xe9t\xe9");
+        QVERIFY(pasEnTexte.fait());
+        const QString journal = p.chemin(QStringLiteral("Lot-restaure.jnl"));
+        QVERIFY(
+            OutilsTest::ecrireOctets(journal, JournalForge::nommant(racine + commeEcrit, QFile::encodeName(p.base))));
+        if (sansReglages)
+            QVERIFY(QFile::remove(p.ini));
+        const QByteArray octetsBase = OutilsTest::lireOctets(p.base);
+        Avis::effacer();
+
+        Groupage::Interlocuteur interlocuteur;
+        Module1::RangerApresArret(interlocuteur);
+
         QCOMPARE(OutilsTest::lireOctets(p.base), octetsBase);
         QVERIFY(QFileInfo::exists(journal));
         QCOMPARE(Avis::vus().size(), size_t(1));
-        QCOMPARE(Avis::vus()[0].texte,
-                 QStringLiteral("Le journal %1 nomme %2, la base de données principale : ce n'est pas le journal d'une "
-                                "écriture de fichiers du logiciel. Il a été refusé, aucun fichier n'a été touché ; "
-                                "supprimez-le.")
-                     .arg(journal, p.base));
+        QVERIFY2(Avis::vus()[0].texte.startsWith(QStringLiteral("Le journal %1 nomme ").arg(journal)) &&
+                     Avis::vus()[0].texte.contains(QStringLiteral("Il a été refusé, aucun fichier n'a été touché")),
+                 qPrintable(Avis::vus()[0].texte));
     }
 
     void creer_dossiers()

@@ -80,7 +80,6 @@ FichierRemplace::FichierRemplace(const QString& cible, Mode mode, QFileDevice::P
             return;
         }
     }
-    OperationsDisque::retirerRestes(m_dossier, m_cibleNative);
     const bool droitsFixes = existe || permissions;
     const mode_t droits = existe ? (st.st_mode & 07777) : droitsFixes ? droitsDe(permissions) : 0666;
     // Without /proc an unnamed file could not be given its name at the end: a named one stands in.
@@ -93,9 +92,11 @@ FichierRemplace::FichierRemplace(const QString& cible, Mode mode, QFileDevice::P
     }
     for (int essai = 0; m_fd < 0 && essai < 100; ++essai) {
         m_nomTravail = nomTravail(m_dossier, m_cibleNative);
+        (void)m_inscription.noter(m_nomTravail);
         m_fd = ::open(m_nomTravail.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, droitsFixes ? 0600 : 0666);
         if (m_fd < 0) {
             const int e = errno;
+            m_inscription.effacer();
             m_nomTravail.clear();
             if (e != EEXIST) {
                 echouer(e);
@@ -107,7 +108,6 @@ FichierRemplace::FichierRemplace(const QString& cible, Mode mode, QFileDevice::P
         echouer(EEXIST);
         return;
     }
-    tenir(m_fd);
     if (droitsFixes && ::fchmod(m_fd, droits) != 0)
         echouer(errno);
 }
@@ -169,6 +169,8 @@ bool FichierRemplace::ecrireDisque(QByteArrayView octets)
         // Nothing written and no error: the disk takes no more.
         if (n == 0)
             return echouer(ENOSPC);
+        if (m_empreinte)
+            m_empreinte->ajouter(QByteArrayView(p, n));
         p += n;
         reste -= n;
     }
@@ -201,21 +203,36 @@ bool FichierRemplace::nommer()
     // A name given out beforehand (a set's journal records it) is the one taken, or none.
     for (int essai = 0; essai < (m_nomPrevu.isEmpty() ? 100 : 1); ++essai) {
         const QByteArray nom = m_nomPrevu.isEmpty() ? nomTravail(m_dossier, m_cibleNative) : m_nomPrevu;
+        (void)m_inscription.noter(nom);
         if (::linkat(AT_FDCWD, fd.constData(), AT_FDCWD, nom.constData(), AT_SYMLINK_FOLLOW) == 0) {
             m_nomTravail = nom;
             return true;
         }
-        if (errno != EEXIST)
-            return echouer(errno);
+        const int e = errno;
+        m_inscription.effacer();
+        if (e != EEXIST)
+            return echouer(e);
     }
     return echouer(EEXIST);
+}
+
+void FichierRemplace::suivreEmpreinte()
+{
+    m_empreinte = std::make_unique<Empreinte>();
+}
+
+std::optional<Identite> FichierRemplace::identite() const
+{
+    if (!m_empreinte || m_etat != Etat::Prepare || m_code != 0)
+        return std::nullopt;
+    return m_empreinte->identite();
 }
 
 QByteArray FichierRemplace::nomPrevu()
 {
     if (!m_nomTravail.isEmpty() || m_mode == Mode::Creer)
         return m_nomTravail;
-    while (m_nomPrevu.isEmpty() || identite(m_nomPrevu))
+    while (m_nomPrevu.isEmpty() || OperationsDisque::examiner(m_nomPrevu, {}).existe)
         m_nomPrevu = nomTravail(m_dossier, m_cibleNative);
     return m_nomPrevu;
 }
@@ -238,6 +255,7 @@ bool FichierRemplace::renommer()
         return echouer(errno);
     }
     m_nomTravail.clear();
+    m_inscription.effacer();
     fermer();
     m_etat = Etat::Place;
     return true;
@@ -263,6 +281,7 @@ void FichierRemplace::abandonner()
         ::unlink(m_nomTravail.constData());
         m_nomTravail.clear();
     }
+    m_inscription.effacer();
     m_tampon.reset();
     m_rempli = 0;
     if (m_etat != Etat::Place)
@@ -302,9 +321,4 @@ bool FichierRemplace::remplacer(const QString& cible, QByteArrayView octets, QSt
     if (erreur)
         *erreur = f.erreur();
     return false;
-}
-
-void FichierRemplace::retirerRestes(const QString& dossier)
-{
-    OperationsDisque::retirerRestes(QFile::encodeName(dossier));
 }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "OperationsDisque.h"
+#include "RegistreTravail.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFileDevice>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // The one way the program puts a file in place: the new content is written beside the target (in a file that
 // has no name until the end, so that a process killed midway leaves nothing behind), every write is checked,
@@ -57,10 +61,6 @@ public:
     [[nodiscard]] static bool remplacer(const QString& cible, QByteArrayView octets, QString* erreur = nullptr,
                                         Mode mode = Mode::Remplacer, QFileDevice::Permissions permissions = {});
 
-    // Removes from the folder the work files that writers stopped midway left there (hidden names ending in "~"
-    // and eight letters or digits), of every target; those a living writer still holds are left to it.
-    static void retirerRestes(const QString& dossier);
-
 private:
     friend class LotFichiers;
     enum class Etat { Ouvert, Prepare, Place, Abandonne };
@@ -69,6 +69,10 @@ private:
     bool nommer();
     // The name nommer() will give the file (a set records it before), or "" when it takes none.
     QByteArray nomPrevu();
+    // From now on the bytes written are followed, so that the file can be known again by what it holds.
+    void suivreEmpreinte();
+    // What the file holds once prepared (suivreEmpreinte() called before the first write).
+    [[nodiscard]] std::optional<OperationsDisque::Identite> identite() const;
     bool renommer();
     bool echouer(int code);
     bool viderTampon();
@@ -82,8 +86,11 @@ private:
     Mode m_mode;
     Etat m_etat = Etat::Ouvert;
     int m_fd = -1;
-    // The name the work file has on the disk; empty while it has none (an unnamed file of the folder).
+    // The name the work file has on the disk; empty while it has none (an unnamed file of the folder). Noted in the
+    // register of work names before it is made, until it is gone.
     QByteArray m_nomTravail;
+    RegistreTravail::Inscription m_inscription;
+    std::unique_ptr<OperationsDisque::Empreinte> m_empreinte;
     QByteArray m_nomPrevu;
     // The bytes not yet written (m_rempli of them), in room taken at the first write and kept to the end.
     std::unique_ptr<char[]> m_tampon;

@@ -4,11 +4,16 @@
 #include <QFile>
 #include <QStringList>
 
+#include <algorithm>
+#include <iterator>
+
 namespace JournalLot {
 
 namespace {
 
-constexpr char kEntete[] = "Vantor lot 2";
+constexpr char kEntete[] = "Vantor lot 3";
+// The earlier forms' heads: their files known by inode, size and time, or by nothing.
+constexpr const char* kEntetesAnciennes[] = {"Vantor lot 1", "Vantor lot 2"};
 constexpr char kAucun[] = "-";
 constexpr char kSuffixeAncien[] = ".anc";
 
@@ -17,11 +22,13 @@ QByteArray nomSeul(const QByteArray& chemin)
     return chemin.mid(chemin.lastIndexOf('/') + 1);
 }
 
-// An absolute path with nothing to resolve: no "." or ".." part, no doubled or trailing separator.
+// An absolute path with nothing to resolve (no "." or ".." part, no doubled or trailing separator), whose bytes are
+// those the program's own text of it gives: the program never writes another.
 bool cheminPropre(const QByteArray& chemin)
 {
     const QString texte = QFile::decodeName(chemin);
-    return chemin.startsWith('/') && chemin.size() > 1 && QDir::cleanPath(texte) == texte;
+    return chemin.startsWith('/') && chemin.size() > 1 && QDir::cleanPath(texte) == texte &&
+           QFile::encodeName(texte) == chemin;
 }
 
 // A name beside the target, of the target's own work names, with that suffix after them.
@@ -81,11 +88,9 @@ std::optional<std::vector<Pas>> lire(const QByteArray& octets)
             p.ancienne = OperationsDisque::Identite::lire(champs[5]);
         if (champs[6] != kAucun)
             p.nouvelle = OperationsDisque::Identite::lire(champs[6]);
-        // A journal never moves a file elsewhere: a second or work name beside its own target, and each file of the
-        // set known again by what the run saw of it.
-        const bool valide = cheminPropre(p.cible) && aCote(p.ancien, p.cible, kSuffixeAncien) &&
-                            (p.retrait ? p.travail.isEmpty() && !p.nouvelle
-                                       : aCote(p.travail, p.cible, {}) && p.nouvelle.has_value()) &&
+        // Each file of the set known again by what the run saw of it.
+        const bool valide = !p.cible.isEmpty() && !p.ancien.isEmpty() &&
+                            (p.retrait ? p.travail.isEmpty() && !p.nouvelle : !p.travail.isEmpty() && p.nouvelle) &&
                             p.existait == p.ancienne.has_value() && (champs[5] == kAucun) != p.ancienne.has_value() &&
                             (champs[6] == kAucun) != p.nouvelle.has_value();
         if (!valide)
@@ -95,18 +100,70 @@ std::optional<std::vector<Pas>> lire(const QByteArray& octets)
     return pas;
 }
 
+bool ancienneVersion(const QByteArray& octets)
+{
+    const QByteArray tete = octets.left(octets.indexOf('\n'));
+    return std::any_of(std::begin(kEntetesAnciennes), std::end(kEntetesAnciennes),
+                       [&tete](const char* e) { return tete == e; });
+}
+
+QString refus(const std::vector<Pas>& pas)
+{
+    const QString autreChemin = QStringLiteral("%1, un chemin que le logiciel n'écrit pas");
+    QList<QByteArray> vues;
+    for (const Pas& p : pas) {
+        // A journal never moves a file elsewhere: a second or work name beside its own target.
+        if (!cheminPropre(p.cible))
+            return autreChemin.arg(nomNatif(p.cible));
+        if (!aCote(p.ancien, p.cible, kSuffixeAncien))
+            return autreChemin.arg(nomNatif(p.ancien));
+        if (!p.travail.isEmpty() && !aCote(p.travail, p.cible, {}))
+            return autreChemin.arg(nomNatif(p.travail));
+        if (vues.contains(p.cible))
+            return QStringLiteral("deux fois le fichier %1").arg(nomNatif(p.cible));
+        vues << p.cible;
+    }
+    return {};
+}
+
+namespace {
+
+// Each line that gives a target, as its fields.
+std::vector<QList<QByteArray>> lignesLisibles(const QByteArray& octets)
+{
+    std::vector<QList<QByteArray>> lignes;
+    for (const QByteArray& ligne : octets.split('\n')) {
+        QList<QByteArray> champs = ligne.split(' ');
+        if (champs.size() < 3 || (champs[0] != "F" && champs[0] != "R"))
+            continue;
+        for (QByteArray& c : champs)
+            c = QByteArray::fromPercentEncoding(c);
+        if (champs[2].startsWith('/'))
+            lignes.push_back(std::move(champs));
+    }
+    return lignes;
+}
+
+} // namespace
+
 QList<QByteArray> ciblesLisibles(const QByteArray& octets)
 {
     QList<QByteArray> cibles;
-    for (const QByteArray& ligne : octets.split('\n')) {
-        const QList<QByteArray> champs = ligne.split(' ');
-        if (champs.size() < 3 || (champs[0] != "F" && champs[0] != "R"))
-            continue;
-        const QByteArray cible = QByteArray::fromPercentEncoding(champs[2]);
-        if (cible.startsWith('/'))
-            cibles << cible;
-    }
+    for (const QList<QByteArray>& champs : lignesLisibles(octets))
+        cibles << champs[2];
     return cibles;
+}
+
+QList<QByteArray> nomsLisiblesACote(const QByteArray& octets)
+{
+    QList<QByteArray> noms;
+    for (const QList<QByteArray>& champs : lignesLisibles(octets)) {
+        for (qsizetype i = 3; i < std::min<qsizetype>(champs.size(), 5); ++i) {
+            if (aCote(champs[i], champs[2], kSuffixeAncien) || aCote(champs[i], champs[2], {}))
+                noms << champs[i];
+        }
+    }
+    return noms;
 }
 
 QString nomNatif(const QByteArray& chemin)

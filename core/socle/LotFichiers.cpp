@@ -1,8 +1,8 @@
 #include "LotFichiers.h"
 
-#include "Ansi.h"
 #include "JournalLot.h"
 #include "OperationsDisque.h"
+#include "RepriseLot.h"
 #include "TextesErreurs.h"
 
 #include <QDir>
@@ -11,10 +11,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace OperationsDisque;
+using namespace RepriseLot;
 using JournalLot::listeNoms;
 using JournalLot::nomNatif;
 using JournalLot::Pas;
@@ -23,300 +25,13 @@ namespace {
 
 std::function<void(int)> g_temoin;
 
-const QString kPrefixeJournal = QStringLiteral("Lot-");
-const QString kJournalEnCours = QStringLiteral(".jnl");
-const QString kJournalFini = QStringLiteral(".fin");
 const QString kAucun = QStringLiteral("Aucun fichier n'a été remplacé.");
-const QString kLigne = QStringLiteral("\r\n");
-
-QStringList motifsJournaux()
-{
-    return {kPrefixeJournal + QLatin1Char('*') + kJournalEnCours, kPrefixeJournal + QLatin1Char('*') + kJournalFini};
-}
-
-// What became of one target when its set was put back or finished.
-enum class Sort {
-    // As it was before the set (put back where it had changed), or as the set left it once whole.
-    EnPlace,
-    // Put back by this pass.
-    Remis,
-    // Another file stands under its name now (another program, another workstation): left as it is.
-    Laisse,
-    // Changed by the set, and not put back now (a rename refused).
-    NonRemis,
-    // Its older file is not on this disk, or its folder is not there: nothing of the set is touched until it is.
-    Attente,
-};
-
-struct Constat
-{
-    const Pas* pas = nullptr;
-    Sort sort = Sort::EnPlace;
-    // The system's error number of a NonRemis or Attente (0 for an older file that is not on this disk).
-    int code = 0;
-    // A second or work name of the set that could not be removed, and why.
-    QByteArray reste;
-    int codeReste = 0;
-};
-
-// What stands under a name, as the set knows its files again.
-enum class Vu { Absent, Ancien, Nouveau, Autre };
-
-Vu voir(const QByteArray& chemin, const Pas& p)
-{
-    const auto i = identite(chemin);
-    if (!i)
-        return Vu::Absent;
-    if (p.ancienne && *i == *p.ancienne)
-        return Vu::Ancien;
-    if (p.nouvelle && *i == *p.nouvelle)
-        return Vu::Nouveau;
-    return Vu::Autre;
-}
-
-bool dossierPresent(const Pas& p, int& code)
-{
-    struct stat st = {};
-    if (::stat(dossierDe(p.cible).constData(), &st) != 0)
-        code = errno;
-    else if (!S_ISDIR(st.st_mode))
-        code = ENOTDIR;
-    else
-        return true;
-    return false;
-}
-
-bool tous(const std::vector<Constat>& constats, Sort sort)
-{
-    return std::all_of(constats.begin(), constats.end(), [sort](const Constat& c) { return c.sort == sort; });
-}
-
-bool aucun(const std::vector<Constat>& constats, std::initializer_list<Sort> sorts)
-{
-    return std::none_of(constats.begin(), constats.end(), [sorts](const Constat& c) {
-        return std::find(sorts.begin(), sorts.end(), c.sort) != sorts.end();
-    });
-}
-
-bool sansReste(const std::vector<Constat>& constats)
-{
-    return std::all_of(constats.begin(), constats.end(), [](const Constat& c) { return c.reste.isEmpty(); });
-}
-
-// Removes a name of the set when it is still the file the set knows; noted in the constat when it stays.
-void retirerSiAttendu(const QByteArray& chemin, const Pas& p, Vu attendu, Constat& c)
-{
-    if (chemin.isEmpty() || voir(chemin, p) != attendu)
-        return;
-    if (::unlink(chemin.constData()) != 0 && errno != ENOENT && c.reste.isEmpty()) {
-        c.reste = chemin;
-        c.codeReste = errno;
-    }
-}
-
-// What putting the target back would meet, without changing anything: a set is put back whole or not touched.
-Constat jugerRetour(const Pas& p)
-{
-    Constat c;
-    c.pas = &p;
-    if (!dossierPresent(p, c.code)) {
-        c.sort = Sort::Attente;
-        return c;
-    }
-    const Vu cible = voir(p.cible, p);
-    // The set said there was an older file: it is under its own name or its second one, or the folder is not the
-    // disk the set was written on (a network share not mounted yet, under an empty folder).
-    if (p.existait && voir(p.ancien, p) != Vu::Ancien && (cible == Vu::Absent || cible == Vu::Nouveau))
-        c.sort = Sort::Attente;
-    else if (cible == Vu::Autre)
-        c.sort = Sort::Laisse;
-    return c;
-}
-
-// Puts the target back as it was before the set: its older file under its own name again, or no file where there
-// was none. Only the files the set knows are moved or removed.
-void remettre(Constat& c)
-{
-    const Pas& p = *c.pas;
-    const Vu cible = voir(p.cible, p);
-    if (c.sort == Sort::Laisse) {
-        retirerSiAttendu(p.ancien, p, Vu::Ancien, c);
-    } else if (voir(p.ancien, p) == Vu::Ancien) {
-        if (cible == Vu::Ancien) {
-            retirerSiAttendu(p.ancien, p, Vu::Ancien, c);
-        } else {
-            // Moved aside (a removal, or a disk without second names): back only while no file took its name.
-            const int code = cible == Vu::Absent
-                                 ? nommerSansRemplacer(p.ancien, p.cible, false)
-                                 : (::rename(p.ancien.constData(), p.cible.constData()) == 0 ? 0 : errno);
-            c.sort = code == 0 ? Sort::Remis : Sort::NonRemis;
-            c.code = code;
-        }
-    } else if (cible == Vu::Nouveau) {
-        if (::unlink(p.cible.constData()) == 0 || errno == ENOENT) {
-            c.sort = Sort::Remis;
-        } else {
-            c.sort = Sort::NonRemis;
-            c.code = errno;
-        }
-    }
-    retirerSiAttendu(p.travail, p, Vu::Nouveau, c);
-}
-
-// Every target put back, or none when one of them waits for its disk.
-std::vector<Constat> defaire(const std::vector<Pas>& pas)
-{
-    std::vector<Constat> constats;
-    for (const Pas& p : pas)
-        constats.push_back(jugerRetour(p));
-    if (!aucun(constats, {Sort::Attente}))
-        return constats;
-    for (auto it = constats.rbegin(); it != constats.rend(); ++it)
-        remettre(*it);
-    for (const Pas& p : pas)
-        synchroniserDossier(dossierDe(p.cible));
-    return constats;
-}
-
-// The set is whole: the older files' second names and the work names go. A new file that is not under its name
-// (the folder stands for a disk not there yet) holds the set back: nothing is touched until it is.
-std::vector<Constat> finir(const std::vector<Pas>& pas)
-{
-    std::vector<Constat> constats;
-    for (const Pas& p : pas) {
-        Constat c;
-        c.pas = &p;
-        if (!dossierPresent(p, c.code)) {
-            c.sort = Sort::Attente;
-        } else {
-            const Vu cible = voir(p.cible, p);
-            if (!p.retrait && cible == Vu::Absent)
-                c.sort = Sort::Attente;
-            else if (p.retrait ? cible != Vu::Absent : cible != Vu::Nouveau)
-                c.sort = Sort::Laisse;
-        }
-        constats.push_back(c);
-    }
-    if (!aucun(constats, {Sort::Attente}))
-        return constats;
-    for (Constat& c : constats) {
-        retirerSiAttendu(c.pas->ancien, *c.pas, Vu::Ancien, c);
-        retirerSiAttendu(c.pas->travail, *c.pas, Vu::Nouveau, c);
-    }
-    return constats;
-}
-
-QList<QByteArray> cibles(const std::vector<Pas>& pas)
-{
-    QList<QByteArray> c;
-    for (const Pas& p : pas)
-        c << p.cible;
-    return c;
-}
-
-// One sentence per target that is not as it should be: not put back or not finished (and why), left to another
-// file, or a name of the set that stays. With faits, only the targets among them are said to be left.
-QStringList phrasesDetail(const std::vector<Constat>& constats, bool fini,
-                          const std::vector<const Pas*>* faits = nullptr)
-{
-    const QString autreDisque = QStringLiteral(" n'est pas dans ce dossier, qui n'est pas le disque où il a été écrit "
-                                               "(un partage réseau pas encore monté ?)");
-    QStringList phrases;
-    for (const Constat& c : constats) {
-        const QString nom = nomNatif(c.pas->cible);
-        if (c.sort == Sort::NonRemis || c.sort == Sort::Attente)
-            phrases << (fini ? QStringLiteral("Le fichier %1 n'a pas pu être mis en place : %2.")
-                             : QStringLiteral("Le fichier %1 n'a pas pu être remis dans son état précédent : %2."))
-                           .arg(nom, c.code != 0 ? TextesErreurs::systeme(c.code)
-                                                 : (fini ? QStringLiteral("le nouveau fichier")
-                                                         : QStringLiteral("son ancien contenu")) +
-                                                       autreDisque);
-        else if (c.sort == Sort::Laisse && (!faits || std::find(faits->begin(), faits->end(), c.pas) != faits->end()))
-            phrases << QStringLiteral("Le fichier %1 a été changé depuis par un autre programme ou un autre poste : "
-                                      "il a été laissé tel quel.")
-                           .arg(nom);
-    }
-    for (const Constat& c : constats) {
-        if (!c.reste.isEmpty())
-            phrases << QStringLiteral("Le fichier de travail %1 n'a pas pu être retiré : %2.")
-                           .arg(nomNatif(c.reste), TextesErreurs::systeme(c.codeReste));
-    }
-    return phrases;
-}
-
-QString joindre(const QString& tete, const QStringList& suite)
-{
-    return suite.isEmpty() ? tete : tete + kLigne + suite.join(kLigne);
-}
-
-QString phraseReprise(const std::vector<Pas>& pas, const std::vector<Constat>& constats, bool fini)
-{
-    const QString noms = listeNoms(cibles(pas));
-    QStringList detail = phrasesDetail(constats, fini);
-    if (!aucun(constats, {Sort::Attente}))
-        return joindre(QStringLiteral("L'écriture interrompue des fichiers %1 n'a pas pu être %2.")
-                           .arg(noms, fini ? QStringLiteral("menée à son terme") : QStringLiteral("annulée")),
-                       detail << QStringLiteral("Le logiciel la reprendra à un prochain démarrage, quand leur dossier "
-                                                "sera de nouveau là."));
-    if (!aucun(constats, {Sort::NonRemis}))
-        return joindre(QStringLiteral("L'écriture interrompue des fichiers %1 n'a pas pu être annulée.").arg(noms),
-                       detail << QStringLiteral("Le logiciel réessaiera à son prochain démarrage."));
-    const bool laisse = !aucun(constats, {Sort::Laisse});
-    QString tete = fini ? QStringLiteral("L'écriture interrompue des fichiers %1 a été menée à son terme%2")
-                        : QStringLiteral("L'écriture interrompue des fichiers %1 a été annulée%2");
-    tete = tete.arg(noms, laisse ? QStringLiteral(".")
-                                 : (fini ? QStringLiteral(" : ils sont tous nouveaux.")
-                                         : QStringLiteral(" : ils sont revenus à leur état précédent.")));
-    if (laisse && !tous(constats, Sort::Laisse))
-        detail << (fini ? QStringLiteral("Les autres fichiers sont nouveaux.")
-                        : QStringLiteral("Les autres fichiers sont revenus à leur état précédent."));
-    if (!sansReste(constats))
-        detail << QStringLiteral("Le logiciel réessaiera à son prochain démarrage.");
-    return joindre(tete, detail);
-}
 
 void temoin(int& etape)
 {
     if (g_temoin)
         g_temoin(etape);
     ++etape;
-}
-
-QString refusJournal(const QString& journal, const QByteArray& cible, bool lisible)
-{
-    if (lisible)
-        return QStringLiteral("Le fichier %1 attend d'être remis dans son état précédent après une écriture "
-                              "interrompue (journal %2).")
-            .arg(nomNatif(cible), QDir::toNativeSeparators(journal));
-    return QStringLiteral("Le journal %1, laissé par une écriture de fichiers interrompue, est illisible et nomme le "
-                          "fichier %2 : vérifiez les fichiers exportés en dernier, puis supprimez ce journal.")
-        .arg(QDir::toNativeSeparators(journal), nomNatif(cible));
-}
-
-// The journals of the folder, read; an empty one (a stop while it was given its name: nothing was renamed yet)
-// goes.
-struct Journal
-{
-    QString chemin;
-    std::optional<QByteArray> octets;
-    std::optional<std::vector<Pas>> pas;
-};
-
-std::vector<Journal> journaux(const QString& dossier)
-{
-    std::vector<Journal> liste;
-    const QDir d(dossier);
-    for (const QString& nom : d.entryList(motifsJournaux(), QDir::Files | QDir::Hidden, QDir::Name)) {
-        Journal j{d.filePath(nom), Ansi::lireOctets(d.filePath(nom)), {}};
-        if (j.octets && j.octets->isEmpty()) {
-            QFile::remove(j.chemin);
-            continue;
-        }
-        if (j.octets)
-            j.pas = JournalLot::lire(*j.octets);
-        liste.push_back(std::move(j));
-    }
-    return liste;
 }
 
 } // namespace
@@ -331,6 +46,8 @@ void LotFichiers::definirTemoin(std::function<void(int)> temoin)
 FichierRemplace& LotFichiers::fichier(const QString& cible)
 {
     m_fichiers.push_back(std::make_unique<FichierRemplace>(cible));
+    // Each new file is known again by what it holds: its bytes are followed as they are written.
+    m_fichiers.back()->suivreEmpreinte();
     return *m_fichiers.back();
 }
 
@@ -357,7 +74,19 @@ public:
             m_pas.push_back({true, false, QFile::encodeName(QFileInfo(r).absoluteFilePath()), {}, {}, {}, {}});
             m_fichiers.push_back(nullptr);
         }
+        m_tenus.resize(m_pas.size());
     }
+    ~Placement()
+    {
+        for (const Tenus& t : m_tenus) {
+            for (const int fd : {t.ancien, t.nouveau}) {
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        }
+    }
+    Placement(const Placement&) = delete;
+    Placement& operator=(const Placement&) = delete;
 
     [[nodiscard]] bool ensemble() const { return m_pas.size() > 1; }
     [[nodiscard]] QString dossierCible() const { return QFile::decodeName(dossierDe(m_pas.front().cible)); }
@@ -394,9 +123,12 @@ public:
         return true;
     }
 
-    // What each target holds, the names the set will use, and how its files will be known again.
+    // What each target holds, the names the set will use, and how its files will be known again. A file named
+    // twice (under one name or two) is refused: its second name would be taken for the older file's.
     bool planifier()
     {
+        QList<QByteArray> places;
+        std::vector<std::pair<dev_t, ino_t>> fichiers;
         for (std::size_t i = 0; i < m_pas.size(); ++i) {
             Pas& p = m_pas[i];
             struct stat st = {};
@@ -405,17 +137,38 @@ public:
                 return echec(QStringLiteral("Le fichier %1 ne peut pas être écrit : %2.")
                                  .arg(nomNatif(p.cible), TextesErreurs::systeme(EISDIR)),
                              kAucun);
+            const QByteArray ici = place(p.cible);
+            const auto fichier = std::make_pair(st.st_dev, st.st_ino);
+            if (places.contains(ici) ||
+                (p.existait && std::find(fichiers.begin(), fichiers.end(), fichier) != fichiers.end()))
+                return echec(QStringLiteral("Le fichier %1 est nommé deux fois parmi les fichiers à écrire ensemble.")
+                                 .arg(nomNatif(p.cible)),
+                             kAucun);
+            places << ici;
             if (p.existait)
-                p.ancienne = identite(p.cible);
+                fichiers.push_back(fichier);
+            // The older file's bytes, read before anything changes; the file is held open until the set is placed.
+            if (p.existait) {
+                errno = 0;
+                m_tenus[i].ancien = ::open(p.cible.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+                // A link to remove is known by what it names.
+                p.ancienne = m_tenus[i].ancien >= 0 ? identite(m_tenus[i].ancien)
+                                                    : (errno == ELOOP ? identite(p.cible) : std::nullopt);
+                if (!p.ancienne)
+                    return echec(QStringLiteral("Le fichier %1 ne peut pas être lu : %2.")
+                                     .arg(nomNatif(p.cible), TextesErreurs::systeme(errno != 0 ? errno : EIO)),
+                                 kAucun);
+            }
             do {
                 p.ancien = JournalLot::nomAncien(p.cible);
-            } while (identite(p.ancien));
+            } while (examiner(p.ancien, {}).existe);
             if (FichierRemplace* f = m_fichiers[i]) {
                 p.travail = f->nomPrevu();
-                p.nouvelle = identite(f->m_fd);
+                p.nouvelle = f->identite();
+                m_tenus[i].nouveau = ::fcntl(f->m_fd, F_DUPFD_CLOEXEC, 0);
                 if (p.travail.isEmpty() || !p.nouvelle)
                     return echec(QStringLiteral("Le fichier %1 ne peut pas être écrit : %2.")
-                                     .arg(nomNatif(p.cible), TextesErreurs::systeme(errno)),
+                                     .arg(nomNatif(p.cible), TextesErreurs::systeme(errno != 0 ? errno : EIO)),
                                  kAucun);
             }
         }
@@ -427,11 +180,14 @@ public:
     bool verifierAutresJournaux(const QString& dossier)
     {
         for (const Journal& j : journaux(dossier)) {
+            // A journal the program could not have written is never followed: it puts nothing back.
+            if (!j.refus.isEmpty())
+                continue;
             const QList<QByteArray> autres =
                 j.pas ? cibles(*j.pas) : JournalLot::ciblesLisibles(j.octets.value_or(QByteArray()));
             for (const Pas& p : m_pas) {
                 if (autres.contains(p.cible))
-                    return echec(refusJournal(j.chemin, p.cible, j.pas.has_value()), kAucun);
+                    return echec(refusJournal(j, p.cible), kAucun);
             }
         }
         return true;
@@ -498,7 +254,7 @@ public:
         synchroniserDossier(QFile::encodeName(dossier));
         temoin(m_etape);
         // A name that stays is taken away by the next start, which the journal tells where to look.
-        if (sansReste(finir(m_pas)))
+        if (sansReste(finir(m_pas, regard())))
             ::unlink(fini.constData());
         return true;
     }
@@ -523,7 +279,7 @@ private:
     // A step refused: the files already changed are put back, and the sentence says what became of each.
     bool defaireTout(const QString& cause)
     {
-        const std::vector<Constat> constats = defaire(m_pas);
+        const std::vector<Constat> constats = defaire(m_pas, false, regard());
         const bool remisTous = aucun(constats, {Sort::NonRemis, Sort::Attente});
         if (remisTous && sansReste(constats))
             ::unlink(QFile::encodeName(m_journal).constData());
@@ -552,7 +308,40 @@ private:
         return echec(cause, suite.join(kLigne));
     }
 
+    // How this run knows the set's files: by the very files it holds open, the older ones since their bytes were
+    // read, the new ones since they were written; a side it does not hold (an older link) by its bytes.
+    [[nodiscard]] Regard regard() const
+    {
+        return [this](const QByteArray& chemin, const Pas& p) {
+            const Tenus& t = m_tenus[static_cast<std::size_t>(&p - m_pas.data())];
+            if ((p.ancienne && t.ancien < 0) || (p.nouvelle && t.nouveau < 0))
+                return voirParContenu(chemin, p);
+            Vu v;
+            struct stat st = {};
+            if (::lstat(chemin.constData(), &st) != 0) {
+                v.present = errno != ENOENT && errno != ENOTDIR;
+                return v;
+            }
+            const auto meme = [&st](int fd) {
+                struct stat t = {};
+                return fd >= 0 && ::fstat(fd, &t) == 0 && t.st_dev == st.st_dev && t.st_ino == st.st_ino;
+            };
+            v.present = true;
+            v.fichier = S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
+            v.ancien = meme(t.ancien);
+            v.nouveau = meme(t.nouveau);
+            return v;
+        };
+    }
+
+    struct Tenus
+    {
+        int ancien = -1;
+        int nouveau = -1;
+    };
+
     std::vector<Pas> m_pas;
+    std::vector<Tenus> m_tenus;
     std::vector<FichierRemplace*> m_fichiers;
     std::vector<const Pas*> m_faits;
     QString m_journal;
@@ -571,40 +360,4 @@ bool LotFichiers::placer()
     const QString dossier = m_dossierJournal.isEmpty() ? placement.dossierCible() : m_dossierJournal;
     return placement.planifier() && placement.verifierAutresJournaux(dossier) && placement.ecrireJournal(dossier) &&
            placement.renommer() && placement.terminer(dossier);
-}
-
-QStringList LotFichiers::reprendre(const QString& dossierJournal, const Protection& protection)
-{
-    QStringList phrases;
-    if (dossierJournal.isEmpty())
-        return phrases;
-    for (const Journal& j : journaux(dossierJournal)) {
-        const QString journal = QDir::toNativeSeparators(j.chemin);
-        if (!j.pas) {
-            phrases << QStringLiteral("Le journal %1, laissé par une écriture de fichiers interrompue, est illisible : "
-                                      "vérifiez les fichiers exportés en dernier, puis supprimez-le.")
-                           .arg(journal);
-            continue;
-        }
-        // The program's own files are never a set's: such a journal was not written by a set, and is not followed.
-        QString refus;
-        for (const Pas& p : *j.pas) {
-            const QString nature = protection ? protection(QFile::decodeName(p.cible)) : QString();
-            if (refus.isEmpty() && !nature.isEmpty())
-                refus = QStringLiteral("Le journal %1 nomme %2, %3 : ce n'est pas le journal d'une écriture de "
-                                       "fichiers du logiciel. Il a été refusé, aucun fichier n'a été touché ; "
-                                       "supprimez-le.")
-                            .arg(journal, nomNatif(p.cible), nature);
-        }
-        if (!refus.isEmpty()) {
-            phrases << refus;
-            continue;
-        }
-        const bool fini = j.chemin.endsWith(kJournalFini);
-        const std::vector<Constat> constats = fini ? finir(*j.pas) : defaire(*j.pas);
-        if (aucun(constats, {Sort::NonRemis, Sort::Attente}) && sansReste(constats))
-            QFile::remove(j.chemin);
-        phrases << phraseReprise(*j.pas, constats, fini);
-    }
-    return phrases;
 }

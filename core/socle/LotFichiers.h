@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FichierRemplace.h"
+#include "OperationsDisque.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,15 +13,19 @@
 // Files that belong together (an export and its companion files): each written beside its target, then all put
 // in place only once every one of them is whole. A failure before the renames keeps every older file. Before its
 // first rename a set of two files or more writes its journal (the files, the second name each older file keeps
-// meanwhile, and how the older and the new files are known again); a refused rename puts back the files already
+// meanwhile, and the size and digest of the older and the new files); a refused rename puts back the files already
 // changed, and a run stopped between the renames is undone by the next reprendre() on the journal's folder
-// (finished when every file was already in place). Only files that are still the ones the set left are put back
-// or removed: a file another program or another workstation put there since is left as it is, and named.
+// (finished when every file was already in place). A file is known again by what it holds: only files that still
+// hold what the set left are put back or removed, whatever disk they are on now; a file another program or another
+// workstation put there since is left as it is, and named.
 class LotFichiers
 {
 public:
-    // What a path is when it is one of the program's own files ("le fichier des utilisateurs"), "" otherwise.
-    using Protection = std::function<QString(const QString&)>;
+    using Protection = OperationsDisque::Protection;
+    // Asks the user about a set the recovery cannot deal with now (its files under none of their names, its folder
+    // not there, a rename refused, a journal it cannot judge): the question's text. True gives the set up (its files
+    // stay as they are, its journal goes); false keeps it waiting, and it is asked again at the next recovery.
+    using Question = std::function<bool(const QString& texte)>;
 
     // The journal goes into that folder (where the next start looks); none given: beside the first file.
     explicit LotFichiers(QString dossierJournal = {});
@@ -33,17 +38,21 @@ public:
     void retirer(const QString& cible);
     // Prepares every file not given up, then renames each over its target and removes the targets to remove.
     // False, with the cause in erreur(), when any of them failed; for a set of two files or more the sentence
-    // then also says what became of the set.
+    // then also says what became of the set. A set that names one file twice (under one name or two) is refused
+    // before anything changes.
     [[nodiscard]] bool placer();
     [[nodiscard]] const QString& erreur() const { return m_erreur; }
 
     // The sets whose renames a stopped run left halfway, as their journals in the folder name them: each is put
     // back as it was before that run, or finished when all its files were already in place. One sentence for each
-    // set dealt with; the journal of a set that cannot be dealt with now (a folder gone or standing for a disk not
-    // there yet, a rename refused) stays for the next time, and its sentence says why. A journal that names one of
-    // the program's own files is no journal of a set: it is refused, and nothing is touched. An empty journal (a
-    // stop while it was given its name) is a set that never began: it goes without a word.
-    [[nodiscard]] static QStringList reprendre(const QString& dossierJournal, const Protection& protection);
+    // set dealt with. A set that cannot be dealt with now (its files under none of their names, its folder not there,
+    // a rename refused), or whose journal cannot be judged (damaged, or of an earlier version), is asked about: given
+    // up, its files stay as they are and its journal goes; kept (and without a question), its journal stays for the
+    // next time and its sentence says why. A journal that names one of the program's own files, a path the program
+    // never writes, or one file twice, is no journal of a set: it is refused, and nothing is touched. An empty journal
+    // (a stop while it was given its name) is a set that never began: it goes without a word.
+    [[nodiscard]] static QStringList reprendre(const QString& dossierJournal, const Protection& protection,
+                                               const Question& question = {});
 
     // Called before each step that changes a name on the disk while a set is placed, with the step's number from
     // 0: tests stop the process or disturb the files there. None by default.

@@ -1,14 +1,13 @@
 #include "OperationsDisque.h"
 
-#include <QDir>
-#include <QFile>
+#include <QCryptographicHash>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/file.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,17 +15,15 @@ namespace OperationsDisque {
 
 namespace {
 
+// The digest's length in bytes (BLAKE2b of 256 bits), and the pieces a file is read in.
+constexpr qsizetype kOctetsEmpreinte = 32;
+constexpr qsizetype kMorceau = 1 << 20;
+
 bool estSuffixe(QStringView suffixe)
 {
     return suffixe.size() == kLongueurSuffixe && std::all_of(suffixe.begin(), suffixe.end(), [](QChar c) {
                return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
            });
-}
-
-std::optional<Identite> identiteDe(const struct stat& st)
-{
-    return Identite{static_cast<quint64>(st.st_ino), static_cast<qint64>(st.st_size),
-                    static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
 } // namespace
@@ -59,33 +56,6 @@ bool estNomTravail(const QString& nom, const QString& nomCible)
     if (!nomCible.isEmpty() && QStringView(nom).sliced(1, nom.size() - kLongueurSuffixe - 2) != nomCible)
         return false;
     return estSuffixe(QStringView(nom).last(kLongueurSuffixe));
-}
-
-void tenir(int fd)
-{
-    // A disk without such locks (some shares) holds nothing: its work files are left to the next write alone.
-    (void)::flock(fd, LOCK_EX | LOCK_NB);
-}
-
-void retirerRestes(const QByteArray& dossier, const QByteArray& cible)
-{
-    const QString nomCible = cible.isEmpty() ? QString() : QFile::decodeName(cible.mid(cible.lastIndexOf('/') + 1));
-    const QDir d(QFile::decodeName(dossier));
-    for (const QString& nom : d.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!estNomTravail(nom, nomCible))
-            continue;
-        const QByteArray chemin = QFile::encodeName(d.filePath(nom));
-        const int fd = ::open(chemin.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat st = {};
-        // Its writer still has it: the file is on its way to its name.
-        const bool libre = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                           (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK);
-        if (libre)
-            ::unlink(chemin.constData());
-        ::close(fd);
-    }
 }
 
 bool sansSecondNom(int code)
@@ -139,35 +109,111 @@ void synchroniserDossier(const QByteArray& dossier)
 
 QByteArray Identite::texte() const
 {
-    return QByteArray::number(inode) + ':' + QByteArray::number(taille) + ':' + QByteArray::number(modification);
+    return QByteArray::number(taille) + ':' + empreinte.toHex();
 }
 
 std::optional<Identite> Identite::lire(const QByteArray& texte)
 {
     const QList<QByteArray> champs = texte.split(':');
-    if (champs.size() != 3)
+    if (champs.size() != 2 || champs[1].size() != 2 * kOctetsEmpreinte)
         return std::nullopt;
-    bool ok[3] = {};
-    Identite i{champs[0].toULongLong(&ok[0]), champs[1].toLongLong(&ok[1]), champs[2].toLongLong(&ok[2])};
-    if (!ok[0] || !ok[1] || !ok[2])
+    bool ok = false;
+    Identite i{champs[0].toLongLong(&ok), QByteArray::fromHex(champs[1])};
+    // Only the forms texte() writes: lower-case digits, a size of a file or -1 for a link.
+    if (!ok || i.taille < -1 || i.empreinte.toHex() != champs[1] || QByteArray::number(i.taille) != champs[0])
         return std::nullopt;
     return i;
 }
 
-std::optional<Identite> identite(const QByteArray& chemin)
+struct Empreinte::Etat
 {
-    struct stat st = {};
-    if (::lstat(chemin.constData(), &st) != 0)
-        return std::nullopt;
-    return identiteDe(st);
+    QCryptographicHash hachage{QCryptographicHash::Blake2b_256};
+    qint64 taille = 0;
+};
+
+Empreinte::Empreinte() : m_etat(std::make_unique<Etat>()) {}
+
+Empreinte::~Empreinte() = default;
+
+void Empreinte::ajouter(QByteArrayView octets)
+{
+    m_etat->hachage.addData(octets);
+    m_etat->taille += octets.size();
 }
+
+Identite Empreinte::identite() const
+{
+    return {m_etat->taille, m_etat->hachage.result()};
+}
+
+namespace {
+
+// Whatever stands under the name; its bytes read when lire says so for its size.
+Present examinerSi(const QByteArray& chemin, const std::function<bool(qint64)>& lire)
+{
+    Present p;
+    struct stat st = {};
+    if (::lstat(chemin.constData(), &st) != 0) {
+        // A folder that cannot be looked into may hold the name: only a name surely missing is nothing.
+        p.existe = errno != ENOENT && errno != ENOTDIR;
+        return p;
+    }
+    p.existe = true;
+    if (S_ISLNK(st.st_mode)) {
+        QByteArray lien(st.st_size + 1, Qt::Uninitialized);
+        const ssize_t n = ::readlink(chemin.constData(), lien.data(), static_cast<size_t>(lien.size()));
+        if (n < 0 || n >= lien.size())
+            return p;
+        Empreinte e;
+        e.ajouter(QByteArrayView(lien.constData(), n));
+        p.identite = Identite{-1, e.identite().empreinte};
+        return p;
+    }
+    if (!S_ISREG(st.st_mode))
+        return p;
+    if (!lire(st.st_size)) {
+        p.identite = Identite{static_cast<qint64>(st.st_size), {}};
+        return p;
+    }
+    // Never blocked by a special file put there meanwhile, never through a link.
+    const int fd = ::open(chemin.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return p;
+    p.identite = identite(fd);
+    ::close(fd);
+    return p;
+}
+
+} // namespace
 
 std::optional<Identite> identite(int fd)
 {
     struct stat st = {};
-    if (::fstat(fd, &st) != 0)
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
-    return identiteDe(st);
+    Empreinte e;
+    std::unique_ptr<char[]> tampon = std::make_unique_for_overwrite<char[]>(kMorceau);
+    for (off_t position = 0;;) {
+        const ssize_t n = ::pread(fd, tampon.get(), kMorceau, position);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return e.identite();
+        e.ajouter(QByteArrayView(tampon.get(), n));
+        position += n;
+    }
+}
+
+Present examiner(const QByteArray& chemin, const QList<qint64>& tailles)
+{
+    return examinerSi(chemin, [&tailles](qint64 taille) { return tailles.contains(taille); });
+}
+
+std::optional<Identite> identite(const QByteArray& chemin)
+{
+    return examinerSi(chemin, [](qint64) { return true; }).identite;
 }
 
 } // namespace OperationsDisque

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <sys/types.h>
 
@@ -23,13 +27,6 @@ constexpr qsizetype kLongueurSuffixe = 8;
 // none is given, for any.
 [[nodiscard]] bool estNomTravail(const QString& nom, const QString& nomCible = {});
 
-// Removes the work files that a process stopped between naming its file and renaming it left in the folder, those
-// of one target or, when none is given, of any; a work file still held open by its writer is left to it.
-void retirerRestes(const QByteArray& dossier, const QByteArray& cible = {});
-
-// Holds the file open for its writer, so that retirerRestes() leaves it alone while the writer lives.
-void tenir(int fd);
-
 // A disk that gives a file no second name (FAT, many network shares).
 [[nodiscard]] bool sansSecondNom(int code);
 
@@ -44,13 +41,18 @@ void synchroniserDossier(const QByteArray& dossier);
 
 [[nodiscard]] QByteArray dossierDe(const QByteArray& chemin);
 
-// How a file is known again after a stop: its inode, size and last change of content. The device is left out: a
-// network share gets another one at each mount.
+// What a path is when it is one of the program's own files ("le fichier des utilisateurs"), "" otherwise: judged on
+// the bytes given, as the system resolves them.
+using Protection = std::function<QString(const QByteArray&)>;
+
+// How a file is known again after a stop: its size and a digest of its bytes. Neither its inode nor its times: a disk
+// mounted again (FAT, a share without the server's inode numbers) gives the same file other ones, and another file
+// may take a freed inode with the same size within the same second. A symbolic link is known by the path it holds.
 struct Identite
 {
-    quint64 inode = 0;
+    // The size in bytes; -1 for a symbolic link.
     qint64 taille = 0;
-    qint64 modification = 0;
+    QByteArray empreinte;
 
     friend bool operator==(const Identite&, const Identite&) = default;
 
@@ -58,8 +60,37 @@ struct Identite
     [[nodiscard]] static std::optional<Identite> lire(const QByteArray& texte);
 };
 
-// The identity of the file of that name, not following a link; none when there is no such file.
+// The digest of bytes as Identite keeps it, computed piece by piece.
+class Empreinte
+{
+public:
+    Empreinte();
+    ~Empreinte();
+    Empreinte(const Empreinte&) = delete;
+    Empreinte& operator=(const Empreinte&) = delete;
+    void ajouter(QByteArrayView octets);
+    [[nodiscard]] Identite identite() const;
+
+private:
+    struct Etat;
+    std::unique_ptr<Etat> m_etat;
+};
+
+// What stands under a name: nothing, or what can be known of it.
+struct Present
+{
+    // Something has the name (a file, a link, a folder, or an entry that cannot be looked at).
+    bool existe = false;
+    // Its identity, when it is a file or a link whose bytes could be read.
+    std::optional<Identite> identite;
+};
+
+// What stands under the name, not following a link. A file is read only when its size is one of those given (the
+// sizes of the files it may be): another size gives its identity without a digest, which no file's identity equals.
+[[nodiscard]] Present examiner(const QByteArray& chemin, const QList<qint64>& tailles);
+// The identity of the file or link of that name, read whole; none when there is no such file or it cannot be read.
 [[nodiscard]] std::optional<Identite> identite(const QByteArray& chemin);
+// The identity of the open file, read whole from its start.
 [[nodiscard]] std::optional<Identite> identite(int fd);
 
 } // namespace OperationsDisque

@@ -69,6 +69,8 @@ QString systeme(int code)
         return QStringLiteral("opération que ce disque ne permet pas");
     case EMLINK:
         return QStringLiteral("trop de noms pour un même fichier");
+    case ENOLCK:
+        return QStringLiteral("ce disque ne tient pas de verrou");
     default:
         return QStringLiteral("erreur système n° %1").arg(code);
     }

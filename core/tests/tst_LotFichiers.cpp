@@ -1,5 +1,7 @@
 // The files of a set put in place together: a refused step puts back the files already changed and says so, and a
-// run stopped anywhere among the renames is undone, or finished once the set was whole, by the next reprendre().
+// run stopped anywhere among the renames is undone, or finished once the set was whole, by the next reprendre(),
+// which knows the set's files by what they hold and asks about what it cannot deal with.
+#include "Environnement.h"
 #include "JournalForge.h"
 #include "LotFichiers.h"
 #include "OutilsTest.h"
@@ -12,14 +14,19 @@
 
 #include <cerrno>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <memory>
 #include <stdio.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 // While set, the disk refuses every change of a name, as a share turned read-only does.
 bool g_refus = false;
+// While set, the disk refuses every lock for another cause than its being held, as a share without locks does.
+bool g_sansVerrous = false;
 
 template <typename F> F suivante(const char* nom)
 {
@@ -59,6 +66,15 @@ extern "C" int unlink(const char* a) noexcept
     return refuse() ? -1 : f(a);
 }
 
+extern "C" int flock(int fd, int operation) noexcept
+{
+    static const auto f = suivante<int (*)(int, int)>("flock");
+    if (!g_sansVerrous)
+        return f(fd, operation);
+    errno = ENOLCK;
+    return -1;
+}
+
 namespace {
 
 // Thrown by the witness: the run stops at that step, as a process killed there would.
@@ -73,6 +89,21 @@ const QMap<QString, QByteArray> kNouveaux = {
 // What a second workstation's whole set leaves in the same folder.
 const QMap<QString, QByteArray> kPosteB = {
     {"a.txt", "B a"}, {"b.txt", "B b"}, {"c.txt", "B c"}, {"d.txt", "B d"}, {"e.txt", "autre"}};
+
+// The questions reprendre() asks, answered in turn (then "no").
+struct Interrogation
+{
+    QStringList questions;
+    QList<bool> reponses;
+
+    [[nodiscard]] LotFichiers::Question question()
+    {
+        return [this](const QString& texte) {
+            questions << texte;
+            return !reponses.isEmpty() && reponses.takeFirst();
+        };
+    }
+};
 
 } // namespace
 
@@ -106,9 +137,10 @@ class TestLotFichiers : public QObject
         }
         return v;
     }
+    // The journals of the program folder (the register of work names lies beside them).
     QStringList journaux() const
     {
-        return QDir(m_journaux->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        return QDir(m_journaux->path()).entryList({QStringLiteral("Lot-*")}, QDir::AllEntries | QDir::Hidden);
     }
 
     // The set: a.txt and b.txt replaced, c.txt new, d.txt removed; e.txt is no part of it.
@@ -148,10 +180,16 @@ private Q_SLOTS:
         m_dossier = std::make_unique<QTemporaryDir>();
         m_journaux = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dossier->isValid() && m_journaux->isValid());
+        // The register of work names is kept beside the journals, in the program folder.
+        Environnement::definirDossierProgramme(m_journaux->path());
         for (auto it = kAnciens.cbegin(); it != kAnciens.cend(); ++it)
             QVERIFY(OutilsTest::ecrireOctets(chemin(it.key()), it.value()));
     }
-    void cleanup() { LotFichiers::definirTemoin({}); }
+    void cleanup()
+    {
+        LotFichiers::definirTemoin({});
+        Environnement::definirDossierProgramme({});
+    }
 
     void place_ensemble()
     {
@@ -276,14 +314,20 @@ private Q_SLOTS:
     }
     // Two workstations export to one shared folder, each with its journal in its own program folder. The first is
     // stopped at each step in turn, the second then writes the same names whole: the first one's recovery leaves the
-    // second one's files as they are, names them, and takes away only its own second and work names.
+    // second one's files as they are, names them, and takes away only its own second and work names. One of the
+    // second one's files may hold the very bytes the first one wrote there: it is not put back around the others.
+    void poste_partage_data()
+    {
+        QTest::addColumn<QByteArray>("deBPourB");
+        QTest::newRow("autres_octets") << QByteArray("B b");
+        QTest::newRow("memes_octets") << QByteArray("nouveau b");
+    }
     void poste_partage()
     {
+        QFETCH(QByteArray, deBPourB);
         const QTemporaryDir journauxB;
-        const auto remplirB = [this](LotFichiers& lot) {
-            for (const char* nom : {"a.txt", "b.txt", "c.txt", "d.txt"})
-                QVERIFY(lot.fichier(chemin(QLatin1String(nom))).ecrire("B " + QByteArray(nom).left(1)));
-        };
+        QMap<QString, QByteArray> posteB = kPosteB;
+        posteB.insert("b.txt", deBPourB);
         int etape = 0;
         for (;; ++etape) {
             init();
@@ -291,18 +335,19 @@ private Q_SLOTS:
                 break;
             {
                 LotFichiers b(journauxB.path());
-                remplirB(b);
+                for (const char* nom : {"a.txt", "b.txt", "c.txt", "d.txt"})
+                    QVERIFY(b.fichier(chemin(QLatin1String(nom))).ecrire(posteB.value(QLatin1String(nom))));
                 QVERIFY2(b.placer(), qPrintable(b.erreur()));
             }
-            QCOMPARE(visibles(), kPosteB);
+            QCOMPARE(visibles(), posteB);
             const QStringList phrases = LotFichiers::reprendre(m_journaux->path(), {});
             QCOMPARE(phrases.size(), qsizetype(1));
-            QCOMPARE(contenu(), kPosteB);
+            QCOMPARE(contenu(), posteB);
             QVERIFY(journaux().isEmpty());
             QVERIFY2(!phrases[0].contains(QStringLiteral("revenus à leur état précédent")) &&
                          !phrases[0].contains(QStringLiteral("tous nouveaux")),
                      qPrintable(phrases[0]));
-            for (const char* nom : {"a.txt", "b.txt", "c.txt", "d.txt"})
+            for (const char* nom : {"a.txt", "c.txt", "d.txt"})
                 QVERIFY2(phrases[0].contains(QStringLiteral("Le fichier %1 a été changé depuis par un autre programme "
                                                             "ou un autre poste : il a été laissé tel quel.")
                                                  .arg(chemin(QLatin1String(nom)))),
@@ -312,47 +357,54 @@ private Q_SLOTS:
     }
 
     // A journal restored from a backup or edited by hand, naming one of the program's own files as a file the set
-    // made: it is refused and nothing is touched, however the path is spelt.
-    void journal_des_fichiers_du_logiciel_data()
+    // made (by its very bytes), or a file twice: it is refused and nothing is touched, however the path is spelt,
+    // through a folder whose name is no text included.
+    void journal_refuse_data()
     {
-        QTest::addColumn<QString>("nom");
-        QTest::addColumn<QString>("commeEcrit");
-        QTest::addColumn<bool>("lisible");
-        QTest::newRow("base") << "Bd/Bdio.mdb"
-                              << "Bd/Bdio.mdb" << true;
-        QTest::newRow("base_par_parent") << "Bd/Bdio.mdb"
-                                         << "Export/../Bd/Bdio.mdb" << false;
-        QTest::newRow("utilisateurs") << "Vantor.psw"
-                                      << "Vantor.psw" << true;
-        QTest::newRow("reglages") << "Vantor.ini"
-                                  << "Vantor.ini" << true;
+        QTest::addColumn<QByteArray>("commeEcrit");
+        QTest::addColumn<bool>("deuxFois");
+        QTest::newRow("base") << QByteArray("Bd/Bdio.mdb") << false;
+        QTest::newRow("base_par_parent") << QByteArray("Export/../Bd/Bdio.mdb") << false;
+        QTest::newRow("base_par_un_lien_pas_en_texte") << QByteArray("\xff\xfe/Bdio.mdb") << false;
+        QTest::newRow("deux_fois") << QByteArray("Export/a.txt") << true;
+        QTest::newRow("deux_fois_par_un_lien") << QByteArray("Lien/a.txt") << true;
     }
-    void journal_des_fichiers_du_logiciel()
+    void journal_refuse()
     {
-        QFETCH(QString, nom);
-        QFETCH(QString, commeEcrit);
-        QFETCH(bool, lisible);
-        QVERIFY(QDir(m_dossier->path()).mkpath(QStringLiteral("Bd")));
-        QVERIFY(QDir(m_dossier->path()).mkpath(QStringLiteral("Export")));
-        const QString fichier = chemin(nom);
+        QFETCH(QByteArray, commeEcrit);
+        QFETCH(bool, deuxFois);
+        const QDir d(m_dossier->path());
+        QVERIFY(d.mkpath(QStringLiteral("Bd")) && d.mkpath(QStringLiteral("Export")));
+        const QByteArray racine = QFile::encodeName(m_dossier->path()) + '/';
+        const OutilsTest::Lien pasEnTexte(racine + "Bd", racine + "\xff\xfe");
+        QVERIFY(pasEnTexte.fait());
+        const OutilsTest::Lien lien(racine + "Export", racine + "Lien");
+        QVERIFY(lien.fait());
+        const QString base = chemin(QStringLiteral("Bd/Bdio.mdb"));
+        const QString fichier = deuxFois ? chemin(QStringLiteral("Export/a.txt")) : base;
         QVERIFY(OutilsTest::ecrireOctets(fichier, "données"));
-        // Known again as the set's own new file: only the program's rule keeps it.
-        const QByteArray journal = JournalForge::nommant(chemin(commeEcrit), fichier);
+        // Known again as the set's own new file: only the program's rules keep it.
+        QByteArray journal = JournalForge::nommant(racine + commeEcrit, QFile::encodeName(fichier));
         QVERIFY(!journal.isEmpty());
+        if (deuxFois)
+            journal += JournalForge::nommant(QFile::encodeName(fichier), QFile::encodeName(fichier)).mid(13);
         const QString cheminJournal = m_journaux->filePath(QStringLiteral("Lot-12345678.jnl"));
         QVERIFY(OutilsTest::ecrireOctets(cheminJournal, journal));
-        const auto protection = [&fichier](const QString& c) {
-            return QFileInfo(c).canonicalFilePath() == QFileInfo(fichier).canonicalFilePath()
-                       ? QStringLiteral("un fichier du logiciel")
-                       : QString();
+        const QByteArray protege = QFile::encodeName(QFileInfo(base).canonicalFilePath());
+        const auto protection = [&protege](const QByteArray& c) {
+            char resolu[PATH_MAX];
+            return ::realpath(c.constData(), resolu) && protege == resolu ? QStringLiteral("un fichier du logiciel")
+                                                                          : QString();
         };
-        const QStringList phrases = LotFichiers::reprendre(m_journaux->path(), protection);
+        Interrogation i;
+        i.reponses = {true};
+        const QStringList phrases = LotFichiers::reprendre(m_journaux->path(), protection, i.question());
         QCOMPARE(phrases.size(), qsizetype(1));
         QCOMPARE(OutilsTest::lireOctets(fichier), QByteArray("données"));
         QCOMPARE(journaux(), QStringList{QStringLiteral("Lot-12345678.jnl")});
-        QVERIFY2(phrases[0].startsWith(QStringLiteral("Le journal %1").arg(cheminJournal)), qPrintable(phrases[0]));
-        QVERIFY2(phrases[0].contains(lisible ? QStringLiteral("Il a été refusé, aucun fichier n'a été touché")
-                                             : QStringLiteral("est illisible")),
+        QVERIFY(i.questions.isEmpty());
+        QVERIFY2(phrases[0].startsWith(QStringLiteral("Le journal %1 nomme ").arg(cheminJournal)) &&
+                     phrases[0].contains(QStringLiteral("Il a été refusé, aucun fichier n'a été touché")),
                  qPrintable(phrases[0]));
     }
 
@@ -369,7 +421,7 @@ private Q_SLOTS:
             QVERIFY(QDir().mkdir(m_dossier->path()));
             QStringList phrases = LotFichiers::reprendre(m_journaux->path(), {});
             QCOMPARE(phrases.size(), qsizetype(1));
-            QVERIFY2(phrases[0].contains(QStringLiteral("quand leur dossier sera de nouveau là")) &&
+            QVERIFY2(phrases[0].contains(QStringLiteral("quand ses fichiers seront de nouveau là")) &&
                          !phrases[0].contains(QStringLiteral("revenus")),
                      qPrintable(phrases[0]));
             QVERIFY(contenu().isEmpty());
@@ -392,7 +444,7 @@ private Q_SLOTS:
 
     // An empty journal is a set that never began (stopped while the journal was given its name, on a disk that
     // takes the name by an exclusive creation): it goes without a word. One that cannot be read holds back only
-    // the files it names, and the refusal names it.
+    // the files it names, and the refusal names it and the way out.
     void journal_vide_ou_illisible()
     {
         const QString vide = m_journaux->filePath(QStringLiteral("Lot-vide0000.jnl"));
@@ -402,7 +454,7 @@ private Q_SLOTS:
 
         QVERIFY(OutilsTest::ecrireOctets(vide, {}));
         const QString abime = m_journaux->filePath(QStringLiteral("Lot-abime000.jnl"));
-        QVERIFY(OutilsTest::ecrireOctets(abime, "Vantor lot 2\nF 1 " + QFile::encodeName(chemin("a.txt")) + " tronqu"));
+        QVERIFY(OutilsTest::ecrireOctets(abime, "Vantor lot 3\nF 1 " + QFile::encodeName(chemin("a.txt")) + " tronqu"));
         {
             LotFichiers lot(m_journaux->path());
             QVERIFY(lot.fichier(chemin("c.txt")).ecrire("nouveau c"));
@@ -415,11 +467,62 @@ private Q_SLOTS:
         QVERIFY(lot.fichier(chemin("a.txt")).ecrire("nouveau a"));
         QVERIFY(lot.fichier(chemin("b.txt")).ecrire("nouveau b"));
         QVERIFY(!lot.placer());
-        QCOMPARE(lot.erreur(), QStringLiteral("Le journal %1, laissé par une écriture de fichiers interrompue, est "
-                                              "illisible et nomme le fichier %2 : vérifiez les fichiers exportés en "
-                                              "dernier, puis supprimez ce journal.\r\nAucun fichier n'a été remplacé.")
+        QCOMPARE(lot.erreur(), QStringLiteral("Le journal %1, laissé par une écriture de fichiers interrompue, ne peut "
+                                              "pas être jugé et nomme le fichier %2 : vérifiez les fichiers exportés "
+                                              "en dernier. Pour écrire ce fichier, répondez « Oui » quand le logiciel "
+                                              "propose d'abandonner la reprise de cette écriture (à son prochain "
+                                              "démarrage ou au prochain export sur une période).\r\nAucun fichier "
+                                              "n'a été remplacé.")
                                    .arg(abime, chemin("a.txt")));
         QCOMPARE(OutilsTest::lireOctets(chemin("a.txt")), QByteArray("ancien a"));
+    }
+
+    // A journal that cannot be judged (damaged, or written by an earlier version that knew the files by their inode
+    // numbers) is asked about: kept, it is asked again; given up, it goes and every file stays as it is.
+    void journal_non_juge_data()
+    {
+        QTest::addColumn<QByteArray>("octets");
+        QTest::addColumn<QString>("dit");
+        QTest::addColumn<bool>("nommeCache");
+        const QByteArray a = QFile::encodeName(QDir::tempPath()) + "/x/a.txt";
+        QTest::newRow("ancienne_version") << "Vantor lot 2\nF 1 " + a + ' ' + a.chopped(5) + ".a.txt~abcdefgh.anc " +
+                                                 a.chopped(5) + ".a.txt~ijklmnop 12:9:3 13:9:4\n"
+                                          << QStringLiteral("vient d'une version précédente du logiciel") << true;
+        QTest::newRow("illisible") << "Vantor lot 3\nF 1 " + a + " tronqu" << QStringLiteral("est illisible") << false;
+    }
+    void journal_non_juge()
+    {
+        QFETCH(QByteArray, octets);
+        QFETCH(QString, dit);
+        QFETCH(bool, nommeCache);
+        octets.replace(QFile::encodeName(QDir::tempPath()) + "/x", QFile::encodeName(m_dossier->path()));
+        QVERIFY(OutilsTest::ecrireOctets(chemin(".a.txt~ijklmnop"), "nouveau a"));
+        const QString journal = m_journaux->filePath(QStringLiteral("Lot-ancien00.jnl"));
+        QVERIFY(OutilsTest::ecrireOctets(journal, octets));
+        const QMap<QString, QByteArray> avant = contenu();
+        Interrogation i;
+        QVERIFY(LotFichiers::reprendre(m_journaux->path(), {}, i.question()).isEmpty());
+        QCOMPARE(i.questions.size(), qsizetype(1));
+        QVERIFY2(i.questions[0].startsWith(QStringLiteral("Le journal %1").arg(journal)) &&
+                     i.questions[0].contains(dit) && i.questions[0].contains(chemin("a.txt")) &&
+                     i.questions[0].contains(QStringLiteral("Abandonner la reprise de cette écriture ?")),
+                 qPrintable(i.questions[0]));
+        QCOMPARE(journaux(), QStringList{QStringLiteral("Lot-ancien00.jnl")});
+
+        i.reponses = {true};
+        const QStringList phrases = LotFichiers::reprendre(m_journaux->path(), {}, i.question());
+        QCOMPARE(i.questions.size(), qsizetype(2));
+        QString dite =
+            QStringLiteral("Le journal %1 a été supprimé : les fichiers qu'il nomme restent tels quels.").arg(journal);
+        if (nommeCache)
+            dite += QStringLiteral("\r\nLe fichier caché %1, que cette écriture a pu laisser, a été gardé.")
+                        .arg(chemin(".a.txt~ijklmnop"));
+        QCOMPARE(phrases, QStringList{dite});
+        QVERIFY(journaux().isEmpty());
+        QCOMPARE(contenu(), avant);
+        LotFichiers lot(m_journaux->path());
+        remplir(lot);
+        QVERIFY2(lot.placer(), qPrintable(lot.erreur()));
     }
 
     // The disk starts refusing every change while the set is renamed (a share turned read-only): what cannot be put
@@ -454,6 +557,165 @@ private Q_SLOTS:
         QVERIFY2(phrases[0].endsWith(QStringLiteral("revenus à leur état précédent.")), qPrintable(phrases[0]));
         QCOMPARE(contenu(), kAnciens);
         QVERIFY(journaux().isEmpty());
+    }
+
+    // Stopped at each step, then its disk mounted again (FAT, a share without the server's inode numbers): every file
+    // of the folder has another inode number, the same bytes and the same times. The set is still known by what
+    // its files hold: all old or all new, nothing left under a hidden name.
+    void disque_remonte()
+    {
+        for (int etape = 0; etape < 11; ++etape) {
+            init();
+            QVERIFY(arreter(etape));
+            const QDir d(m_dossier->path());
+            for (const QString& nom : d.entryList(QDir::Files | QDir::Hidden))
+                QVERIFY2(OutilsTest::copierAilleurs(d.filePath(nom)), qPrintable(nom));
+            const QStringList phrases = LotFichiers::reprendre(m_journaux->path(), {});
+            QCOMPARE(phrases.size(), qsizetype(1));
+            const bool fini = etape == 10;
+            QVERIFY2(phrases[0].endsWith(fini ? QStringLiteral("ils sont tous nouveaux.")
+                                              : QStringLiteral("revenus à leur état précédent.")),
+                     qPrintable(QStringLiteral("étape %1 : %2").arg(etape).arg(phrases[0])));
+            QCOMPARE(contenu(), fini ? kNouveaux : kAnciens);
+            QVERIFY(journaux().isEmpty());
+        }
+    }
+
+    // Another workstation rewrites a file of the stopped set in its place with other bytes of the same size, and the
+    // same time of change to the nanosecond (the same inode, size and time): it is another's file, left and named;
+    // the others are put back.
+    void autre_contenu_au_meme_endroit()
+    {
+        // a.txt new and in place, b.txt not yet given its second name.
+        QVERIFY(arreter(5));
+        const QByteArray a = QFile::encodeName(chemin("a.txt"));
+        struct stat avant = {};
+        QCOMPARE(::stat(a.constData(), &avant), 0);
+        {
+            const int fd = ::open(a.constData(), O_WRONLY | O_CLOEXEC);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::pwrite(fd, "AUTRE A!!", 9, 0), ssize_t(9));
+            const struct timespec temps[2] = {avant.st_atim, avant.st_mtim};
+            QCOMPARE(::futimens(fd, temps), 0);
+            ::close(fd);
+        }
+        struct stat apres = {};
+        QCOMPARE(::stat(a.constData(), &apres), 0);
+        QVERIFY(apres.st_ino == avant.st_ino && apres.st_size == avant.st_size &&
+                apres.st_mtim.tv_nsec == avant.st_mtim.tv_nsec && apres.st_mtim.tv_sec == avant.st_mtim.tv_sec);
+
+        const QStringList phrases = LotFichiers::reprendre(m_journaux->path(), {});
+        QMap<QString, QByteArray> attendu = kAnciens;
+        attendu.insert("a.txt", "AUTRE A!!");
+        QCOMPARE(contenu(), attendu);
+        QCOMPARE(phrases.size(), qsizetype(1));
+        QVERIFY2(phrases[0].contains(QStringLiteral("Le fichier %1 a été changé depuis par un autre programme ou un "
+                                                    "autre poste : il a été laissé tel quel.")
+                                         .arg(chemin("a.txt"))) &&
+                     phrases[0].endsWith(QStringLiteral("Les autres fichiers sont revenus à leur état précédent.")),
+                 qPrintable(phrases[0]));
+        QVERIFY(journaux().isEmpty());
+    }
+
+    // After a stop every file of the set was moved or deleted, hidden names included (or the set was whole and its
+    // new files went): the recovery cannot know whether a disk is still to come. It asks; kept, the set holds its
+    // files back and is asked about again; given up, its journal goes, the files stay as they are, and a new set
+    // of the same names goes through.
+    void fichiers_introuvables_data()
+    {
+        QTest::addColumn<int>("etape");
+        QTest::newRow("a_annuler") << 5;
+        QTest::newRow("a_finir") << 10;
+    }
+    void fichiers_introuvables()
+    {
+        QFETCH(int, etape);
+        QVERIFY(arreter(etape));
+        QVERIFY(QDir(m_dossier->path()).removeRecursively() && QDir().mkpath(m_dossier->path()));
+        Interrogation i;
+        for (int fois = 1; fois <= 2; ++fois) {
+            QVERIFY(LotFichiers::reprendre(m_journaux->path(), {}, i.question()).isEmpty());
+            QCOMPARE(i.questions.size(), qsizetype(fois));
+            QCOMPARE(journaux().size(), qsizetype(1));
+        }
+        QVERIFY2(i.questions[0].contains(QStringLiteral("n'est sous aucun de ses noms dans ce dossier (déplacé ou "
+                                                        "supprimé depuis, ou un partage réseau pas encore monté ?)")) &&
+                     i.questions[0].endsWith(QStringLiteral("« Non » : le logiciel garde son journal et reposera la "
+                                                            "question à son prochain démarrage (le temps de monter un "
+                                                            "disque ou de remettre un dossier).")),
+                 qPrintable(i.questions[0]));
+        {
+            LotFichiers lot(m_journaux->path());
+            remplir(lot);
+            QVERIFY(!lot.placer());
+            QVERIFY2(lot.erreur().contains(QStringLiteral("répondez « Oui » quand le logiciel propose d'abandonner la "
+                                                          "reprise de cette écriture")),
+                     qPrintable(lot.erreur()));
+        }
+        QVERIFY(contenu().isEmpty());
+
+        i.reponses = {true};
+        const QStringList phrases = LotFichiers::reprendre(m_journaux->path(), {}, i.question());
+        QCOMPARE(phrases,
+                 QStringList{QStringLiteral("La reprise de l'écriture interrompue des fichiers %1, %2, %3 et %4 "
+                                            "a été abandonnée : ils restent tels quels.")
+                                 .arg(chemin("a.txt"), chemin("b.txt"), chemin("c.txt"), chemin("d.txt"))});
+        QVERIFY(journaux().isEmpty());
+        QVERIFY(contenu().isEmpty());
+        LotFichiers lot(m_journaux->path());
+        remplir(lot);
+        QVERIFY2(lot.placer(), qPrintable(lot.erreur()));
+        QMap<QString, QByteArray> nouveaux = kNouveaux;
+        nouveaux.remove("e.txt");
+        QCOMPARE(contenu(), nouveaux);
+    }
+
+    // A set that names one file twice, under one name or through a link, is refused before anything changes: its
+    // second name of the older file would be taken for the file the set itself had just put there.
+    void meme_fichier_deux_fois_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::newRow("meme_nom") << "a.txt";
+        QTest::newRow("dossier_lie") << "lien/a.txt";
+        QTest::newRow("second_nom") << "a2.txt";
+    }
+    void meme_fichier_deux_fois()
+    {
+        QFETCH(QString, second);
+        QCOMPARE(::symlink(".", QFile::encodeName(chemin("lien")).constData()), 0);
+        QCOMPARE(
+            ::link(QFile::encodeName(chemin("a.txt")).constData(), QFile::encodeName(chemin("a2.txt")).constData()), 0);
+        const QMap<QString, QByteArray> avant = contenu();
+        LotFichiers lot(m_journaux->path());
+        QVERIFY(lot.fichier(chemin("a.txt")).ecrire("nouveau a"));
+        QVERIFY(lot.fichier(chemin("b.txt")).ecrire("nouveau b"));
+        QVERIFY(lot.fichier(chemin(second)).ecrire("second a"));
+        QVERIFY(!lot.placer());
+        QVERIFY2(lot.erreur().endsWith(QStringLiteral("est nommé deux fois parmi les fichiers à écrire ensemble.\r\n"
+                                                      "Aucun fichier n'a été remplacé.")),
+                 qPrintable(lot.erreur()));
+        QCOMPARE(contenu(), avant);
+        QVERIFY(journaux().isEmpty());
+    }
+
+    // Two workstations write the same export into one shared folder whose disk refuses every lock (a share without
+    // locks): the second one never removes the first one's work files, which the first one then renames in.
+    void travail_d_un_autre_garde()
+    {
+        g_sansVerrous = true;
+        LotFichiers::definirTemoin([this](int e) {
+            // Each of the first one's new files has its name beside its target.
+            if (e == 3) {
+                FichierRemplace autre(chemin("a.txt"));
+                QVERIFY(autre.ecrire("B a"));
+            }
+        });
+        LotFichiers lot(m_journaux->path());
+        remplir(lot);
+        const bool place = lot.placer();
+        g_sansVerrous = false;
+        QVERIFY2(place, qPrintable(lot.erreur()));
+        QCOMPARE(contenu(), kNouveaux);
     }
 };
 

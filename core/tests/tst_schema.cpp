@@ -5,6 +5,7 @@
 #include "Erreur.h"
 #include "Fichiers.h"
 #include "Ini.h"
+#include "OutilsTest.h"
 #include "Schema.h"
 
 #include "DossierProgramme.h"
@@ -342,6 +343,39 @@ private Q_SLOTS:
         const Base::Connexion c(m_base);
         QCOMPARE(c.valeur("SELECT NumAdminSejour FROM SEJOUR").toString(), QString(18, ' ') + "12");
         QCOMPARE(Schema::versionMiseANiveau(c, Schema::kCompletion), 0);
+    }
+
+    // A step that fails by its own message alone (a table that is missing) stops no other: the stays still get
+    // their administrative number. A database that cannot be opened stops them all, told once.
+    void miseANiveauArretSurLaBaseSeule_data()
+    {
+        QTest::addColumn<bool>("ouvrable");
+        QTest::newRow("table_absente") << true;
+        QTest::newRow("base_inutilisable") << false;
+    }
+    void miseANiveauArretSurLaBaseSeule()
+    {
+        QFETCH(bool, ouvrable);
+        Schema::creerAncienneBase(m_base);
+        {
+            Base::Connexion c(m_base);
+            c.executer("DROP TABLE RHS");
+            c.executer("INSERT INTO SEJOUR VALUES ('     12', 'P1', 1)");
+        }
+        if (!ouvrable)
+            QVERIFY(OutilsTest::ecrireOctets(m_base, QByteArray(4096, 'x')));
+        InterlocuteurTest i;
+        Module1::MettreANiveauBase(m_base, i);
+        QVERIFY(!i.messages.empty());
+        QVERIFY2(i.messages[0].texte.startsWith("Erreur d'initialisation de la base : " + m_base),
+                 qPrintable(i.messages[0].texte));
+        if (!ouvrable) {
+            QCOMPARE(i.messages.size(), size_t(1));
+            return;
+        }
+        QVERIFY(colonnesDe(m_base, "SEJOUR").contains("NumAdminSejour"));
+        const Base::Connexion c(m_base);
+        QCOMPARE(c.valeur("SELECT NumAdminSejour FROM SEJOUR").toString(), QString(18, ' ') + "12");
     }
 
     // The completion reads every summary: recorded in the database with its last step, it is not run again at a

@@ -4,15 +4,16 @@
 // has put right what the run left: the main database is whole and holds exactly what it held before or what a full
 // run leaves, every output file is the older one or the whole new one, the files of a set agree, nothing else is
 // left beside them, and the next start takes the instance lock over. The renames are also stopped with a second
-// workstation writing the same set into the same folder before the next start, and with the folder standing empty
-// at the next start (a share not yet mounted); and on a stand-in disk without second names nor a rename that
-// refuses to replace, a set is stopped while its journal takes its name and a first start before its users file's
-// rename. A journal restored with a program folder that names the main database is refused, the database untouched.
+// workstation writing the same set into the same folder before the next start, with the folder standing empty at the
+// next start (a share not yet mounted), with its files on other inode numbers (a disk mounted again), and with its
+// files deleted (the start asks, the export waits until the set is given up); and on a stand-in disk without second
+// names nor a rename that refuses to replace, a set is stopped while its journal takes its name and a first start
+// before its users file's rename. A journal restored with a program folder that names the main database is refused, the
+// database untouched.
 //
 //   tst_Plantages                   a few kills per operation, a few seconds in all
 //   tst_Plantages --secondes <n>    kills at random moments for about n seconds per operation (scripts/plantages.sh)
 #include "Administrer.h"
-#include "Avis.h"
 #include "Base.h"
 #include "Class1.h"
 #include "Environnement.h"
@@ -44,6 +45,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -63,6 +65,8 @@ const QStringList kPeriode = {QStringLiteral("Periode.txt"), QStringLiteral("Per
                               QStringLiteral("Periode_PatSej.txt")};
 // The folder the period export writes into, when not the program folder.
 const char* const kSortie = "VANTOR_TEST_SORTIE";
+// Set: the period export gives up a set of an earlier run that it is asked about.
+const char* const kAbandon = "VANTOR_TEST_ABANDON";
 // The work tables of the imports and exports, whose contents nothing promises.
 const QStringList kTravail = {QStringLiteral("Table1"), QStringLiteral("Table2"), QStringLiteral("Table3")};
 
@@ -137,6 +141,8 @@ int enfant(const QString& operation, const QString& dossier)
         service.Exporter(kExport, dossier, n, {}, {}, 4, 0);
     } else if (operation == QLatin1String("periode") || operation == QLatin1String("renommages")) {
         const ExportPeriode e(chaine);
+        if (qEnvironmentVariableIsSet(kAbandon))
+            i.reponses.push_back(Groupage::Interlocuteur::Reponse::Oui);
         // Another folder than the program's when the test names one (a folder shared with another workstation).
         const QString sortie = qEnvironmentVariableIsSet(kSortie) ? qEnvironmentVariable(kSortie) : dossier;
         pret();
@@ -363,6 +369,20 @@ class TestPlantages : public QObject
         return f;
     }
 
+    // A copy of the period export's program folder whose outputs, the older ones, are in a folder of their own.
+    QString sortieA(const QString& dossier, const QMap<QString, QByteArray>& anciens)
+    {
+        copierDossier(dossierDe(QStringLiteral("periode")), dossier);
+        const QString sortie = dossier + QStringLiteral("/Sorties");
+        QDir().mkpath(sortie);
+        for (auto it = anciens.cbegin(); it != anciens.cend(); ++it) {
+            QFile::remove(QDir(dossier).filePath(it.key()));
+            if (!OutilsTest::ecrireOctets(QDir(sortie).filePath(it.key()), it.value()))
+                return {};
+        }
+        return sortie;
+    }
+
     // The period export's outputs as a whole run writes them into an empty folder, from that program folder.
     QMap<QString, QByteArray> sortiesDe(const QString& programme, const QString& nom)
     {
@@ -378,20 +398,22 @@ class TestPlantages : public QObject
         return fichiersDe(sortie);
     }
 
-    // The next start of the program folder, as the program runs it before its login: what it said.
-    static QStringList demarrer(const QString& dossier)
+    // The next start of the program folder, as the program runs it before its login: what it said and asked, the
+    // questions answered in turn (then "no").
+    static QStringList demarrer(const QString& dossier, std::deque<Groupage::Interlocuteur::Reponse> reponses = {})
     {
         Environnement::definirDossierProgramme(dossier);
-        Avis::effacer();
+        InterlocuteurTest i;
+        i.reponses = std::move(reponses);
         {
             const auto verrou = Module1::VerrouInstance();
             if (verrou)
-                Module1::RangerApresArret();
+                Module1::RangerApresArret(i);
         }
         Environnement::definirDossierProgramme({});
-        QStringList textes;
-        for (const Avis::Message& m : Avis::vus())
-            textes << m.texte;
+        QStringList textes = i.textes();
+        for (const InterlocuteurTest::Question& q : i.questions)
+            textes << q.texte;
         return textes;
     }
 
@@ -540,7 +562,8 @@ private Q_SLOTS:
             {
                 const auto verrou = Module1::VerrouInstance();
                 QVERIFY2(verrou, qPrintable(ou));
-                Module1::RangerApresArret();
+                Groupage::Interlocuteur interlocuteur;
+                Module1::RangerApresArret(interlocuteur);
             }
             {
                 const Base::Connexion b(baseDe(dossier));
@@ -583,8 +606,8 @@ private Q_SLOTS:
     void reprises_data()
     {
         QTest::addColumn<QString>("cas");
-        for (const char* cas :
-             {"poste_partage", "dossier_vide", "journal_vide", "premier_lancement", "journal_restaure"})
+        for (const char* cas : {"poste_partage", "dossier_vide", "disque_remonte", "fichiers_supprimes", "journal_vide",
+                                "premier_lancement", "journal_restaure"})
             QTest::newRow(cas) << QString::fromLatin1(cas);
     }
     void reprises()
@@ -653,7 +676,8 @@ private Q_SLOTS:
                 QVERIFY(QDir().rename(sortie, monte));
                 QVERIFY(QDir().mkdir(sortie));
                 QStringList dit = demarrer(dossier);
-                QVERIFY2(dit.size() == 1 && dit[0].contains(QStringLiteral("quand leur dossier sera de nouveau là")),
+                QVERIFY2(dit.size() == 1 &&
+                             dit[0].contains(QStringLiteral("Abandonner la reprise de cette écriture ?")),
                          qPrintable(dit.join(u'/')));
                 QVERIFY(fichiersDe(sortie).isEmpty());
                 QCOMPARE(QDir(dossier).entryList({QStringLiteral("Lot-*")}, QDir::Files).size(), qsizetype(1));
@@ -669,6 +693,65 @@ private Q_SLOTS:
                 QCOMPARE(QDir(dossier).entryList({QStringLiteral("Lot-*")}, QDir::Files), QStringList());
             }
             QVERIFY(etape > 5);
+        } else if (cas == QLatin1String("disque_remonte")) {
+            // The output folder's disk mounted again after the stop (FAT, a share without the server's inode
+            // numbers): every file of it under another inode number, with its bytes and times.
+            int etape = 0;
+            for (;; ++etape) {
+                const QString dossier = dossierDe(QStringLiteral("remonte_%1").arg(etape));
+                const QString sortie = sortieA(dossier, anciens);
+                const Course a = courir(dossier, op.nom, std::nullopt, etape, false,
+                                        {QLatin1String(kSortie) + QLatin1Char('=') + sortie});
+                QVERIFY2(!a.sortie.startsWith(QStringLiteral("échec")), qPrintable(a.sortie));
+                if (a.finie)
+                    break;
+                for (const QString& nom : QDir(sortie).entryList(QDir::Files | QDir::Hidden))
+                    QVERIFY(OutilsTest::copierAilleurs(QDir(sortie).filePath(nom)));
+                const QStringList dit = demarrer(dossier);
+                const QMap<QString, QByteArray> repris = fichiersDe(sortie);
+                QVERIFY2(
+                    dit.size() == 1 && (repris == anciens || repris == nouveaux),
+                    qPrintable(
+                        QStringLiteral("étape %1 : %2 / %3").arg(etape).arg(repris.keys().join(u' '), dit.join(u'/'))));
+                QCOMPARE(QDir(dossier).entryList({QStringLiteral("Lot-*")}, QDir::Files), QStringList());
+            }
+            QVERIFY(etape > 5);
+        } else if (cas == QLatin1String("fichiers_supprimes")) {
+            // Every file of the output folder deleted after the stop, hidden names included: the start asks, and
+            // asks again while the set waits; the period export to those names is refused meanwhile, and goes through
+            // once the set is given up, at the start (stopped before the set was whole) or at the export itself
+            // (stopped once it was).
+            for (const int etape : {4, 10}) {
+                const bool aLExport = etape == 10;
+                const QString dossier = dossierDe(QStringLiteral("supprimes_%1").arg(etape));
+                const QString sortie = sortieA(dossier, anciens);
+                const QStringList vers = {QLatin1String(kSortie) + QLatin1Char('=') + sortie};
+                const Course a = courir(dossier, op.nom, std::nullopt, etape, false, vers);
+                QVERIFY2(!a.finie && !a.sortie.startsWith(QStringLiteral("échec")), qPrintable(a.sortie));
+                QVERIFY(QDir(sortie).removeRecursively() && QDir().mkpath(sortie));
+                for (int fois = 0; fois < 2; ++fois) {
+                    const QStringList dit = demarrer(dossier);
+                    QVERIFY2(dit.size() == 1 && dit[0].contains(QStringLiteral("n'est sous aucun de ses noms")) &&
+                                 dit[0].contains(QStringLiteral("Abandonner la reprise de cette écriture ?")),
+                             qPrintable(dit.join(u'/')));
+                    QCOMPARE(QDir(dossier).entryList({QStringLiteral("Lot-*")}, QDir::Files).size(), qsizetype(1));
+                }
+                const Course refusee = courir(dossier, op.nom, std::nullopt, std::nullopt, false, vers);
+                QVERIFY2(!refusee.finie && refusee.sortie.contains(QStringLiteral("répondez « Oui »")),
+                         qPrintable(refusee.sortie));
+                QVERIFY(fichiersDe(sortie).isEmpty());
+                if (!aLExport) {
+                    const QStringList dit = demarrer(dossier, {Groupage::Interlocuteur::Reponse::Oui});
+                    QVERIFY2(dit.size() == 2 && dit[0].contains(QStringLiteral("a été abandonnée")),
+                             qPrintable(dit.join(u'/')));
+                }
+                const Course ensuite =
+                    courir(dossier, op.nom, std::nullopt, std::nullopt, false,
+                           aLExport ? vers + QStringList{QLatin1String(kAbandon) + QStringLiteral("=1")} : vers);
+                QVERIFY2(ensuite.finie, qPrintable(ensuite.sortie));
+                QCOMPARE(fichiersDe(sortie), nouveaux);
+                QCOMPARE(QDir(dossier).entryList({QStringLiteral("Lot-*")}, QDir::Files), QStringList());
+            }
         } else if (cas == QLatin1String("journal_vide")) {
             const QString dossier = dossierDe(QStringLiteral("journal_vide"));
             copierDossier(modele, dossier);
@@ -689,7 +772,7 @@ private Q_SLOTS:
                 QCOMPARE(OutilsTest::lireOctets(QDir(dossier).filePath(s)), nouveaux.value(s));
         } else if (cas == QLatin1String("journal_restaure")) {
             // A program folder restored from a backup with a journal that names the main database as a file of its
-            // set (as this very file, by its inode, size and time): the start refuses it and touches nothing.
+            // set (as this very file, by its size and bytes): the start refuses it and touches nothing.
             const QString dossier = dossierDe(QStringLiteral("journal_restaure"));
             copierDossier(modele, dossier);
             const QString journal = QDir(dossier).filePath(QStringLiteral("Lot-restaure.jnl"));
