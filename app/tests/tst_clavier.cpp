@@ -715,9 +715,13 @@ private Q_SLOTS:
             << ficheRhs << caseDe(fiche) << QStringList{"!Annuler"} << QStringList{quitterFiche} << ficheGardee;
         QTest::newRow("fiche RHS: « Fermer » du menu de sa barre de titre, Annuler")
             << ficheRhs << menuFermer << QStringList{"!Annuler"} << QStringList{quitterFiche} << ficheGardee;
+        // The form kept, the program stays as it was: the browser open beside it is not closed either.
         QTest::newRow("fiche RHS: Ctrl+F4, Oui puis Annuler, le programme reste")
             << ficheRhs << touches({"Ctrl+F4"}) << QStringList{"!Oui", "!Annuler"} << QStringList{sortir, quitterFiche}
-            << ficheGardee;
+            << Verification([ficheGardee](Contexte& c) {
+                   ficheGardee(c);
+                   QVERIFY(c.fenetre<Form6>());
+               });
         QTest::newRow("fiche RHS: Alt+F4 sur la fenêtre principale, Oui puis OK, le programme se ferme")
             << ficheRhs << gestionnaire([](Contexte& c) -> QWidget* { return &c.frame; }) << QStringList{"!Oui", "!OK"}
             << QStringList{sortir, quitterFiche} << Verification([](Contexte& c) {

@@ -11,6 +11,7 @@
 namespace {
 
 const char* const kSansQuestion = "vantorFermetureSansQuestion";
+const char* const kQuestion = "vantorFermetureQuestion";
 
 // Sees every close of the window before the window does: its frame in the main window closes the window first, and
 // stays when the window refuses.
@@ -74,6 +75,7 @@ namespace Fermeture {
 
 void demander(QWidget& fenetre, std::function<bool()> accord)
 {
+    fenetre.setProperty(kQuestion, true);
     new Garde(fenetre, std::move(accord)); // NOLINT(cppcoreguidelines-owning-memory): a child of the window
 }
 
@@ -89,11 +91,17 @@ bool sansQuestion(QWidget& fenetre)
 
 bool fermerSousFenetres(QMdiArea& zone, const QWidget* garder)
 {
-    for (QMdiSubWindow* sous : zone.subWindowList()) {
-        if (!sous->isVisible() || (garder && (sous == garder || sous->isAncestorOf(garder))))
-            continue;
-        if (!sous->close())
-            return false;
+    // The windows that ask go first: one kept leaves every other window as it was.
+    const QList<QMdiSubWindow*> sous = zone.subWindowList();
+    for (const bool question : {true, false}) {
+        for (QMdiSubWindow* s : sous) {
+            if (!s->isVisible() || (garder && (s == garder || s->isAncestorOf(garder))))
+                continue;
+            if ((s->widget() && s->widget()->property(kQuestion).toBool()) != question)
+                continue;
+            if (!s->close())
+                return false;
+        }
     }
     return true;
 }

@@ -18,8 +18,8 @@ void demander(QWidget& fenetre, std::function<bool()> accord);
 // Closes the window, with its frame in the main window, without its question. False when it stays.
 bool sansQuestion(QWidget& fenetre);
 
-// Closes the area's child windows one after the other, but the one holding `garder`, each asking its question;
-// the first that stays ends the round, and then the result is false.
+// Closes the area's child windows, but the one holding `garder`: first those that ask a question, one after the
+// other, then the others. The first that stays ends the round, and then the result is false.
 [[nodiscard]] bool fermerSousFenetres(QMdiArea& zone, const QWidget* garder = nullptr);
 
 } // namespace Fermeture
