@@ -220,8 +220,8 @@ void FrmPrincipale::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
-    // Then the child windows close, each in its own way: one holding typed work asks its question, and one kept
-    // keeps the program open, the windows after it untouched.
+    // Then the child windows close, each in its own way, those holding typed work first with their question: one
+    // kept keeps the program open.
     if (!Fermeture::fermerSousFenetres(*ui->mdiArea)) {
         e->ignore();
         return;

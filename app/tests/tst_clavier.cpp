@@ -746,6 +746,16 @@ private Q_SLOTS:
             << sejour << caseDe(carte) << QStringList{"!OK"} << QStringList{quitterSejour}
             << Verification([](Contexte& c) { QVERIFY(!c.fenetre<Form2>()); });
 
+        // A card that asks nothing does, however it closes, what its "Quitter" does: the patient saved is listed.
+        QTest::newRow("fiche patient: enregistrée, fermée par Ctrl+W, le patient est listé")
+            << QStringList{"Ctrl+L", "Insert", "\"NOUVEAU\"", "Alt+E"} << touches({"Ctrl+W"}) << QStringList()
+            << QStringList() << Verification([](Contexte& c) {
+                   QVERIFY(!c.fenetre<Form5>());
+                   const QAbstractItemModel* liste =
+                       c.fenetre<Form6>()->findChild<QTableView*>(QStringLiteral("DataGrid1"))->model();
+                   QVERIFY(!liste->match(liste->index(0, 1), Qt::DisplayRole, QStringLiteral("NOUVEAU")).isEmpty());
+               });
+
         QTest::newRow("diagnostics: Alt+F4, Non garde les codes tapés")
             << diagnostics << gestionnaire(dialogue) << QStringList{"!Non"} << QStringList{modifications}
             << Verification([](Contexte& c) {
