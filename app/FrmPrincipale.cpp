@@ -13,6 +13,7 @@
 #include "Dialogues.h"
 #include "Environnement.h"
 #include "Erreur.h"
+#include "Fermeture.h"
 #include "Fichiers.h"
 #include "Form6.h"
 #include "Form7.h"
@@ -184,16 +185,10 @@ void FrmPrincipale::mnuComplementsCatalogueUM_Click()
 
 bool FrmPrincipale::fermerAutresFenetres(const QWidget* garder)
 {
-    bool resteOuvert = false;
-    for (QMdiSubWindow* w : ui->mdiArea->subWindowList()) {
-        if (!w->isVisible() || (garder && (w == garder || w->isAncestorOf(garder))))
-            continue;
-        w->close();
-        resteOuvert = resteOuvert || w->isVisible();
-    }
+    const bool fermees = Fermeture::fermerSousFenetres(*ui->mdiArea, garder);
     // The windows closed let their connections go now, before the caller uses another database.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return !resteOuvert;
+    return fermees;
 }
 
 void FrmPrincipale::Charger()
@@ -225,13 +220,11 @@ void FrmPrincipale::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
-    // Then the child windows close, each in its own way; one that refuses keeps the program open.
-    ui->mdiArea->closeAllSubWindows();
-    for (const QMdiSubWindow* w : ui->mdiArea->subWindowList()) {
-        if (w->isVisible()) {
-            e->ignore();
-            return;
-        }
+    // Then the child windows close, each in its own way, those holding typed work first with their question: one
+    // kept keeps the program open.
+    if (!Fermeture::fermerSousFenetres(*ui->mdiArea)) {
+        e->ignore();
+        return;
     }
     e->accept();
     // The text and help windows stand beside the main window: left open, they would keep the program running,

@@ -2,6 +2,7 @@
 #include "ui_FrmSecurite.h"
 
 #include "Administrer.h"
+#include "Clavier.h"
 #include "Dialogues.h"
 #include "Environnement.h"
 #include "FiltreEntree.h"
@@ -10,7 +11,6 @@
 
 #include <QFileInfo>
 #include <QStyle>
-#include <QTimer>
 
 FrmSecurite::Identification FrmSecurite::identifier(QWidget* parent)
 {
@@ -28,7 +28,7 @@ FrmSecurite::FrmSecurite(QWidget* parent) : QDialog(parent), ui(std::make_unique
     auto* filtre = new FiltreEntree(this);
     for (QLineEdit* champ : {ui->Text1_0, ui->Text1_1, ui->txtConfirmation}) {
         filtre->signaler(champ);
-        champ->installEventFilter(this);
+        Clavier::toutSelectionner(*champ);
     }
     connect(filtre, &FiltreEntree::entree, this, &FrmSecurite::entree);
     connect(ui->Command1_0, &QPushButton::clicked, this, &FrmSecurite::valider);
@@ -73,16 +73,6 @@ void FrmSecurite::reject()
     if (m_niveau == 0)
         m_niveau = -1;
     QDialog::reject();
-}
-
-bool FrmSecurite::eventFilter(QObject* objet, QEvent* evenement)
-{
-    // Selected after the focus change, which would otherwise place the cursor where the mouse clicked.
-    if (evenement->type() == QEvent::FocusIn) {
-        if (auto* champ = qobject_cast<QLineEdit*>(objet))
-            QTimer::singleShot(0, champ, &QLineEdit::selectAll);
-    }
-    return QDialog::eventFilter(objet, evenement);
 }
 
 void FrmSecurite::entree(QWidget* champ)

@@ -37,9 +37,6 @@ public:
 public Q_SLOTS:
     void reject() override;
 
-protected:
-    bool eventFilter(QObject* objet, QEvent* evenement) override;
-
 private:
     void valider();
     [[nodiscard]] bool creerAdministrateur();

@@ -1,6 +1,7 @@
 #include "FrmListeUM.h"
 #include "ui_FrmListeUM.h"
 
+#include "Clavier.h"
 #include "Deplacement.h"
 #include "Ecran.h"
 #include "FenetreListe.h"
@@ -10,7 +11,6 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTimer>
 #include <QToolBar>
 
 QPointer<FrmListeUM> FrmListeUM::s_instance;
@@ -62,7 +62,8 @@ FrmListeUM::FrmListeUM(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
     connect(ui->ListView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* ligne) { ligneChoisie(ligne); });
     ui->ListView1->installEventFilter(this);
     ui->Text1->installEventFilter(this);
-    ui->Text2->installEventFilter(this);
+    Clavier::toutSelectionner(*ui->Text1);
+    Clavier::toutSelectionner(*ui->Text2);
 }
 
 FrmListeUM::~FrmListeUM() = default;
@@ -154,9 +155,6 @@ bool FrmListeUM::eventFilter(QObject* objet, QEvent* evenement)
 {
     if (objet == ui->ListView1 && deplacementClavier(evenement))
         ligneChoisie(ui->ListView1->currentItem());
-    const bool champ = objet == ui->Text1 || objet == ui->Text2;
-    if (champ && evenement->type() == QEvent::FocusIn)
-        QTimer::singleShot(0, static_cast<QLineEdit*>(objet), &QLineEdit::selectAll);
     // Four typed characters at most; a longer code pasted in is refused when it is added.
     if (objet == ui->Text1 && evenement->type() == QEvent::KeyPress) {
         const auto* touche = static_cast<QKeyEvent*>(evenement);

@@ -2,6 +2,7 @@
 #include "ui_FrmPreferences.h"
 
 #include "Cdlg.h"
+#include "Clavier.h"
 #include "Commande.h"
 #include "Deplacement.h"
 #include "Ecran.h"
@@ -14,7 +15,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStyle>
-#include <QTimer>
 
 QPointer<FrmPreferences> FrmPreferences::s_instance;
 
@@ -72,7 +72,7 @@ FrmPreferences::FrmPreferences(bool administrateur, EditeurPreferences::Hote hot
     m_entree = new FiltreEntree(this);
     m_entree->signaler(ui->Text3);
     connect(m_entree, &FiltreEntree::entree, this, &FrmPreferences::Text3_Entree);
-    ui->Text3->installEventFilter(this);
+    Clavier::toutSelectionner(*ui->Text3);
 
     connect(ui->TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* noeud) { noeudChoisi(noeud); });
     ui->TreeView1->installEventFilter(this);
@@ -164,7 +164,5 @@ bool FrmPreferences::eventFilter(QObject* objet, QEvent* evenement)
 {
     if (objet == ui->TreeView1 && deplacementClavier(evenement))
         noeudChoisi(ui->TreeView1->currentItem());
-    if (objet == ui->Text3 && evenement->type() == QEvent::FocusIn)
-        QTimer::singleShot(0, ui->Text3, &QLineEdit::selectAll);
     return QWidget::eventFilter(objet, evenement);
 }

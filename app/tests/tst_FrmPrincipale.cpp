@@ -243,8 +243,9 @@ private Q_SLOTS:
         QTest::newRow("non_garde_les_fenetres")
             << int(QMessageBox::No) << false << true << QStringList{QStringLiteral("Liste"), QStringLiteral("Saisie")};
         QTest::newRow("oui_ferme_tout") << int(QMessageBox::Yes) << false << false << QStringList();
+        // The windows after the one kept are not asked: the program stays.
         QTest::newRow("oui_une_fenetre_refuse")
-            << int(QMessageBox::Yes) << true << true << QStringList{QStringLiteral("Refuse")};
+            << int(QMessageBox::Yes) << true << true << QStringList{QStringLiteral("Refuse"), QStringLiteral("Saisie")};
     }
 
     void quitter()

@@ -1,5 +1,6 @@
 #include "Administrer.h"
 #include "Ansi.h"
+#include "Class5.h"
 #include "Demarrage.h"
 #include "Dialogues.h"
 #include "Environnement.h"
@@ -27,6 +28,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
@@ -98,43 +100,111 @@ QWidget* cible()
     return QApplication::activeWindow();
 }
 
-// Keys as a user types them: each entry a key with its modifiers ("Alt+A", "Shift+Tab", "Return"), or a text between
-// quotes typed a character at a time.
+// One key as the window system sends it, where the keys go at that moment: a key with its modifiers ("Alt+A",
+// "Shift+Tab", "Return"), or a text between quotes typed a character at a time. "!Oui", "!Non" or "!OK" is instead
+// the answer of the next message box, as "!Annuler".
+void envoyer(const QString& t)
+{
+    QWidget* w = cible();
+    QVERIFY2(w, qPrintable(QStringLiteral("nowhere to send %1").arg(t)));
+    if (t.startsWith(u'!')) {
+        Dialogues::Test::repondre(t == QLatin1String("!Oui")       ? QMessageBox::Yes
+                                  : t == QLatin1String("!OK")      ? QMessageBox::Ok
+                                  : t == QLatin1String("!Annuler") ? QMessageBox::Cancel
+                                                                   : QMessageBox::No);
+        return;
+    }
+    if (t.startsWith(u'"')) {
+        for (const QChar c : t.mid(1, t.size() - 2)) {
+            // A character outside ASCII comes with no key code of its own, as from a dead key.
+            if (c.unicode() < 128) {
+                QTest::keyClicks(cible(), QString(c));
+                continue;
+            }
+            QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QKeyEvent relache(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(cible(), &appui);
+            QApplication::sendEvent(cible(), &relache);
+        }
+        return;
+    }
+    const QKeyCombination k = QKeySequence::fromString(t)[0];
+    Qt::Key cle = k.key();
+    // Shift+Tab comes from the keyboard as Backtab.
+    if (cle == Qt::Key_Tab && (k.keyboardModifiers() & Qt::ShiftModifier))
+        cle = Qt::Key_Backtab;
+    QTest::keyClick(w, cle, k.keyboardModifiers());
+}
+
+// Keys as a user types them, each one after the program has done what the one before asked.
 void taper(const QStringList& touches)
 {
     for (const QString& t : touches) {
-        QWidget* w = cible();
-        QVERIFY2(w, qPrintable(QStringLiteral("nowhere to send %1").arg(t)));
-        // "!Oui", "!Non" or "!OK": the answer of the next message box.
-        if (t.startsWith(u'!')) {
-            Dialogues::Test::repondre(t == QLatin1String("!Oui")  ? QMessageBox::Yes
-                                      : t == QLatin1String("!OK") ? QMessageBox::Ok
-                                                                  : QMessageBox::No);
-            continue;
-        }
-        if (t.startsWith(u'"')) {
-            for (const QChar c : t.mid(1, t.size() - 2)) {
-                // A character outside ASCII comes with no key code of its own, as from a dead key.
-                if (c.unicode() < 128) {
-                    QTest::keyClicks(cible(), QString(c));
-                    continue;
-                }
-                QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-                QKeyEvent relache(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-                QApplication::sendEvent(cible(), &appui);
-                QApplication::sendEvent(cible(), &relache);
-            }
-        } else {
-            const QKeyCombination k = QKeySequence::fromString(t)[0];
-            Qt::Key cle = k.key();
-            // Shift+Tab comes from the keyboard as Backtab.
-            if (cle == Qt::Key_Tab && (k.keyboardModifiers() & Qt::ShiftModifier))
-                cle = Qt::Key_Backtab;
-            QTest::keyClick(w, cle, k.keyboardModifiers());
-        }
+        envoyer(t);
+        if (QTest::currentTestFailed())
+            return;
         QCoreApplication::processEvents();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Keys typed without a pause: all of them are waiting before the program handles the first, as the window system
+// queues what a fast typist sends; whatever the program leaves to its event loop comes after them. As from the window
+// system, a key waits while the program handles the one before, whatever events it lets run meanwhile.
+class Frappe : public QObject
+{
+public:
+    void taper(const QStringList& touches)
+    {
+        for (const QString& t : touches) {
+            // The answers wait in the dialog hook's own queue.
+            if (t.startsWith(u'!'))
+                envoyer(t);
+            else {
+                ++m_enAttente;
+                QCoreApplication::postEvent(this, new Touche(t));
+            }
+        }
+        while (m_enAttente > 0 && !QTest::currentTestFailed())
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != kType)
+            return QObject::event(e);
+        const QString texte = static_cast<Touche*>(e)->texte;
+        if (m_occupe) {
+            // Behind the keys still waiting, in their order.
+            QCoreApplication::postEvent(this, new Touche(texte));
+            return true;
+        }
+        --m_enAttente;
+        m_occupe = true;
+        if (!QTest::currentTestFailed())
+            envoyer(texte);
+        m_occupe = false;
+        return true;
+    }
+
+private:
+    static constexpr auto kType = static_cast<QEvent::Type>(QEvent::User + 60);
+    struct Touche : QEvent
+    {
+        explicit Touche(QString t) : QEvent(kType), texte(std::move(t)) {}
+        QString texte;
+    };
+    int m_enAttente = 0;
+    bool m_occupe = false;
+};
+
+void taperSansPause(const QStringList& touches)
+{
+    Frappe frappe;
+    frappe.taper(touches);
 }
 
 struct Contexte
@@ -194,6 +264,12 @@ void ouvrirMenuSysteme(QWidget& fenetre)
     QVERIFY(sous);
     sous->showSystemMenu();
     QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+}
+
+// The frame of a child window of the main window.
+QMdiSubWindow* cadre(QWidget* fenetre)
+{
+    return fenetre ? qobject_cast<QMdiSubWindow*>(fenetre->parentWidget()) : nullptr;
 }
 
 // Whether the keyboard is in that window.
@@ -527,6 +603,40 @@ private Q_SLOTS:
                    QVERIFY(!c.fenetre<Form7>());
                    QTRY_COMPARE(c.focus(), QStringLiteral("txtFormule"));
                });
+        // Keys typed without a pause right after the command that opens a window, or moves its focus, land where
+        // they land after a pause.
+        const QStringList sejourDelmas = {"Ctrl+L", "Down", "Tab",          "Insert", "Down",  "Tab",   "\"123\"",
+                                          "Tab",    "Tab",  "\"10032007\"", "Return", "\"8\"", "Return"};
+        QTest::newRow("sans pause: Alt+S sur la fiche séjour, chaque code dans sa boîte")
+            << sejourDelmas << Verification([](Contexte& c) {
+                   taperSansPause({"Alt+S", "\"z501\"", "Tab", "\"s72\"", "Return"});
+                   Form4* fiche = c.active<Form4>();
+                   QVERIFY(fiche);
+                   QCOMPARE(fiche->findChild<QLineEdit*>(QStringLiteral("DateL"))->text(),
+                            QStringLiteral("05/03/2007"));
+                   QCOMPARE(fiche->findChild<QLineEdit*>(QStringLiteral("CodeP"))->text(), QStringLiteral("Z501"));
+                   QCOMPARE(fiche->findChild<QLineEdit*>(QStringLiteral("CodeM"))->text(), QStringLiteral("S72"));
+                   QCOMPARE(c.focus(), QStringLiteral("CodeE"));
+               });
+        QTest::newRow("sans pause: Alt+A sur la fiche RHS, la semaine suivante reçoit la frappe")
+            << (ficheRhs + QStringList{"\"Z501\"", "Return", "\"S72\"", "Return"}) << Verification([](Contexte& c) {
+                   c.p.installerGroupage();
+                   Form4* fiche = c.active<Form4>();
+                   const QString lundi = fiche->findChild<QLineEdit*>(QStringLiteral("DateL"))->text();
+                   taperSansPause({"Alt+A", "\"z602\"", "Return", "\"s83\"", "Tab"});
+                   QVERIFY2(fiche->findChild<QLineEdit*>(QStringLiteral("DateL"))->text() != lundi,
+                            qPrintable(Dialogues::Test::textesVus().join(u'\n')));
+                   QCOMPARE(fiche->findChild<QLineEdit*>(QStringLiteral("CodeP"))->text(), QStringLiteral("Z602"));
+                   QCOMPARE(fiche->findChild<QLineEdit*>(QStringLiteral("CodeM"))->text(), QStringLiteral("S83"));
+                   QCOMPARE(c.focus(), QStringLiteral("CodeE"));
+               });
+        QTest::newRow("sans pause: Entrée ouvre la fiche patient, le nom tapé remplace l'ancien")
+            << QStringList{"Ctrl+L", "Down", "Down"} << Verification([](Contexte& c) {
+                   taperSansPause({"Return", "\"MARTIN\"", "Tab"});
+                   Form5* carte = c.active<Form5>();
+                   QVERIFY(carte);
+                   QCOMPARE(carte->findChild<QLineEdit*>(QStringLiteral("Nom"))->text(), QStringLiteral("MARTIN"));
+               });
         QTest::newRow("analyse: fermée par Échap") << QStringList{"Alt+M", "B", "A"} << Verification([](Contexte& c) {
             QVERIFY(c.active<FrmAnalyser>());
             taper({"Escape"});
@@ -543,6 +653,148 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, touches);
         QFETCH(Verification, verifier);
+        parcourir(touches, verifier);
+    }
+
+    // Each way of closing a window that holds typed work asks what its "Quitter" asks; the answer that keeps it
+    // keeps it with what it holds, the program's end included.
+    void fermetures_data()
+    {
+        // Opens the window and types in it, with pauses.
+        QTest::addColumn<QStringList>("ouvrir");
+        QTest::addColumn<Verification>("fermer");
+        // The answers to the questions, in their order.
+        QTest::addColumn<QStringList>("reponses");
+        QTest::addColumn<QStringList>("questions");
+        QTest::addColumn<Verification>("verifier");
+
+        const QStringList ficheRhs = {"Ctrl+L", "Down", "Down", "Tab",  "Down",   "Right",   "Down",
+                                      "Right",  "Down", "Down", "Down", "Insert", "\"Z501\""};
+        const QStringList diagnostics = ficheRhs + QStringList{"Return", "Return", "Return", "Space", "\"Z502\""};
+        const QStringList sejour = {"Ctrl+L", "Down", "Tab", "Insert", "Down", "Tab", "\"123\""};
+        const QString quitterFiche = QStringLiteral("Quitter cette feuille?");
+        const QString quitterSejour = QStringLiteral("Quitter cette feuille ?");
+        const QString sortir = QStringLiteral("Sortir du logiciel ?");
+        const QString modifications =
+            QStringLiteral("Il y a eu des modifications. Etes-vous de vouloir quitter sans sauvegarder?");
+
+        const auto touches = [](const QStringList& t) { return Verification([t](Contexte&) { taper(t); }); };
+        const auto caseDe = [](auto trouver) {
+            return Verification([trouver](Contexte& c) { cadre(trouver(c))->close(); });
+        };
+        const auto fiche = [](Contexte& c) -> QWidget* { return c.fenetre<Form4>(); };
+        const auto carte = [](Contexte& c) -> QWidget* { return c.fenetre<Form2>(); };
+        const auto dialogue = [](Contexte& c) -> QWidget* { return &c.fenetre<Form4>()->diagnostics().FeuilleDiag(); };
+        // The title-bar menu's last item, "Fermer", by the keyboard.
+        const Verification menuFermer([](Contexte& c) {
+            ouvrirMenuSysteme(*c.fenetre<Form4>());
+            taper({"Up", "Return"});
+        });
+        // Alt+F4 or the close box of a window of its own: the window manager asks the window to close.
+        const auto gestionnaire = [](auto trouver) {
+            return Verification([trouver](Contexte& c) {
+                QWidget* w = trouver(c);
+                QVERIFY(w->windowHandle());
+                QCloseEvent fermeture;
+                QApplication::sendEvent(w->windowHandle(), &fermeture);
+            });
+        };
+        const Verification ficheGardee([](Contexte& c) {
+            QVERIFY(c.frame.isVisible());
+            Form4* f = c.fenetre<Form4>();
+            QVERIFY(f);
+            QCOMPARE(f->findChild<QLineEdit*>(QStringLiteral("CodeP"))->text(), QStringLiteral("Z501"));
+        });
+        const Verification ficheFermee([](Contexte& c) { QVERIFY(!c.fenetre<Form4>()); });
+
+        QTest::newRow("fiche RHS: Ctrl+W, Annuler garde la semaine tapée")
+            << ficheRhs << touches({"Ctrl+W"}) << QStringList{"!Annuler"} << QStringList{quitterFiche} << ficheGardee;
+        QTest::newRow("fiche RHS: Ctrl+W, OK la ferme")
+            << ficheRhs << touches({"Ctrl+W"}) << QStringList{"!OK"} << QStringList{quitterFiche} << ficheFermee;
+        QTest::newRow("fiche RHS: sa case de fermeture, Annuler")
+            << ficheRhs << caseDe(fiche) << QStringList{"!Annuler"} << QStringList{quitterFiche} << ficheGardee;
+        QTest::newRow("fiche RHS: « Fermer » du menu de sa barre de titre, Annuler")
+            << ficheRhs << menuFermer << QStringList{"!Annuler"} << QStringList{quitterFiche} << ficheGardee;
+        // The form kept, the program stays as it was: the browser open beside it is not closed either.
+        QTest::newRow("fiche RHS: Ctrl+F4, Oui puis Annuler, le programme reste")
+            << ficheRhs << touches({"Ctrl+F4"}) << QStringList{"!Oui", "!Annuler"} << QStringList{sortir, quitterFiche}
+            << Verification([ficheGardee](Contexte& c) {
+                   ficheGardee(c);
+                   QVERIFY(c.fenetre<Form6>());
+               });
+        QTest::newRow("fiche RHS: Alt+F4 sur la fenêtre principale, Oui puis OK, le programme se ferme")
+            << ficheRhs << gestionnaire([](Contexte& c) -> QWidget* { return &c.frame; }) << QStringList{"!Oui", "!OK"}
+            << QStringList{sortir, quitterFiche} << Verification([](Contexte& c) {
+                   QVERIFY(!c.frame.isVisible());
+                   QVERIFY(!c.fenetre<Form4>());
+               });
+        QTest::newRow("fiche RHS: son dialogue de diagnostics changé et gardé la garde")
+            << diagnostics << caseDe(fiche) << QStringList{"!OK", "!Non"} << QStringList{quitterFiche, modifications}
+            << Verification([](Contexte& c) {
+                   QVERIFY(c.fenetre<Form4>());
+                   QVERIFY(c.fenetre<Form4>()->diagnostics().FeuilleDiag().isVisible());
+               });
+
+        QTest::newRow("fiche séjour: Ctrl+W, Annuler la garde")
+            << sejour << touches({"Ctrl+W"}) << QStringList{"!Annuler"} << QStringList{quitterSejour}
+            << Verification([](Contexte& c) {
+                   QVERIFY(c.fenetre<Form2>());
+                   QCOMPARE(c.fenetre<Form2>()->findChild<QLineEdit*>(QStringLiteral("txtIdSejour"))->text(),
+                            QStringLiteral("123"));
+               });
+        QTest::newRow("fiche séjour: sa case de fermeture, OK la ferme")
+            << sejour << caseDe(carte) << QStringList{"!OK"} << QStringList{quitterSejour}
+            << Verification([](Contexte& c) { QVERIFY(!c.fenetre<Form2>()); });
+
+        // A card that asks nothing does, however it closes, what its "Quitter" does: the patient saved is listed.
+        QTest::newRow("fiche patient: enregistrée, fermée par Ctrl+W, le patient est listé")
+            << QStringList{"Ctrl+L", "Insert", "\"NOUVEAU\"", "Alt+E"} << touches({"Ctrl+W"}) << QStringList()
+            << QStringList() << Verification([](Contexte& c) {
+                   QVERIFY(!c.fenetre<Form5>());
+                   const QAbstractItemModel* liste =
+                       c.fenetre<Form6>()->findChild<QTableView*>(QStringLiteral("DataGrid1"))->model();
+                   QVERIFY(!liste->match(liste->index(0, 1), Qt::DisplayRole, QStringLiteral("NOUVEAU")).isEmpty());
+               });
+
+        QTest::newRow("diagnostics: Alt+F4, Non garde les codes tapés")
+            << diagnostics << gestionnaire(dialogue) << QStringList{"!Non"} << QStringList{modifications}
+            << Verification([](Contexte& c) {
+                   Form1& d = c.fenetre<Form4>()->diagnostics().FeuilleDiag();
+                   QVERIFY(d.isVisible());
+                   QCOMPARE(d.boite(0)->text(), QStringLiteral("Z502"));
+               });
+        QTest::newRow("diagnostics: sa case de fermeture, Oui le ferme")
+            << diagnostics << gestionnaire(dialogue) << QStringList{"!Oui"} << QStringList{modifications}
+            << Verification([](Contexte& c) {
+                   QVERIFY(!c.fenetre<Form4>()->diagnostics().FeuilleDiag().isVisible());
+                   QVERIFY(c.fenetre<Form4>());
+               });
+    }
+
+    void fermetures()
+    {
+        QFETCH(QStringList, ouvrir);
+        QFETCH(Verification, fermer);
+        QFETCH(QStringList, reponses);
+        QFETCH(QStringList, questions);
+        QFETCH(Verification, verifier);
+        parcourir(ouvrir, [&](Contexte& c) {
+            Dialogues::Test::effacer();
+            taper(reponses);
+            fermer(c);
+            if (QTest::currentTestFailed())
+                return;
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCOMPARE(Dialogues::Test::textesVus(), questions);
+            verifier(c);
+        });
+    }
+
+private:
+    // The program as a user finds it, the keys typed from its main window, then what is left checked.
+    void parcourir(const QStringList& touches, const Verification& verifier)
+    {
         Dialogues::Test::effacer();
         Installation p;
         Dialogues::Test::repondreTexte(p.chemin(QStringLiteral("Export.txt")));

@@ -6,13 +6,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -21,6 +24,7 @@ namespace {
 
 const char* const kEntreePropre = "vantorEntreePropre";
 const char* const kEchapPropre = "vantorEchapPropre";
+const char* const kToutSelectionner = "vantorToutSelectionner";
 
 // A menu, a list dropped from a box, a completion: the keys sent to it are its own, whatever window it opened from.
 bool estPopup(const QWidget* fenetre)
@@ -173,6 +177,26 @@ private:
     }
 };
 
+// Selects the whole text of a marked box once the focus is in it: the box's own handling of the focus has run by
+// then (a masked box moves its cursor to its first blank on Tab).
+class Selection : public QObject
+{
+public:
+    explicit Selection(QObject* parent) : QObject(parent)
+    {
+        connect(qApp, &QApplication::focusChanged, this, [](QWidget*, QWidget* nouveau) {
+            auto* boite = qobject_cast<QLineEdit*>(nouveau);
+            if (!boite || !boite->property(kToutSelectionner).toBool())
+                return;
+            // A click places the cursor after the focus has come: the selection waits for it.
+            if (QGuiApplication::mouseButtons() != Qt::NoButton)
+                QTimer::singleShot(0, boite, &QLineEdit::selectAll);
+            else
+                boite->selectAll();
+        });
+    }
+};
+
 } // namespace
 
 namespace Clavier {
@@ -194,6 +218,14 @@ void entreePropre(QWidget& widget)
 void echapPropre(QWidget& fenetre)
 {
     fenetre.setProperty(kEchapPropre, true);
+}
+
+void toutSelectionner(QLineEdit& boite)
+{
+    static QPointer<Selection> selection;
+    if (!selection && qApp)
+        selection = new Selection(qApp);
+    boite.setProperty(kToutSelectionner, true);
 }
 
 QWidget* fenetreDe(QWidget* widget)

@@ -1,5 +1,6 @@
 #pragma once
 
+class QLineEdit;
 class QWidget;
 
 // The keys every window of the program answers the same way, kept in one filter of the application, which sees a
@@ -24,6 +25,10 @@ void entreePropre(QWidget& widget);
 
 // Escape is one of the window's commands: only Ctrl+W closes it.
 void echapPropre(QWidget& fenetre);
+
+// The box's whole text is selected whenever it gets the focus, so that the next key replaces it: at once when the
+// keyboard or the program brings the focus (a key typed next is already waiting), after the click that brings it.
+void toutSelectionner(QLineEdit& boite);
 
 // The window a widget belongs to for these rules: the window held in a sub-window of the main window's area, else
 // the widget's top-level window.

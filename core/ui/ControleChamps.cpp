@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QTimer>
 #include <QWidget>
 
 ControleChamps::ControleChamps(QWidget* fenetre) : QObject(fenetre), m_fenetre(fenetre)
@@ -23,13 +22,15 @@ void ControleChamps::surveiller(QWidget* champ, Controle controle)
 {
     m_controles.insert(champ, std::move(controle));
     champ->installEventFilter(this);
+    selectionnerAEntree(champ);
     // A field that goes is forgotten, so a later widget at the same address is not taken for it.
     connect(champ, &QObject::destroyed, this, [this](QObject* o) { m_controles.remove(o); });
 }
 
 void ControleChamps::selectionnerAEntree(QWidget* champ)
 {
-    champ->installEventFilter(this);
+    if (auto* ligne = qobject_cast<QLineEdit*>(champ))
+        Clavier::toutSelectionner(*ligne);
 }
 
 void ControleChamps::commande(QAbstractButton* bouton, std::function<void()> action)
@@ -98,13 +99,12 @@ bool ControleChamps::avantCommande()
 
 void ControleChamps::deplacer(QWidget* vers)
 {
-    QTimer::singleShot(0, this, [this, cible = QPointer<QWidget>(vers)] {
-        if (!cible || !cible->isEnabled() || !cible->isVisibleTo(m_fenetre))
-            return;
-        m_deplacement = true;
-        cible->setFocus(Qt::OtherFocusReason);
-        m_deplacement = false;
-    });
+    // At once, not once the event loop comes back: the keys typed after Enter are already waiting.
+    if (!vers || !vers->isEnabled() || !vers->isVisibleTo(m_fenetre))
+        return;
+    m_deplacement = true;
+    vers->setFocus(Qt::OtherFocusReason);
+    m_deplacement = false;
 }
 
 void ControleChamps::focusChange(QWidget* ancien, QWidget* nouveau)
@@ -145,11 +145,6 @@ void ControleChamps::montrerFocus(QWidget* w) const
 
 bool ControleChamps::eventFilter(QObject* objet, QEvent* evenement)
 {
-    if (evenement->type() == QEvent::FocusIn) {
-        if (auto* ligne = qobject_cast<QLineEdit*>(objet))
-            QTimer::singleShot(0, ligne, &QLineEdit::selectAll);
-        return QObject::eventFilter(objet, evenement);
-    }
     if (evenement->type() == QEvent::KeyPress && m_controles.contains(objet)) {
         const auto* touche = static_cast<QKeyEvent*>(evenement);
         if (touche->key() == Qt::Key_Return || touche->key() == Qt::Key_Enter) {

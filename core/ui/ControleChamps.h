@@ -15,13 +15,14 @@ class QWidget;
 // Enter (or the keypad's Enter) and leaving the field run the same check; the check shows its own messages and
 // names the field the focus goes to next, or nullptr when the focus is left where it is. After Enter the focus
 // goes there; after a leave (Tab, Shift+Tab, a click) it stays where the user took it, unless the check names the
-// field it ran for. The move is posted, so it comes after the event that ran the check has ended. A check may
-// instead refuse the value: the focus comes back to the field it names, and a command waiting on it does not run.
+// field it ran for. The move is made at once, before the program reads the next key: a key typed after Enter without
+// a pause goes where it would after a pause. A check may instead refuse the value: the focus comes back to the field
+// it names, and a command waiting on it does not run.
 //
 // A leave is a move of the focus to another widget of the same window (the one given at construction): a
 // message box taking the focus, another window or a popup is not a leave. One check at a time: nothing starts
 // while a check runs, nor when the focus leaves because a check moved it. A field's whole text is selected
-// when it gets the focus.
+// when it gets the focus (Clavier::toutSelectionner).
 //
 // A command button runs its command through Commande::executer, whether it is clicked, pressed with its access
 // key or with Enter while it has the focus (the program's keys, Clavier.h); the check of the field that has the

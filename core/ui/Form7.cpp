@@ -1,6 +1,7 @@
 #include "Form7.h"
 #include "ui_Form7.h"
 
+#include "Clavier.h"
 #include "Commande.h"
 #include "CurseurOccupe.h"
 #include "Dialogues.h"
@@ -14,13 +15,11 @@
 #include "Shell.h"
 #include "Visionneuse.h"
 
-#include <QEvent>
 #include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QSqlRecord>
 #include <QStandardItemModel>
 #include <QStyle>
-#include <QTimer>
 
 Form7::Form7(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form7>())
 {
@@ -31,7 +30,8 @@ Form7::Form7(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form7>(
     m_fichier = new QStandardItemModel(this);
     brancher(m_modele);
 
-    ui->Text1->installEventFilter(this);
+    // Typing replaces the whole text ("Chercher ?" at first).
+    Clavier::toutSelectionner(*ui->Text1);
     connect(ui->Text1, &QLineEdit::returnPressed, this, &Form7::rechercher);
     connect(ui->Command1, &QPushButton::clicked, this,
             [this] { (void)Commande::executer(this, [this] { listeComplete(); }); });
@@ -203,14 +203,6 @@ void Form7::aide()
             "(Il n'est pas nécessaire de recharger la liste complète pour effectuer une nouvelle recherche)"),
     };
     FrmInfoDemar::afficher(lignes.join(QStringLiteral("\r\n")), QStringLiteral("Aide"));
-}
-
-bool Form7::eventFilter(QObject* objet, QEvent* evenement)
-{
-    // Typing replaces the whole text ("Chercher ?" at first).
-    if (objet == ui->Text1 && evenement->type() == QEvent::FocusIn)
-        QTimer::singleShot(0, ui->Text1, &QLineEdit::selectAll);
-    return QWidget::eventFilter(objet, evenement);
 }
 
 namespace Module6 {

@@ -48,9 +48,6 @@ public:
     [[nodiscard]] const QString& table() const { return m_table; }
     [[nodiscard]] const QString& derniereErreur() const { return m_erreur; }
 
-protected:
-    bool eventFilter(QObject* objet, QEvent* evenement) override;
-
 private:
     void rechercher();
     void listeComplete();

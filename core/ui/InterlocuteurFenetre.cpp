@@ -39,7 +39,9 @@ void InterlocuteurFenetre::finAttente()
 
 void InterlocuteurFenetre::traiterEvenements()
 {
-    QCoreApplication::processEvents();
+    // The keys typed meanwhile wait for the end of the command: handled now, they would go to the fields the command
+    // is about to fill or to clear.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool InterlocuteurFenetre::abandonner(const QString& programme, std::chrono::milliseconds ecoule)

@@ -5,6 +5,7 @@
 #include "ControleChamps.h"
 #include "Dialogues.h"
 #include "Ecran.h"
+#include "Fermeture.h"
 #include "Form6.h"
 
 #include <QCloseEvent>
@@ -59,6 +60,10 @@ Form2::Form2(QWidget* parent)
     }
     m_controle->surveiller(ui->MaskEdBox1_0, [this] { return MaskEdBox1_Controle(0); });
     m_controle->surveiller(ui->MaskEdBox1_1, [this] { return MaskEdBox1_Controle(1); });
+    Fermeture::demander(*this, [this] {
+        return Dialogues::message(this, QStringLiteral("Quitter cette feuille ?"), QStringLiteral("Information"),
+                                  QMessageBox::Information, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    });
 }
 
 Form2::~Form2() = default;
@@ -545,16 +550,18 @@ void Form2::Enregistrer()
 
 void Form2::Quitter()
 {
-    if (Dialogues::message(this, QStringLiteral("Quitter cette feuille ?"), QStringLiteral("Information"),
-                           QMessageBox::Information, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
-        fermer();
+    // The question is the close's own, however the card closes.
+    m_parCommande = true;
+    if (!Ecran::fermer(*this))
+        m_parCommande = false;
 }
 
 void Form2::fermer()
 {
     m_parCommande = true;
-    // Its sub-window with it: closed alone, the card would leave an empty frame in the main window.
-    Ecran::fermer(*this);
+    // What the card held is stored or handed over: no question. Its sub-window with it: closed alone, the card
+    // would leave an empty frame in the main window.
+    (void)Fermeture::sansQuestion(*this);
 }
 
 void Form2::closeEvent(QCloseEvent* evenement)

@@ -62,7 +62,7 @@ private:
     void Suivant();
     void Enregistrer();
     void Quitter();
-    // Closes the card at the end of one of its commands.
+    // Closes the card at the end of "Suivant" or "Enregistrer", without the question of "Quitter".
     void fermer();
     // The administrative stay number right-aligned in its box and kept as the card's.
     void alignerIdSejour();

@@ -181,16 +181,17 @@ void Form5::Command1_0_Click()
 
 void Form5::Command1_1_Click()
 {
-    if (m_enregistre) {
-        m_enregistre = false;
-        if (Form6* navigateur = Form6::ouvert())
-            navigateur->relireListe(m_fiche.dernierAjout());
-    }
     Ecran::fermer(*this);
 }
 
 void Form5::closeEvent(QCloseEvent* evenement)
 {
+    // However the card closes, as its "Quitter" does: a patient saved is listed.
+    if (m_enregistre) {
+        m_enregistre = false;
+        if (Form6* navigateur = Form6::ouvert())
+            navigateur->relireListe(m_fiche.dernierAjout());
+    }
     // The user goes on in the patient list, on the patient he worked on.
     Form6::rafraichirApresFermeture(Form6::Focus::Liste);
     evenement->accept();

@@ -264,7 +264,7 @@ Form6::Form6(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form6>(
     ui->grille->setRowStretch(0, 1);
     ui->grille->setRowStretch(1, 1);
 
-    ui->Text1->installEventFilter(this);
+    Clavier::toutSelectionner(*ui->Text1);
     ui->DataGrid1->installEventFilter(this);
     ui->TreeView1->installEventFilter(this);
     auto* guillemets = new FiltreGuillemets(this);
@@ -550,8 +550,6 @@ bool Form6::eventFilter(QObject* objet, QEvent* evenement)
             (void)changerListe([this] { m_liste->atteindreFin(); });
         return QWidget::eventFilter(objet, evenement);
     }
-    if (objet == ui->Text1 && evenement->type() == QEvent::FocusIn)
-        QTimer::singleShot(0, ui->Text1, &QLineEdit::selectAll);
     return QWidget::eventFilter(objet, evenement);
 }
 

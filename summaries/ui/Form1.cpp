@@ -5,6 +5,7 @@
 #include "ControleChamps.h"
 #include "Dialogues.h"
 #include "Ecran.h"
+#include "Fermeture.h"
 #include "Version.h"
 
 #include <QCloseEvent>
@@ -24,6 +25,15 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window), ui(std::make_unique
     }
     m_controles->commande(ui->OK, [this] { OK_Click(); });
     m_controles->sortie(ui->Annul, [this] { Annul_Click(); });
+    // The codes typed since the last "Enregistrer" are asked for however the dialog closes (its close box,
+    // Alt+F4, its entry form closing), not only by "Quitter".
+    Fermeture::demander(*this, [this] {
+        return LireDiag() == m_reference ||
+               Dialogues::message(
+                   this, QStringLiteral("Il y a eu des modifications. Etes-vous de vouloir quitter sans sauvegarder?"),
+                   QStringLiteral("Information"), QMessageBox::Information, QMessageBox::Yes | QMessageBox::No,
+                   QMessageBox::Yes) == QMessageBox::Yes;
+    });
 }
 
 Form1::~Form1() = default;
@@ -118,12 +128,6 @@ void Form1::OK_Click()
 
 void Form1::Annul_Click()
 {
-    if (LireDiag() != m_reference &&
-        Dialogues::message(
-            this, QStringLiteral("Il y a eu des modifications. Etes-vous de vouloir quitter sans sauvegarder?"),
-            QStringLiteral("Information"), QMessageBox::Information, QMessageBox::Yes | QMessageBox::No,
-            QMessageBox::Yes) != QMessageBox::Yes)
-        return;
     close();
 }
 

@@ -8,6 +8,7 @@
 #include "Dialogues.h"
 #include "Ecran.h"
 #include "Environnement.h"
+#include "Fermeture.h"
 #include "FiltreEntree.h"
 #include "Form1.h"
 #include "Form6.h"
@@ -146,8 +147,13 @@ Form4::Form4(QWidget* parent)
             w->installEventFilter(this);
     }
 
-    connect(ui->cboLundi, &QComboBox::activated, this,
-            [this](int i) { allerA(appliquer([this, i] { return m_fiche->cboLundi_Click(i); })); });
+    connect(ui->cboLundi, &QComboBox::activated, this, [this](int i) {
+        // The list reports a text that names one of its Mondays as a choice when the focus leaves it: leaving runs
+        // only the list's check, and the focus goes where the user sent it.
+        if (!ui->cboLundi->hasFocus())
+            return;
+        allerA(appliquer([this, i] { return m_fiche->cboLundi_Click(i); }));
+    });
     connect(ui->optCatalog_0, &QRadioButton::clicked, this,
             [this] { appliquer([this] { m_fiche->optCatalog_Click(0); }); });
     connect(ui->optCatalog_1, &QRadioButton::clicked, this,
@@ -161,9 +167,15 @@ Form4::Form4(QWidget* parent)
     m_controles->commande(ui->Command_1, [this] { Command_Click(1); });
     m_controles->sortie(ui->Command_2, [this] { Quitter(); });
     m_controles->commande(ui->Command_3, [this] { Command_Click(3); });
+    Fermeture::demander(*this, [this] { return accordQuitter(); });
 }
 
-Form4::~Form4() = default;
+Form4::~Form4()
+{
+    // The fields go after the form's own parts: the Monday list losing the focus then would run a rule of a form
+    // that is no more.
+    ui->cboLundi->disconnect(this);
+}
 
 QWidget* Form4::champ(const QString& nom) const
 {
@@ -178,12 +190,11 @@ int Form4::indice(const QObject* objet)
 void Form4::allerA(const QString& nom)
 {
     m_dernierChamp = nom;
-    if (nom.isEmpty())
-        return;
-    QTimer::singleShot(0, this, [cible = QPointer<QWidget>(champ(nom))] {
-        if (cible && cible->isEnabled() && cible->isVisible())
-            cible->setFocus(Qt::OtherFocusReason);
-    });
+    // At once: a key typed after the one that moved the focus is already waiting, and goes where the focus is when
+    // its turn comes. A form not shown yet keeps the field for the moment it shows.
+    QWidget* cible = champ(nom);
+    if (cible && cible->isEnabled() && cible->isVisibleTo(this))
+        cible->setFocus(Qt::OtherFocusReason);
 }
 
 void Form4::RemplirInfos(const QString& sCle, int iReprise)
@@ -329,8 +340,13 @@ bool Form4::eventFilter(QObject* objet, QEvent* evenement)
                 const int i = indice(objet);
                 // The key still reaches the box: only the focus follows the rule.
                 const QString suivant = appliquer([this, i, c] { return m_fiche->Dependance_KeyPress(i, c); });
-                if (!suivant.isEmpty())
+                if (!suivant.isEmpty()) {
+                    // The box takes the key as it stands (its text selected), then the focus moves on before the
+                    // next key is read.
+                    objet->event(evenement);
                     allerA(suivant);
+                    return true;
+                }
             }
         }
     } else if (evenement->type() == QEvent::FocusIn && objet == ui->BtnDiag) {
@@ -400,26 +416,24 @@ void Form4::Command_Click(int index)
 
 void Form4::Quitter()
 {
+    // The question is the close's own, whatever closes the form; its sub-window goes with it.
+    (void)Ecran::fermer(*this);
+}
+
+bool Form4::accordQuitter()
+{
     if (Dialogues::message(this, QStringLiteral("Quitter cette feuille?"), QStringLiteral("Information"),
                            QMessageBox::Information, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
-        return;
-    const QString cle = QStringLiteral("m$") + m_fiche->sKeyMvt();
-    // Its sub-window goes with it.
-    Ecran::fermer(*this);
-    // After the browser's refresh the close has queued: the browser shows the movement's summaries again; a
-    // movement it does not show is left alone.
-    QTimer::singleShot(0, qApp, [cle] {
-        try {
-            Form6* navigateur = Form6::partage();
-            if (QTreeWidgetItem* noeud = navigateur->noeud(cle))
-                navigateur->TreeView1_Expand(noeud);
-        } catch (const std::exception&) {
-        }
-    });
+        return false;
+    // The diagnoses typed in the dialog and not recorded belong to the form's work: the dialog asks its own
+    // question, and a dialog kept keeps the form.
+    Form1& dialogue = m_class5->FeuilleDiag();
+    return !dialogue.isVisible() || dialogue.close();
 }
 
 void Form4::closeEvent(QCloseEvent* evenement)
 {
+    const QString cle = QStringLiteral("m$") + m_fiche->sKeyMvt();
     // Whatever fails here, the window goes.
     try {
         m_fiche->Fermer();
@@ -427,5 +441,15 @@ void Form4::closeEvent(QCloseEvent* evenement)
     }
     m_class5->FeuilleDiag().close();
     Form6::rafraichirApresFermeture();
+    // After the browser's refresh the close has queued: the browser shows the movement's summaries again; a
+    // movement it does not show is left alone, and a browser closed along with the program is not opened again.
+    QTimer::singleShot(0, qApp, [cle] {
+        try {
+            Form6* navigateur = Form6::ouvert();
+            if (QTreeWidgetItem* noeud = navigateur ? navigateur->noeud(cle) : nullptr)
+                navigateur->TreeView1_Expand(noeud);
+        } catch (const std::exception&) {
+        }
+    });
     QWidget::closeEvent(evenement);
 }

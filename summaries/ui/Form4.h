@@ -52,7 +52,7 @@ public:
 
     [[nodiscard]] FicheResume& fiche() const { return *m_fiche; }
     [[nodiscard]] Class5& diagnostics() const { return *m_class5; }
-    // The field the last rule sent the focus to (posted), "" for none.
+    // The field the last rule sent the focus to, "" for none.
     [[nodiscard]] const QString& dernierChamp() const { return m_dernierChamp; }
 
 protected:
@@ -64,7 +64,7 @@ private:
     void ecrireEcran();
     // Runs a rule between the two copies; the screen is written back however the rule ends.
     template <typename Regle> auto appliquer(Regle&& regle);
-    // Sends the focus to the named field once the current event has ended.
+    // Sends the focus to the named field.
     void allerA(const QString& champ);
     [[nodiscard]] QWidget* champ(const QString& nom) const;
     [[nodiscard]] static int indice(const QObject* objet);
@@ -73,6 +73,8 @@ private:
     // "Enregistrer" (0), "Ajouter" (1) and "Imprimer" (3).
     void Command_Click(int index);
     void Quitter();
+    // The question of "Quitter", asked however the form closes; the diagnosis dialog's own question follows.
+    [[nodiscard]] bool accordQuitter();
 
     // The form's messages: the screen the rule has set so far is shown behind the box (a label found before a
     // code is refused), not the one the rule started from.

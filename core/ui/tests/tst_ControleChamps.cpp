@@ -90,13 +90,13 @@ private Q_SLOTS:
     }
     void cleanup() { m_fenetre.reset(); }
 
-    // Enter runs the check once; its move comes after, and leaving the field by that move checks nothing.
+    // Enter runs the check once; its move is made before the next key, and leaving the field by that move checks
+    // nothing.
     void entree()
     {
         QTest::keyClick(a, Qt::Key_Return);
-        QCOMPARE(m_controles, QStringList{"a"});
-        QCOMPARE(QApplication::focusWidget(), a);
-        QTRY_COMPARE(QApplication::focusWidget(), c);
+        QCOMPARE(QApplication::focusWidget(), c);
+        QCoreApplication::processEvents();
         QCOMPARE(m_controles, QStringList{"a"});
         QCOMPARE(m_sorties, QList<bool>{false});
         // A check that names no field keeps the focus.

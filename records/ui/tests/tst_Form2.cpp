@@ -727,8 +727,8 @@ private Q_SLOTS:
                  QStringList{DossierProgramme::idMvt(7, "U7  ", "", "", "", "", "", "", "2") + "|2"});
     }
 
-    // "Quitter" asks; Cancel keeps the card, OK closes it and brings the browser up to date. The close box asks
-    // nothing.
+    // "Quitter" asks; Cancel keeps the card, OK closes it and brings the browser up to date. Its close box asks the
+    // same.
     void quitterCarte()
     {
         ouvrir("P1", 7, idMvt1, QString(), 0, 0);
@@ -747,9 +747,10 @@ private Q_SLOTS:
 
         Dialogues::Test::effacer();
         ouvrir("P1", 7, idMvt1, QString(), 0, 0);
-        QVERIFY(carte->close());
-        QVERIFY(fermee());
-        QCOMPARE(Dialogues::Test::textesVus(), QStringList());
+        Dialogues::Test::repondre(QMessageBox::Cancel);
+        QVERIFY(!carte->close());
+        QVERIFY(carte->isVisible());
+        QCOMPARE(Dialogues::Test::textesVus(), QStringList{"Quitter cette feuille ?"});
     }
 
     // In the main window, a command that closes the card takes its frame away with it.
