@@ -268,7 +268,8 @@ private Q_SLOTS:
             Class1 service(muet);
             service.ConnAdo(f.chaine());
             qint32 n = 0;
-            service.Exporter(QStringLiteral("envoi.txt"), f.racine(), n, {}, {}, 4, 0);
+            ExportRHS::NonExportes laisses;
+            service.Exporter(QStringLiteral("envoi.txt"), f.racine(), n, {}, {}, 4, 0, laisses);
             return n;
         };
         const auto importer = [&](const QString& base, const QString& message) {
