@@ -72,16 +72,17 @@ void ExporterSejours(FrmPrincipale& principale, int iGroupage)
     const QString chemin = dialogue.nomFichier;
     const Chemin c = decouper(chemin);
 
-    qint32 n = 0;
+    ExportRHS::Bilan bilan;
+    InterlocuteurFenetre interlocuteur(&principale);
     {
         const CurseurOccupe occupe;
-        InterlocuteurFenetre interlocuteur(&principale);
         Class1 service(interlocuteur);
         service.ConnAdo(principale.sConnexion());
         // The service writes beside the file and renames: an older file stays until the new one is whole.
-        service.Exporter(c.nom, c.dossier, n, QString(), QString(), dialogue.indexFiltre, iGroupage);
+        service.Exporter(c.nom, c.dossier, bilan.ecrits, QString(), QString(), dialogue.indexFiltre, iGroupage,
+                         bilan.nonExportes);
     }
-    Dialogues::information(&principale, QString::number(n) + QStringLiteral(" RHS écrit dans\r\n\r\n") + chemin);
+    ExportRHS::conclure(interlocuteur, chemin, bilan);
     const QString base = Reglages::cheminBase();
     if (!base.trimmed().isEmpty())
         (void)Module6::CompacterBase(base, QString());

@@ -135,6 +135,13 @@ void nouvelleBase(const QString& chemin)
     Schema::creerBaseCourante(chemin);
 }
 
+void retirerIndexNumeros(const QString& chemin)
+{
+    const Base::Connexion c(chemin);
+    for (const char* index : {"SEJOUR_IdSejour_Numero", "SEJOUR_NumAdminSejour_Numero", "PATIENT_IdPat_Numero"})
+        c.executer(QStringLiteral("DROP INDEX ") + QLatin1String(index));
+}
+
 void ligne(const char* etape, double ms, double reference)
 {
     std::printf("  %-52s %10.1f ms   ratio %.2f\n", etape, ms, ms / reference);

@@ -40,6 +40,9 @@ void ecrireCsv(const QString& base, const QString& sql, const QString& fichier, 
 
 // An empty database at the current layout in place of the file and its journals.
 void nouvelleBase(const QString& chemin);
+// The database without the three indexes the next numbers are read from (stays, administrative stay numbers,
+// patients): the reference of what they cost a bulk load. Throws Erreur when one of them is not there.
+void retirerIndexNumeros(const QString& chemin);
 
 // One step's line: its time and its ratio to the reference.
 void ligne(const char* etape, double ms, double reference);

@@ -91,7 +91,8 @@ int main(int argc, char** argv)
             exports.push_back(mesurer([&] {
                 Class1 service(silence);
                 service.ConnAdo(Base::chaineConnexion(base));
-                service.Exporter(QStringLiteral("rhs.txt"), dossier.path(), ecrites, {}, {}, 4, 0);
+                ExportRHS::NonExportes laisses;
+                service.Exporter(QStringLiteral("rhs.txt"), dossier.path(), ecrites, {}, {}, 4, 0, laisses);
             }));
             vidages.push_back(mesurer([&] { lignes = vidageSimple(base, kVidage, brut); }));
             dumps.push_back(mesurer([&] { Mesures::vidageOutil(base, jointure, fichierOutil); }));

@@ -306,7 +306,7 @@ int main(int argc, char* argv[])
     qint32 exportes = 0;
     const double parPeriode = mesurer([&] {
         const ExportPeriode e(Base::chaineConnexion(source));
-        exportes = e.ExporterPeriode(QStringLiteral("periode.txt"), temp, periode, 0, interlocuteur);
+        exportes = e.ExporterPeriode(QStringLiteral("periode.txt"), temp, periode, 0, interlocuteur).ecrits;
         (void)e.CreerFichierHospPmsi(QStringLiteral("periode.txt"), temp, periode,
                                      ExportPeriode::ColonneHospPmsi::NumAdminSejour);
         (void)e.CreerFichierPatSej(QStringLiteral("periode.txt"), temp, periode);

@@ -6,7 +6,12 @@
 //   - what a new stay runs before its card opens (open movements, next stay number, proposed administrative
 //     number), against a plain read of the two numbers of every stay;
 //   - the next stay number and the proposed administrative number, each read from its index, against the same
-//     number by a pass over the column (the two must agree) and the plain read.
+//     number by a pass over the column (the two must agree) and the plain read;
+//   - the two numbers the stay card proposes for a new stay, read together as the stay service reads them (goal:
+//     under 100 ms at 1,000,000 patients);
+//   - what the indexes of the next numbers cost a bulk load: a plain insert of 300,000 stays in one transaction
+//     into an empty database of the current layout, against the same layout without the three indexes (medians of
+//     three, taken in turns).
 #include "Base.h"
 #include "CarteSejour.h"
 #include "Class2.h"
@@ -16,6 +21,7 @@
 #include "Groupage.h"
 #include "Mesures.h"
 #include "NumeroSuivant.h"
+#include "RequeteDirecte.h"
 #include "Schema.h"
 #include "TexteDecimal.h"
 
@@ -26,6 +32,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
+#include <vector>
 
 using Mesures::meilleur;
 
@@ -139,6 +147,52 @@ int main(int argc, char** argv)
         numero("numéro de séjour suivant", NumeroSuivant::kIdSejour, 7, Autres::Inconnu);
         numero("numéro administratif proposé", NumeroSuivant::kNumAdminSejour, TexteDecimal::kChiffresMax,
                Autres::BlancsIgnores);
+
+        QString raison;
+        QString proposes;
+        const double numeros = meilleur(5, {}, [&] {
+            const std::optional<QString> sejour = NumeroSuivant::sejour(c, raison);
+            const NumeroSuivant::Resultat admin = NumeroSuivant::lire(
+                c, NumeroSuivant::kNumAdminSejour, TexteDecimal::kChiffresMax, Autres::BlancsIgnores);
+            proposes = sejour.value_or(raison) + QStringLiteral(" / ") + admin.numero;
+        });
+        std::printf("numéros proposés par la fiche d'un nouveau séjour (\"%s\") : %.2f ms ; but : moins de 100 ms à "
+                    "1 000 000 patients (%d ici) : %s\n",
+                    qPrintable(proposes), numeros, patients, numeros < 100 ? "tenu" : "NON TENU");
+
+        // The stays of a bulk load: numbers in order, administrative numbers as another system gives them.
+        constexpr int kInseres = 300000;
+        const QString essai = dossier.filePath(QStringLiteral("Insertion.mdb"));
+        const auto inserer = [&](bool index) {
+            Mesures::nouvelleBase(essai);
+            if (!index)
+                Mesures::retirerIndexNumeros(essai);
+            const Base::Connexion ci(essai);
+            return Mesures::mesurer([&] {
+                Base::Transaction t(ci);
+                RequeteDirecte q(ci, QStringLiteral("INSERT INTO SEJOUR (IdSejour, NumAdmin, TypeActiv, "
+                                                    "NumAdminSejour) VALUES (?, ?, ?, ?)"));
+                quint64 admin = 1;
+                for (int i = 1; i <= kInseres; ++i) {
+                    admin = (admin * 6364136223846793005ULL + 1442695040888963407ULL) % 1000000007ULL;
+                    q.texte(0, QString::number(i).rightJustified(7, u' '));
+                    q.texte(1, QStringLiteral("P%1").arg(i % 200000).leftJustified(20, u' '));
+                    q.entier(2, 1 + i % 8);
+                    q.texte(3, QString::number(admin).rightJustified(20, u' '));
+                    q.executer();
+                }
+                t.valider();
+            });
+        };
+        std::vector<double> avec, sans;
+        for (int essais = 0; essais < 3; ++essais) {
+            avec.push_back(inserer(true));
+            sans.push_back(inserer(false));
+        }
+        const double a = Mesures::mediane(avec);
+        const double s = Mesures::mediane(sans);
+        std::printf("insertion de %d séjours : %.1f ms avec les index des numéros, %.1f ms sans eux (x %.2f)\n",
+                    kInseres, a, s, a / s);
     } catch (const Erreur& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
         return 1;

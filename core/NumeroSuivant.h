@@ -29,11 +29,19 @@ struct Resultat
     QString numero;
 };
 
+// The characters a blank text may be made of: every one QString::trimmed() takes away (tab, line ends, the no-break
+// space and the other spaces of Unicode), so that the index and a pass over the texts call the same texts blank.
+#define NUMERO_SUIVANT_BLANCS                                                                                          \
+    "char(9, 10, 11, 12, 13, 32, 133, 160, 5760, 8192, 8193, 8194, 8195, 8196, 8197, 8198, 8199, 8200, 8201, 8202, "   \
+    "8232, 8233, 8239, 8287, 12288)"
+
 // The key by which an index orders a column's texts: "0" for a blank or null one, "2" for any other that is not a
 // number, and for a number "1", the count of its digits without leading zeros on three digits, then these digits:
-// the greatest number is the greatest key below "2", read from the index's end without a pass over the table.
+// the greatest number is the greatest key below "2", read from the index's end without a pass over the table. A
+// number may have spaces around it, nothing else.
 #define NUMERO_SUIVANT_CLE(colonne)                                                                                    \
-    "CASE WHEN trim(coalesce(" colonne ", '')) = '' THEN '0' WHEN trim(" colonne ") GLOB '*[^0-9]*' THEN '2' "         \
+    "CASE WHEN trim(coalesce(" colonne ", ''), " NUMERO_SUIVANT_BLANCS ") = '' THEN '0' WHEN trim(" colonne            \
+    ") GLOB '*[^0-9]*' THEN '2' "                                                                                      \
     "ELSE '1' || printf('%03d', length(ltrim(trim(" colonne "), '0'))) || ltrim(trim(" colonne "), '0') END"
 
 // A column whose index orders it by that key (Schema makes the indexes).

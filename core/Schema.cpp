@@ -396,14 +396,29 @@ void ecrireRechercheEnAttente(const Base::Connexion& c)
     c.executer(QStringLiteral("DELETE FROM %1").arg(attente));
 }
 
+// An index an earlier version made under the same name with another definition (the number indexes' blanks) goes,
+// to be made again: the reads written for the current one would not find it.
+void retirerSiChange(const Base::Connexion& c, const QString& sql)
+{
+    // The engine keeps the statement as written, less its "IF NOT EXISTS".
+    const QString attendu = QString(sql).remove(QStringLiteral("IF NOT EXISTS "));
+    const QString nom = attendu.left(attendu.indexOf(QStringLiteral(" ON "))).section(u' ', -1);
+    const QVariant tenu =
+        c.valeur(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?"), {nom});
+    if (tenu.isValid() && tenu.toString() != attendu)
+        c.executer(QStringLiteral("DROP INDEX ") + Base::identifiant(nom));
+}
+
 void creerIndex(const QString& chaineConnexion)
 {
     try {
         Base::Connexion c(chaineConnexion);
         Base::Transaction t(c);
         for (const Index& index : kIndex) {
-            if (!index.colonne || aColonne(c, QLatin1String(index.table), QLatin1String(index.colonne)))
+            if (!index.colonne || aColonne(c, QLatin1String(index.table), QLatin1String(index.colonne))) {
+                retirerSiChange(c, QLatin1String(index.sql));
                 c.executer(QLatin1String(index.sql));
+            }
         }
         // Its presence in the schema says it is whole: it is made in one transaction with its triggers.
         if (!rechercheComplete(c))

@@ -94,9 +94,11 @@ bool Class1::TableAbsente(const QString& table) const
 }
 
 void Class1::Exporter(const QString& sFichier, const QString& sDir, qint32& NbEcrit, const QString& sDtDeb,
-                      const QString& sDtFin, int iFormat, int iFmt_Grp, LotFichiers* lot)
+                      const QString& sDtFin, int iFormat, int iFmt_Grp, ExportRHS::NonExportes& nonExportes,
+                      LotFichiers* lot)
 {
     NbEcrit = 0;
+    nonExportes.clear();
     OuvrirConnexion();
     // The connection goes with the operation, whatever its end.
     struct Fermeture
@@ -104,7 +106,10 @@ void Class1::Exporter(const QString& sFichier, const QString& sDir, qint32& NbEc
         std::unique_ptr<Base::Connexion>& connexion;
         ~Fermeture() { connexion.reset(); }
     } fermeture{m_connexion};
-    NbEcrit = ExportRHS(*m_connexion).Exporter(QDir(sDir).filePath(sFichier), sDtDeb, sDtFin, iFormat, iFmt_Grp, lot);
+    ExportRHS::Bilan bilan =
+        ExportRHS(*m_connexion).Exporter(QDir(sDir).filePath(sFichier), sDtDeb, sDtFin, iFormat, iFmt_Grp, lot);
+    NbEcrit = bilan.ecrits;
+    nonExportes = std::move(bilan.nonExportes);
     // The work tables are scratch: a failure to drop one does not undo the file.
     QStringList tables = {QStringLiteral("Table2"), QStringLiteral("Table3")};
     if (sDtDeb.isEmpty())

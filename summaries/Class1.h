@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Base.h"
+#include "ExportRHS.h"
 #include "Fiches.h"
 #include "Groupage.h"
 #include "ImportRHS.h"
@@ -37,12 +38,14 @@ public:
                  int iMethode = 0, const std::function<void()>& avantMontrer = {});
 
     // Writes the RHS file sDir/sFichier of the stored summaries in the format choice iFormat (1 "M01", 2 "M02",
-    // 3 "M03", 4 each in its own, 5 "M04"), grouped when iFmt_Grp is 0; NbEcrit receives the number of lines.
-    // sDtDeb and sDtFin ("YYYYWW"), both given, bound the weeks; with sDtDeb the selection stays in Table1.
-    // Nothing selected: no file, 0. Throws Erreur (naming the summary and the field when a line cannot be
-    // written); an older file is then kept. Given a lot, the file joins it and the caller puts the lot in place.
+    // 3 "M03", 4 each in its own, 5 "M04"), grouped when iFmt_Grp is 0; NbEcrit receives the number of lines and
+    // nonExportes the summaries left out because their line cannot be written (ExportRHS), which the caller tells.
+    // sDtDeb and sDtFin ("YYYYWW"), both given, bound the weeks; with sDtDeb the selection stays in Table1, less
+    // what was left out. Nothing written: no file, 0. Throws Erreur when the file cannot be written; an older file
+    // is then kept. Given a lot, the file joins it and the caller puts the lot in place.
     void Exporter(const QString& sFichier, const QString& sDir, qint32& NbEcrit, const QString& sDtDeb,
-                  const QString& sDtFin, int iFormat, int iFmt_Grp, LotFichiers* lot = nullptr);
+                  const QString& sDtFin, int iFormat, int iFmt_Grp, ExportRHS::NonExportes& nonExportes,
+                  LotFichiers* lot = nullptr);
 
     // Imports the RHS file sDir/sFichier: asks whether to regroup it, stores its summaries by stay and says how it
     // ended, then opens the import report. Every question and message of the import, the storing's included, goes

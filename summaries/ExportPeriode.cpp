@@ -140,20 +140,22 @@ QString ExportPeriode::nomCompagnon(const QString& sNom, const QString& suffixe)
     return sNom.left(i) + suffixe + sNom.right(4);
 }
 
-qint32 ExportPeriode::ExporterPeriode(const QString& sNom, const QString& sDir, const Semaines& semaines, int iFmt_Grp,
-                                      Groupage::Interlocuteur& interlocuteur, LotFichiers* lot) const
+ExportRHS::Bilan ExportPeriode::ExporterPeriode(const QString& sNom, const QString& sDir, const Semaines& semaines,
+                                                int iFmt_Grp, Groupage::Interlocuteur& interlocuteur,
+                                                LotFichiers* lot) const
 {
     Class1 service(interlocuteur);
     service.ConnAdo(m_connexion);
-    qint32 n = 0;
-    service.Exporter(sNom, sDir, n, semaines.premiere, semaines.derniere,
-                     choixFormat(semaines.premiere, semaines.derniere), iFmt_Grp, lot);
-    return n;
+    ExportRHS::Bilan b;
+    service.Exporter(sNom, sDir, b.ecrits, semaines.premiere, semaines.derniere,
+                     choixFormat(semaines.premiere, semaines.derniere), iFmt_Grp, b.nonExportes, lot);
+    return b;
 }
 
-qint32 ExportPeriode::ExporterAvecCompagnons(const QString& sNom, const QString& sDir, const Semaines& semaines,
-                                             int iFmt_Grp, const Compagnons& compagnons,
-                                             Groupage::Interlocuteur& interlocuteur) const
+ExportRHS::Bilan ExportPeriode::ExporterAvecCompagnons(const QString& sNom, const QString& sDir,
+                                                       const Semaines& semaines, int iFmt_Grp,
+                                                       const Compagnons& compagnons,
+                                                       Groupage::Interlocuteur& interlocuteur) const
 {
     // A set that an earlier run left halfway is put back first: this one may write the same files. One that cannot
     // be now is asked about, so that giving it up lets this one go through.
@@ -167,7 +169,7 @@ qint32 ExportPeriode::ExporterAvecCompagnons(const QString& sNom, const QString&
     for (const QString& phrase : LotFichiers::reprendre(dossierJournal, protection, question))
         interlocuteur.message(phrase, QStringLiteral("Information"), Groupage::Interlocuteur::Icone::Information);
     LotFichiers lot(dossierJournal);
-    const qint32 n = ExporterPeriode(sNom, sDir, semaines, iFmt_Grp, interlocuteur, &lot);
+    ExportRHS::Bilan b = ExporterPeriode(sNom, sDir, semaines, iFmt_Grp, interlocuteur, &lot);
     if (compagnons.hospPmsi)
         (void)CreerFichierHospPmsi(sNom, sDir, semaines, compagnons.colonne, &lot);
     if (compagnons.patSej)
@@ -175,7 +177,7 @@ qint32 ExportPeriode::ExporterAvecCompagnons(const QString& sNom, const QString&
     // The sentence says what became of the set.
     if (!lot.placer())
         throw Erreur(lot.erreur());
-    return n;
+    return b;
 }
 
 QString ExportPeriode::CreerFichierHospPmsi(const QString& sNom, const QString& sDir, const Semaines& semaines,

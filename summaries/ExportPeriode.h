@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Base.h"
+#include "ExportRHS.h"
 #include "Groupage.h"
 
 #include <QDate>
@@ -61,11 +62,11 @@ public:
     [[nodiscard]] static QString nomCompagnon(const QString& sNom, const QString& suffixe);
 
     // Exports the weeks YYYYWW of the range into sDir/sNom through the summary service (iFmt_Grp 0 grouped, 1
-    // ungrouped); the number of summaries written. Throws Erreur; an older file is then kept. Given a lot, the file
-    // joins it and is put in place with the lot.
-    [[nodiscard]] qint32 ExporterPeriode(const QString& sNom, const QString& sDir, const Semaines& semaines,
-                                         int iFmt_Grp, Groupage::Interlocuteur& interlocuteur,
-                                         LotFichiers* lot = nullptr) const;
+    // ungrouped); the summaries written and those left out, which Table1 no longer holds. Throws Erreur; an older
+    // file is then kept. Given a lot, the file joins it and is put in place with the lot.
+    [[nodiscard]] ExportRHS::Bilan ExporterPeriode(const QString& sNom, const QString& sDir, const Semaines& semaines,
+                                                   int iFmt_Grp, Groupage::Interlocuteur& interlocuteur,
+                                                   LotFichiers* lot = nullptr) const;
 
     // The companion files of the RHS file sDir/sNom, from the Table1 rows of the weeks YYYYWW, one line per stay
     // (Table2 keeps the lines); each returns the path written. Throws Erreur; an older file is then kept. Given a
@@ -84,10 +85,12 @@ public:
     };
     // The export of the range and the companion files asked, each written beside its file; the files are renamed
     // in together only once all of them are whole, so a set sent on always belongs together: any failure keeps
-    // every older file (Erreur). The number of summaries written.
-    [[nodiscard]] qint32 ExporterAvecCompagnons(const QString& sNom, const QString& sDir, const Semaines& semaines,
-                                                int iFmt_Grp, const Compagnons& compagnons,
-                                                Groupage::Interlocuteur& interlocuteur) const;
+    // every older file (Erreur). The companion files name the stays of the summaries written, not those of the
+    // summaries left out. The summaries written and those left out.
+    [[nodiscard]] ExportRHS::Bilan ExporterAvecCompagnons(const QString& sNom, const QString& sDir,
+                                                          const Semaines& semaines, int iFmt_Grp,
+                                                          const Compagnons& compagnons,
+                                                          Groupage::Interlocuteur& interlocuteur) const;
 
 private:
     // Table2 made anew with the distinct lines, sorted, then written into the file (into the lot, when given).

@@ -1,16 +1,23 @@
 #include "ExportRHS.h"
 
 #include "Ansi.h"
+#include "Environnement.h"
 #include "Erreur.h"
 #include "FichiersProteges.h"
+#include "FichiersTravail.h"
 #include "LignesImport.h"
 #include "LotFichiers.h"
 #include "RequeteDirecte.h"
+#include "Semaines.h"
 #include "TexteDecimal.h"
 #include "Version.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringList>
+
+#include <optional>
+#include <utility>
 
 using namespace FormatsRHS;
 
@@ -201,10 +208,35 @@ Format formatDuChoix(int iFormat, int annee, int catalogue)
     }
 }
 
-QString resumeDe(const ExportRHS::Rangee& r)
+// What the user does so that the summary goes out next time, by what kept it out.
+const QString kRemedeDate = QStringLiteral("donnez la date d'entrée du mouvement sur la fiche du séjour");
+const QString kRemedeType = QStringLiteral("changez le type d'activité du séjour, puis enregistrez de nouveau ce RHS");
+const QString kRemedeResume = QStringLiteral("corrigez ce RHS dans sa saisie, puis enregistrez-le");
+const QString kRemedeSemaine = QStringLiteral("supprimez ce RHS, puis saisissez-le de nouveau sur sa semaine");
+const QString kRemedeCaractere =
+    QStringLiteral("remplacez ce caractère là où il a été saisi (fiche du patient, du séjour ou RHS)");
+
+// Why the line cannot go out, and its remedy; nothing when it can. The activity type is judged first: a summary
+// whose type is wrong is mended on its stay, whatever else its line holds.
+std::optional<std::pair<QString, QString>> jugerLigne(const ExportRHS::Ligne& l, const QString& ligne, bool groupee)
 {
-    return QStringLiteral("Le RHS du séjour %1, semaine %2, ne peut pas être exporté : ")
-        .arg(r[cIdSejour].toString().trimmed(), r[cNumSem].toString());
+    const QChar c = Ansi::premierNonRepresentable(ligne);
+    if (!c.isNull())
+        return std::pair{QStringLiteral("le caractère « %1 » ne peut pas être écrit dans le fichier.").arg(c),
+                         kRemedeCaractere};
+    // What the export writes, the import takes back: the line is judged as the import judges it.
+    const QString lue = groupee ? ligne : ecrireGroupee(l.format, l.valeurs);
+    LignesImport::Rangee rangee = LignesImport::decouper(lue, LignesImport::blocDe(l.format));
+    if (QString motif = LignesImport::jugerTypeActivite(rangee); !motif.isEmpty()) {
+        const QStringView type = rangee[LignesImport::TypeActiv];
+        const bool typeConnu = type.size() == 1 && type[0] >= u'1' && type[0] <= u'8' &&
+                               (type[0] < u'5' || rangee[LignesImport::NumSem].mid(2, 4) >= QLatin1String("2007"));
+        return std::pair{std::move(motif), typeConnu ? kRemedeDate : kRemedeType};
+    }
+    if (QString motif = LignesImport::juger(lue, rangee); !motif.isEmpty())
+        return std::pair{std::move(motif),
+                         Semaines::existe(rangee[LignesImport::NumSem]) ? kRemedeResume : kRemedeSemaine};
+    return std::nullopt;
 }
 
 } // namespace
@@ -310,8 +342,8 @@ ExportRHS::Ligne ExportRHS::FormaterTable1(const Rangee& r, int iFormat, bool gr
     return l;
 }
 
-qint32 ExportRHS::ConstruireTable2(const Selection& source, const QString& chemin, int iFormat, int iFmt_Grp,
-                                   LotFichiers* lot) const
+ExportRHS::Bilan ExportRHS::ConstruireTable2(const Selection& source, const QString& chemin, int iFormat, int iFmt_Grp,
+                                             LotFichiers* lot) const
 {
     const bool groupee = iFmt_Grp == 0;
     // The weeks of one stay and unit follow their texts, week number first, as the files always listed them.
@@ -326,57 +358,104 @@ qint32 ExportRHS::ConstruireTable2(const Selection& source, const QString& chemi
         else
             q.texte(i, v.toString());
     }
-    if (q.nombreColonnes() != kNbColonnes)
+    const bool rangs = q.nombreColonnes() == kNbColonnes + 1;
+    if (q.nombreColonnes() != kNbColonnes && !rangs)
         throw Erreur(QStringLiteral("La sélection de l'exportation n'a pas les colonnes attendues."));
     LotFichiers seul;
     LotFichiers& fichiers = lot ? *lot : seul;
     FichierRemplace& f = fichiers.fichier(chemin);
-    qint32 ecrites = 0;
+    // The patient of a stay named, for the user to find it.
+    Base::Requete patient(m_cx, QStringLiteral("SELECT NumAdmin FROM SEJOUR WHERE IdSejour = ?"));
+    Bilan bilan;
+    // The rowids in Table1 of the rows left out, as a JSON array for one statement.
+    QString laisses;
     QString ligne;
     Rangee r(kNbColonnes);
     while (q.suivant()) {
         for (int k = 0; k < kNbColonnes; ++k)
             q.valeur(k, r[k]);
+        std::optional<std::pair<QString, QString>> refus;
         try {
             const Ligne l = FormaterTable1(r, iFormat, groupee);
             ligne = groupee ? ecrireGroupee(l.format, l.valeurs) : ecrire(l.format, l.valeurs);
-            const QChar c = Ansi::premierNonRepresentable(ligne);
-            if (!c.isNull())
-                throw Erreur(QStringLiteral("le caractère « %1 » ne peut pas être écrit dans le fichier.").arg(c));
-            // What the export writes, the import takes back: the line is judged as the import judges it.
-            const QString lue = groupee ? ligne : ecrireGroupee(l.format, l.valeurs);
-            LignesImport::Rangee rangee = LignesImport::decouper(lue, LignesImport::blocDe(l.format));
-            QString motif = LignesImport::juger(lue, rangee);
-            if (motif.isEmpty())
-                motif = LignesImport::jugerTypeActivite(rangee);
-            if (!motif.isEmpty())
-                throw Erreur(motif);
+            refus = jugerLigne(l, ligne, groupee);
         } catch (const Erreur& e) {
-            throw Erreur(resumeDe(r) + e.description());
+            refus = std::pair{e.description(), kRemedeResume};
+        }
+        if (refus) {
+            patient.executer({r[cIdSejour]});
+            const QString ipp = patient.suivant() ? patient.valeur(0).toString().trimmed() : QString();
+            patient.finir();
+            bilan.nonExportes.push_back({r[cIdSejour].toString().trimmed(), ipp, texte(r[cUm]), r[cNumSem].toString(),
+                                         std::move(refus->first), std::move(refus->second)});
+            if (rangs)
+                laisses += (laisses.isEmpty() ? QStringLiteral("[") : QStringLiteral(",")) + q.colonne(kNbColonnes);
+            continue;
         }
         ligne += QLatin1String("\r\n");
         const QByteArray octets = Ansi::encoder(ligne).value_or(QByteArray());
         if (!f.ecrire(octets))
             throw Erreur(f.erreur());
-        ++ecrites;
+        ++bilan.ecrits;
     }
-    if (ecrites == 0) {
+    if (!laisses.isEmpty())
+        m_cx.executer(QStringLiteral("DELETE FROM Table1 WHERE rowid IN (SELECT value FROM json_each(?))"),
+                      {laisses + u']'});
+    if (bilan.ecrits == 0) {
         // The callers replaced a file of that name: an empty selection leaves none behind.
         f.abandonner();
         fichiers.retirer(chemin);
     }
     if (!lot && !seul.placer())
         throw Erreur(seul.erreur());
-    return ecrites;
+    return bilan;
 }
 
-qint32 ExportRHS::Exporter(const QString& chemin, const QString& sDtDeb, const QString& sDtFin, int iFormat,
-                           int iFmt_Grp, LotFichiers* lot) const
+ExportRHS::Bilan ExportRHS::Exporter(const QString& chemin, const QString& sDtDeb, const QString& sDtFin, int iFormat,
+                                     int iFmt_Grp, LotFichiers* lot) const
 {
     FichiersProteges::refuser(chemin);
     const Selection choisis = selection(iFormat, sDtDeb, sDtFin);
     if (sDtDeb.isEmpty())
         return ConstruireTable2(choisis, chemin, iFormat, iFmt_Grp, lot);
     ConstruireTable1(choisis);
-    return ConstruireTable2({QStringLiteral("SELECT * FROM Table1"), {}}, chemin, iFormat, iFmt_Grp, lot);
+    return ConstruireTable2({QStringLiteral("SELECT *, rowid FROM Table1"), {}}, chemin, iFormat, iFmt_Grp, lot);
+}
+
+QString ExportRHS::cheminListe()
+{
+    return Environnement::trouverFichier(
+        QDir(FichiersTravail::dossierTemp()).filePath(QStringLiteral("Export_RHS.err")));
+}
+
+QStringList ExportRHS::lignesListe(const QString& fichier, const Bilan& bilan)
+{
+    QStringList l{QStringLiteral("[RHS non exportés]"), QStringLiteral("Fichier=") + QDir::toNativeSeparators(fichier)};
+    for (const NonExporte& n : bilan.nonExportes)
+        l << QStringLiteral("Séjour %1%2, unité %3, semaine %4 : %5 À faire : %6.")
+                 .arg(n.sejour, n.patient.isEmpty() ? QString() : QStringLiteral(" (patient %1)").arg(n.patient), n.um,
+                      n.semaine, n.motif, n.remede);
+    l << QStringLiteral("Total_RHS_Ecrits=") + QString::number(bilan.ecrits)
+      << QStringLiteral("Total_RHS_Non_Exportes=") + QString::number(bilan.nonExportes.size());
+    return l;
+}
+
+void ExportRHS::conclure(Groupage::Interlocuteur& interlocuteur, const QString& fichier, const Bilan& bilan)
+{
+    using Icone = Groupage::Interlocuteur::Icone;
+    QString texte = QString::number(bilan.ecrits) + QStringLiteral(" RHS écrit dans\r\n\r\n") + fichier;
+    if (bilan.nonExportes.empty()) {
+        interlocuteur.message(texte, QStringLiteral("Information"), Icone::Information);
+        return;
+    }
+    const QString liste = cheminListe();
+    const bool ecrite = Ansi::ecrireLignes(liste, lignesListe(fichier, bilan));
+    // Nobody must send the file believing it whole.
+    texte += QStringLiteral("\r\n\r\n%1 RHS non exporté(s), absent(s) de ce fichier : ").arg(bilan.nonExportes.size()) +
+             (ecrite ? QStringLiteral("voir la liste des RHS non exportés (%1).").arg(QDir::toNativeSeparators(liste))
+                     : QStringLiteral("la liste des RHS non exportés « %1 » ne peut pas être écrite.")
+                           .arg(QDir::toNativeSeparators(liste)));
+    interlocuteur.message(texte, QStringLiteral("Information"), Icone::Exclamation);
+    if (ecrite)
+        FichiersTravail::ouvrirListing(liste, interlocuteur, QStringLiteral("Information"));
 }

@@ -192,19 +192,30 @@ private Q_SLOTS:
         QCOMPARE(Dialogues::Test::vus().size(), size_t(1));
     }
 
-    // A summary that cannot be written stops the export with a message; the older file stays as it was.
-    void exportEnEchec()
+    // A summary that cannot be written is left out and the export goes on: the older file is replaced by the
+    // others, the message counts both, and the listing naming it is opened.
+    void exportAvecResumeLaisse()
     {
         Lance p;
         const GardeDialogues dialogues;
+        const GardeShell shell;
+        QVERIFY(QDir().mkpath(p.temp()));
         p.cx->executer(QStringLiteral("UPDATE RHS SET Ghj = '1A' WHERE NumSem = '012007'"));
         const QString fichier = p.chemin(QStringLiteral("ancien.txt"));
         QVERIFY(OutilsTest::ecrireOctets(fichier, "ancien\r\n"));
         Dialogues::Test::repondreTexte(fichier);
         declencher(*p.frame, QStringLiteral("mnuFichierExporterSejours"));
-        QVERIFY(Dialogues::Test::vus().back().texte.contains(QStringLiteral("semaine 012007")));
-        QVERIFY(Dialogues::Test::textesVus().filter(QStringLiteral("RHS écrit dans")).isEmpty());
-        QCOMPARE(OutilsTest::lireOctets(fichier), QByteArray("ancien\r\n"));
+        const QString liste = p.temp() + QStringLiteral("/Export_RHS.err");
+        QCOMPARE(Dialogues::Test::vus().back().texte,
+                 QStringLiteral("1 RHS écrit dans\r\n\r\n%1\r\n\r\n1 RHS non exporté(s), absent(s) de ce fichier : "
+                                "voir la liste des RHS non exportés (%2).")
+                     .arg(fichier, liste));
+        QCOMPARE(Dialogues::Test::vus().back().icone, QMessageBox::Warning);
+        QCOMPARE(shell.appels, QStringList(QStringLiteral("open|") + liste + QStringLiteral(".txt")));
+        const QStringList lignes = p.lignes(fichier);
+        QCOMPARE(lignes.size(), 1);
+        QCOMPARE(lignes[0].mid(12 + 74, 6), QStringLiteral("522006"));
+        QVERIFY(p.lignes(liste).filter(QStringLiteral("semaine 012007 : le champ Ghj")).size() == 1);
     }
 
     // The file chosen goes to the summary service, which asks whether to regroup it.

@@ -2,6 +2,7 @@
 
 #include "Base.h"
 #include "NumeroSuivant.h"
+#include "Schema.h"
 #include "TexteDecimal.h"
 
 #include <QRegularExpression>
@@ -68,6 +69,13 @@ private Q_SLOTS:
                                         << TexteDecimal::kChiffresMax;
         QTest::newRow("vingt_neuf") << QStringList{"99999999999999999999"} << TexteDecimal::kChiffresMax;
         QTest::newRow("plus_long_plus_grand") << QStringList{"900", "1000", "0999"} << 7;
+        // Blank to a pass over the texts (QString::trimmed) is blank to the index too.
+        QTest::newRow("tabulation") << QStringList{"\t", "5"} << 7;
+        QTest::newRow("fins_de_ligne") << QStringList{"\r", "\n", " \r\n ", "5"} << 7;
+        QTest::newRow("espace_insecable")
+            << QStringList{QStringLiteral("\u00a0"), QStringLiteral(" \u00a0\t"), "5"} << 7;
+        QTest::newRow("blancs_autour_d_un_nombre")
+            << QStringList{"\t12", "12\r\n", QStringLiteral("\u00a012"), "5"} << 7;
     }
     void memesNumeros()
     {
@@ -93,6 +101,74 @@ private Q_SLOTS:
                          qPrintable(cas1 + u' ' + index.numero + QStringLiteral(" / ") + lu.numero));
             }
         }
+    }
+
+    // Every character QString::trimmed() takes away, alone or with spaces, makes a blank key; any other a key of a
+    // text that is not a number.
+    void blancsDeLaLecture()
+    {
+        DossierProgramme p;
+        p.creerBase();
+        p.ouvrirBase();
+        p.cx->executer(QStringLiteral("CREATE TABLE T (Texte TEXT)"));
+        {
+            Base::Transaction t(*p.cx);
+            Base::Requete inserer(*p.cx, QStringLiteral("INSERT INTO T VALUES (?)"));
+            for (char32_t u = 1; u <= 0xFFFF; ++u) {
+                if (QChar::isSurrogate(u) || u == u' ')
+                    continue;
+                const QString c(QChar(static_cast<char16_t>(u)));
+                inserer.executer({c});
+                inserer.executer({QStringLiteral(" ") + c + c});
+            }
+            t.valider();
+        }
+        Base::Requete q(*p.cx, QStringLiteral("SELECT Texte, " NUMERO_SUIVANT_CLE("Texte") " FROM T"));
+        q.executer();
+        int blancs = 0;
+        while (q.suivant()) {
+            const QString texte = q.valeur(0).toString();
+            const QChar attendu = texte.trimmed().isEmpty() ? u'0' : TexteDecimal::estNumerique(texte) ? u'1' : u'2';
+            QVERIFY2(q.valeur(1).toString().front() == attendu,
+                     qPrintable(QString::number(texte.back().unicode(), 16)));
+            blancs += attendu == u'0' ? 1 : 0;
+        }
+        QVERIFY(blancs >= 2 * 20);
+    }
+
+    // A database whose number indexes an earlier version made with another key has them made again at start:
+    // the reads go through them and give what the full read gives.
+    void ancienIndexRefait()
+    {
+        DossierProgramme p;
+        p.creerBase();
+        p.ouvrirBase();
+        const auto ancienneCle = [](const char* c) {
+            return QStringLiteral("CASE WHEN trim(coalesce(%1, '')) = '' THEN '0' WHEN trim(%1) GLOB '*[^0-9]*' THEN "
+                                  "'2' ELSE '1' || printf('%03d', length(ltrim(trim(%1), '0'))) || ltrim(trim(%1), "
+                                  "'0') END")
+                .arg(QLatin1String(c));
+        };
+        for (const Cas& cas : kColonnes) {
+            p.cx->executer(QStringLiteral("DROP INDEX ") + QLatin1String(cas.index));
+            p.cx->executer(
+                QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                    .arg(QLatin1String(cas.index), QLatin1String(cas.colonne.table), ancienneCle(cas.colonne.colonne)));
+        }
+        remplir(p, NumeroSuivant::kNumAdminSejour, {QStringLiteral("\u00a0"), "41"});
+        p.cx.reset();
+        Schema::creerIndex(p.chaine());
+        p.ouvrirBase();
+        for (const Cas& cas : kColonnes) {
+            const NumeroSuivant::Lectures l = NumeroSuivant::lectures(cas.colonne);
+            QSqlQuery q = p.cx->executer(QStringLiteral("EXPLAIN QUERY PLAN ") + l.plusGrand);
+            QVERIFY(q.next());
+            QVERIFY2(q.value(3).toString().contains(QLatin1String(cas.index)), qPrintable(q.value(3).toString()));
+        }
+        const NumeroSuivant::Resultat r = NumeroSuivant::lire(
+            *p.cx, NumeroSuivant::kNumAdminSejour, TexteDecimal::kChiffresMax, NumeroSuivant::Autres::BlancsIgnores);
+        QVERIFY(r.etat == NumeroSuivant::Resultat::Etat::Trouve);
+        QCOMPARE(r.numero, QStringLiteral("42"));
     }
 
     // Each read is a search of the column's index, never a pass over the table nor a sort.

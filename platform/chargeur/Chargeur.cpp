@@ -2,35 +2,98 @@
 
 #include "Ansi.h"
 #include "Base.h"
+#include "BasesOuvertes.h"
 #include "Erreur.h"
 #include "FichierCorrespondance.h"
 #include "FichierPatients.h"
-#include "RapportImport.h"
+#include "FichierRemplace.h"
 #include "Reglages.h"
+#include "RequeteDirecte.h"
 #include "Schema.h"
 #include "Semaines.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace Chargeur {
 
 namespace {
 
-struct Compte
+// The account of the run, written as the lines go: a file of a million refused lines is never held in memory. A run
+// that fails gives it up for an account of the failure alone.
+class Compte
 {
-    QStringList refus;
+public:
+    explicit Compte(const QString& sortie) : m_fichier(sortie) {}
+
+    void ligne(const QString& l)
+    {
+        // Characters without a Windows-1252 byte (a path) are written as "?": the account must still be written.
+        QByteArray octets = Ansi::encoder(l).value_or(l.toLatin1());
+        octets += "\r\n";
+        (void)m_fichier.ecrire(octets);
+    }
+    void refuser(const QString& l, const QString& motif)
+    {
+        ligne(l + QStringLiteral(" --> ") + motif);
+        ++refus;
+    }
+    // The totals, then the file put in place; false when it could not be written.
+    [[nodiscard]] bool finir(int erreurs)
+    {
+        ligne(QStringLiteral("Total_Ecrite=") + QString::number(ecrites));
+        ligne(QStringLiteral("Total_Erreur=") + QString::number(refus + erreurs));
+        return m_fichier.valider();
+    }
+    void abandonner() { m_fichier.abandonner(); }
+
     int ecrites = 0;
+    int refus = 0;
+
+private:
+    FichierRemplace m_fichier;
 };
 
-void refuser(Compte& c, const QString& ligne, const QString& motif)
+// The lines of the data file one at a time, as Windows-1252 text, from its start again for each pass.
+class Lignes
 {
-    c.refus << ligne + QStringLiteral(" --> ") + motif;
-}
+public:
+    explicit Lignes(const QString& chemin) : m_chemin(chemin), m_fichier(chemin)
+    {
+        // The data file is read only once the database is open: it cannot be the database itself.
+        BasesOuvertes::verifier(chemin);
+        if (!m_fichier.open(QIODevice::ReadOnly))
+            throw Erreur(53, QStringLiteral("Lecture impossible du fichier %1.").arg(chemin));
+        recommencer();
+    }
+    void recommencer()
+    {
+        if (!m_fichier.seek(0))
+            throw Erreur(53, QStringLiteral("Lecture impossible du fichier %1.").arg(m_chemin));
+        m_lecteur.emplace(m_fichier);
+    }
+    // The next line, valid until the next call; false after the last.
+    [[nodiscard]] bool suivante()
+    {
+        QByteArrayView octets;
+        if (!m_lecteur->suivante(octets))
+            return false;
+        Ansi::decoder(octets, m_ligne);
+        return true;
+    }
+    [[nodiscard]] const QString& ligne() const { return m_ligne; }
+
+private:
+    QString m_chemin;
+    QFile m_fichier;
+    std::optional<Ansi::LecteurLignes> m_lecteur;
+    QString m_ligne;
+};
 
 // A character no file of the program may carry in a field: the C0 and C1 controls, which is also what the five
 // bytes Windows-1252 leaves undefined read as.
@@ -56,41 +119,42 @@ bool blanc(QStringView v)
     return v.trimmed().isEmpty();
 }
 
-void chargerPatients(const Base::Connexion& cx, const QStringList& lignes, Compte& c)
+void chargerPatients(const Base::Connexion& cx, Lignes& lignes, Compte& c)
 {
     using namespace FichierPatients;
     Base::Requete insertion(cx, QStringLiteral("INSERT INTO PATIENT (Nom, Prenom, IdPat, DateN, Sexe, CodeGeo, "
                                                "Archiver) VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING"));
-    for (const QString& l : lignes) {
+    while (lignes.suivante()) {
+        const QString& l = lignes.ligne();
         const auto v = lire(l);
         if (!v) {
-            refuser(c, l, QStringLiteral("Longueur de ligne incorrecte"));
+            c.refuser(l, QStringLiteral("Longueur de ligne incorrecte"));
             continue;
         }
         if (const QString motif = motifControle(l, kChamps); !motif.isEmpty()) {
-            refuser(c, l, motif);
+            c.refuser(l, motif);
             continue;
         }
         if (blanc((*v)[IdPat])) {
-            refuser(c, l, QStringLiteral("Identifiant patient absent"));
+            c.refuser(l, QStringLiteral("Identifiant patient absent"));
             continue;
         }
         if (sansBlancs((*v)[Nom]).isEmpty()) {
-            refuser(c, l, QStringLiteral("Nom absent"));
+            c.refuser(l, QStringLiteral("Nom absent"));
             continue;
         }
         if (!dateNaissanceValide((*v)[DateN])) {
-            refuser(c, l, QStringLiteral("Format Date Naissance incorrecte"));
+            c.refuser(l, QStringLiteral("Format Date Naissance incorrecte"));
             continue;
         }
         const QString sexe = (*v)[Sexe];
         const QString archiver = sansBlancs((*v)[Archiver]).isEmpty() ? QStringLiteral("0") : (*v)[Archiver];
         if (sexe != QLatin1String("1") && sexe != QLatin1String("2")) {
-            refuser(c, l, QStringLiteral("Sexe incorrecte"));
+            c.refuser(l, QStringLiteral("Sexe incorrecte"));
             continue;
         }
         if (archiver != QLatin1String("0") && archiver != QLatin1String("1")) {
-            refuser(c, l, QStringLiteral("Archivage incorrect"));
+            c.refuser(l, QStringLiteral("Archivage incorrect"));
             continue;
         }
         // The identifier and the postal code keep their blanks, as the patient card stores them.
@@ -99,7 +163,7 @@ void chargerPatients(const Base::Connexion& cx, const QStringList& lignes, Compt
         if (insertion.lignesTouchees() == 1)
             ++c.ecrites;
         else
-            refuser(c, l, QStringLiteral("Patient déjà présent"));
+            c.refuser(l, QStringLiteral("Patient déjà présent"));
     }
 }
 
@@ -118,54 +182,62 @@ QString numeroSejour(const QString& texte)
     return n > 0 ? QString::number(n).rightJustified(7, QLatin1Char(' ')) : QString();
 }
 
-void chargerSejours(const Base::Connexion& cx, const QStringList& lignes, Compte& c)
+void chargerSejours(const Base::Connexion& cx, Lignes& lignes, Compte& c)
 {
     using namespace FichierCorrespondance;
     // An administrative stay number given to several stays in the file is kept out, every line of it: it would
-    // not say which stay it is.
-    struct Usage
+    // not say which stay it is. The numbers of the whole file go through a work table of the engine's temporary
+    // database, kept in a file, and only those given more than once come back: the memory stays that of a few
+    // lines whatever the file's length.
+    cx.executer(QStringLiteral("CREATE TEMP TABLE Chargeur_Usages (Numero TEXT, Patient TEXT)"));
     {
-        int lignes = 0;
-        QSet<QString> patients;
-    };
-    QHash<QString, Usage> usages;
-    for (const QString& l : lignes) {
-        if (const auto v = lire(l); v && !blanc((*v)[IdPat])) {
-            Usage& u = usages[(*v)[NumAdminSejour].trimmed().toCaseFolded()];
-            ++u.lignes;
-            u.patients.insert((*v)[IdPat].trimmed().toCaseFolded());
+        RequeteDirecte usage(cx, QStringLiteral("INSERT INTO temp.Chargeur_Usages VALUES (?, ?)"));
+        while (lignes.suivante()) {
+            if (const auto v = lire(lignes.ligne()); v && !blanc((*v)[IdPat])) {
+                usage.texte(0, (*v)[NumAdminSejour].trimmed().toCaseFolded());
+                usage.texte(1, (*v)[IdPat].trimmed().toCaseFolded());
+                usage.executer();
+            }
         }
     }
+    // For each number given more than once: whether several patients hold it.
+    QHash<QString, bool> doubles;
+    {
+        Base::Requete q(cx, QStringLiteral("SELECT Numero, count(DISTINCT Patient) > 1 FROM temp.Chargeur_Usages "
+                                           "GROUP BY Numero HAVING count(*) > 1"));
+        q.executer();
+        while (q.suivant())
+            doubles.insert(q.valeur(0).toString(), q.valeur(1).toBool());
+    }
+    cx.executer(QStringLiteral("DROP TABLE temp.Chargeur_Usages"));
+    lignes.recommencer();
     Base::Requete patient(cx, QStringLiteral("SELECT 1 FROM PATIENT WHERE IdPat = ?"));
     Base::Requete insertion(cx, QStringLiteral("INSERT INTO SEJOUR (IdSejour, NumAdmin, NumAdminSejour) "
                                                "VALUES (?, ?, ?) ON CONFLICT DO NOTHING"));
-    for (const QString& l : lignes) {
+    while (lignes.suivante()) {
+        const QString& l = lignes.ligne();
         const auto v = lire(l);
         if (!v) {
-            refuser(c, l, QStringLiteral("Longueur de ligne incorrecte"));
+            c.refuser(l, QStringLiteral("Longueur de ligne incorrecte"));
             continue;
         }
         if (const QString motif = motifControle(l, kChamps); !motif.isEmpty()) {
-            refuser(c, l, motif);
+            c.refuser(l, motif);
             continue;
         }
         if (blanc((*v)[IdPat])) {
-            refuser(c, l, QStringLiteral("Identifiant patient absent"));
+            c.refuser(l, QStringLiteral("Identifiant patient absent"));
             continue;
         }
         const QString numAdmin = (*v)[NumAdminSejour].trimmed();
-        const Usage& usage = usages[numAdmin.toCaseFolded()];
-        if (usage.patients.size() > 1) {
-            refuser(c, l, QStringLiteral("Numéro administratif de séjour de plusieurs patients"));
-            continue;
-        }
-        if (usage.lignes > 1) {
-            refuser(c, l, QStringLiteral("Numéro administratif de séjour de plusieurs séjours du patient"));
+        if (const auto d = doubles.constFind(numAdmin.toCaseFolded()); d != doubles.cend()) {
+            c.refuser(l, *d ? QStringLiteral("Numéro administratif de séjour de plusieurs patients")
+                            : QStringLiteral("Numéro administratif de séjour de plusieurs séjours du patient"));
             continue;
         }
         const QString numero = numeroSejour((*v)[IdSejour]);
         if (numero.isEmpty()) {
-            refuser(c, l, QStringLiteral("Numéro de séjour incorrect"));
+            c.refuser(l, QStringLiteral("Numéro de séjour incorrect"));
             continue;
         }
         // The stay hangs on its patient by the identifier as PATIENT holds it, padded to 20.
@@ -174,14 +246,14 @@ void chargerSejours(const Base::Connexion& cx, const QStringList& lignes, Compte
         const bool connu = patient.suivant();
         patient.finir();
         if (!connu) {
-            refuser(c, l, QStringLiteral("Patient inconnu"));
+            c.refuser(l, QStringLiteral("Patient inconnu"));
             continue;
         }
         insertion.executer({numero, idPat, numAdmin.rightJustified(20, QLatin1Char(' '))});
         if (insertion.lignesTouchees() == 1)
             ++c.ecrites;
         else
-            refuser(c, l, QStringLiteral("Séjour déjà présent"));
+            c.refuser(l, QStringLiteral("Séjour déjà présent"));
     }
 }
 
@@ -195,16 +267,18 @@ int executer(Sorte sorte, const QStringList& arguments)
     const QString sortie = arguments[1];
     const QString numero = arguments.value(2);
 
-    QStringList compteRendu{QStringLiteral("Fichier %1 : %2").arg(numero, QDir::toNativeSeparators(donnees))};
-    Compte c;
-    int code = 0;
+    const QString tete = QStringLiteral("Fichier %1 : %2").arg(numero, QDir::toNativeSeparators(donnees));
+    Compte c(sortie);
+    c.ligne(tete);
     try {
-        const QStringList lignes = RapportImport::lire(donnees);
         // An existing database only: never a new, empty one in place of a missing one.
         const Base::Connexion cx(Reglages::cheminBase());
-        // Each line is a statement of its own, which the triggers of PATIENT make keep a journal of the pages it
-        // changes until it ends: a few pages, kept in memory rather than written to a file for every line.
-        cx.executer(QStringLiteral("PRAGMA temp_store = MEMORY"));
+        Lignes lignes(donnees);
+        // Each line of patients is a statement of its own, which the triggers of PATIENT make keep a journal of the
+        // pages it changes until it ends: a few pages, kept in memory rather than written to a file for every line.
+        // The stays' work table, as long as the file, goes to a file.
+        cx.executer(sorte == Sorte::Patients ? QStringLiteral("PRAGMA temp_store = MEMORY")
+                                             : QStringLiteral("PRAGMA temp_store = FILE"));
         Base::Transaction t(cx);
         if (sorte == Sorte::Patients) {
             chargerPatients(cx, lignes, c);
@@ -217,22 +291,15 @@ int executer(Sorte sorte, const QStringList& arguments)
         }
         t.valider();
     } catch (const Erreur& e) {
-        c.ecrites = 0;
-        c.refus.clear();
-        compteRendu << QStringLiteral("Erreur : ") + e.description();
-        code = 1;
-    }
-    compteRendu << c.refus << QStringLiteral("Total_Ecrite=") + QString::number(c.ecrites)
-                << QStringLiteral("Total_Erreur=") + QString::number(c.refus.size() + code);
-    // Characters without a Windows-1252 byte (a path) are written as "?": the account must still be written.
-    QByteArray octets;
-    for (const QString& l : compteRendu) {
-        octets += Ansi::encoder(l).value_or(l.toLatin1());
-        octets += "\r\n";
-    }
-    if (!Ansi::ecrireOctets(sortie, octets))
+        // Nothing was loaded: the account says why, and nothing of the lines judged.
+        c.abandonner();
+        Compte echec(sortie);
+        echec.ligne(tete);
+        echec.ligne(QStringLiteral("Erreur : ") + e.description());
+        (void)echec.finir(1);
         return 1;
-    return code;
+    }
+    return c.finir(0) ? 0 : 1;
 }
 
 } // namespace Chargeur

@@ -96,7 +96,8 @@ struct AllerRetour : Programme
         Class1 service(i);
         service.ConnAdo(base);
         qint32 n = 0;
-        service.Exporter(nom, racine(), n, {}, {}, 4, groupage);
+        ExportRHS::NonExportes laisses;
+        service.Exporter(nom, racine(), n, {}, {}, 4, groupage, laisses);
         return n;
     }
 
@@ -443,15 +444,16 @@ private Q_SLOTS:
                 Groupage::Interlocuteur i;
                 qint32 n1 = 0;
                 qint32 n2 = 0;
+                ExportRHS::NonExportes laisses;
                 {
                     Class1 service(i);
                     service.ConnAdo(chaineSource);
-                    service.Exporter(nom + QStringLiteral("_source.txt"), p.racine(), n1, {}, {}, choix, g);
+                    service.Exporter(nom + QStringLiteral("_source.txt"), p.racine(), n1, {}, {}, choix, g, laisses);
                 }
                 {
                     Class1 service(i);
                     service.ConnAdo(copie);
-                    service.Exporter(nom + QStringLiteral("_copie.txt"), p.racine(), n2, {}, {}, choix, g);
+                    service.Exporter(nom + QStringLiteral("_copie.txt"), p.racine(), n2, {}, {}, choix, g, laisses);
                 }
                 QCOMPARE(n2, n1);
                 // Two movements of one stay and unit may share a week: the order of those lines is the engine's.

@@ -142,7 +142,7 @@ private Q_SLOTS:
         ExportPeriode e(f.p.chaine());
         Groupage::Interlocuteur interlocuteur;
         const Semaines s{QStringLiteral("200801"), QStringLiteral("200810")};
-        QCOMPARE(e.ExporterPeriode(QStringLiteral("Export.txt"), f.p.racine(), s, 0, interlocuteur), 3);
+        QCOMPARE(e.ExporterPeriode(QStringLiteral("Export.txt"), f.p.racine(), s, 0, interlocuteur).ecrits, 3);
         f.p.cx->executer(QStringLiteral("DELETE FROM SEJOUR WHERE IdSejour = ?"), {DossierProgramme::sejour(2)});
 
         const QString h = e.CreerFichierHospPmsi(QStringLiteral("Export.txt"), f.p.racine(), s,
@@ -158,6 +158,51 @@ private Q_SLOTS:
         QCOMPARE(OutilsTest::lireOctets(c), QByteArray("      1P0001               ADM1                \r\n"));
         QCOMPARE(f.p.cx->valeur(QStringLiteral("SELECT group_concat(Ligne, '|') FROM Table2")).toString(),
                  QStringLiteral("      1P0001               ADM1                "));
+    }
+
+    // The companion files name the stays of the summaries the file holds: a stay whose every summary was left out
+    // is in neither, one with a summary written is in both; each file as the base without those summaries gives it.
+    void compagnonsDesResumesEcrits()
+    {
+        FixturePeriode f;
+        // Stay 2's only week and a second week of stay 1 sit on movements without dates while typed 1.
+        const QString cle2 =
+            f.p.cx->valeur(QStringLiteral("SELECT IdMvt FROM MVT WHERE IdSejour = ?"), {DossierProgramme::sejour(2)})
+                .toString();
+        f.p.cx->executer(QStringLiteral("UPDATE MVT SET DateEnt = '', DateSor = '', ModeEnt = '', Provenance = '', "
+                                        "ModeSor = '', Destination = '' WHERE IdMvt = ?"),
+                         {cle2});
+        const QString sansDates =
+            DossierProgramme::idMvt(1, QStringLiteral("U02 "), {}, {}, {}, {}, {}, {}, QStringLiteral("2"));
+        f.p.cx->executer(QStringLiteral("INSERT INTO MVT (IdMvt, IdSejour, Um, DateEnt, ModeEnt, Provenance, DateSor, "
+                                        "ModeSor, Destination) VALUES (?, ?, 'U02 ', '', '', '', '', '', '')"),
+                         {sansDates, DossierProgramme::sejour(1)});
+        f.resume(sansDates, QStringLiteral("032008"));
+        ExportPeriode e(f.p.chaine());
+        const Semaines s{QStringLiteral("200801"), QStringLiteral("200810")};
+        const ExportPeriode::Compagnons les2{true, ExportPeriode::ColonneHospPmsi::Ipp, true};
+        const QStringList noms = {QStringLiteral("Export.txt"), QStringLiteral("Export_HospPmsi.txt"),
+                                  QStringLiteral("Export_PatSej.txt")};
+        const auto lire = [&] {
+            QList<QByteArray> l;
+            for (const QString& n : noms)
+                l << OutilsTest::lireOctets(f.p.chemin(n));
+            return l;
+        };
+        InterlocuteurTest i;
+        const ExportRHS::Bilan b = e.ExporterAvecCompagnons(noms[0], f.p.racine(), s, 0, les2, i);
+        QCOMPARE(b.ecrits, 2);
+        QStringList nommes;
+        for (const ExportRHS::NonExporte& n : b.nonExportes)
+            nommes << n.sejour + u'/' + n.semaine;
+        QCOMPARE(nommes, (QStringList{"1/032008", "2/022008"}));
+        const QList<QByteArray> avec = lire();
+        QCOMPARE(avec[1], QByteArray("      1P0001               \r\n"));
+        QCOMPARE(avec[2], QByteArray("      1P0001               ADM1                \r\n"));
+
+        f.p.cx->executer(QStringLiteral("DELETE FROM RHS WHERE IdMvt IN (?, ?)"), {cle2, sansDates});
+        QVERIFY(e.ExporterAvecCompagnons(noms[0], f.p.racine(), s, 0, les2, i).nonExportes.empty());
+        QCOMPARE(lire(), avec);
     }
 
     // The set of three files is never left mixed. A rename refused after the first file was replaced (a folder
@@ -214,7 +259,7 @@ private Q_SLOTS:
         // The next export first puts the set back, says so, then writes it whole.
         const QByteArray attendu = OutilsTest::lireOctets(rhs);
         InterlocuteurTest j;
-        QCOMPARE(e.ExporterAvecCompagnons(QStringLiteral("Export.txt"), f.p.racine(), s, 0, les2, j), 3);
+        QCOMPARE(e.ExporterAvecCompagnons(QStringLiteral("Export.txt"), f.p.racine(), s, 0, les2, j).ecrits, 3);
         QCOMPARE(j.textes(), QStringList(QStringLiteral("L'écriture interrompue des fichiers %1, %2 et %3 a été "
                                                         "annulée : ils sont revenus à leur état précédent.")
                                              .arg(rhs, hosp, patSej)));
@@ -233,7 +278,7 @@ private Q_SLOTS:
         Groupage::Interlocuteur interlocuteur;
         const Semaines s{ExportPeriode::enAAAASS(QStringLiteral("102008")),
                          ExportPeriode::enAAAASS(QStringLiteral("012008"))};
-        QCOMPARE(e.ExporterPeriode(QStringLiteral("Export.txt"), f.p.racine(), s, 1, interlocuteur), 0);
+        QCOMPARE(e.ExporterPeriode(QStringLiteral("Export.txt"), f.p.racine(), s, 1, interlocuteur).ecrits, 0);
         QCOMPARE(OutilsTest::lireOctets(e.CreerFichierPatSej(QStringLiteral("Export.txt"), f.p.racine(), s)),
                  QByteArray());
     }

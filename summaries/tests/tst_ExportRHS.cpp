@@ -2,6 +2,7 @@
 #include "BaseCatalogue.h"
 #include "Class1.h"
 #include "DossierProgramme.h"
+#include "FauxGroupeur.h"
 #include "FormatsRHS.h"
 #include "OutilsTest.h"
 
@@ -42,6 +43,16 @@ struct Base1
                            QStringLiteral("31122008"), QStringLiteral("8"), QString());
     }
 
+    // A movement of the stay without dates, modes, provenance nor destination, keyed as a type without them keys it.
+    QString mouvementSansDates(int sejour, const QString& um = QStringLiteral("U01 "))
+    {
+        const QString cle = DossierProgramme::idMvt(sejour, um, {}, {}, {}, {}, {}, {}, QStringLiteral("2"));
+        p.cx->executer(QStringLiteral("INSERT INTO MVT (IdMvt, IdSejour, Um, DateEnt, ModeEnt, Provenance, DateSor, "
+                                      "ModeSor, Destination) VALUES (?, ?, ?, '', '', '', '', '', '')"),
+                       {cle, DossierProgramme::sejour(sejour), um});
+        return cle;
+    }
+
     // A stored summary: the columns given over a complete default.
     void resume(const QString& idMvt, const QString& numSem, int catalogue, const QVariantMap& autres = {})
     {
@@ -76,16 +87,17 @@ struct Base1
 
     [[nodiscard]] QString fichier() const { return p.chemin(QStringLiteral("export.txt")); }
 
-    // Exports through the service, as the file menu does; the count written.
+    // Exports through the service, as the file menu does; the count written (those left out in laisses).
     qint32 exporter(int choix, int groupage, const QString& deb = {}, const QString& fin = {})
     {
         Groupage::Interlocuteur interlocuteur;
         Class1 service(interlocuteur);
         service.ConnAdo(p.chaine());
         qint32 n = -1;
-        service.Exporter(QStringLiteral("export.txt"), p.racine(), n, deb, fin, choix, groupage);
+        service.Exporter(QStringLiteral("export.txt"), p.racine(), n, deb, fin, choix, groupage, laisses);
         return n;
     }
+    ExportRHS::NonExportes laisses;
 
     [[nodiscard]] QStringList lignes() const
     {
@@ -368,33 +380,167 @@ private Q_SLOTS:
         QVERIFY(!q.next());
     }
 
-    // A value that cannot be written stops the export with a message naming the summary and the field; the
-    // older file stays whole.
+    // A summary whose line cannot be written is left out, named with its field and what mends it; the export goes
+    // on, and the file holds every other summary as it would without it.
     void refus_data()
     {
         QTest::addColumn<QVariantMap>("stocke");
         QTest::addColumn<int>("groupage");
         QTest::addColumn<QString>("champ");
-        QTest::newRow("code_trop_long") << QVariantMap{{"CodeP", "A0011234X"}} << 1 << "CodeP";
-        QTest::newRow("ghj_non_numerique") << QVariantMap{{"Ghj", "1A"}} << 0 << "Ghj";
-        QTest::newRow("coderet_negatif") << QVariantMap{{"CodeRet", "-1"}} << 0 << "CodeRet";
-        QTest::newRow("ghj_trop_grand") << QVariantMap{{"Ghj", "1234"}} << 0 << "Ghj";
-        QTest::newRow("saut_de_ligne") << QVariantMap{{"Diag2", "A\nB"}} << 1 << "Diag2";
-        QTest::newRow("actes_au_dela") << QVariantMap{{"NbActes", 1}, {"Actes", "DEMO0001DEMO0002"}} << 1 << "actes";
-        QTest::newRow("onze_actes") << QVariantMap{{"NbActes", 11}, {"Actes", "DEMO0001"}} << 1 << "actes";
-        QTest::newRow("caractere_hors_page") << QVariantMap{{"CodeE", QStringLiteral("Ж1")}} << 1 << "Ж";
+        QTest::addColumn<QString>("remede");
+        const QString resume = QStringLiteral("corrigez ce RHS dans sa saisie, puis enregistrez-le");
+        const QString type = QStringLiteral("changez le type d'activité du séjour, puis enregistrez de nouveau ce RHS");
+        QTest::newRow("code_trop_long") << QVariantMap{{"CodeP", "A0011234X"}} << 1 << "CodeP" << resume;
+        QTest::newRow("ghj_non_numerique") << QVariantMap{{"Ghj", "1A"}} << 0 << "Ghj" << resume;
+        QTest::newRow("coderet_negatif") << QVariantMap{{"CodeRet", "-1"}} << 0 << "CodeRet" << resume;
+        QTest::newRow("ghj_trop_grand") << QVariantMap{{"Ghj", "1234"}} << 0 << "Ghj" << resume;
+        QTest::newRow("saut_de_ligne") << QVariantMap{{"Diag2", "A\nB"}} << 1 << "Diag2" << resume;
+        QTest::newRow("actes_au_dela") << QVariantMap{{"NbActes", 1}, {"Actes", "DEMO0001DEMO0002"}} << 1 << "actes"
+                                       << resume;
+        QTest::newRow("onze_actes") << QVariantMap{{"NbActes", 11}, {"Actes", "DEMO0001"}} << 1 << "actes" << resume;
+        QTest::newRow("caractere_hors_page")
+            << QVariantMap{{"CodeE", QStringLiteral("Ж1")}} << 1 << "Ж"
+            << "remplacez ce caractère là où il a été saisi (fiche du patient, du séjour ou RHS)";
         // A line the import would refuse is not written.
-        QTest::newRow("type_activite_nul") << QVariantMap{{"TypeActiv", QVariant()}} << 1 << "type d'activité";
-        QTest::newRow("jours_nuls") << QVariantMap{{"Jours", QVariant()}} << 0 << "jours de présence";
-        QTest::newRow("semaine_inexistante") << QVariantMap{{"NumSem", "532007"}} << 1 << "semaine « 532007 »";
+        QTest::newRow("type_activite_nul") << QVariantMap{{"TypeActiv", QVariant()}} << 1 << "type d'activité" << type;
+        QTest::newRow("jours_nuls") << QVariantMap{{"Jours", QVariant()}} << 0 << "jours de présence" << resume;
+        QTest::newRow("semaine_inexistante") << QVariantMap{{"NumSem", "532007"}} << 1 << "semaine « 532007 »"
+                                             << "supprimez ce RHS, puis saisissez-le de nouveau sur sa semaine";
         QTest::newRow("type_activite_inconnu")
-            << QVariantMap{{"TypeActiv", "9"}} << 1 << "type d'activité « 9 » inconnu";
+            << QVariantMap{{"TypeActiv", "9"}} << 1 << "type d'activité « 9 » inconnu" << type;
         QTest::newRow("type_6_en_2005") << QVariantMap{{"TypeActiv", "6"}, {"NumSem", "102005"}} << 0
-                                        << "n'existe pas avant 2007";
+                                        << "n'existe pas avant 2007" << type;
+        // The type is judged first: it is mended on the stay, whatever else the summary holds.
+        QTest::newRow("type_inconnu_et_jours")
+            << QVariantMap{{"TypeActiv", "0"}, {"Jours", "11"}} << 0 << "type d'activité « 0 » inconnu" << type;
+    }
+    void refus()
+    {
+        QFETCH(QVariantMap, stocke);
+        QFETCH(int, groupage);
+        QFETCH(QString, champ);
+        QFETCH(QString, remede);
+        Base1 b;
+        b.resumeSeul(QStringLiteral("012008"), 2);
+        b.resumeSeul(QStringLiteral("012008"), 2, {{"TypeActiv", "2"}});
+        b.resumeSeul(QStringLiteral("022008"), 2, stocke);
+        QVERIFY(OutilsTest::ecrireOctets(b.fichier(), "ancien\r\n"));
+        QCOMPARE(b.exporter(4, groupage), 2);
+        QCOMPARE(b.laisses.size(), std::size_t(1));
+        const ExportRHS::NonExporte& n = b.laisses.front();
+        QCOMPARE(n.sejour, QStringLiteral("3"));
+        QCOMPARE(n.patient, QStringLiteral("P0001"));
+        QCOMPARE(n.um, QStringLiteral("U01"));
+        QCOMPARE(n.semaine, stocke.value(QStringLiteral("NumSem"), QStringLiteral("022008")).toString());
+        QVERIFY2(n.motif.contains(champ), qPrintable(n.motif));
+        QCOMPARE(n.remede, remede);
+        const QByteArray ecrit = OutilsTest::lireOctets(b.fichier());
+
+        // The same file as the base without that summary gives.
+        b.p.cx->executer(QStringLiteral("DELETE FROM RHS WHERE IdMvt LIKE '      3%'"));
+        QCOMPARE(b.exporter(4, groupage), 2);
+        QVERIFY(b.laisses.empty());
+        QCOMPARE(ecrit, OutilsTest::lireOctets(b.fichier()));
+    }
+
+    // One run names every summary it cannot write, from several stays and for several reasons, in the order of the
+    // file; the file holds all the others byte for byte as a base without them gives it, and Table1 of a period keeps
+    // only what went out.
+    void tousNommesEnUneFois_data()
+    {
+        QTest::addColumn<QString>("debut");
+        QTest::newRow("toute_la_base") << QString();
+        QTest::newRow("periode") << "200501";
+    }
+    void tousNommesEnUneFois()
+    {
+        QFETCH(QString, debut);
+        const QString fin = debut.isEmpty() ? QString() : QStringLiteral("200852");
+        Base1 b;
+        // Stay 1 lost its movement's dates to a re-typing, its weeks still typed 1; stay 2 holds a week typed 5
+        // under a movement without dates beside a good one; stay 3 a week of an unknown type; stay 4 a type 6 in
+        // 2005; stay 5 a grouping result that is not a number; stays 6 and 7 are whole.
+        b.p.sejourDe(QStringLiteral("P0001"), 1, 3, QStringLiteral("ADM1"));
+        const QString sansDates = b.mouvementSansDates(1);
+        b.resume(sansDates, QStringLiteral("162005"), 2);
+        b.resume(sansDates, QStringLiteral("172005"), 2);
+        const QString bon2 = b.sejourEtMouvement(2, QStringLiteral("U01"), 5);
+        b.resume(bon2, QStringLiteral("032008"), 2, {{"TypeActiv", "5"}});
+        const QString sansDates2 = b.mouvementSansDates(2, QStringLiteral("U02 "));
+        b.resume(sansDates2, QStringLiteral("042008"), 2, {{"TypeActiv", "5"}});
+        b.resume(b.sejourEtMouvement(3), QStringLiteral("102006"), 2, {{"TypeActiv", "9"}});
+        b.resume(b.sejourEtMouvement(4, QStringLiteral("U01"), 6), QStringLiteral("102005"), 2, {{"TypeActiv", "6"}});
+        b.resume(b.sejourEtMouvement(5), QStringLiteral("202007"), 2, {{"Ghj", "1A"}});
+        b.resume(b.sejourEtMouvement(6), QStringLiteral("202007"), 2);
+        b.resume(b.sejourEtMouvement(7), QStringLiteral("012006"), 0);
+
+        QCOMPARE(b.exporter(4, 0, debut, fin), 3);
+        const QString date = QStringLiteral("donnez la date d'entrée du mouvement sur la fiche du séjour");
+        const QString type = QStringLiteral("changez le type d'activité du séjour, puis enregistrez de nouveau ce RHS");
+        QStringList nommes;
+        for (const ExportRHS::NonExporte& n : b.laisses)
+            nommes << QStringList{n.sejour, n.patient, n.um, n.semaine, n.remede}.join(u'|');
+        QCOMPARE(nommes,
+                 (QStringList{"1|P0001|U01|162005|" + date, "1|P0001|U01|172005|" + date, "2|P0001|U02|042008|" + date,
+                              "3|P0001|U01|102006|" + type, "4|P0001|U01|102005|" + type,
+                              "5|P0001|U01|202007|corrigez ce RHS dans sa saisie, puis enregistrez-le"}));
+        QCOMPARE(b.laisses[0].motif, QStringLiteral("type d'activité « 1 » sans date d'entrée du mouvement : les types "
+                                                    "1 et 5 la portent."));
+        const QByteArray ecrit = OutilsTest::lireOctets(b.fichier());
+        if (!debut.isEmpty()) {
+            QCOMPARE(b.p.cx
+                         ->valeur(QStringLiteral("SELECT group_concat(trim(IdSejour) || '/' || NumSem, ' ') FROM "
+                                                 "(SELECT * FROM Table1 ORDER BY IdSejour, NumSem)"))
+                         .toString(),
+                     QStringLiteral("2/032008 6/202007 7/012006"));
+        }
+
+        b.p.cx->executer(QStringLiteral("DELETE FROM RHS WHERE IdMvt IN (?, ?) OR substr(IdMvt, 1, 7) IN (?, ?, ?)"),
+                         {sansDates, sansDates2, DossierProgramme::sejour(3), DossierProgramme::sejour(4),
+                          DossierProgramme::sejour(5)});
+        QCOMPARE(b.exporter(4, 0, debut, fin), 3);
+        QVERIFY(b.laisses.empty());
+        QCOMPARE(ecrit, OutilsTest::lireOctets(b.fichier()));
+    }
+
+    // The listing the user keeps: the file, each summary left out with why and what to do, the two counts; the
+    // closing message counts both and the listing is opened. A run that leaves none out says the count alone.
+    void conclusion()
+    {
+        Base1 b;
+        QVERIFY(QDir().mkpath(b.p.temp()));
+        b.resumeSeul(QStringLiteral("012008"), 2);
+        b.resumeSeul(QStringLiteral("022008"), 2, {{"TypeActiv", "9"}});
+        ExportRHS::Bilan bilan;
+        bilan.ecrits = b.exporter(4, 0);
+        bilan.nonExportes = b.laisses;
+        InterlocuteurTest i;
+        ExportRHS::conclure(i, b.fichier(), bilan);
+        const QString liste = b.p.temp() + QStringLiteral("/Export_RHS.err");
+        QCOMPARE(ExportRHS::cheminListe(), liste);
+        QCOMPARE(i.messages.size(), std::size_t(1));
+        QCOMPARE(i.messages[0].texte,
+                 QStringLiteral("1 RHS écrit dans\r\n\r\n%1\r\n\r\n1 RHS non exporté(s), absent(s) de ce fichier : "
+                                "voir la liste des RHS non exportés (%2).")
+                     .arg(b.fichier(), liste));
+        QCOMPARE(i.messages[0].icone, Groupage::Interlocuteur::Icone::Exclamation);
+        QCOMPARE(i.ouvertures, QStringList(liste + QStringLiteral(".txt")));
+        QCOMPARE(Ansi::decouperLignes(Ansi::decoder(OutilsTest::lireOctets(liste + QStringLiteral(".txt")))),
+                 (QStringList{"[RHS non exportés]", "Fichier=" + b.fichier(),
+                              "Séjour 2 (patient P0001), unité U01, semaine 022008 : type d'activité « 9 » inconnu : "
+                              "les types vont de 1 à 8. À faire : changez le type d'activité du séjour, puis "
+                              "enregistrez de nouveau ce RHS.",
+                              "Total_RHS_Ecrits=1", "Total_RHS_Non_Exportes=1"}));
+
+        InterlocuteurTest j;
+        ExportRHS::conclure(j, b.fichier(), {1, {}});
+        QCOMPARE(j.textes(), QStringList(QStringLiteral("1 RHS écrit dans\r\n\r\n") + b.fichier()));
+        QCOMPARE(j.messages[0].icone, Groupage::Interlocuteur::Icone::Information);
+        QVERIFY(j.ouvertures.isEmpty());
     }
 
     // A summary of type 1 or 5 goes out with its movement's entry date: one whose movement has none (its stay
-    // re-typed, its dates gone) stops the export, naming it; a type without dates goes out without them.
+    // re-typed, its dates gone) is left out, named with that remedy; a type without dates goes out without them.
     void sansDateEntree_data()
     {
         QTest::addColumn<QString>("type");
@@ -410,43 +556,18 @@ private Q_SLOTS:
         QFETCH(bool, refuse);
         Base1 b;
         b.p.sejourDe(QStringLiteral("P0001"), 1, 2, QStringLiteral("ADM1"));
-        const QString cle =
-            DossierProgramme::idMvt(1, QStringLiteral("U01 "), {}, {}, {}, {}, {}, {}, QStringLiteral("2"));
-        b.p.cx->executer(QStringLiteral("INSERT INTO MVT (IdMvt, IdSejour, Um, DateEnt, ModeEnt, Provenance, DateSor, "
-                                        "ModeSor, Destination) VALUES (?, ?, 'U01 ', '', '', '', '', '', '')"),
-                         {cle, DossierProgramme::sejour(1)});
+        const QString cle = b.mouvementSansDates(1);
         b.resume(cle, QStringLiteral("022008"), 2, {{"TypeActiv", type}});
-        try {
-            QCOMPARE(b.exporter(4, 0), qint32(1));
-            QVERIFY(!refuse);
-        } catch (const Erreur& e) {
-            QVERIFY2(refuse, qPrintable(e.description()));
-            QCOMPARE(e.description(), QStringLiteral("Le RHS du séjour 1, semaine 022008, ne peut pas être exporté : "
-                                                     "type d'activité « %1 » sans date d'entrée du mouvement : les "
-                                                     "types 1 et 5 la portent.")
-                                          .arg(type));
-            QVERIFY(!QFileInfo::exists(b.fichier()));
+        QCOMPARE(b.exporter(4, 0), qint32(refuse ? 0 : 1));
+        QCOMPARE(QFileInfo::exists(b.fichier()), !refuse);
+        QCOMPARE(b.laisses.size(), std::size_t(refuse ? 1 : 0));
+        if (refuse) {
+            QCOMPARE(b.laisses[0].motif, QStringLiteral("type d'activité « %1 » sans date d'entrée du mouvement : les "
+                                                        "types 1 et 5 la portent.")
+                                             .arg(type));
+            QCOMPARE(b.laisses[0].remede,
+                     QStringLiteral("donnez la date d'entrée du mouvement sur la fiche du séjour"));
         }
-    }
-    void refus()
-    {
-        QFETCH(QVariantMap, stocke);
-        QFETCH(int, groupage);
-        QFETCH(QString, champ);
-        Base1 b;
-        b.resumeSeul(QStringLiteral("012008"), 2);
-        b.resumeSeul(QStringLiteral("022008"), 2, stocke);
-        QVERIFY(OutilsTest::ecrireOctets(b.fichier(), "ancien\r\n"));
-        try {
-            (void)b.exporter(4, groupage);
-            QFAIL("the export went through");
-        } catch (const Erreur& e) {
-            QVERIFY2(e.description().contains(QStringLiteral("Le RHS du séjour 2, semaine ")),
-                     qPrintable(e.description()));
-            QVERIFY2(e.description().contains(champ), qPrintable(e.description()));
-        }
-        QCOMPARE(OutilsTest::lireOctets(b.fichier()), QByteArray("ancien\r\n"));
-        QCOMPARE(QDir(b.p.racine()).entryList({"export*"}, QDir::Files), QStringList({"export.txt"}));
     }
 };
 

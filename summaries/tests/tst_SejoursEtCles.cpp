@@ -73,16 +73,17 @@ struct Programme : FixtureResume
                                      "ORDER BY M.Um, substr(R.NumSem, 3) || substr(R.NumSem, 1, 2)"));
     }
 
-    // The RHS file of every stored summary, each in its own format: the number of lines written, -1 when the export
-    // stops.
+    // The RHS file of every stored summary, each in its own format: the number of lines written (a summary the file
+    // cannot carry is left out of it), -1 when the export stops.
     [[nodiscard]] qint32 exporter() const
     {
         Groupage::Interlocuteur muet;
         Class1 service(muet);
         service.ConnAdo(chaine());
         qint32 n = 0;
+        ExportRHS::NonExportes laisses;
         try {
-            service.Exporter(QStringLiteral("envoi.txt"), racine(), n, {}, {}, 4, 0);
+            service.Exporter(QStringLiteral("envoi.txt"), racine(), n, {}, {}, 4, 0, laisses);
         } catch (const Erreur& e) {
             qWarning("%s", qPrintable(e.description()));
             return -1;

@@ -222,12 +222,12 @@ void FrmExportations::ExporterPeriode(const ExportPeriode::Semaines& semaines)
         compagnons.colonne = ui->OptHP_1->isChecked() ? ExportPeriode::ColonneHospPmsi::Ipp
                                                       : ExportPeriode::ColonneHospPmsi::NumAdminSejour;
         compagnons.patSej = ui->Patient_Sejour->isChecked();
-        qint32 n = 0;
+        ExportRHS::Bilan bilan;
+        InterlocuteurFenetre interlocuteur(this);
         {
             const CurseurOccupe occupe;
-            InterlocuteurFenetre interlocuteur(this);
-            n = m_logique->ExporterAvecCompagnons(nom, dossier, semaines, groupage, compagnons, interlocuteur);
+            bilan = m_logique->ExporterAvecCompagnons(nom, dossier, semaines, groupage, compagnons, interlocuteur);
         }
-        Dialogues::information(this, QString::number(n) + QStringLiteral(" RHS écrit dans\r\n\r\n") + chemin);
+        ExportRHS::conclure(interlocuteur, chemin, bilan);
     });
 }

@@ -34,7 +34,8 @@ QList<std::pair<const char*, Ecriture>> ecritures()
              Class1 service(i);
              service.ConnAdo(p.chaine());
              qint32 n = 0;
-             service.Exporter(nom, dossier, n, {}, {}, 4, 0);
+             ExportRHS::NonExportes laisses;
+             service.Exporter(nom, dossier, n, {}, {}, 4, 0, laisses);
          }},
         {"patients",
          [](DossierProgramme& p, const QString& dossier, const QString& nom) {

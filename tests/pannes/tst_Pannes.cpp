@@ -46,7 +46,8 @@ enum class Depart {
     // padded to 20) with one stay; the catalogue holds recoding pairs and the update files are in the program
     // folder; the work and backup folders exist.
     Courante,
-    // The same without the indexes of the current layout, the patients' search index included.
+    // The same without the indexes of the current layout, the patients' search index included, and one index of
+    // another definition under a current name.
     SansIndex,
 };
 
@@ -155,6 +156,10 @@ void preparer(DossierProgramme& p, Depart depart)
                 p.cx->executer(QStringLiteral("DROP TRIGGER ") + QLatin1String(declencheur));
             p.cx->executer(QStringLiteral("DROP TABLE ") + QLatin1String(Schema::kTableRecherche));
             p.cx->executer(QStringLiteral("DROP TABLE ") + QLatin1String(Schema::kTableRechercheAttente));
+            // An index an earlier version made under a current name with another definition.
+            p.cx->executer(QStringLiteral("DROP INDEX SEJOUR_NumAdminSejour_Numero"));
+            p.cx->executer(
+                QStringLiteral("CREATE INDEX SEJOUR_NumAdminSejour_Numero ON SEJOUR (trim(NumAdminSejour))"));
         }
     }
     p.cx.reset();
@@ -608,19 +613,22 @@ private Q_SLOTS:
                                                                    ? QString()
                                                                    : QStringLiteral("?");
                                                     }};
-        QTest::newRow("export_rhs") << Remplacement{
-            "Export.txt",
-            [](P& p) {
-                InterlocuteurTest i;
-                Class1 service(i);
-                service.ConnAdo(p.chaine());
-                qint32 n = 0;
-                return dit([&] { service.Exporter(QStringLiteral("Export.txt"), p.racine(), n, {}, {}, 4, 0); });
-            },
-            [](P& p) {
-                p.completerResumes();
-                p.cx->executer(QStringLiteral("UPDATE RHS SET NbActes = 3"));
-            }};
+        QTest::newRow("export_rhs") << Remplacement{"Export.txt",
+                                                    [](P& p) {
+                                                        InterlocuteurTest i;
+                                                        Class1 service(i);
+                                                        service.ConnAdo(p.chaine());
+                                                        qint32 n = 0;
+                                                        ExportRHS::NonExportes laisses;
+                                                        return dit([&] {
+                                                            service.Exporter(QStringLiteral("Export.txt"), p.racine(),
+                                                                             n, {}, {}, 4, 0, laisses);
+                                                        });
+                                                    },
+                                                    [](P& p) {
+                                                        p.completerResumes();
+                                                        p.cx->executer(QStringLiteral("UPDATE RHS SET NbActes = 3"));
+                                                    }};
         QTest::newRow("export_patients") << Remplacement{
             "Patients.txt", [](P& p) {
                 InterlocuteurTest i;

@@ -137,8 +137,9 @@ int enfant(const QString& operation, const QString& dossier)
         Class1 service(i);
         service.ConnAdo(chaine);
         qint32 n = 0;
+        ExportRHS::NonExportes laisses;
         pret();
-        service.Exporter(kExport, dossier, n, {}, {}, 4, 0);
+        service.Exporter(kExport, dossier, n, {}, {}, 4, 0, laisses);
     } else if (operation == QLatin1String("periode") || operation == QLatin1String("renommages")) {
         const ExportPeriode e(chaine);
         if (qEnvironmentVariableIsSet(kAbandon))
@@ -480,8 +481,10 @@ private Q_SLOTS:
             Class1 service(i);
             service.ConnAdo(Reglages::connexionBase());
             qint32 n = 0;
-            service.Exporter(kEnvoi, import, n, {}, {}, 4, 0);
+            ExportRHS::NonExportes laisses;
+            service.Exporter(kEnvoi, import, n, {}, {}, 4, 0, laisses);
             QCOMPARE(n, kResumes);
+            QCOMPARE(laisses.size(), std::size_t(0));
             const Base::Connexion c(Reglages::cheminBase());
             c.executer(QStringLiteral("DELETE FROM RHS"));
             c.executer(QStringLiteral("DELETE FROM MVT"));

@@ -4,6 +4,7 @@
 #include "FixturePeriode.h"
 #include "FrmExportations.h"
 #include "GardeDialogues.h"
+#include "GardeShell.h"
 #include "OutilsTest.h"
 
 #include <QCheckBox>
@@ -165,6 +166,32 @@ private Q_SLOTS:
         const QString dit = Dialogues::Test::textesVus().join(QStringLiteral("/"));
         QVERIFY2(!dit.contains(QStringLiteral("RHS écrit")), qPrintable(dit));
         QVERIFY2(dit.contains(QStringLiteral("Export_PatSej.txt")), qPrintable(dit));
+    }
+
+    // A summary the file cannot carry is left out of it and of the companion file: the message counts it and the
+    // listing naming it is opened.
+    void exporterAvecResumeLaisse()
+    {
+        FixturePeriode f;
+        const GardeDialogues dialogues;
+        const GardeShell shell;
+        QVERIFY(QDir().mkpath(f.p.temp()));
+        f.p.cx->executer(QStringLiteral("UPDATE MVT SET DateEnt = '' WHERE IdSejour = ?"),
+                         {DossierProgramme::sejour(2)});
+        FrmExportations* w = ouvrir(f, QDate(2008, 3, 15));
+        trouver<QCheckBox>(*w, QStringLiteral("Patient_Sejour"))->click();
+        const QString fichier = f.p.chemin(QStringLiteral("Export.txt"));
+        Dialogues::Test::repondreTexte(fichier);
+        trouver<QPushButton>(*w, QStringLiteral("Command1_0"))->click();
+
+        const QString liste = f.p.temp() + QStringLiteral("/Export_RHS.err");
+        QCOMPARE(Dialogues::Test::vus().back().texte,
+                 QStringLiteral("2 RHS écrit dans\r\n\r\n%1\r\n\r\n1 RHS non exporté(s), absent(s) de ce fichier : "
+                                "voir la liste des RHS non exportés (%2).")
+                     .arg(fichier, liste));
+        QCOMPARE(shell.appels, QStringList(QStringLiteral("open|") + liste + QStringLiteral(".txt")));
+        QCOMPARE(OutilsTest::lireOctets(f.p.chemin(QStringLiteral("Export_PatSej.txt"))),
+                 QByteArray("      1P0001               ADM1                \r\n"));
     }
 
     // A year the list does not hold exports nothing and selects the year's text.
