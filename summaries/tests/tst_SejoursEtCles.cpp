@@ -553,6 +553,25 @@ private Q_SLOTS:
         verifierCles(*f.cx);
     }
 
+    // A day-care week that the card of a full-time stay left its type, on its movement without an entry date, is
+    // corrected on the entry form: it keeps its type, as the card said, takes what was typed, and the base still
+    // exports.
+    void feuilleCorrectionSemaineGardee()
+    {
+        Programme& f = *m_f;
+        const QStringList cles = f.sejour12(1, {"U01 08012007 022007:1", "U02 - 052007:2"});
+        FicheResume& feuille = m_feuilles->ouvrir(f.chaine(), DossierProgramme::idPat(QStringLiteral("P1")), cles[1],
+                                                  QStringLiteral("0520070011111"), 2);
+        QCOMPARE(feuille.ecran().DateL, QStringLiteral("29/01/2007"));
+        feuille.ecran().Tmp[0] = QStringLiteral("45");
+        feuille.Enregistrer();
+        QCOMPARE(nonEnregistres(), QStringList());
+        QCOMPARE(f.lignes(QStringLiteral("SELECT trim(M.Um), R.NumSem, R.TmpMeca, R.TypeActiv FROM RHS R JOIN MVT M "
+                                         "USING (IdMvt) ORDER BY R.IdRhs")),
+                 (QStringList{"U01|022007|15|1", "U02|052007|45|2"}));
+        QCOMPARE(f.exporter(), f.resumes());
+    }
+
     // The entry form saves no week of type 1 or 5 on a movement without an entry date (an older card stored one): it
     // says where to give the date, stores nothing, and the base still exports.
     void feuilleMouvementSansDate()
