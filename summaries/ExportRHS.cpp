@@ -239,6 +239,20 @@ std::optional<std::pair<QString, QString>> jugerLigne(const ExportRHS::Ligne& l,
     return std::nullopt;
 }
 
+// A text as the listing, written in Windows-1252, holds it: a character the page lacks is written as its code
+// ("U+0416"). The summaries a listing names may be left out for such a character, and a path may hold one.
+QString ecrivable(const QString& texte)
+{
+    if (Ansi::representable(texte))
+        return texte;
+    QString r;
+    for (const char32_t u : QStringView(texte).toUcs4()) {
+        const QString c = QString::fromUcs4(&u, 1);
+        r += Ansi::representable(c) ? c : QStringLiteral("U+%1").arg(uint(u), 4, 16, QLatin1Char('0')).toUpper();
+    }
+    return r;
+}
+
 } // namespace
 
 ExportRHS::Selection ExportRHS::selection(int iFormat, const QString& sDtDeb, const QString& sDtFin)
@@ -437,6 +451,8 @@ QStringList ExportRHS::lignesListe(const QString& fichier, const Bilan& bilan)
                       n.semaine, n.motif, n.remede);
     l << QStringLiteral("Total_RHS_Ecrits=") + QString::number(bilan.ecrits)
       << QStringLiteral("Total_RHS_Non_Exportes=") + QString::number(bilan.nonExportes.size());
+    for (QString& ligne : l)
+        ligne = ecrivable(ligne);
     return l;
 }
 

@@ -89,7 +89,8 @@ public:
     // The listing of the summaries a run left out, kept in the work folder (Export_RHS.err) until the next run that
     // leaves some out.
     [[nodiscard]] static QString cheminListe();
-    // Its lines: the file written, one line per summary left out with why and what to do, then the two counts.
+    // Its lines: the file written, one line per summary left out with why and what to do, then the two counts; a
+    // character Windows-1252 lacks is given by its code ("U+0416"), so that they can always be written.
     [[nodiscard]] static QStringList lignesListe(const QString& fichier, const Bilan& bilan);
     // The end of an export whose file is in place: the listing written when summaries were left out, the message
     // counting the summaries written (and those left out, which the file lacks), then the listing opened.

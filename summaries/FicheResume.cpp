@@ -772,6 +772,30 @@ QString FicheResume::AjusterTypeActiv(const QString& type) const
     return type;
 }
 
+QString FicheResume::typeEnregistre(qint16 mode, QString& motif) const
+{
+    const QString t = AjusterTypeActiv(m_ficheSM.TypeActiv);
+    // A week of type 1 or 5 sits only on a movement that has an entry date: the card gives it.
+    motif = TypeEtSemaines::motifEntree(
+        t, Semaines::enHuitChiffres(m_ficheSM.DateEnt).value_or(m_ficheSM.DateEnt.trimmed()));
+    if (motif.isEmpty())
+        return t;
+    if (mode != 2 || !m_cx)
+        return {};
+    QString stocke;
+    try {
+        stocke = m_cx->valeur(QStringLiteral("SELECT trim(TypeActiv) FROM RHS WHERE IdMvt = ? AND NumSem = ?"),
+                              {m_ficheSM.IdMvt, Module6::NumeroSemaine(m_ficheRHS.Lundi)})
+                     .toString();
+    } catch (const Erreur&) {
+        return {};
+    }
+    if (stocke.size() != 1 || stocke[0] < u'2' || stocke[0] > u'8' || FormatsRHS::porteMouvement(stocke))
+        return {};
+    motif.clear();
+    return AjusterTypeActiv(stocke);
+}
+
 bool FicheResume::reinitialiser(const char* cle) const
 {
     const QString valeur =
@@ -1005,10 +1029,8 @@ int FicheResume::EnregistrerRHS(qint16 mode)
         return 0;
     }
     m_enregistre = 1;
-    const QString t = AjusterTypeActiv(m_ficheSM.TypeActiv);
-    // A week of type 1 or 5 sits only on a movement that has an entry date: the card gives it.
-    const QString sansEntree = TypeEtSemaines::motifEntree(
-        t, Semaines::enHuitChiffres(m_ficheSM.DateEnt).value_or(m_ficheSM.DateEnt.trimmed()));
+    QString sansEntree;
+    const QString t = typeEnregistre(mode, sansEntree);
     if (!sansEntree.isEmpty()) {
         message(QStringLiteral("Le RHS n'a pas été enregistré : ") + sansEntree +
                     QStringLiteral(" Donnez la date d'entrée du mouvement sur la fiche du séjour."),

@@ -115,6 +115,10 @@ public:
     void ViderFeuille();
     void AfficherGroupage(const QString& cmc, const QString& ghj, const QString& codeRet);
     [[nodiscard]] QString AjusterTypeActiv(const QString& type) const;
+    // The activity type a save of the week shown gives it: the stay's, in the domain chosen; for a stored week of a
+    // type without dates on a movement without an entry date, its own, since the stay's type 1 or 5 cannot sit there
+    // (the stay card left it its type). Empty, motif telling why, when the week cannot be saved.
+    [[nodiscard]] QString typeEnregistre(qint16 mode, QString& motif) const;
     void ReinitControles();
     void ReinitEnregistrement();
 

@@ -155,7 +155,7 @@ void ImportRHS::ParSejour::apparier()
             s.idSejour = *id;
             s.typeStocke = m_types(type);
         }
-        if (s.type < paire.type)
+        if (prevaut(paire.type, s.type))
             s.type = paire.type;
         paire.sejour = &s;
     }

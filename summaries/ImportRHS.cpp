@@ -117,7 +117,7 @@ struct ImportRHS::Jugement
                 it = paires.emplace(cle, PaireFichier{{}, nullptr, {}}).first;
             m_paire = &it->second;
         }
-        if (m_paire->type < r[TypeActiv])
+        if (prevaut(r[TypeActiv], m_paire->type))
             m_paire->type = m_types(r[TypeActiv]);
     }
 

@@ -77,6 +77,14 @@ qint64 compter(const Base::Connexion& c, const QString& sql)
     return c.valeur(sql).toLongLong();
 }
 
+bool prevaut(QStringView plutot, QStringView que)
+{
+    const bool datee = FormatsRHS::porteMouvement(plutot);
+    if (datee != FormatsRHS::porteMouvement(que))
+        return datee;
+    return plutot > que;
+}
+
 QString catalogueDe(QStringView format, QStringView numSem)
 {
     const auto est = [&format](const char* code) {
@@ -198,9 +206,9 @@ ImportRHS::Stockage::Issue ImportRHS::Stockage::stocker(const Rangee& r, qint64 
                        .try_emplace(cleDePaire(r[IdSejour], r[IdPatient]),
                                     Sejour{r[IdPatient].toString(), r[IdSejour].toString(), m_types(typeSejour)})
                        .first;
-    // A stay listed with several activity types: by stay the greatest wins, by patient the first one inserted
+    // A stay listed with several activity types: by stay the one that prevails, by patient the first one inserted
     // stays.
-    if (m_parSejour ? typeSejour > m_sejour->second.type : typeSejour < m_sejour->second.type)
+    if (m_parSejour ? prevaut(typeSejour, m_sejour->second.type) : typeSejour < m_sejour->second.type)
         m_sejour->second.type = m_types(typeSejour);
 
     // Movements already sent: their insert would do nothing, as the key compares them without regard to case.

@@ -45,6 +45,10 @@ inline constexpr int kNombres[] = {Dependance, FauteuilR, Tmp1,     Tmp1 + 1, Tm
 // formats keep their text.
 [[nodiscard]] QString catalogueDe(QStringView format, QStringView numSem);
 
+// Whether a stay whose lines give it the type plutot takes it over que: a type whose movements carry dates over one
+// whose movements carry none, the lines of that type bringing dates that the other would take away; then the greater.
+[[nodiscard]] bool prevaut(QStringView plutot, QStringView que);
+
 // The movement key of a row as the stay card gives it: the stay and the unit, then the movement's fields when the
 // activity type that decides the key carries them (datee), blanks otherwise.
 [[nodiscard]] QString cleDe(const Rangee& r, const QString& ligne, bool datee);
@@ -65,7 +69,7 @@ struct Prise
 struct SejourBase;
 struct PaireFichier
 {
-    // The greatest activity type of its lines taken.
+    // The activity type of its lines taken that prevails (prevaut).
     QString type;
     // None: motif says why its lines are left out.
     SejourBase* sejour = nullptr;
@@ -98,8 +102,9 @@ struct Differee
     PaireFichier* paire;
 };
 
-// A stay of the database that lines of the file name. The file gives it the greatest activity type of its lines
-// (when one of its weeks is stored), and its lines are keyed from that type, as the stay card keys its movements.
+// A stay of the database that lines of the file name. The file gives it the activity type of its lines that prevails
+// (prevaut; when one of its weeks is stored), and its lines are keyed from that type, as the stay card keys its
+// movements.
 struct SejourBase
 {
     QString idSejour;

@@ -539,6 +539,34 @@ private Q_SLOTS:
         QVERIFY(j.ouvertures.isEmpty());
     }
 
+    // A summary left out for a character Windows-1252 lacks, exported to a folder whose name holds another: the
+    // listing is written all the same, each such character named by its code, and the message sends the user to it.
+    void listeCaracteresHorsPage()
+    {
+        Base1 b;
+        QVERIFY(QDir().mkpath(b.p.temp()));
+        b.resumeSeul(QStringLiteral("012008"), 2);
+        b.resumeSeul(QStringLiteral("022008"), 2, {{"CodeE", QStringLiteral("Ж1")}});
+        ExportRHS::Bilan bilan;
+        bilan.ecrits = b.exporter(4, 0);
+        bilan.nonExportes = b.laisses;
+        const QString fichier = b.p.chemin(QStringLiteral("Łódź/export.txt"));
+        InterlocuteurTest i;
+        ExportRHS::conclure(i, fichier, bilan);
+        const QString liste = b.p.temp() + QStringLiteral("/Export_RHS.err");
+        QCOMPARE(i.textes(),
+                 QStringList(QStringLiteral("1 RHS écrit dans\r\n\r\n%1\r\n\r\n1 RHS non exporté(s), absent(s) "
+                                            "de ce fichier : voir la liste des RHS non exportés (%2).")
+                                 .arg(fichier, liste)));
+        QCOMPARE(i.ouvertures, QStringList(liste + QStringLiteral(".txt")));
+        const QStringList lignes = Ansi::decouperLignes(Ansi::decoder(OutilsTest::lireOctets(liste)));
+        QCOMPARE(lignes.value(1), QStringLiteral("Fichier=") + b.p.chemin(QStringLiteral("U+0141ódU+017A/export.txt")));
+        QCOMPARE(lignes.value(2), QStringLiteral("Séjour 2 (patient P0001), unité U01, semaine 022008 : le caractère "
+                                                 "« U+0416 » ne peut pas être écrit dans le fichier. À faire : "
+                                                 "remplacez ce caractère là où il a été saisi (fiche du patient, du "
+                                                 "séjour ou RHS)."));
+    }
+
     // A summary of type 1 or 5 goes out with its movement's entry date: one whose movement has none (its stay
     // re-typed, its dates gone) is left out, named with that remedy; a type without dates goes out without them.
     void sansDateEntree_data()

@@ -681,11 +681,6 @@ private Q_SLOTS:
                                                  semaine("032007", "7", "5"),
                                                  semaine("042007", "2", "1"),
                                                  "Total_Sejours_Changes=1"};
-        QTest::newRow("lignes_de_deux_sortes")
-            << 2 << false << QStringList{} << QStringList{"2 062007", "1 072007"} << 2
-            << QStringList{"062007|2", "072007|2"}
-            << QStringList{titre, "Séjour 12, type d'activité 2 :", semaine("072007", "1", "2"),
-                           "Total_Sejours_Changes=1"};
         QTest::newRow("meme_type") << 1 << true << QStringList{"022007:1"} << QStringList{"1 032007"} << 1
                                    << QStringList{"022007|1", "032007|1"} << QStringList{};
     }

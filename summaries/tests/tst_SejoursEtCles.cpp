@@ -488,6 +488,16 @@ private Q_SLOTS:
             << QStringList{"Ligne 1, séjour 12, semaine 042008 : le type d'activité 5 ne peut pas être donné au séjour "
                            "(type 2 dans la base) : les RHS de son mouvement sans date d'entrée de l'unité « U01 » le "
                            "prendraient ; donnez la date d'entrée du mouvement sur la fiche du séjour."};
+        // Lines of both kinds give the stay the type whose movements carry dates: the line's dates are not dropped,
+        // the line waits for them on the stay card, and so does the day-care week that would take that type.
+        QTest::newRow("lignes_de_deux_sortes")
+            << 2 << QStringList{"U01 -"} << QStringList{"2 062007 U01", "1 072007 U01 07012007"} << QStringList{}
+            << QStringList{"Ligne 1, séjour 12, semaine 062007 : la semaine prendrait le type d'activité 1 du séjour, "
+                           "qui demande la date d'entrée du mouvement, mais le mouvement de l'unité « U01 » n'en a "
+                           "pas : donnez la date d'entrée du mouvement sur la fiche du séjour.",
+                           "Ligne 2, séjour 12, semaine 072007 : le type d'activité 1 donne ses dates au mouvement, "
+                           "mais le mouvement de l'unité « U01 » du séjour n'a pas dans la base les dates de la "
+                           "ligne : donnez-les sur la fiche du séjour."};
     }
     void importDateEntree()
     {
@@ -504,6 +514,62 @@ private Q_SLOTS:
                  QStringList{QString::number(type)});
         QCOMPARE(f.exporter(), f.resumes());
         verifierCles(*f.cx);
+    }
+
+    // The RHS file of a full-time stay whose movement without dates holds day-care weeks (what the card leaves, asking)
+    // imported into a database holding its stays, with their movements or alone: the stay keeps the type whose
+    // movements carry dates, its dated movement its dates and its weeks their types; the lines that would sit with
+    // that type on a movement without an entry date are refused and named.
+    void importSejourMixte_data()
+    {
+        QTest::addColumn<bool>("sansMouvements");
+        QTest::newRow("memes_mouvements") << false;
+        QTest::newRow("sejours_seuls") << true;
+    }
+    void importSejourMixte()
+    {
+        QFETCH(bool, sansMouvements);
+        Programme& f = *m_f;
+        (void)f.sejour12(5, {"U01 07012008 022008:5 032008:5", "U02 - 042008:6 052008:2"});
+        QCOMPARE(f.exporter(), 4);
+        f.cx->executer(QStringLiteral("DELETE FROM RHS"));
+        if (sansMouvements)
+            f.cx->executer(QStringLiteral("DELETE FROM MVT"));
+        QString chemin = f.temp() + QStringLiteral("/$rhs.grp");
+        QVERIFY(QFile::copy(f.chemin(QStringLiteral("envoi.txt")), chemin));
+        InterlocuteurTest i;
+        QCOMPARE(ImportRHS(f.chaine(), i).Import_Fic_Sejour(chemin, 0, 3).code, qint16(0));
+        QCOMPARE(f.semaines(), (QStringList{"U01|022008|5", "U01|032008|5"}));
+        QCOMPARE(f.lignes(QStringLiteral("SELECT TypeActiv FROM SEJOUR")), QStringList{"5"});
+        QCOMPARE(f.lignes(QStringLiteral("SELECT DateEnt || ModeEnt FROM MVT WHERE Um = 'U01 '")),
+                 QStringList{"070120088"});
+        const QString motif = QStringLiteral("la semaine prendrait le type d'activité 5 du séjour, qui demande la date "
+                                             "d'entrée du mouvement, mais le mouvement de l'unité « U02 » n'en a pas : "
+                                             "donnez la date d'entrée du mouvement sur la fiche du séjour.");
+        const QStringList rapport = Ansi::lireLignes(f.temp() + QStringLiteral("/$rhs.err")).value_or(QStringList());
+        QCOMPARE(rapport.filter(QRegularExpression(QStringLiteral("^Ligne "))),
+                 (QStringList{"Ligne 3, séjour 12, semaine 042008 : " + motif,
+                              "Ligne 4, séjour 12, semaine 052008 : " + motif}));
+        verifierCles(*f.cx);
+    }
+
+    // A day-care week that the card of a full-time stay left its type, on its movement without an entry date, is
+    // corrected on the entry form: it keeps its type, as the card said, takes what was typed, and the base still
+    // exports.
+    void feuilleCorrectionSemaineGardee()
+    {
+        Programme& f = *m_f;
+        const QStringList cles = f.sejour12(1, {"U01 08012007 022007:1", "U02 - 052007:2"});
+        FicheResume& feuille = m_feuilles->ouvrir(f.chaine(), DossierProgramme::idPat(QStringLiteral("P1")), cles[1],
+                                                  QStringLiteral("0520070011111"), 2);
+        QCOMPARE(feuille.ecran().DateL, QStringLiteral("29/01/2007"));
+        feuille.ecran().Tmp[0] = QStringLiteral("45");
+        feuille.Enregistrer();
+        QCOMPARE(nonEnregistres(), QStringList());
+        QCOMPARE(f.lignes(QStringLiteral("SELECT trim(M.Um), R.NumSem, R.TmpMeca, R.TypeActiv FROM RHS R JOIN MVT M "
+                                         "USING (IdMvt) ORDER BY R.IdRhs")),
+                 (QStringList{"U01|022007|15|1", "U02|052007|45|2"}));
+        QCOMPARE(f.exporter(), f.resumes());
     }
 
     // The entry form saves no week of type 1 or 5 on a movement without an entry date (an older card stored one): it
