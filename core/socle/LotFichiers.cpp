@@ -253,8 +253,10 @@ public:
                                    .arg(QDir::toNativeSeparators(m_journal), TextesErreurs::systeme(errno)));
         synchroniserDossier(QFile::encodeName(dossier));
         temoin(m_etape);
-        // A name that stays is taken away by the next start, which the journal tells where to look.
-        if (sansReste(finir(m_pas, regard())))
+        // A name that stays, or a new file gone meanwhile (its older file's second name then stays too), is dealt
+        // with by the next start, which the journal tells where to look.
+        if (const std::vector<Constat> constats = finir(m_pas, regard());
+            aucun(constats, {Sort::Attente}) && sansReste(constats))
             ::unlink(fini.constData());
         return true;
     }

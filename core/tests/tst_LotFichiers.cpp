@@ -670,6 +670,42 @@ private Q_SLOTS:
         QCOMPARE(contenu(), nouveaux);
     }
 
+    // The set is whole, then one of its new files goes (deleted by the user, or its disk taken away) before the run
+    // takes the older files' second names away: the journal stays, so that they are not left hidden for good; once
+    // the file is back the next reprendre() finishes the set.
+    void fini_puis_fichier_absent_data()
+    {
+        QTest::addColumn<bool>("dossierEntier");
+        QTest::newRow("fichier_supprime") << false;
+        QTest::newRow("disque_retire") << true;
+    }
+    void fini_puis_fichier_absent()
+    {
+        QFETCH(bool, dossierEntier);
+        const QString ailleurs = m_dossier->path() + QStringLiteral("-ailleurs");
+        LotFichiers::definirTemoin([&](int e) {
+            if (e != 10)
+                return;
+            if (dossierEntier)
+                QVERIFY(QDir().rename(m_dossier->path(), ailleurs));
+            else
+                QVERIFY(QFile::rename(chemin("c.txt"), ailleurs));
+        });
+        LotFichiers lot(m_journaux->path());
+        remplir(lot);
+        const bool place = lot.placer();
+        LotFichiers::definirTemoin({});
+        QVERIFY2(place, qPrintable(lot.erreur()));
+        QCOMPARE(journaux().size(), qsizetype(1));
+
+        QVERIFY(dossierEntier ? QDir().rename(ailleurs, m_dossier->path()) : QFile::rename(ailleurs, chemin("c.txt")));
+        const QStringList phrases = LotFichiers::reprendre(m_journaux->path(), {});
+        QCOMPARE(phrases.size(), qsizetype(1));
+        QVERIFY2(phrases[0].endsWith(QStringLiteral("ils sont tous nouveaux.")), qPrintable(phrases[0]));
+        QCOMPARE(contenu(), kNouveaux);
+        QVERIFY(journaux().isEmpty());
+    }
+
     // A set that names one file twice, under one name or through a link, is refused before anything changes: its
     // second name of the older file would be taken for the file the set itself had just put there.
     void meme_fichier_deux_fois_data()
