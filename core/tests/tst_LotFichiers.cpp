@@ -368,6 +368,8 @@ private Q_SLOTS:
         QTest::newRow("base_par_un_lien_pas_en_texte") << QByteArray("\xff\xfe/Bdio.mdb") << false;
         QTest::newRow("deux_fois") << QByteArray("Export/a.txt") << true;
         QTest::newRow("deux_fois_par_un_lien") << QByteArray("Lien/a.txt") << true;
+        // The system stops a path at its first zero byte: this one names a.txt.
+        QTest::newRow("deux_fois_par_un_zero") << QByteArray("Export/a.txt\0/b.txt", 20) << true;
     }
     void journal_refuse()
     {
