@@ -169,8 +169,9 @@ QString retirerJournal(const QString& journal)
         .arg(QDir::toNativeSeparators(journal), cause(errno));
 }
 
-// A set given up: its files stay as they are. A second or work name of the set goes only when the target's own
-// name holds the same bytes (a copy); any other stays, and is named.
+// A set given up: its files stay as they are. An older file's second name goes only when the target's own name holds
+// the same bytes (a copy); a work name goes when it holds the set's new file, which was never put in place (the
+// register of work names takes it away in any case); any other stays, and is named.
 QString abandonner(const Journal& j)
 {
     const Regard voir = voirParContenu;
@@ -185,7 +186,8 @@ QString abandonner(const Journal& j)
             const Vu v = voir(nom, p);
             if (!v.present)
                 continue;
-            if (est(v, attendu) && est(cible, attendu) && (::unlink(nom.constData()) == 0 || errno == ENOENT))
+            const bool aRetirer = est(v, attendu) && (attendu == Attendu::Nouveau || est(cible, attendu));
+            if (aRetirer && (::unlink(nom.constData()) == 0 || errno == ENOENT))
                 continue;
             detail << QStringLiteral("Le fichier caché %1, laissé par cette écriture, a été gardé : ce n'est pas une "
                                      "copie du fichier %2.")

@@ -5,6 +5,7 @@
 #include "JournalForge.h"
 #include "LotFichiers.h"
 #include "OutilsTest.h"
+#include "RegistreTravail.h"
 
 #include <QDir>
 #include <QMap>
@@ -19,6 +20,7 @@
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -172,6 +174,25 @@ class TestLotFichiers : public QObject
         }
         LotFichiers::definirTemoin({});
         return arrete;
+    }
+
+    // The set of remplir() placed by a child process killed at that step: nothing of it runs to its end (no
+    // destructor gives a work name up).
+    bool tuer(int etape) const
+    {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            LotFichiers::definirTemoin([etape](int e) {
+                if (e == etape)
+                    ::_exit(9);
+            });
+            LotFichiers lot(m_journaux->path());
+            remplir(lot);
+            (void)lot.placer();
+            ::_exit(0);
+        }
+        int statut = 0;
+        return pid > 0 && ::waitpid(pid, &statut, 0) == pid && WIFEXITED(statut) && WEXITSTATUS(statut) == 9;
     }
 
 private Q_SLOTS:
@@ -670,6 +691,35 @@ private Q_SLOTS:
         QMap<QString, QByteArray> nouveaux = kNouveaux;
         nouveaux.remove("e.txt");
         QCOMPARE(contenu(), nouveaux);
+    }
+
+    // A killed run's set waits for its folder, which comes back while the question is shown, and the user gives the
+    // set up: every file stays as it is, the older file under its second name is kept and named, and the set's work
+    // names, which the register of work names takes away in any case, go without being said to stay.
+    void abandon_quand_les_fichiers_reviennent()
+    {
+        // a.txt new and in place, its older file under its second name; b.txt and c.txt beside their targets.
+        QVERIFY(tuer(5));
+        const QString ailleurs = m_dossier->path() + QStringLiteral("-ailleurs");
+        QVERIFY(QDir().rename(m_dossier->path(), ailleurs));
+        const QStringList phrases = LotFichiers::reprendre(m_journaux->path(), {}, [&](const QString&) {
+            return QDir().rename(ailleurs, m_dossier->path());
+        });
+        QVERIFY(RegistreTravail::nettoyer(m_journaux->path(), {}).isEmpty());
+
+        QMap<QString, QByteArray> attendu = kAnciens;
+        attendu.insert("a.txt", "nouveau a");
+        const QStringList caches = contenu().keys().filter(QRegularExpression(QStringLiteral("^\\.a\\.txt~.*\\.anc$")));
+        QCOMPARE(caches.size(), qsizetype(1));
+        attendu.insert(caches[0], "ancien a");
+        QCOMPARE(contenu(), attendu);
+        QCOMPARE(phrases, QStringList{QStringLiteral("La reprise de l'écriture interrompue des fichiers %1, %2, %3 et %4 "
+                                                     "a été abandonnée : ils restent tels quels.\r\nLe fichier caché %5, "
+                                                     "laissé par cette écriture, a été gardé : ce n'est pas une copie du "
+                                                     "fichier %1.")
+                                          .arg(chemin("a.txt"), chemin("b.txt"), chemin("c.txt"), chemin("d.txt"),
+                                               chemin(caches[0]))});
+        QVERIFY(journaux().isEmpty());
     }
 
     // The set is whole, then one of its new files goes (deleted by the user, or its disk taken away) before the run
