@@ -322,6 +322,7 @@ private:
             struct stat st = {};
             if (::lstat(chemin.constData(), &st) != 0) {
                 v.present = errno != ENOENT && errno != ENOTDIR;
+                v.code = v.present ? errno : 0;
                 return v;
             }
             const auto meme = [&st](int fd) {

@@ -74,8 +74,15 @@ Constat jugerRetour(const Pas& p, const Regard& voir)
     // The set said there was an older file: its bytes are under its own name or its second one. When they are under
     // neither while nothing has the target's name, it was moved or deleted since, or the folder is not the disk the
     // set was written on (a share not mounted yet): the set waits. When a file has the name, the older one was
-    // replaced since (by another workstation, with bytes that may be the set's own): that file stays.
-    const bool ancienLa = !p.existait || cible.ancien || voir(p.ancien, p).ancien;
+    // replaced since (by another workstation, with bytes that may be the set's own): that file stays. A name that
+    // cannot be looked at or read tells nothing: the set waits too.
+    const Vu ancien = !p.existait || cible.ancien ? Vu{} : voir(p.ancien, p);
+    if (cible.code != 0 || ancien.code != 0) {
+        c.sort = Sort::Attente;
+        c.code = cible.code != 0 ? cible.code : ancien.code;
+        return c;
+    }
+    const bool ancienLa = !p.existait || cible.ancien || ancien.ancien;
     c.commeLaisse = p.retrait ? !cible.present : cible.nouveau && !cible.ancien;
     c.autreFichier = cible.autre() && cible.fichier;
     if (!ancienLa && !cible.present)
@@ -290,6 +297,7 @@ Vu voirParContenu(const QByteArray& chemin, const Pas& p)
     const Present present = examiner(chemin, tailles);
     Vu v;
     v.present = present.existe;
+    v.code = present.code;
     v.fichier = present.identite.has_value();
     v.ancien = present.identite && p.ancienne && *present.identite == *p.ancienne;
     v.nouveau = present.identite && p.nouvelle && *present.identite == *p.nouvelle;
@@ -328,7 +336,8 @@ std::vector<Constat> finir(const std::vector<Pas>& pas, const Regard& regard)
             c.sort = Sort::Attente;
         } else {
             const Vu cible = regard(p.cible, p);
-            if (!p.retrait && !cible.present)
+            c.code = cible.code;
+            if ((!p.retrait && !cible.present) || cible.code != 0)
                 c.sort = Sort::Attente;
             else if (p.retrait ? cible.present : !cible.nouveau)
                 c.sort = Sort::Laisse;

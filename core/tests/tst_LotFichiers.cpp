@@ -6,6 +6,7 @@
 #include "LotFichiers.h"
 #include "OutilsTest.h"
 #include "RegistreTravail.h"
+#include "TextesErreurs.h"
 
 #include <QDir>
 #include <QMap>
@@ -14,6 +15,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <cstdarg>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <memory>
@@ -29,6 +31,19 @@ namespace {
 bool g_refus = false;
 // While set, the disk refuses every lock for another cause than its being held, as a share without locks does.
 bool g_sansVerrous = false;
+// While set, the names of that folder cannot be looked at (with that error), or their bytes cannot be read, as on a
+// share whose session expired or a failing disk.
+QByteArray g_illisible;
+int g_codeIllisible = 0;
+bool g_octetsSeuls = false;
+
+bool illisible(const char* chemin)
+{
+    if (g_illisible.isEmpty() || !QByteArray(chemin).startsWith(g_illisible + '/'))
+        return false;
+    errno = g_codeIllisible;
+    return true;
+}
 
 template <typename F> F suivante(const char* nom)
 {
@@ -66,6 +81,24 @@ extern "C" int unlink(const char* a) noexcept
 {
     static const auto f = suivante<int (*)(const char*)>("unlink");
     return refuse() ? -1 : f(a);
+}
+
+extern "C" int lstat(const char* chemin, struct stat* st) noexcept
+{
+    static const auto f = suivante<int (*)(const char*, struct stat*)>("lstat");
+    return !g_octetsSeuls && illisible(chemin) ? -1 : f(chemin, st);
+}
+
+extern "C" int open(const char* chemin, int drapeaux, ...)
+{
+    static const auto f = suivante<int (*)(const char*, int, ...)>("open");
+    va_list args;
+    va_start(args, drapeaux);
+    const mode_t droits = va_arg(args, mode_t);
+    va_end(args);
+    if ((drapeaux & O_ACCMODE) == O_RDONLY && g_octetsSeuls && illisible(chemin))
+        return -1;
+    return f(chemin, drapeaux, droits);
 }
 
 extern "C" int flock(int fd, int operation) noexcept
@@ -702,9 +735,8 @@ private Q_SLOTS:
         QVERIFY(tuer(5));
         const QString ailleurs = m_dossier->path() + QStringLiteral("-ailleurs");
         QVERIFY(QDir().rename(m_dossier->path(), ailleurs));
-        const QStringList phrases = LotFichiers::reprendre(m_journaux->path(), {}, [&](const QString&) {
-            return QDir().rename(ailleurs, m_dossier->path());
-        });
+        const QStringList phrases = LotFichiers::reprendre(
+            m_journaux->path(), {}, [&](const QString&) { return QDir().rename(ailleurs, m_dossier->path()); });
         QVERIFY(RegistreTravail::nettoyer(m_journaux->path(), {}).isEmpty());
 
         QMap<QString, QByteArray> attendu = kAnciens;
@@ -713,12 +745,50 @@ private Q_SLOTS:
         QCOMPARE(caches.size(), qsizetype(1));
         attendu.insert(caches[0], "ancien a");
         QCOMPARE(contenu(), attendu);
-        QCOMPARE(phrases, QStringList{QStringLiteral("La reprise de l'écriture interrompue des fichiers %1, %2, %3 et %4 "
-                                                     "a été abandonnée : ils restent tels quels.\r\nLe fichier caché %5, "
-                                                     "laissé par cette écriture, a été gardé : ce n'est pas une copie du "
-                                                     "fichier %1.")
-                                          .arg(chemin("a.txt"), chemin("b.txt"), chemin("c.txt"), chemin("d.txt"),
-                                               chemin(caches[0]))});
+        QCOMPARE(phrases,
+                 QStringList{
+                     QStringLiteral("La reprise de l'écriture interrompue des fichiers %1, %2, %3 et %4 "
+                                    "a été abandonnée : ils restent tels quels.\r\nLe fichier caché %5, "
+                                    "laissé par cette écriture, a été gardé : ce n'est pas une copie du "
+                                    "fichier %1.")
+                         .arg(chemin("a.txt"), chemin("b.txt"), chemin("c.txt"), chemin("d.txt"), chemin(caches[0]))});
+        QVERIFY(journaux().isEmpty());
+    }
+
+    // After a stop the names of the set's folder cannot be looked at, or its files read (a share whose session
+    // expired, a failing disk): nothing tells whose files they are. The set is not taken for changed by another
+    // workstation and given up: it waits, and is put back once they can be read.
+    void fichiers_illisibles_data()
+    {
+        QTest::addColumn<int>("etape");
+        QTest::addColumn<bool>("octetsSeuls");
+        QTest::addColumn<int>("code");
+        QTest::newRow("noms_a_annuler") << 5 << false << EIO;
+        QTest::newRow("noms_a_finir") << 10 << false << ESTALE;
+        QTest::newRow("octets_a_annuler") << 5 << true << EACCES;
+        QTest::newRow("octets_a_finir") << 10 << true << EIO;
+    }
+    void fichiers_illisibles()
+    {
+        QFETCH(int, etape);
+        QFETCH(bool, octetsSeuls);
+        QFETCH(int, code);
+        QVERIFY(arreter(etape));
+        const QMap<QString, QByteArray> arrete = contenu();
+        g_illisible = QFile::encodeName(m_dossier->path());
+        g_codeIllisible = code;
+        g_octetsSeuls = octetsSeuls;
+        Interrogation i;
+        const QStringList phrases = LotFichiers::reprendre(m_journaux->path(), {}, i.question());
+        g_illisible.clear();
+        QVERIFY2(phrases.isEmpty(), qPrintable(phrases.join(u'/')));
+        QCOMPARE(i.questions.size(), qsizetype(1));
+        QVERIFY2(i.questions[0].contains(TextesErreurs::systeme(code)), qPrintable(i.questions[0]));
+        QCOMPARE(contenu(), arrete);
+        QCOMPARE(journaux().size(), qsizetype(1));
+
+        QCOMPARE(LotFichiers::reprendre(m_journaux->path(), {}).size(), qsizetype(1));
+        QCOMPARE(contenu(), etape == 10 ? kNouveaux : kAnciens);
         QVERIFY(journaux().isEmpty());
     }
 
