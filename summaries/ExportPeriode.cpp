@@ -166,7 +166,7 @@ qint32 ExportPeriode::ExporterAvecCompagnons(const QString& sNom, const QString&
     const auto protection = [](const QByteArray& chemin) { return FichiersProteges::nature(chemin); };
     for (const QString& phrase : LotFichiers::reprendre(dossierJournal, protection, question))
         interlocuteur.message(phrase, QStringLiteral("Information"), Groupage::Interlocuteur::Icone::Information);
-    LotFichiers lot(dossierJournal);
+    LotFichiers lot(dossierJournal, protection);
     const qint32 n = ExporterPeriode(sNom, sDir, semaines, iFmt_Grp, interlocuteur, &lot);
     if (compagnons.hospPmsi)
         (void)CreerFichierHospPmsi(sNom, sDir, semaines, compagnons.colonne, &lot);

@@ -36,7 +36,10 @@ void temoin(int& etape)
 
 } // namespace
 
-LotFichiers::LotFichiers(QString dossierJournal) : m_dossierJournal(std::move(dossierJournal)) {}
+LotFichiers::LotFichiers(QString dossierJournal, Protection protection)
+    : m_dossierJournal(std::move(dossierJournal)), m_protection(std::move(protection))
+{
+}
 
 void LotFichiers::definirTemoin(std::function<void(int)> temoin)
 {
@@ -177,9 +180,9 @@ public:
 
     // A set that an earlier run left halfway and that names one of these files is put back first, or this one
     // would be undone with it. A journal that cannot be read holds back only the files it may name.
-    bool verifierAutresJournaux(const QString& dossier)
+    bool verifierAutresJournaux(const QString& dossier, const Protection& protection)
     {
-        for (const Journal& j : journaux(dossier)) {
+        for (const Journal& j : journaux(dossier, protection)) {
             // A journal the program could not have written is never followed: it puts nothing back.
             if (!j.refus.isEmpty())
                 continue;
@@ -361,6 +364,6 @@ bool LotFichiers::placer()
     if (!placement.ensemble())
         return placement.placerSeul();
     const QString dossier = m_dossierJournal.isEmpty() ? placement.dossierCible() : m_dossierJournal;
-    return placement.planifier() && placement.verifierAutresJournaux(dossier) && placement.ecrireJournal(dossier) &&
-           placement.renommer() && placement.terminer(dossier);
+    return placement.planifier() && placement.verifierAutresJournaux(dossier, m_protection) &&
+           placement.ecrireJournal(dossier) && placement.renommer() && placement.terminer(dossier);
 }

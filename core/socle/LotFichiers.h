@@ -28,8 +28,10 @@ public:
     // recovery.
     using Question = std::function<bool(const QString& texte)>;
 
-    // The journal goes into that folder (where the next start looks); none given: beside the first file.
-    explicit LotFichiers(QString dossierJournal = {});
+    // The journal goes into that folder (where the next start looks); none given: beside the first file. A journal
+    // there that names one of the program's own files (as the protection tells them) is refused by the recovery and
+    // never followed: it holds none of the set's files back.
+    explicit LotFichiers(QString dossierJournal = {}, Protection protection = {});
     LotFichiers(const LotFichiers&) = delete;
     LotFichiers& operator=(const LotFichiers&) = delete;
 
@@ -66,5 +68,6 @@ private:
     std::vector<std::unique_ptr<FichierRemplace>> m_fichiers;
     QStringList m_retraits;
     QString m_dossierJournal;
+    Protection m_protection;
     QString m_erreur;
 };

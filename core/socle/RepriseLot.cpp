@@ -392,7 +392,7 @@ QByteArray place(const QByteArray& chemin)
     return ::realpath(dossier.isEmpty() ? "/" : dossier.constData(), resolu) ? QByteArray(resolu) + nom : chemin;
 }
 
-std::vector<Journal> journaux(const QString& dossier)
+std::vector<Journal> journaux(const QString& dossier, const OperationsDisque::Protection& protection)
 {
     std::vector<Journal> liste;
     const QDir d(dossier);
@@ -409,7 +409,7 @@ std::vector<Journal> journaux(const QString& dossier)
         if (j.pas) {
             j.refus = JournalLot::refus(*j.pas);
             if (j.refus.isEmpty())
-                j.refus = refusDisque(*j.pas, {});
+                j.refus = refusDisque(*j.pas, protection);
         }
         liste.push_back(std::move(j));
     }
@@ -442,7 +442,7 @@ QStringList LotFichiers::reprendre(const QString& dossierJournal, const Protecti
     QStringList phrases;
     if (dossierJournal.isEmpty())
         return phrases;
-    for (const Journal& j : journaux(dossierJournal)) {
+    for (const Journal& j : journaux(dossierJournal, protection)) {
         const QString journal = QDir::toNativeSeparators(j.chemin);
         if (!j.pas) {
             if (const QString phrase = nonJuge(j, question); !phrase.isEmpty())
@@ -450,11 +450,10 @@ QStringList LotFichiers::reprendre(const QString& dossierJournal, const Protecti
             continue;
         }
         // Such a journal was not written by a set of the program, and is not followed.
-        const QString refus = !j.refus.isEmpty() ? j.refus : refusDisque(*j.pas, protection);
-        if (!refus.isEmpty()) {
+        if (!j.refus.isEmpty()) {
             phrases << QStringLiteral("Le journal %1 nomme %2 : ce n'est pas le journal d'une écriture de fichiers du "
                                       "logiciel. Il a été refusé, aucun fichier n'a été touché ; supprimez-le.")
-                           .arg(journal, refus);
+                           .arg(journal, j.refus);
             continue;
         }
         const bool fini = j.chemin.endsWith(kJournalFini);

@@ -104,11 +104,12 @@ struct Journal
     QString chemin;
     std::optional<QByteArray> octets;
     std::optional<std::vector<JournalLot::Pas>> pas;
-    // Why the program would never have written it ("" when it could have).
+    // Why the program would never have written it, the program's own files that it names included ("" when it could
+    // have).
     QString refus;
 };
 // The journals of the folder; an empty one (a stop while it was given its name: nothing was renamed yet) goes.
-[[nodiscard]] std::vector<Journal> journaux(const QString& dossier);
+[[nodiscard]] std::vector<Journal> journaux(const QString& dossier, const OperationsDisque::Protection& protection);
 
 // Why a set may not write that target while the journal holds it back.
 [[nodiscard]] QString refusJournal(const Journal& journal, const QByteArray& cible);

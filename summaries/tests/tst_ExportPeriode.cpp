@@ -3,6 +3,7 @@
 #include "FauxGroupeur.h"
 #include "FichierCorrespondance.h"
 #include "FixturePeriode.h"
+#include "JournalForge.h"
 #include "LotFichiers.h"
 #include "OutilsTest.h"
 
@@ -223,6 +224,31 @@ private Q_SLOTS:
         QCOMPARE(
             QDir(f.p.racine()).entryList({QStringLiteral(".*"), QStringLiteral("Lot-*")}, QDir::Files | QDir::Hidden),
             QStringList());
+    }
+
+    // A journal the recovery refuses (restored with the program folder, it names the main database besides the
+    // export) is never followed: it holds nothing back either, so that the export, which no question can free, goes.
+    void journalRefuseNeRetientRien()
+    {
+        FixturePeriode f;
+        const QString rhs = f.p.chemin(QStringLiteral("Export.txt"));
+        QVERIFY(OutilsTest::ecrireOctets(rhs, "ancien"));
+        const QString journal = f.p.chemin(QStringLiteral("Lot-restaure.jnl"));
+        QVERIFY(OutilsTest::ecrireOctets(journal, JournalForge::nommant(f.p.base, f.p.base) +
+                                                      JournalForge::nommant(rhs, rhs).mid(13)));
+        ExportPeriode e(f.p.chaine());
+        const ExportPeriode::Compagnons les2{true, ExportPeriode::ColonneHospPmsi::NumAdminSejour, true};
+        InterlocuteurTest i;
+        QCOMPARE(e.ExporterAvecCompagnons(QStringLiteral("Export.txt"), f.p.racine(),
+                                          {QStringLiteral("200801"), QStringLiteral("200810")}, 0, les2, i),
+                 3);
+        QVERIFY(i.questions.empty());
+        QCOMPARE(i.textes().size(), qsizetype(1));
+        QVERIFY2(i.textes()[0].contains(QStringLiteral("Il a été refusé, aucun fichier n'a été touché")),
+                 qPrintable(i.textes()[0]));
+        QVERIFY(OutilsTest::lireOctets(rhs) != "ancien");
+        QVERIFY(OutilsTest::lireOctets(f.p.chemin(QStringLiteral("Export_PatSej.txt"))).startsWith("      1"));
+        QVERIFY(QFileInfo::exists(journal));
     }
 
     // Dates in the wrong order select nothing: no summary, empty companion files.
