@@ -361,8 +361,10 @@ bool LotFichiers::placer()
     Placement placement(m_fichiers, m_retraits, m_erreur);
     if (!placement.preparer())
         return false;
+    // A set that waits in the journals' folder holds its files back from a file alone too.
     if (!placement.ensemble())
-        return placement.placerSeul();
+        return (m_dossierJournal.isEmpty() || placement.verifierAutresJournaux(m_dossierJournal, m_protection)) &&
+               placement.placerSeul();
     const QString dossier = m_dossierJournal.isEmpty() ? placement.dossierCible() : m_dossierJournal;
     return placement.planifier() && placement.verifierAutresJournaux(dossier, m_protection) &&
            placement.ecrireJournal(dossier) && placement.renommer() && placement.terminer(dossier);

@@ -28,9 +28,10 @@ public:
     // recovery.
     using Question = std::function<bool(const QString& texte)>;
 
-    // The journal goes into that folder (where the next start looks); none given: beside the first file. A journal
+    // The journal goes into that folder (where the next start looks); none given: beside the first file. A set whose
+    // journal waits in that folder holds its files back from this one, even when it has one file alone; a journal
     // there that names one of the program's own files (as the protection tells them) is refused by the recovery and
-    // never followed: it holds none of the set's files back.
+    // never followed: it holds nothing back.
     explicit LotFichiers(QString dossierJournal = {}, Protection protection = {});
     LotFichiers(const LotFichiers&) = delete;
     LotFichiers& operator=(const LotFichiers&) = delete;

@@ -251,6 +251,38 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(journal));
     }
 
+    // A set of an earlier export waits (its files are under none of their names): an export of the file alone to one
+    // of its names is refused as one with its companion files is, and goes once the set is given up.
+    void fichierSeulAttendLeLot()
+    {
+        FixturePeriode f;
+        const QString rhs = f.p.chemin(QStringLiteral("Export.txt"));
+        const QByteArray h(64, 'a');
+        const QString journal = f.p.chemin(QStringLiteral("Lot-attente0.jnl"));
+        QVERIFY(OutilsTest::ecrireOctets(journal, "Vantor lot 3\nF 1 " + QFile::encodeName(rhs) + ' ' +
+                                                      QFile::encodeName(f.p.chemin(".Export.txt~abcdefgh.anc")) + ' ' +
+                                                      QFile::encodeName(f.p.chemin(".Export.txt~ijklmnop")) +
+                                                      " 5:" + h + " 6:" + h + '\n'));
+        ExportPeriode e(f.p.chaine());
+        const Semaines s{QStringLiteral("200801"), QStringLiteral("200810")};
+        InterlocuteurTest i;
+        try {
+            (void)e.ExporterAvecCompagnons(QStringLiteral("Export.txt"), f.p.racine(), s, 0, {}, i);
+            QFAIL("exportation faite");
+        } catch (const Erreur& erreur) {
+            QVERIFY2(erreur.description().startsWith(
+                         QStringLiteral("Le fichier %1 attend d'être remis dans son état précédent").arg(rhs)),
+                     qPrintable(erreur.description()));
+        }
+        QCOMPARE(i.questions.size(), size_t(1));
+        QVERIFY(!QFileInfo::exists(rhs));
+
+        i.reponses = {Groupage::Interlocuteur::Reponse::Oui};
+        QCOMPARE(e.ExporterAvecCompagnons(QStringLiteral("Export.txt"), f.p.racine(), s, 0, {}, i), 3);
+        QVERIFY(QFileInfo::exists(rhs));
+        QVERIFY(!QFileInfo::exists(journal));
+    }
+
     // Dates in the wrong order select nothing: no summary, empty companion files.
     void periodeVide()
     {
