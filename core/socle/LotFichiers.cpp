@@ -162,18 +162,25 @@ public:
                                      .arg(nomNatif(p.cible), TextesErreurs::systeme(errno != 0 ? errno : EIO)),
                                  kAucun);
             }
+            // A name that cannot be looked at (longer than the disk takes) cannot be made either: drawing another
+            // would never end.
+            Present ancien;
             do {
                 p.ancien = JournalLot::nomAncien(p.cible);
-            } while (examiner(p.ancien, {}).existe);
-            if (FichierRemplace* f = m_fichiers[i]) {
-                p.travail = f->nomPrevu();
+                ancien = examiner(p.ancien, {});
+            } while (ancien.existe && ancien.code == 0);
+            int code = ancien.code;
+            if (FichierRemplace* f = m_fichiers[i]; f && code == 0) {
+                p.travail = f->nomPrevu(code);
                 p.nouvelle = f->identite();
                 m_tenus[i].nouveau = ::fcntl(f->m_fd, F_DUPFD_CLOEXEC, 0);
-                if (p.travail.isEmpty() || !p.nouvelle)
-                    return echec(QStringLiteral("Le fichier %1 ne peut pas être écrit : %2.")
-                                     .arg(nomNatif(p.cible), TextesErreurs::systeme(errno != 0 ? errno : EIO)),
-                                 kAucun);
+                if (code == 0 && (p.travail.isEmpty() || !p.nouvelle))
+                    code = EIO;
             }
+            if (code != 0)
+                return echec(QStringLiteral("Le fichier %1 ne peut pas être écrit : %2.")
+                                 .arg(nomNatif(p.cible), TextesErreurs::systeme(code)),
+                             kAucun);
         }
         return true;
     }

@@ -828,6 +828,32 @@ private Q_SLOTS:
         QVERIFY(journaux().isEmpty());
     }
 
+    // A target's name so long that the names the set gives beside it are longer than the disk takes (255 bytes
+    // here): the set is refused before anything changes, saying why, rather than drawing names for ever.
+    void nom_trop_long_data()
+    {
+        QTest::addColumn<bool>("existe");
+        QTest::newRow("fichier_remplace") << true;
+        QTest::newRow("nouveau_fichier") << false;
+    }
+    void nom_trop_long()
+    {
+        QFETCH(bool, existe);
+        const QString nom = QString(240, u'n') + QStringLiteral(".txt");
+        if (existe)
+            QVERIFY(OutilsTest::ecrireOctets(chemin(nom), "ancien long"));
+        const QMap<QString, QByteArray> avant = contenu();
+        LotFichiers lot(m_journaux->path());
+        QVERIFY(lot.fichier(chemin("a.txt")).ecrire("nouveau a"));
+        QVERIFY(lot.fichier(chemin(nom)).ecrire("nouveau long"));
+        QVERIFY(!lot.placer());
+        QCOMPARE(lot.erreur(), QStringLiteral("Le fichier %1 ne peut pas être écrit : nom de fichier trop long.\r\n"
+                                              "Aucun fichier n'a été remplacé.")
+                                   .arg(chemin(nom)));
+        QCOMPARE(contenu(), avant);
+        QVERIFY(journaux().isEmpty());
+    }
+
     // A set that names one file twice, under one name or through a link, is refused before anything changes: its
     // second name of the older file would be taken for the file the set itself had just put there.
     void meme_fichier_deux_fois_data()
