@@ -3,9 +3,11 @@
 # the folder it makes would lack that file, or hold an older one. Checked once the whole project is configured.
 #
 # A target puts a file there when it is an executable or a library built there, or a custom target or a custom
-# command attached to a target that names a path there (a file it makes, a folder it copies into). The custom ones
-# are seen as they are declared: add_custom_target and add_custom_command are wrapped, each call handed on to
-# CMake's own command unchanged, its arguments one by one.
+# command attached to a target that names a path there (a file it makes, a folder it copies into), or a custom target
+# that depends on the file a custom command makes (its OUTPUT) when that command names a path there, directly or
+# through the files of other such commands (a stamp made once the copy is done). The custom ones are seen as they are
+# declared: add_custom_target and add_custom_command are wrapped, each call handed on to CMake's own command
+# unchanged, its arguments one by one.
 #
 # scripts/verifier-dossier.sh compares the two folders file for file, on demand (two fresh builds: minutes).
 
@@ -23,6 +25,26 @@ function(_vantor_nomme_dossiers resultat)
     endforeach()
 endfunction()
 
+# The files named after a keyword of a custom command or target (OUTPUT, DEPENDS…), as CMake places them: a relative
+# one in the current build folder, or for a dependency in the current source folder too.
+function(_vantor_fichiers_de resultat mot_cle)
+    cmake_parse_arguments(A "VERBATIM;APPEND;USES_TERMINAL;COMMAND_EXPAND_LISTS;DEPENDS_EXPLICIT_ONLY;ALL"
+        "MAIN_DEPENDENCY;WORKING_DIRECTORY;COMMENT;DEPFILE;JOB_POOL;SOURCE"
+        "OUTPUT;COMMAND;ARGS;DEPENDS;BYPRODUCTS;IMPLICIT_DEPENDS;SOURCES" ${ARGN})
+    set(fichiers)
+    foreach(f ${A_${mot_cle}})
+        if(IS_ABSOLUTE "${f}")
+            list(APPEND fichiers "${f}")
+        else()
+            list(APPEND fichiers "${CMAKE_CURRENT_BINARY_DIR}/${f}")
+            if(mot_cle STREQUAL "DEPENDS" OR mot_cle STREQUAL "MAIN_DEPENDENCY")
+                list(APPEND fichiers "${CMAKE_CURRENT_SOURCE_DIR}/${f}")
+            endif()
+        endif()
+    endforeach()
+    set(${resultat} ${fichiers} PARENT_SCOPE)
+endfunction()
+
 function(add_custom_target nom)
     # Handed on to CMake's own command with the arguments exactly as given (a ";" inside one of them included).
     set(code "_add_custom_target(")
@@ -35,6 +57,9 @@ function(add_custom_target nom)
     if(ecrit)
         set_property(GLOBAL APPEND PROPERTY VANTOR_CIBLES_DOSSIER ${nom})
     endif()
+    _vantor_fichiers_de(fichiers DEPENDS ${ARGN})
+    set_property(TARGET ${nom} PROPERTY VANTOR_FICHIERS_REQUIS ${fichiers})
+    set_property(GLOBAL APPEND PROPERTY VANTOR_CIBLES_PERSONNALISEES ${nom})
 endfunction()
 
 function(add_custom_command premier)
@@ -44,12 +69,82 @@ function(add_custom_command premier)
         string(APPEND code " [=====[${ARGV${i}}]=====]")
     endforeach()
     cmake_language(EVAL CODE "${code})")
+    _vantor_nomme_dossiers(ecrit ${ARGN})
     if(premier STREQUAL "TARGET")
-        _vantor_nomme_dossiers(ecrit ${ARGN})
         if(ecrit)
             set_property(GLOBAL APPEND PROPERTY VANTOR_CIBLES_DOSSIER ${ARGV1})
         endif()
+    elseif(premier STREQUAL "OUTPUT")
+        # Each command recorded: the files it makes, those it needs, and whether it names a path in either folder.
+        get_property(nombre GLOBAL PROPERTY VANTOR_NOMBRE_COMMANDES)
+        if(NOT nombre)
+            set(nombre 0)
+        endif()
+        _vantor_fichiers_de(sorties OUTPUT ${ARGV})
+        _vantor_fichiers_de(produits BYPRODUCTS ${ARGV})
+        _vantor_fichiers_de(requis DEPENDS ${ARGV})
+        _vantor_fichiers_de(principal MAIN_DEPENDENCY ${ARGV})
+        set_property(GLOBAL PROPERTY VANTOR_COMMANDE_${nombre}_SORTIES ${sorties} ${produits})
+        set_property(GLOBAL PROPERTY VANTOR_COMMANDE_${nombre}_REQUIS ${requis} ${principal})
+        set_property(GLOBAL PROPERTY VANTOR_COMMANDE_${nombre}_ECRIT ${ecrit})
+        math(EXPR nombre "${nombre} + 1")
+        set_property(GLOBAL PROPERTY VANTOR_NOMBRE_COMMANDES ${nombre})
     endif()
+endfunction()
+
+# The custom targets that need a file of a command naming a path in either folder, directly or through other commands.
+function(_vantor_cibles_par_sorties resultat)
+    get_property(nombre GLOBAL PROPERTY VANTOR_NOMBRE_COMMANDES)
+    set(ecrits)
+    if(nombre)
+        math(EXPR dernier "${nombre} - 1")
+        set(a_voir)
+        foreach(i RANGE ${dernier})
+            get_property(ecrit GLOBAL PROPERTY VANTOR_COMMANDE_${i}_ECRIT)
+            if(ecrit)
+                get_property(sorties GLOBAL PROPERTY VANTOR_COMMANDE_${i}_SORTIES)
+                list(APPEND ecrits ${sorties})
+            else()
+                list(APPEND a_voir ${i})
+            endif()
+        endforeach()
+        # A command that needs such a file makes files that need it too, until none is added.
+        set(ajout TRUE)
+        while(ajout)
+            set(ajout FALSE)
+            set(restants)
+            foreach(i ${a_voir})
+                get_property(requis GLOBAL PROPERTY VANTOR_COMMANDE_${i}_REQUIS)
+                set(atteint FALSE)
+                foreach(f ${requis})
+                    if(f IN_LIST ecrits)
+                        set(atteint TRUE)
+                        break()
+                    endif()
+                endforeach()
+                if(atteint)
+                    get_property(sorties GLOBAL PROPERTY VANTOR_COMMANDE_${i}_SORTIES)
+                    list(APPEND ecrits ${sorties})
+                    set(ajout TRUE)
+                else()
+                    list(APPEND restants ${i})
+                endif()
+            endforeach()
+            set(a_voir ${restants})
+        endwhile()
+    endif()
+    set(cibles)
+    get_property(personnalisees GLOBAL PROPERTY VANTOR_CIBLES_PERSONNALISEES)
+    foreach(cible ${personnalisees})
+        get_property(requis TARGET ${cible} PROPERTY VANTOR_FICHIERS_REQUIS)
+        foreach(f ${requis})
+            if(f IN_LIST ecrits)
+                list(APPEND cibles ${cible})
+                break()
+            endif()
+        endforeach()
+    endforeach()
+    set(${resultat} ${cibles} PARENT_SCOPE)
 endfunction()
 
 # The targets of the folder and of every folder below it.
@@ -79,6 +174,8 @@ function(vantor_verifier_dossier_programme)
     endwhile()
 
     get_property(ecrivent GLOBAL PROPERTY VANTOR_CIBLES_DOSSIER)
+    _vantor_cibles_par_sorties(par_sorties)
+    list(APPEND ecrivent ${par_sorties})
     _vantor_cibles_de(${CMAKE_SOURCE_DIR} cibles)
     foreach(cible ${cibles})
         get_target_property(genre ${cible} TYPE)

@@ -1,6 +1,7 @@
 // The journal of a set of files, read back at start: any bytes are read or refused without failing; a journal read
-// and not refused names only clean absolute targets, each once, with second and work names beside their own
-// target; what it names is what a damaged journal would still hold back; and written again it reads back the same.
+// and not refused names only clean absolute targets, each once, with second and work names beside their own target,
+// no name holding a zero byte; what it names is what a damaged journal would still hold back; and written again it
+// reads back the same.
 // An entry of the register of work names is read or refused alike, and written again gives the same bytes.
 #include "Cible.h"
 #include "JournalLot.h"
@@ -43,6 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
         const QString cible = QFile::decodeName(p.cible);
         EXIGER(cible.startsWith(u'/') && QDir::cleanPath(cible) == cible && QFile::encodeName(cible) == p.cible);
         EXIGER(!cibles.contains(p.cible));
+        // The system would stop a path at a zero byte, elsewhere than the bytes judged.
+        EXIGER(!p.cible.contains('\0') && !p.ancien.contains('\0') && !p.travail.contains('\0'));
         cibles << p.cible;
         const QByteArray dossier = p.cible.left(p.cible.lastIndexOf('/') + 1);
         EXIGER(p.ancien.startsWith(dossier) && p.ancien.indexOf('/', dossier.size()) < 0);

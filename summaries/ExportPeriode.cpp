@@ -168,7 +168,7 @@ ExportRHS::Bilan ExportPeriode::ExporterAvecCompagnons(const QString& sNom, cons
     const auto protection = [](const QByteArray& chemin) { return FichiersProteges::nature(chemin); };
     for (const QString& phrase : LotFichiers::reprendre(dossierJournal, protection, question))
         interlocuteur.message(phrase, QStringLiteral("Information"), Groupage::Interlocuteur::Icone::Information);
-    LotFichiers lot(dossierJournal);
+    LotFichiers lot(dossierJournal, protection);
     ExportRHS::Bilan b = ExporterPeriode(sNom, sDir, semaines, iFmt_Grp, interlocuteur, &lot);
     if (compagnons.hospPmsi)
         (void)CreerFichierHospPmsi(sNom, sDir, semaines, compagnons.colonne, &lot);

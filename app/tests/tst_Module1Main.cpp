@@ -410,8 +410,7 @@ private Q_SLOTS:
 
     // The work files that a stop left go at the next start when the register holds them and their writer is gone,
     // wherever they are; a hidden file of the same shape that the register does not hold (a user's copy, a file
-    // another program writes without a lock) stays, and so does a name whose writer still lives (a loader that
-    // outlived the program).
+    // another program writes without a lock) stays, and so does a name whose writer still lives.
     void travaux_d_un_arret()
     {
         const Programme p;

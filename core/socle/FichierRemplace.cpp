@@ -228,13 +228,24 @@ std::optional<Identite> FichierRemplace::identite() const
     return m_empreinte->identite();
 }
 
-QByteArray FichierRemplace::nomPrevu()
+QByteArray FichierRemplace::nomPrevu(int& code)
 {
+    code = 0;
     if (!m_nomTravail.isEmpty() || m_mode == Mode::Creer)
         return m_nomTravail;
-    while (m_nomPrevu.isEmpty() || OperationsDisque::examiner(m_nomPrevu, {}).existe)
-        m_nomPrevu = nomTravail(m_dossier, m_cibleNative);
-    return m_nomPrevu;
+    for (;;) {
+        if (m_nomPrevu.isEmpty())
+            m_nomPrevu = nomTravail(m_dossier, m_cibleNative);
+        const Present present = OperationsDisque::examiner(m_nomPrevu, {});
+        if (!present.existe)
+            return m_nomPrevu;
+        m_nomPrevu.clear();
+        // A name that cannot be looked at (longer than the disk takes) cannot be made either.
+        if (present.code != 0) {
+            code = present.code;
+            return {};
+        }
+    }
 }
 
 bool FichierRemplace::renommer()

@@ -67,8 +67,9 @@ private:
 
     // The prepared file named beside its target; then renamed over it (or named as it, Creer).
     bool nommer();
-    // The name nommer() will give the file (a set records it before), or "" when it takes none.
-    QByteArray nomPrevu();
+    // The name nommer() will give the file (a set records it before), or "" when it takes none or, with the system's
+    // error number in code, when no name can be drawn there.
+    QByteArray nomPrevu(int& code);
     // From now on the bytes written are followed, so that the file can be known again by what it holds.
     void suivreEmpreinte();
     // What the file holds once prepared (suivreEmpreinte() called before the first write).

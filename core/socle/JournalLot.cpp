@@ -23,18 +23,20 @@ QByteArray nomSeul(const QByteArray& chemin)
 }
 
 // An absolute path with nothing to resolve (no "." or ".." part, no doubled or trailing separator), whose bytes are
-// those the program's own text of it gives: the program never writes another.
+// those the program's own text of it gives: the program never writes another. A zero byte would end the path the
+// system is given before the bytes judged here end.
 bool cheminPropre(const QByteArray& chemin)
 {
     const QString texte = QFile::decodeName(chemin);
-    return chemin.startsWith('/') && chemin.size() > 1 && QDir::cleanPath(texte) == texte &&
+    return chemin.startsWith('/') && chemin.size() > 1 && !chemin.contains('\0') && QDir::cleanPath(texte) == texte &&
            QFile::encodeName(texte) == chemin;
 }
 
 // A name beside the target, of the target's own work names, with that suffix after them.
 bool aCote(const QByteArray& chemin, const QByteArray& cible, QByteArrayView suffixe)
 {
-    if (OperationsDisque::dossierDe(chemin) != OperationsDisque::dossierDe(cible) || !chemin.endsWith(suffixe))
+    if (!cheminPropre(chemin) || OperationsDisque::dossierDe(chemin) != OperationsDisque::dossierDe(cible) ||
+        !chemin.endsWith(suffixe))
         return false;
     const QByteArray nom = nomSeul(chemin);
     return OperationsDisque::estNomTravail(QFile::decodeName(nom.chopped(suffixe.size())),

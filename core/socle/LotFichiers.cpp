@@ -36,7 +36,10 @@ void temoin(int& etape)
 
 } // namespace
 
-LotFichiers::LotFichiers(QString dossierJournal) : m_dossierJournal(std::move(dossierJournal)) {}
+LotFichiers::LotFichiers(QString dossierJournal, Protection protection)
+    : m_dossierJournal(std::move(dossierJournal)), m_protection(std::move(protection))
+{
+}
 
 void LotFichiers::definirTemoin(std::function<void(int)> temoin)
 {
@@ -159,27 +162,34 @@ public:
                                      .arg(nomNatif(p.cible), TextesErreurs::systeme(errno != 0 ? errno : EIO)),
                                  kAucun);
             }
+            // A name that cannot be looked at (longer than the disk takes) cannot be made either: drawing another
+            // would never end.
+            Present ancien;
             do {
                 p.ancien = JournalLot::nomAncien(p.cible);
-            } while (examiner(p.ancien, {}).existe);
-            if (FichierRemplace* f = m_fichiers[i]) {
-                p.travail = f->nomPrevu();
+                ancien = examiner(p.ancien, {});
+            } while (ancien.existe && ancien.code == 0);
+            int code = ancien.code;
+            if (FichierRemplace* f = m_fichiers[i]; f && code == 0) {
+                p.travail = f->nomPrevu(code);
                 p.nouvelle = f->identite();
                 m_tenus[i].nouveau = ::fcntl(f->m_fd, F_DUPFD_CLOEXEC, 0);
-                if (p.travail.isEmpty() || !p.nouvelle)
-                    return echec(QStringLiteral("Le fichier %1 ne peut pas être écrit : %2.")
-                                     .arg(nomNatif(p.cible), TextesErreurs::systeme(errno != 0 ? errno : EIO)),
-                                 kAucun);
+                if (code == 0 && (p.travail.isEmpty() || !p.nouvelle))
+                    code = EIO;
             }
+            if (code != 0)
+                return echec(QStringLiteral("Le fichier %1 ne peut pas être écrit : %2.")
+                                 .arg(nomNatif(p.cible), TextesErreurs::systeme(code)),
+                             kAucun);
         }
         return true;
     }
 
     // A set that an earlier run left halfway and that names one of these files is put back first, or this one
     // would be undone with it. A journal that cannot be read holds back only the files it may name.
-    bool verifierAutresJournaux(const QString& dossier)
+    bool verifierAutresJournaux(const QString& dossier, const Protection& protection)
     {
-        for (const Journal& j : journaux(dossier)) {
+        for (const Journal& j : journaux(dossier, protection)) {
             // A journal the program could not have written is never followed: it puts nothing back.
             if (!j.refus.isEmpty())
                 continue;
@@ -253,8 +263,10 @@ public:
                                    .arg(QDir::toNativeSeparators(m_journal), TextesErreurs::systeme(errno)));
         synchroniserDossier(QFile::encodeName(dossier));
         temoin(m_etape);
-        // A name that stays is taken away by the next start, which the journal tells where to look.
-        if (sansReste(finir(m_pas, regard())))
+        // A name that stays, or a new file gone meanwhile (its older file's second name then stays too), is dealt
+        // with by the next start, which the journal tells where to look.
+        if (const std::vector<Constat> constats = finir(m_pas, regard());
+            aucun(constats, {Sort::Attente}) && sansReste(constats))
             ::unlink(fini.constData());
         return true;
     }
@@ -320,6 +332,7 @@ private:
             struct stat st = {};
             if (::lstat(chemin.constData(), &st) != 0) {
                 v.present = errno != ENOENT && errno != ENOTDIR;
+                v.code = v.present ? errno : 0;
                 return v;
             }
             const auto meme = [&st](int fd) {
@@ -355,9 +368,11 @@ bool LotFichiers::placer()
     Placement placement(m_fichiers, m_retraits, m_erreur);
     if (!placement.preparer())
         return false;
+    // A set that waits in the journals' folder holds its files back from a file alone too.
     if (!placement.ensemble())
-        return placement.placerSeul();
+        return (m_dossierJournal.isEmpty() || placement.verifierAutresJournaux(m_dossierJournal, m_protection)) &&
+               placement.placerSeul();
     const QString dossier = m_dossierJournal.isEmpty() ? placement.dossierCible() : m_dossierJournal;
-    return placement.planifier() && placement.verifierAutresJournaux(dossier) && placement.ecrireJournal(dossier) &&
-           placement.renommer() && placement.terminer(dossier);
+    return placement.planifier() && placement.verifierAutresJournaux(dossier, m_protection) &&
+           placement.ecrireJournal(dossier) && placement.renommer() && placement.terminer(dossier);
 }

@@ -23,12 +23,16 @@ class LotFichiers
 public:
     using Protection = OperationsDisque::Protection;
     // Asks the user about a set the recovery cannot deal with now (its files under none of their names, its folder
-    // not there, a rename refused, a journal it cannot judge): the question's text. True gives the set up (its files
-    // stay as they are, its journal goes); false keeps it waiting, and it is asked again at the next recovery.
+    // not there or unreadable, a rename refused, a journal it cannot judge): the question's text. True gives the set up
+    // (its files stay as they are, its journal goes); false keeps it waiting, and it is asked again at the next
+    // recovery.
     using Question = std::function<bool(const QString& texte)>;
 
-    // The journal goes into that folder (where the next start looks); none given: beside the first file.
-    explicit LotFichiers(QString dossierJournal = {});
+    // The journal goes into that folder (where the next start looks); none given: beside the first file. A set whose
+    // journal waits in that folder holds its files back from this one, even when it has one file alone; a journal
+    // there that names one of the program's own files (as the protection tells them) is refused by the recovery and
+    // never followed: it holds nothing back.
+    explicit LotFichiers(QString dossierJournal = {}, Protection protection = {});
     LotFichiers(const LotFichiers&) = delete;
     LotFichiers& operator=(const LotFichiers&) = delete;
 
@@ -46,11 +50,12 @@ public:
     // The sets whose renames a stopped run left halfway, as their journals in the folder name them: each is put
     // back as it was before that run, or finished when all its files were already in place. One sentence for each
     // set dealt with. A set that cannot be dealt with now (its files under none of their names, its folder not there,
-    // a rename refused), or whose journal cannot be judged (damaged, or of an earlier version), is asked about: given
-    // up, its files stay as they are and its journal goes; kept (and without a question), its journal stays for the
-    // next time and its sentence says why. A journal that names one of the program's own files, a path the program
-    // never writes, or one file twice, is no journal of a set: it is refused, and nothing is touched. An empty journal
-    // (a stop while it was given its name) is a set that never began: it goes without a word.
+    // a name of it that cannot be looked at or read, a rename refused), or whose journal cannot be judged (damaged, or
+    // of an earlier version), is asked about: given up, its files stay as they are and its journal goes; kept (and
+    // without a question), its journal stays for the next time and its sentence says why. A journal that names one of
+    // the program's own files, a path the program never writes, or one file twice, is no journal of a set: it is
+    // refused, and nothing is touched. An empty journal (a stop while it was given its name) is a set that never began:
+    // it goes without a word.
     [[nodiscard]] static QStringList reprendre(const QString& dossierJournal, const Protection& protection,
                                                const Question& question = {});
 
@@ -64,5 +69,6 @@ private:
     std::vector<std::unique_ptr<FichierRemplace>> m_fichiers;
     QStringList m_retraits;
     QString m_dossierJournal;
+    Protection m_protection;
     QString m_erreur;
 };

@@ -156,14 +156,19 @@ Present examinerSi(const QByteArray& chemin, const std::function<bool(qint64)>& 
     if (::lstat(chemin.constData(), &st) != 0) {
         // A folder that cannot be looked into may hold the name: only a name surely missing is nothing.
         p.existe = errno != ENOENT && errno != ENOTDIR;
+        if (p.existe)
+            p.code = errno;
         return p;
     }
     p.existe = true;
     if (S_ISLNK(st.st_mode)) {
         QByteArray lien(st.st_size + 1, Qt::Uninitialized);
         const ssize_t n = ::readlink(chemin.constData(), lien.data(), static_cast<size_t>(lien.size()));
-        if (n < 0 || n >= lien.size())
+        if (n < 0 || n >= lien.size()) {
+            // A link changed meanwhile (longer than it was) is read again at the next look.
+            p.code = n < 0 ? errno : EAGAIN;
             return p;
+        }
         Empreinte e;
         e.ajouter(QByteArrayView(lien.constData(), n));
         p.identite = Identite{-1, e.identite().empreinte};
@@ -177,9 +182,18 @@ Present examinerSi(const QByteArray& chemin, const std::function<bool(qint64)>& 
     }
     // Never blocked by a special file put there meanwhile, never through a link.
     const int fd = ::open(chemin.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    // Replaced meanwhile by a link or a special file: that is what stands there now, which is no file of the set.
+    if (fd < 0 && errno != ELOOP && errno != ENXIO) {
+        p.code = errno;
+        return p;
+    }
     if (fd < 0)
         return p;
+    // A special file is no file of the set; bytes that cannot be read are not known.
+    errno = 0;
     p.identite = identite(fd);
+    if (!p.identite)
+        p.code = errno;
     ::close(fd);
     return p;
 }

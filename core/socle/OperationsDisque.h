@@ -83,6 +83,9 @@ struct Present
     bool existe = false;
     // Its identity, when it is a file or a link whose bytes could be read.
     std::optional<Identite> identite;
+    // The system's error number when what stands under the name could not be looked at or read (a share whose session
+    // expired, a failing disk): nothing is known of it. 0 otherwise.
+    int code = 0;
 };
 
 // What stands under the name, not following a link. A file is read only when its size is one of those given (the

@@ -74,8 +74,15 @@ Constat jugerRetour(const Pas& p, const Regard& voir)
     // The set said there was an older file: its bytes are under its own name or its second one. When they are under
     // neither while nothing has the target's name, it was moved or deleted since, or the folder is not the disk the
     // set was written on (a share not mounted yet): the set waits. When a file has the name, the older one was
-    // replaced since (by another workstation, with bytes that may be the set's own): that file stays.
-    const bool ancienLa = !p.existait || cible.ancien || voir(p.ancien, p).ancien;
+    // replaced since (by another workstation, with bytes that may be the set's own): that file stays. A name that
+    // cannot be looked at or read tells nothing: the set waits too.
+    const Vu ancien = !p.existait || cible.ancien ? Vu{} : voir(p.ancien, p);
+    if (cible.code != 0 || ancien.code != 0) {
+        c.sort = Sort::Attente;
+        c.code = cible.code != 0 ? cible.code : ancien.code;
+        return c;
+    }
+    const bool ancienLa = !p.existait || cible.ancien || ancien.ancien;
     c.commeLaisse = p.retrait ? !cible.present : cible.nouveau && !cible.ancien;
     c.autreFichier = cible.autre() && cible.fichier;
     if (!ancienLa && !cible.present)
@@ -169,8 +176,9 @@ QString retirerJournal(const QString& journal)
         .arg(QDir::toNativeSeparators(journal), cause(errno));
 }
 
-// A set given up: its files stay as they are. A second or work name of the set goes only when the target's own
-// name holds the same bytes (a copy); any other stays, and is named.
+// A set given up: its files stay as they are. An older file's second name goes only when the target's own name holds
+// the same bytes (a copy); a work name goes when it holds the set's new file, which was never put in place (the
+// register of work names takes it away in any case); any other stays, and is named.
 QString abandonner(const Journal& j)
 {
     const Regard voir = voirParContenu;
@@ -185,7 +193,8 @@ QString abandonner(const Journal& j)
             const Vu v = voir(nom, p);
             if (!v.present)
                 continue;
-            if (est(v, attendu) && est(cible, attendu) && (::unlink(nom.constData()) == 0 || errno == ENOENT))
+            const bool aRetirer = est(v, attendu) && (attendu == Attendu::Nouveau || est(cible, attendu));
+            if (aRetirer && (::unlink(nom.constData()) == 0 || errno == ENOENT))
                 continue;
             detail << QStringLiteral("Le fichier caché %1, laissé par cette écriture, a été gardé : ce n'est pas une "
                                      "copie du fichier %2.")
@@ -288,6 +297,7 @@ Vu voirParContenu(const QByteArray& chemin, const Pas& p)
     const Present present = examiner(chemin, tailles);
     Vu v;
     v.present = present.existe;
+    v.code = present.code;
     v.fichier = present.identite.has_value();
     v.ancien = present.identite && p.ancienne && *present.identite == *p.ancienne;
     v.nouveau = present.identite && p.nouvelle && *present.identite == *p.nouvelle;
@@ -326,7 +336,8 @@ std::vector<Constat> finir(const std::vector<Pas>& pas, const Regard& regard)
             c.sort = Sort::Attente;
         } else {
             const Vu cible = regard(p.cible, p);
-            if (!p.retrait && !cible.present)
+            c.code = cible.code;
+            if ((!p.retrait && !cible.present) || cible.code != 0)
                 c.sort = Sort::Attente;
             else if (p.retrait ? cible.present : !cible.nouveau)
                 c.sort = Sort::Laisse;
@@ -381,7 +392,7 @@ QByteArray place(const QByteArray& chemin)
     return ::realpath(dossier.isEmpty() ? "/" : dossier.constData(), resolu) ? QByteArray(resolu) + nom : chemin;
 }
 
-std::vector<Journal> journaux(const QString& dossier)
+std::vector<Journal> journaux(const QString& dossier, const OperationsDisque::Protection& protection)
 {
     std::vector<Journal> liste;
     const QDir d(dossier);
@@ -398,7 +409,7 @@ std::vector<Journal> journaux(const QString& dossier)
         if (j.pas) {
             j.refus = JournalLot::refus(*j.pas);
             if (j.refus.isEmpty())
-                j.refus = refusDisque(*j.pas, {});
+                j.refus = refusDisque(*j.pas, protection);
         }
         liste.push_back(std::move(j));
     }
@@ -431,7 +442,7 @@ QStringList LotFichiers::reprendre(const QString& dossierJournal, const Protecti
     QStringList phrases;
     if (dossierJournal.isEmpty())
         return phrases;
-    for (const Journal& j : journaux(dossierJournal)) {
+    for (const Journal& j : journaux(dossierJournal, protection)) {
         const QString journal = QDir::toNativeSeparators(j.chemin);
         if (!j.pas) {
             if (const QString phrase = nonJuge(j, question); !phrase.isEmpty())
@@ -439,11 +450,10 @@ QStringList LotFichiers::reprendre(const QString& dossierJournal, const Protecti
             continue;
         }
         // Such a journal was not written by a set of the program, and is not followed.
-        const QString refus = !j.refus.isEmpty() ? j.refus : refusDisque(*j.pas, protection);
-        if (!refus.isEmpty()) {
+        if (!j.refus.isEmpty()) {
             phrases << QStringLiteral("Le journal %1 nomme %2 : ce n'est pas le journal d'une écriture de fichiers du "
                                       "logiciel. Il a été refusé, aucun fichier n'a été touché ; supprimez-le.")
-                           .arg(journal, refus);
+                           .arg(journal, j.refus);
             continue;
         }
         const bool fini = j.chemin.endsWith(kJournalFini);

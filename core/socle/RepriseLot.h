@@ -36,8 +36,8 @@ enum class Sort {
     Garde,
     // Changed by the set, and not put back now (a rename refused).
     NonRemis,
-    // Its older file (its new one, for a finished set) is under none of its names, or its folder is not there:
-    // nothing of the set is touched until it is.
+    // Its older file (its new one, for a finished set) is under none of its names, its folder is not there, or what
+    // stands under one of its names cannot be looked at or read: nothing of the set is touched until it is.
     Attente,
 };
 
@@ -65,8 +65,11 @@ struct Vu
     bool fichier = false;
     bool ancien = false;
     bool nouveau = false;
+    // The system's error number when what stands there could not be looked at or read: neither the set's nor
+    // another's, it cannot be judged.
+    int code = 0;
 
-    [[nodiscard]] bool autre() const { return present && !ancien && !nouveau; }
+    [[nodiscard]] bool autre() const { return present && code == 0 && !ancien && !nouveau; }
 };
 
 // How a name is looked at: by what the file holds (after a stop, whatever disk it is on now), or, within the run that
@@ -101,11 +104,12 @@ struct Journal
     QString chemin;
     std::optional<QByteArray> octets;
     std::optional<std::vector<JournalLot::Pas>> pas;
-    // Why the program would never have written it ("" when it could have).
+    // Why the program would never have written it, the program's own files that it names included ("" when it could
+    // have).
     QString refus;
 };
 // The journals of the folder; an empty one (a stop while it was given its name: nothing was renamed yet) goes.
-[[nodiscard]] std::vector<Journal> journaux(const QString& dossier);
+[[nodiscard]] std::vector<Journal> journaux(const QString& dossier, const OperationsDisque::Protection& protection);
 
 // Why a set may not write that target while the journal holds it back.
 [[nodiscard]] QString refusJournal(const Journal& journal, const QByteArray& cible);

@@ -71,6 +71,8 @@ QString systeme(int code)
         return QStringLiteral("trop de noms pour un même fichier");
     case ENOLCK:
         return QStringLiteral("ce disque ne tient pas de verrou");
+    case ESTALE:
+        return QStringLiteral("le fichier n'est plus accessible sur le partage réseau (reconnectez le partage)");
     default:
         return QStringLiteral("erreur système n° %1").arg(code);
     }

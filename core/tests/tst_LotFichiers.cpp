@@ -5,6 +5,8 @@
 #include "JournalForge.h"
 #include "LotFichiers.h"
 #include "OutilsTest.h"
+#include "RegistreTravail.h"
+#include "TextesErreurs.h"
 
 #include <QDir>
 #include <QMap>
@@ -13,12 +15,14 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <cstdarg>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <memory>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +31,19 @@ namespace {
 bool g_refus = false;
 // While set, the disk refuses every lock for another cause than its being held, as a share without locks does.
 bool g_sansVerrous = false;
+// While set, the names of that folder cannot be looked at (with that error), or their bytes cannot be read, as on a
+// share whose session expired or a failing disk.
+QByteArray g_illisible;
+int g_codeIllisible = 0;
+bool g_octetsSeuls = false;
+
+bool illisible(const char* chemin)
+{
+    if (g_illisible.isEmpty() || !QByteArray(chemin).startsWith(g_illisible + '/'))
+        return false;
+    errno = g_codeIllisible;
+    return true;
+}
 
 template <typename F> F suivante(const char* nom)
 {
@@ -64,6 +81,24 @@ extern "C" int unlink(const char* a) noexcept
 {
     static const auto f = suivante<int (*)(const char*)>("unlink");
     return refuse() ? -1 : f(a);
+}
+
+extern "C" int lstat(const char* chemin, struct stat* st) noexcept
+{
+    static const auto f = suivante<int (*)(const char*, struct stat*)>("lstat");
+    return !g_octetsSeuls && illisible(chemin) ? -1 : f(chemin, st);
+}
+
+extern "C" int open(const char* chemin, int drapeaux, ...)
+{
+    static const auto f = suivante<int (*)(const char*, int, ...)>("open");
+    va_list args;
+    va_start(args, drapeaux);
+    const mode_t droits = va_arg(args, mode_t);
+    va_end(args);
+    if ((drapeaux & O_ACCMODE) == O_RDONLY && g_octetsSeuls && illisible(chemin))
+        return -1;
+    return f(chemin, drapeaux, droits);
 }
 
 extern "C" int flock(int fd, int operation) noexcept
@@ -172,6 +207,25 @@ class TestLotFichiers : public QObject
         }
         LotFichiers::definirTemoin({});
         return arrete;
+    }
+
+    // The set of remplir() placed by a child process killed at that step: nothing of it runs to its end (no
+    // destructor gives a work name up).
+    bool tuer(int etape) const
+    {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            LotFichiers::definirTemoin([etape](int e) {
+                if (e == etape)
+                    ::_exit(9);
+            });
+            LotFichiers lot(m_journaux->path());
+            remplir(lot);
+            (void)lot.placer();
+            ::_exit(0);
+        }
+        int statut = 0;
+        return pid > 0 && ::waitpid(pid, &statut, 0) == pid && WIFEXITED(statut) && WEXITSTATUS(statut) == 9;
     }
 
 private Q_SLOTS:
@@ -368,6 +422,8 @@ private Q_SLOTS:
         QTest::newRow("base_par_un_lien_pas_en_texte") << QByteArray("\xff\xfe/Bdio.mdb") << false;
         QTest::newRow("deux_fois") << QByteArray("Export/a.txt") << true;
         QTest::newRow("deux_fois_par_un_lien") << QByteArray("Lien/a.txt") << true;
+        // The system stops a path at its first zero byte: this one names a.txt.
+        QTest::newRow("deux_fois_par_un_zero") << QByteArray("Export/a.txt\0/b.txt", 20) << true;
     }
     void journal_refuse()
     {
@@ -668,6 +724,134 @@ private Q_SLOTS:
         QMap<QString, QByteArray> nouveaux = kNouveaux;
         nouveaux.remove("e.txt");
         QCOMPARE(contenu(), nouveaux);
+    }
+
+    // A killed run's set waits for its folder, which comes back while the question is shown, and the user gives the
+    // set up: every file stays as it is, the older file under its second name is kept and named, and the set's work
+    // names, which the register of work names takes away in any case, go without being said to stay.
+    void abandon_quand_les_fichiers_reviennent()
+    {
+        // a.txt new and in place, its older file under its second name; b.txt and c.txt beside their targets.
+        QVERIFY(tuer(5));
+        const QString ailleurs = m_dossier->path() + QStringLiteral("-ailleurs");
+        QVERIFY(QDir().rename(m_dossier->path(), ailleurs));
+        const QStringList phrases = LotFichiers::reprendre(
+            m_journaux->path(), {}, [&](const QString&) { return QDir().rename(ailleurs, m_dossier->path()); });
+        QVERIFY(RegistreTravail::nettoyer(m_journaux->path(), {}).isEmpty());
+
+        QMap<QString, QByteArray> attendu = kAnciens;
+        attendu.insert("a.txt", "nouveau a");
+        const QStringList caches = contenu().keys().filter(QRegularExpression(QStringLiteral("^\\.a\\.txt~.*\\.anc$")));
+        QCOMPARE(caches.size(), qsizetype(1));
+        attendu.insert(caches[0], "ancien a");
+        QCOMPARE(contenu(), attendu);
+        QCOMPARE(phrases,
+                 QStringList{
+                     QStringLiteral("La reprise de l'écriture interrompue des fichiers %1, %2, %3 et %4 "
+                                    "a été abandonnée : ils restent tels quels.\r\nLe fichier caché %5, "
+                                    "laissé par cette écriture, a été gardé : ce n'est pas une copie du "
+                                    "fichier %1.")
+                         .arg(chemin("a.txt"), chemin("b.txt"), chemin("c.txt"), chemin("d.txt"), chemin(caches[0]))});
+        QVERIFY(journaux().isEmpty());
+    }
+
+    // After a stop the names of the set's folder cannot be looked at, or its files read (a share whose session
+    // expired, a failing disk): nothing tells whose files they are. The set is not taken for changed by another
+    // workstation and given up: it waits, and is put back once they can be read.
+    void fichiers_illisibles_data()
+    {
+        QTest::addColumn<int>("etape");
+        QTest::addColumn<bool>("octetsSeuls");
+        QTest::addColumn<int>("code");
+        QTest::newRow("noms_a_annuler") << 5 << false << EIO;
+        QTest::newRow("noms_a_finir") << 10 << false << ESTALE;
+        QTest::newRow("octets_a_annuler") << 5 << true << EACCES;
+        QTest::newRow("octets_a_finir") << 10 << true << EIO;
+    }
+    void fichiers_illisibles()
+    {
+        QFETCH(int, etape);
+        QFETCH(bool, octetsSeuls);
+        QFETCH(int, code);
+        QVERIFY(arreter(etape));
+        const QMap<QString, QByteArray> arrete = contenu();
+        g_illisible = QFile::encodeName(m_dossier->path());
+        g_codeIllisible = code;
+        g_octetsSeuls = octetsSeuls;
+        Interrogation i;
+        const QStringList phrases = LotFichiers::reprendre(m_journaux->path(), {}, i.question());
+        g_illisible.clear();
+        QVERIFY2(phrases.isEmpty(), qPrintable(phrases.join(u'/')));
+        QCOMPARE(i.questions.size(), qsizetype(1));
+        QVERIFY2(i.questions[0].contains(TextesErreurs::systeme(code)), qPrintable(i.questions[0]));
+        QCOMPARE(contenu(), arrete);
+        QCOMPARE(journaux().size(), qsizetype(1));
+
+        QCOMPARE(LotFichiers::reprendre(m_journaux->path(), {}).size(), qsizetype(1));
+        QCOMPARE(contenu(), etape == 10 ? kNouveaux : kAnciens);
+        QVERIFY(journaux().isEmpty());
+    }
+
+    // The set is whole, then one of its new files goes (deleted by the user, or its disk taken away) before the run
+    // takes the older files' second names away: the journal stays, so that they are not left hidden for good; once
+    // the file is back the next reprendre() finishes the set.
+    void fini_puis_fichier_absent_data()
+    {
+        QTest::addColumn<bool>("dossierEntier");
+        QTest::newRow("fichier_supprime") << false;
+        QTest::newRow("disque_retire") << true;
+    }
+    void fini_puis_fichier_absent()
+    {
+        QFETCH(bool, dossierEntier);
+        const QString ailleurs = m_dossier->path() + QStringLiteral("-ailleurs");
+        LotFichiers::definirTemoin([&](int e) {
+            if (e != 10)
+                return;
+            if (dossierEntier)
+                QVERIFY(QDir().rename(m_dossier->path(), ailleurs));
+            else
+                QVERIFY(QFile::rename(chemin("c.txt"), ailleurs));
+        });
+        LotFichiers lot(m_journaux->path());
+        remplir(lot);
+        const bool place = lot.placer();
+        LotFichiers::definirTemoin({});
+        QVERIFY2(place, qPrintable(lot.erreur()));
+        QCOMPARE(journaux().size(), qsizetype(1));
+
+        QVERIFY(dossierEntier ? QDir().rename(ailleurs, m_dossier->path()) : QFile::rename(ailleurs, chemin("c.txt")));
+        const QStringList phrases = LotFichiers::reprendre(m_journaux->path(), {});
+        QCOMPARE(phrases.size(), qsizetype(1));
+        QVERIFY2(phrases[0].endsWith(QStringLiteral("ils sont tous nouveaux.")), qPrintable(phrases[0]));
+        QCOMPARE(contenu(), kNouveaux);
+        QVERIFY(journaux().isEmpty());
+    }
+
+    // A target's name so long that the names the set gives beside it are longer than the disk takes (255 bytes
+    // here): the set is refused before anything changes, saying why, rather than drawing names for ever.
+    void nom_trop_long_data()
+    {
+        QTest::addColumn<bool>("existe");
+        QTest::newRow("fichier_remplace") << true;
+        QTest::newRow("nouveau_fichier") << false;
+    }
+    void nom_trop_long()
+    {
+        QFETCH(bool, existe);
+        const QString nom = QString(240, u'n') + QStringLiteral(".txt");
+        if (existe)
+            QVERIFY(OutilsTest::ecrireOctets(chemin(nom), "ancien long"));
+        const QMap<QString, QByteArray> avant = contenu();
+        LotFichiers lot(m_journaux->path());
+        QVERIFY(lot.fichier(chemin("a.txt")).ecrire("nouveau a"));
+        QVERIFY(lot.fichier(chemin(nom)).ecrire("nouveau long"));
+        QVERIFY(!lot.placer());
+        QCOMPARE(lot.erreur(), QStringLiteral("Le fichier %1 ne peut pas être écrit : nom de fichier trop long.\r\n"
+                                              "Aucun fichier n'a été remplacé.")
+                                   .arg(chemin(nom)));
+        QCOMPARE(contenu(), avant);
+        QVERIFY(journaux().isEmpty());
     }
 
     // A set that names one file twice, under one name or through a link, is refused before anything changes: its

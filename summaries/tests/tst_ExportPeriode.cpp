@@ -3,6 +3,7 @@
 #include "FauxGroupeur.h"
 #include "FichierCorrespondance.h"
 #include "FixturePeriode.h"
+#include "JournalForge.h"
 #include "LotFichiers.h"
 #include "OutilsTest.h"
 
@@ -268,6 +269,64 @@ private Q_SLOTS:
         QCOMPARE(
             QDir(f.p.racine()).entryList({QStringLiteral(".*"), QStringLiteral("Lot-*")}, QDir::Files | QDir::Hidden),
             QStringList());
+    }
+
+    // A journal the recovery refuses (restored with the program folder, it names the main database besides the
+    // export) is never followed: it holds nothing back either, so that the export, which no question can free, goes.
+    void journalRefuseNeRetientRien()
+    {
+        FixturePeriode f;
+        const QString rhs = f.p.chemin(QStringLiteral("Export.txt"));
+        QVERIFY(OutilsTest::ecrireOctets(rhs, "ancien"));
+        const QString journal = f.p.chemin(QStringLiteral("Lot-restaure.jnl"));
+        QVERIFY(OutilsTest::ecrireOctets(journal, JournalForge::nommant(f.p.base, f.p.base) +
+                                                      JournalForge::nommant(rhs, rhs).mid(13)));
+        ExportPeriode e(f.p.chaine());
+        const ExportPeriode::Compagnons les2{true, ExportPeriode::ColonneHospPmsi::NumAdminSejour, true};
+        InterlocuteurTest i;
+        QCOMPARE(e.ExporterAvecCompagnons(QStringLiteral("Export.txt"), f.p.racine(),
+                                          {QStringLiteral("200801"), QStringLiteral("200810")}, 0, les2, i)
+                     .ecrits,
+                 3);
+        QVERIFY(i.questions.empty());
+        QCOMPARE(i.textes().size(), qsizetype(1));
+        QVERIFY2(i.textes()[0].contains(QStringLiteral("Il a été refusé, aucun fichier n'a été touché")),
+                 qPrintable(i.textes()[0]));
+        QVERIFY(OutilsTest::lireOctets(rhs) != "ancien");
+        QVERIFY(OutilsTest::lireOctets(f.p.chemin(QStringLiteral("Export_PatSej.txt"))).startsWith("      1"));
+        QVERIFY(QFileInfo::exists(journal));
+    }
+
+    // A set of an earlier export waits (its files are under none of their names): an export of the file alone to one
+    // of its names is refused as one with its companion files is, and goes once the set is given up.
+    void fichierSeulAttendLeLot()
+    {
+        FixturePeriode f;
+        const QString rhs = f.p.chemin(QStringLiteral("Export.txt"));
+        const QByteArray h(64, 'a');
+        const QString journal = f.p.chemin(QStringLiteral("Lot-attente0.jnl"));
+        QVERIFY(OutilsTest::ecrireOctets(journal, "Vantor lot 3\nF 1 " + QFile::encodeName(rhs) + ' ' +
+                                                      QFile::encodeName(f.p.chemin(".Export.txt~abcdefgh.anc")) + ' ' +
+                                                      QFile::encodeName(f.p.chemin(".Export.txt~ijklmnop")) +
+                                                      " 5:" + h + " 6:" + h + '\n'));
+        ExportPeriode e(f.p.chaine());
+        const Semaines s{QStringLiteral("200801"), QStringLiteral("200810")};
+        InterlocuteurTest i;
+        try {
+            (void)e.ExporterAvecCompagnons(QStringLiteral("Export.txt"), f.p.racine(), s, 0, {}, i);
+            QFAIL("exportation faite");
+        } catch (const Erreur& erreur) {
+            QVERIFY2(erreur.description().startsWith(
+                         QStringLiteral("Le fichier %1 attend d'être remis dans son état précédent").arg(rhs)),
+                     qPrintable(erreur.description()));
+        }
+        QCOMPARE(i.questions.size(), size_t(1));
+        QVERIFY(!QFileInfo::exists(rhs));
+
+        i.reponses = {Groupage::Interlocuteur::Reponse::Oui};
+        QCOMPARE(e.ExporterAvecCompagnons(QStringLiteral("Export.txt"), f.p.racine(), s, 0, {}, i).ecrits, 3);
+        QVERIFY(QFileInfo::exists(rhs));
+        QVERIFY(!QFileInfo::exists(journal));
     }
 
     // Dates in the wrong order select nothing: no summary, empty companion files.
