@@ -728,6 +728,18 @@ private Q_SLOTS:
                    QVERIFY(!c.frame.isVisible());
                    QVERIFY(!c.fenetre<Form4>());
                });
+        QTest::newRow("fiche RHS: réduite, Ctrl+F4, Oui puis Annuler, le programme reste")
+            << ficheRhs << Verification([](Contexte& c) {
+                   cadre(c.fenetre<Form4>())->showMinimized();
+                   taper({"Ctrl+F4"});
+               })
+            << QStringList{"!Oui", "!Annuler"} << QStringList{sortir, quitterFiche} << ficheGardee;
+        QTest::newRow("fiche RHS: réduite, sa case de fermeture, Annuler")
+            << ficheRhs << Verification([](Contexte& c) {
+                   cadre(c.fenetre<Form4>())->showMinimized();
+                   cadre(c.fenetre<Form4>())->close();
+               })
+            << QStringList{"!Annuler"} << QStringList{quitterFiche} << ficheGardee;
         QTest::newRow("fiche RHS: son dialogue de diagnostics changé et gardé la garde")
             << diagnostics << caseDe(fiche) << QStringList{"!OK", "!Non"} << QStringList{quitterFiche, modifications}
             << Verification([](Contexte& c) {
