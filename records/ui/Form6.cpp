@@ -91,6 +91,23 @@ QString boutonArbre(int touche, Qt::KeyboardModifiers etat)
     return {};
 }
 
+// What a key typed in the list looks for: its first character when a row may begin with it, "" for a text that
+// shows and that no row begins with (a space), nothing for a key that is not text (Tab, Enter, Escape, Backspace).
+// A text is never left to the view, whose own search reads the rows one by one.
+std::optional<QString> caractereCherche(const QKeyEvent& k)
+{
+    const QString texte = k.text();
+    if (texte.isEmpty() || (k.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return std::nullopt;
+    const QList<uint> cars = texte.toUcs4();
+    if (std::any_of(cars.begin(), cars.end(), [](uint c) { return QChar::category(c) == QChar::Other_Control; }))
+        return std::nullopt;
+    const uint premier = cars.front();
+    if (!QChar::isPrint(premier) || QChar::isSpace(premier))
+        return QString();
+    return texte.left(QChar::requiresSurrogates(premier) ? 2 : 1);
+}
+
 // The grid's row selector: a triangle at the current row, as the deletion's message describes it, and the row
 // marked for deletion (by a click on its selector or Shift+Space) drawn in the colour of a selection.
 class SelecteurLignes : public QHeaderView
@@ -535,10 +552,9 @@ bool Form6::eventFilter(QObject* objet, QEvent* evenement)
         // A character typed goes to the first row that begins with it, found in the sort's index: the view's own
         // search would read the rows one by one, or see only those read so far. With Ctrl, Alt or Meta it is a
         // command, not text.
-        const QString texte = k->text();
-        if (m_liste && texte.size() == 1 && texte.front().isPrint() && !texte.front().isSpace() &&
-            !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-            DataGrid1_Caractere(texte);
+        if (const std::optional<QString> caractere = caractereCherche(*k); m_liste && caractere) {
+            if (!caractere->isEmpty())
+                DataGrid1_Caractere(*caractere);
             return true;
         }
     }
