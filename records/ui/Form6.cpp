@@ -449,6 +449,10 @@ void Form6::montrerFiltre()
     const QString filtre = m_liste ? m_liste->filtre() : QString();
     ui->lblFiltre->setText(filtre);
     ui->lblFiltre->setVisible(!filtre.isEmpty());
+    // The list became the current or the archived patients without the user's click (a patient added, one deleted):
+    // the box tells which, so that its next click does what it shows.
+    if (m_liste && m_liste->condition().genre == ListePatients::Condition::Genre::Archiver)
+        ui->Check1->setChecked(m_liste->condition().valeur == QLatin1String("1"));
 }
 
 void Form6::DataGrid1_Caractere(const QString& caractere)
