@@ -51,6 +51,8 @@ void Form1::montrer()
         return;
     }
     Form_Load();
+    // Loaded anew, as the dialog opens: the keyboard starts in its first box, not where it was left.
+    boite(0)->setFocus(Qt::OtherFocusReason);
     Ecran::centrer(*this);
     show();
     raise();
