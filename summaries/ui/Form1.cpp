@@ -2,6 +2,7 @@
 #include "ui_Form1.h"
 
 #include "Class3.h"
+#include "Clavier.h"
 #include "ControleChamps.h"
 #include "Dialogues.h"
 #include "Ecran.h"
@@ -48,6 +49,7 @@ void Form1::montrer()
     if (isVisible()) {
         raise();
         activateWindow();
+        Clavier::attendreFrappe(*this);
         return;
     }
     Form_Load();
@@ -57,6 +59,8 @@ void Form1::montrer()
     show();
     raise();
     activateWindow();
+    // Opened by a key of the entry form: the codes typed right after are the dialog's.
+    Clavier::attendreFrappe(*this);
 }
 
 void Form1::Form_Load()
