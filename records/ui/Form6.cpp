@@ -228,8 +228,11 @@ void Form6::rafraichirApresFermeture(Focus focus)
 {
     const QPointer<QMdiArea> zone = Ecran::zoneMdi();
     const bool dansZone = zone != nullptr;
-    QTimer::singleShot(0, qApp, [zone, dansZone, focus] {
-        if (dansZone && (!zone || !zone->window()->isVisible()))
+    // A browser still there when the window closes, and gone since, was closed along with it (every other window
+    // closed for another database): it is not opened again.
+    const bool ouvertAvant = !s_instance.isNull();
+    QTimer::singleShot(0, qApp, [zone, dansZone, focus, ouvertAvant] {
+        if ((dansZone && (!zone || !zone->window()->isVisible())) || (ouvertAvant && !s_instance))
             return;
         rafraichirPartage(focus);
     });
