@@ -1,4 +1,5 @@
 #include "Administrer.h"
+#include "Demarrage.h"
 #include "Dialogues.h"
 #include "EditeurPreferences.h"
 #include "Form6.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTableView>
 #include <QtTest>
 
 namespace {
@@ -64,10 +66,12 @@ private Q_SLOTS:
     void init() { Dialogues::Test::effacer(); }
     void cleanup() { fermerFenetres(); }
 
-    // Enter on Fichiers, Base: the browser open on the former database closes first, then the key is written,
-    // the establishment of the new database copied, and the main window's connection string follows.
+    // Enter on Fichiers, Base: the browser open on the former database closes first, with the patient card open
+    // beside it, then the key is written, the establishment of the new database copied, and the main window's
+    // connection string follows. The card's close does not bring the browser back.
     void changer_de_base()
     {
+        Demarrage::installerFenetres();
         const Programme p;
         const QString autre = autreBase(p);
         FrmPrincipale f;
@@ -76,15 +80,17 @@ private Q_SLOTS:
         f.show();
         declencher(f, QStringLiteral("mnuAffichageSej_Pat"));
         QVERIFY(Form6::ouvert());
+        QTest::keyClick(trouver<QTableView>(*Form6::ouvert(), QStringLiteral("DataGrid1")), Qt::Key_Insert);
         declencher(f, QStringLiteral("mnuFichierPreferences"));
         FrmPreferences* pref = FrmPreferences::ouvert();
         QVERIFY(pref);
         QCOMPARE(pref->editeur().base(), p.base);
-        QCOMPARE(fenetresOuvertes(f), 2);
+        QCOMPARE(fenetresOuvertes(f), 3);
 
         Dialogues::Test::effacer();
         entree(*pref, QStringLiteral("Fichiers"), QStringLiteral("Base"), autre);
         QCOMPARE(Dialogues::Test::textesVus(), QStringList{EditeurPreferences::kSauvegardeReussie});
+        QCoreApplication::processEvents();
         QVERIFY(!Form6::ouvert());
         QCOMPARE(FrmPreferences::ouvert(), pref);
         QCOMPARE(fenetresOuvertes(f), 1);

@@ -497,6 +497,17 @@ private Q_SLOTS:
                    QVERIFY(!dialogue->isVisible());
                    QVERIFY(c.fenetre<Form4>());
                });
+        // The dialog is a window of its own, which the window system makes active a moment after the key that opens
+        // it: the keys typed meanwhile wait for it.
+        QTest::newRow("sans pause: Espace ouvre les diagnostics, chaque code dans sa case")
+            << (ficheRhs + QStringList{"Return", "Return", "Return"}) << Verification([](Contexte& c) {
+                   taperSansPause({"Space", "\"Z502\"", "Return", "\"Z503\""});
+                   auto* dialogue = qobject_cast<Form1*>(QApplication::activeWindow());
+                   QVERIFY(dialogue);
+                   QCOMPARE(dialogue->boite(0)->text(), QStringLiteral("Z502"));
+                   QCOMPARE(dialogue->boite(1)->text(), QStringLiteral("Z503"));
+                   QCOMPARE(c.fenetre<Form4>()->findChild<QLineEdit*>(QStringLiteral("Actes_0"))->text(), QString());
+               });
         QTest::newRow("navigateur: Alt+N ne tape rien dans la recherche")
             << QStringList{"Ctrl+L", "Shift+Tab", "Shift+Tab", "Alt+N", "Alt+Shift+N"} << Verification([](Contexte& c) {
                    QCOMPARE(c.focus(), QStringLiteral("Text1"));
@@ -728,6 +739,16 @@ private Q_SLOTS:
                    QVERIFY(!c.frame.isVisible());
                    QVERIFY(!c.fenetre<Form4>());
                });
+        QTest::newRow("fiche RHS: réduite, Ctrl+F4, Oui puis Annuler, le programme reste")
+            << ficheRhs << Verification([](Contexte& c) {
+                   cadre(c.fenetre<Form4>())->showMinimized();
+                   taper({"Ctrl+F4"});
+               })
+            << QStringList{"!Oui", "!Annuler"} << QStringList{sortir, quitterFiche} << ficheGardee;
+        QTest::newRow("fiche RHS: réduite, sa case de fermeture, Annuler") << ficheRhs << Verification([](Contexte& c) {
+            cadre(c.fenetre<Form4>())->showMinimized();
+            cadre(c.fenetre<Form4>())->close();
+        }) << QStringList{"!Annuler"} << QStringList{quitterFiche} << ficheGardee;
         QTest::newRow("fiche RHS: son dialogue de diagnostics changé et gardé la garde")
             << diagnostics << caseDe(fiche) << QStringList{"!OK", "!Non"} << QStringList{quitterFiche, modifications}
             << Verification([](Contexte& c) {

@@ -19,6 +19,8 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -197,9 +199,108 @@ public:
     }
 };
 
+// Holds the keys typed between the command that showed a window of its own and the moment the window system makes
+// it the active window: the window system sends them to the window that was active. Once the new window's keyboard
+// is in place they reach it, in their order and before any later key, as they would have after a pause.
+class Attente : public QObject
+{
+public:
+    explicit Attente(QWidget& fenetre) : QObject(&fenetre), m_fenetre(&fenetre)
+    {
+        fenetre.installEventFilter(this);
+        qApp->installEventFilter(this);
+        // A window manager that does not make the window active lets the keys go where it sent them.
+        QTimer::singleShot(kDelai, this, [this] { rendre(); });
+    }
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override
+    {
+        const QEvent::Type type = evenement->type();
+        // Its activation gives the window its keyboard: the keys are handed over once that has run, the later ones
+        // held till then to keep their order.
+        if (objet == m_fenetre && type == QEvent::WindowActivate) {
+            prevoirRendu();
+            return false;
+        }
+        // Closed, another window made active, or a click: the keys go where the keyboard is now.
+        if ((objet == m_fenetre && type == QEvent::Hide) || type == QEvent::MouseButtonPress ||
+            (type == QEvent::WindowActivate && objet != m_fenetre && objet->isWidgetType() &&
+             static_cast<QWidget*>(objet)->isWindow())) {
+            rendre();
+            return false;
+        }
+        if ((type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) ||
+            !objet->isWidgetType() || m_rendu)
+            return false;
+        // A key that reaches the window itself, none waiting before it, is where it belongs.
+        if (!m_prevu && m_touches.empty() && m_fenetre && m_fenetre->isAncestorOf(static_cast<QWidget*>(objet)))
+            return false;
+        auto* touche = static_cast<QKeyEvent*>(evenement);
+        // No shortcut of the window that had the keyboard: the key is held for the window in front.
+        touche->accept();
+        if (type != QEvent::ShortcutOverride)
+            m_touches.push_back(
+                {type, touche->key(), touche->modifiers(), touche->text(), touche->isAutoRepeat(), touche->count()});
+        return true;
+    }
+
+private:
+    struct Touche
+    {
+        QEvent::Type type;
+        int cle;
+        Qt::KeyboardModifiers modificateurs;
+        QString texte;
+        bool repetee;
+        int nombre;
+    };
+
+    static constexpr int kDelai = 1000;
+
+    void prevoirRendu()
+    {
+        if (m_prevu)
+            return;
+        m_prevu = true;
+        QMetaObject::invokeMethod(this, &Attente::rendre, Qt::QueuedConnection);
+    }
+
+    void rendre()
+    {
+        if (m_rendu)
+            return;
+        m_rendu = true;
+        qApp->removeEventFilter(this);
+        const QPointer<Attente> garde(this);
+        for (const Touche& t : std::exchange(m_touches, {})) {
+            QWidget* cible = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+            if (!cible)
+                break;
+            QKeyEvent touche(t.type, t.cle, t.modificateurs, t.texte, t.repetee, static_cast<quint16>(t.nombre));
+            QApplication::sendEvent(cible, &touche);
+            if (!garde)
+                return;
+        }
+        deleteLater();
+    }
+
+    QPointer<QWidget> m_fenetre;
+    std::vector<Touche> m_touches;
+    bool m_prevu = false;
+    bool m_rendu = false;
+};
+
 } // namespace
 
 namespace Clavier {
+
+void attendreFrappe(QWidget& fenetre)
+{
+    if (!qApp || !fenetre.isWindow() || !fenetre.isVisible() || QApplication::activeWindow() == &fenetre)
+        return;
+    new Attente(fenetre); // NOLINT(cppcoreguidelines-owning-memory): a child of the window
+}
 
 void installer()
 {

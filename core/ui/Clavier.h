@@ -30,6 +30,11 @@ void echapPropre(QWidget& fenetre);
 // keyboard or the program brings the focus (a key typed next is already waiting), after the click that brings it.
 void toutSelectionner(QLineEdit& boite);
 
+// For a window of its own just shown in front (not a child of the main window): the keys typed before the window
+// system makes it active, which it sends to the window that was, wait and reach it once its keyboard is in place, as
+// after a pause. Nothing for a window already active.
+void attendreFrappe(QWidget& fenetre);
+
 // The window a widget belongs to for these rules: the window held in a sub-window of the main window's area, else
 // the widget's top-level window.
 [[nodiscard]] QWidget* fenetreDe(QWidget* widget);

@@ -29,7 +29,7 @@ protected:
         if (evenement->type() != QEvent::Close || objet != parent())
             return false;
         auto* fenetre = static_cast<QWidget*>(objet);
-        if (!fenetre->isVisible() || fenetre->property(kSansQuestion).toBool())
+        if (!montree(*fenetre) || fenetre->property(kSansQuestion).toBool())
             return false;
         // A second request while the question is on screen (the program's end behind a close box) waits for its
         // answer: it closes nothing.
@@ -41,6 +41,13 @@ protected:
     }
 
 private:
+    // A child window reduced in the main window is hidden inside its frame, which still shows it: its work is there.
+    static bool montree(const QWidget& fenetre)
+    {
+        const auto* sous = qobject_cast<const QMdiSubWindow*>(fenetre.parentWidget());
+        return fenetre.isVisible() || (sous && sous->isVisible());
+    }
+
     bool accepter(QWidget& fenetre)
     {
         // The window asking is the one in front, so that the user knows which work the question is about.

@@ -91,6 +91,23 @@ QString boutonArbre(int touche, Qt::KeyboardModifiers etat)
     return {};
 }
 
+// What a key typed in the list looks for: its first character when a row may begin with it, "" for a text that
+// shows and that no row begins with (a space), nothing for a key that is not text (Tab, Enter, Escape, Backspace).
+// A text is never left to the view, whose own search reads the rows one by one.
+std::optional<QString> caractereCherche(const QKeyEvent& k)
+{
+    const QString texte = k.text();
+    if (texte.isEmpty() || (k.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return std::nullopt;
+    const QList<uint> cars = texte.toUcs4();
+    if (std::any_of(cars.begin(), cars.end(), [](uint c) { return QChar::category(c) == QChar::Other_Control; }))
+        return std::nullopt;
+    const uint premier = cars.front();
+    if (!QChar::isPrint(premier) || QChar::isSpace(premier))
+        return QString();
+    return texte.left(QChar::requiresSurrogates(premier) ? 2 : 1);
+}
+
 // The grid's row selector: a triangle at the current row, as the deletion's message describes it, and the row
 // marked for deletion (by a click on its selector or Shift+Space) drawn in the colour of a selection.
 class SelecteurLignes : public QHeaderView
@@ -211,8 +228,11 @@ void Form6::rafraichirApresFermeture(Focus focus)
 {
     const QPointer<QMdiArea> zone = Ecran::zoneMdi();
     const bool dansZone = zone != nullptr;
-    QTimer::singleShot(0, qApp, [zone, dansZone, focus] {
-        if (dansZone && (!zone || !zone->window()->isVisible()))
+    // A browser still there when the window closes, and gone since, was closed along with it (every other window
+    // closed for another database): it is not opened again.
+    const bool ouvertAvant = !s_instance.isNull();
+    QTimer::singleShot(0, qApp, [zone, dansZone, focus, ouvertAvant] {
+        if ((dansZone && (!zone || !zone->window()->isVisible())) || (ouvertAvant && !s_instance))
             return;
         rafraichirPartage(focus);
     });
@@ -432,6 +452,10 @@ void Form6::montrerFiltre()
     const QString filtre = m_liste ? m_liste->filtre() : QString();
     ui->lblFiltre->setText(filtre);
     ui->lblFiltre->setVisible(!filtre.isEmpty());
+    // The list became the current or the archived patients without the user's click (a patient added, one deleted):
+    // the box tells which, so that its next click does what it shows.
+    if (m_liste && m_liste->condition().genre == ListePatients::Condition::Genre::Archiver)
+        ui->Check1->setChecked(m_liste->condition().valeur == QLatin1String("1"));
 }
 
 void Form6::DataGrid1_Caractere(const QString& caractere)
@@ -535,10 +559,9 @@ bool Form6::eventFilter(QObject* objet, QEvent* evenement)
         // A character typed goes to the first row that begins with it, found in the sort's index: the view's own
         // search would read the rows one by one, or see only those read so far. With Ctrl, Alt or Meta it is a
         // command, not text.
-        const QString texte = k->text();
-        if (m_liste && texte.size() == 1 && texte.front().isPrint() && !texte.front().isSpace() &&
-            !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-            DataGrid1_Caractere(texte);
+        if (const std::optional<QString> caractere = caractereCherche(*k); m_liste && caractere) {
+            if (!caractere->isEmpty())
+                DataGrid1_Caractere(*caractere);
             return true;
         }
     }

@@ -51,7 +51,8 @@ public:
     // read leaves the tree as it stands.
     static void rafraichirPartage(Focus focus = Focus::Arbre);
     // The same once the window closing now has gone; nothing when the main window is closing every child window
-    // (it is hidden by then), so that no browser opens again behind it.
+    // (it is hidden by then), or when the browser open as the window closed has been closed since, so that no browser
+    // opens again behind them.
     static void rafraichirApresFermeture(Focus focus = Focus::Arbre);
 
     ~Form6() override;

@@ -2,6 +2,7 @@
 #include "ui_Form1.h"
 
 #include "Class3.h"
+#include "Clavier.h"
 #include "ControleChamps.h"
 #include "Dialogues.h"
 #include "Ecran.h"
@@ -48,13 +49,18 @@ void Form1::montrer()
     if (isVisible()) {
         raise();
         activateWindow();
+        Clavier::attendreFrappe(*this);
         return;
     }
     Form_Load();
+    // Loaded anew, as the dialog opens: the keyboard starts in its first box, not where it was left.
+    boite(0)->setFocus(Qt::OtherFocusReason);
     Ecran::centrer(*this);
     show();
     raise();
     activateWindow();
+    // Opened by a key of the entry form: the codes typed right after are the dialog's.
+    Clavier::attendreFrappe(*this);
 }
 
 void Form1::Form_Load()

@@ -121,21 +121,30 @@ private Q_SLOTS:
         QCOMPARE(Form6::ouvert()->liste()->condition().genre, ListePatients::Condition::Genre::Recherche);
     }
 
-    // A patient added while the browser's list is searched for another name is listed all the same, current: the
-    // list becomes the one that holds him, current or archived patients, and says which.
+    // A patient added while the browser's list is searched for another name, or shows the other patients (archived
+    // or current), is listed all the same, current: the list becomes the one that holds him, current or archived
+    // patients, and says which, its box too.
     void ajoutHorsRecherche_data()
     {
+        QTest::addColumn<bool>("depuisArchives");
         QTest::addColumn<bool>("archive");
-        QTest::newRow("courant") << false;
-        QTest::newRow("archive") << true;
+        QTest::newRow("courant") << false << false;
+        QTest::newRow("archive") << false << true;
+        QTest::newRow("courant_depuis_archives") << true << false;
     }
     void ajoutHorsRecherche()
     {
+        QFETCH(bool, depuisArchives);
         QFETCH(bool, archive);
         Form6* navigateur = Form6::partage();
-        auto* recherche = trouver<QLineEdit>(*navigateur, QStringLiteral("Text1"));
-        recherche->setText(QStringLiteral("DUP"));
-        QTest::keyClick(recherche, Qt::Key_Return);
+        auto* archives = trouver<QCheckBox>(*navigateur, QStringLiteral("Check1"));
+        if (depuisArchives) {
+            QTest::mouseClick(archives, Qt::LeftButton);
+        } else {
+            auto* recherche = trouver<QLineEdit>(*navigateur, QStringLiteral("Text1"));
+            recherche->setText(QStringLiteral("DUP"));
+            QTest::keyClick(recherche, Qt::Key_Return);
+        }
         Class4 service(m_interlocuteur);
         service.Connexion(f->chaine());
         service.Ajouter();
@@ -154,6 +163,7 @@ private Q_SLOTS:
         QCOMPARE(trouver<QLineEdit>(*navigateur, QStringLiteral("Text1"))->text(), id20("8"));
         QCOMPARE(trouver<QLabel>(*navigateur, QStringLiteral("lblFiltre"))->text(),
                  archive ? QStringLiteral("Liste filtrée : patients archivés") : QString());
+        QCOMPARE(archives->isChecked(), archive);
     }
 
     // Tab goes through the fields, the boxes and the buttons in the card's order, beside their row labels.

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -837,6 +838,38 @@ private Q_SLOTS:
         taper('q', 1, "A0004");
         taper('b', 0, "A0003");
         QVERIFY(Dialogues::Test::vus().empty());
+    }
+
+    // A key's text is never left to the view's own search, which would read every row of the list: a space, which
+    // no row begins with, leaves the grid where it is; a character outside the basic plane (two UTF-16 units) goes to
+    // its row like any other.
+    void texteTapeNonLu_data()
+    {
+        QTest::addColumn<int>("touche");
+        QTest::addColumn<QString>("frappe");
+        QTest::addColumn<QString>("patient");
+        QTest::newRow("espace") << int(Qt::Key_Space) << " "
+                                << "A0003";
+        QTest::newRow("hors_du_plan_de_base") << 0 << QStringLiteral("\U0001D49C") << "Y0001";
+    }
+    void texteTapeNonLu()
+    {
+        QFETCH(int, touche);
+        QFETCH(QString, frappe);
+        QFETCH(QString, patient);
+        milleCourants(QLatin1Char('Z'));
+        f->patient(QStringLiteral("Y0001"), QStringLiteral("\U0001D49Clpha"), QString(), QStringLiteral("00000000"), 1,
+                   QString(), 0);
+        b->ChargerPatients();
+        auto* grille = w<QTableView>("DataGrid1");
+        grille->setFocus();
+        // The list's length counted, its rows not read: the view's search would read them all.
+        QTest::keyClick(grille, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(grille, Qt::Key_Home, Qt::ControlModifier);
+        QKeyEvent appui(QEvent::KeyPress, touche, Qt::NoModifier, frappe);
+        QApplication::sendEvent(grille, &appui);
+        QCOMPARE(texte("Text1"), Fixture::idPat(patient));
+        QVERIFY(b->liste()->lignesGardees() < 3 * ListePatients::kBloc);
     }
 
     // Beside the filters, what the list keeps when it is not the current patients.

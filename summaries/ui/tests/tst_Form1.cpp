@@ -97,7 +97,8 @@ private Q_SLOTS:
         QCOMPARE(service.sTabDiag(), QString());
     }
 
-    // Opening an open dialog only brings it forward: the boxes keep what was typed.
+    // Opening an open dialog only brings it forward: the boxes keep what was typed. Opened again after a close, it is
+    // loaded anew, the keyboard in its first box wherever it was left.
     void saisirOuvert()
     {
         Class5 service;
@@ -109,10 +110,12 @@ private Q_SLOTS:
         service.Saisir(QStringLiteral("2007"));
         QCOMPARE(f.boite(0)->text(), QStringLiteral("I21"));
         QCOMPARE(visibles(f), 5);
+        f.boite(2)->setFocus();
         f.close();
         service.Saisir(QStringLiteral("2007"));
         QCOMPARE(f.boite(0)->text(), QStringLiteral("Z54"));
         QCOMPARE(visibles(f), 20);
+        QCOMPARE(f.focusWidget(), f.boite(0));
     }
 
     // A forbidden code is told and kept; the label follows the code; "|" cannot be typed.
