@@ -756,6 +756,18 @@ private Q_SLOTS:
                    QVERIFY(c.fenetre<Form4>()->diagnostics().FeuilleDiag().isVisible());
                });
 
+        // The form closed, the stay card kept: the program stays with the card in front and the keyboard in it, not
+        // in the browser that the form's close brings up to date.
+        QTest::newRow("fin du programme: fiche RHS fermée, fiche séjour gardée au premier plan")
+            << (ficheRhs + QStringList{"Ctrl+L", "Shift+Tab", "Down", "Tab", "Insert", "Down", "Tab", "\"123\""})
+            << touches({"Ctrl+F4"}) << QStringList{"!Oui", "!OK", "!Annuler"}
+            << QStringList{sortir, quitterFiche, quitterSejour} << Verification([](Contexte& c) {
+                   QVERIFY(!c.fenetre<Form4>());
+                   QVERIFY(c.active<Form2>());
+                   QVERIFY(focusDans(c.active<Form2>()));
+                   QCOMPARE(c.active<Form2>()->findChild<QLineEdit*>(QStringLiteral("txtIdSejour"))->text().trimmed(),
+                            QStringLiteral("123"));
+               });
         QTest::newRow("fiche séjour: Ctrl+W, Annuler la garde")
             << sejour << touches({"Ctrl+W"}) << QStringList{"!Annuler"} << QStringList{quitterSejour}
             << Verification([](Contexte& c) {

@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -69,7 +70,22 @@ private:
             accord = false;
         }
         m_enQuestion = false;
+        if (!accord)
+            rendreLaMain(fenetre);
         return accord;
+    }
+
+    // The window kept is where the user goes on: in front with its keyboard, after what the closes made before it
+    // (the program's end) left to the event loop, a browser brought up to date in front among them.
+    static void rendreLaMain(QWidget& fenetre)
+    {
+        const QPointer<QWidget> focus = fenetre.focusWidget();
+        QTimer::singleShot(0, &fenetre, [f = &fenetre, focus] {
+            if (auto* sous = qobject_cast<QMdiSubWindow*>(f->parentWidget()); sous && sous->mdiArea())
+                sous->mdiArea()->setActiveSubWindow(sous);
+            if (focus && f->isAncestorOf(focus))
+                focus->setFocus(Qt::OtherFocusReason);
+        });
     }
 
     std::function<bool()> m_accord;
