@@ -10,6 +10,7 @@
 #include "RequeteDirecte.h"
 #include "Semaines.h"
 #include "TexteDecimal.h"
+#include "TypeEtSemaines.h"
 #include "Version.h"
 
 #include <QDir>
@@ -227,12 +228,12 @@ std::optional<std::pair<QString, QString>> jugerLigne(const ExportRHS::Ligne& l,
     // What the export writes, the import takes back: the line is judged as the import judges it.
     const QString lue = groupee ? ligne : ecrireGroupee(l.format, l.valeurs);
     LignesImport::Rangee rangee = LignesImport::decouper(lue, LignesImport::blocDe(l.format));
-    if (QString motif = LignesImport::jugerTypeActivite(rangee); !motif.isEmpty()) {
-        const QStringView type = rangee[LignesImport::TypeActiv];
-        const bool typeConnu = type.size() == 1 && type[0] >= u'1' && type[0] <= u'8' &&
-                               (type[0] < u'5' || rangee[LignesImport::NumSem].mid(2, 4) >= QLatin1String("2007"));
-        return std::pair{std::move(motif), typeConnu ? kRemedeDate : kRemedeType};
-    }
+    // The import's judgement of the type (LignesImport::jugerTypeActivite), in its two parts, each with its remedy.
+    if (QString motif = LignesImport::jugerTypeSemaine(rangee); !motif.isEmpty())
+        return std::pair{std::move(motif), kRemedeType};
+    if (QString motif = TypeEtSemaines::motifEntree(rangee[LignesImport::TypeActiv], rangee[LignesImport::DateEnt]);
+        !motif.isEmpty())
+        return std::pair{std::move(motif), kRemedeDate};
     if (QString motif = LignesImport::juger(lue, rangee); !motif.isEmpty())
         return std::pair{std::move(motif),
                          Semaines::existe(rangee[LignesImport::NumSem]) ? kRemedeResume : kRemedeSemaine};

@@ -345,7 +345,7 @@ QString juger(const QString& ligne, Rangee& r)
     return {};
 }
 
-QString jugerTypeActivite(const Rangee& r)
+QString jugerTypeSemaine(const Rangee& r)
 {
     const QStringView type = r[TypeActiv];
     if (type.size() != 1 || type[0] < u'1' || type[0] > u'8')
@@ -353,7 +353,14 @@ QString jugerTypeActivite(const Rangee& r)
     if (type[0] >= u'5' && r[NumSem].mid(2, 4) < QLatin1String("2007"))
         return QStringLiteral("type d'activité %1 pour une semaine de %2 : n'existe pas avant 2007.")
             .arg(cite(type), r[NumSem].mid(2, 4));
-    return TypeEtSemaines::motifEntree(type, r[DateEnt]);
+    return {};
+}
+
+QString jugerTypeActivite(const Rangee& r)
+{
+    if (QString motif = jugerTypeSemaine(r); !motif.isEmpty())
+        return motif;
+    return TypeEtSemaines::motifEntree(r[TypeActiv], r[DateEnt]);
 }
 
 QString motifNonPrise(const QString& ligne)

@@ -99,6 +99,9 @@ inline constexpr const char* kNumLigne = "NumLigne";
 // can: the types are 1 to 8, those of 5 to 8 from 2007 only, and the types 1 and 5 carry the movement's entry date, a
 // day of the calendar. The entry form judges its own summary's entry date before its line is built.
 [[nodiscard]] QString jugerTypeActivite(const Rangee& rangee);
+// The part of it that the type and the week alone decide (the types 1 to 8, those of 5 to 8 from 2007 only); the
+// rest is the entry date's (TypeEtSemaines::motifEntree).
+[[nodiscard]] QString jugerTypeSemaine(const Rangee& rangee);
 
 // Why no block takes the line: an MB4 line of a year other than 2007, or a format block M12/M13 would refuse
 // (when that block does not run).
