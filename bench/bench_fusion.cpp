@@ -88,25 +88,6 @@ int importer(const QString& base, const QString& fichier, const char* table)
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
-// The rows of the statement, one a line, values joined by "|", for the command-line tool.
-void vider(const QString& base, const QString& sql, int colonnes, const QString& fichier)
-{
-    const Base::Connexion c(base, Base::Acces::Lecture);
-    QSqlQuery q(c.db());
-    q.setForwardOnly(true);
-    if (!q.exec(sql))
-        throw Erreur(QStringLiteral("lecture impossible : %1").arg(sql));
-    QFile f(fichier);
-    if (!f.open(QIODevice::WriteOnly))
-        throw Erreur(QStringLiteral("écriture impossible : %1").arg(fichier));
-    while (q.next()) {
-        QStringList v;
-        for (int i = 0; i < colonnes; ++i)
-            v << q.value(i).toString();
-        f.write(v.join(QLatin1Char('|')).toLatin1() + "\r\n");
-    }
-}
-
 qint64 compter(const QString& base, const char* table)
 {
     const Base::Connexion c(base, Base::Acces::Lecture);
@@ -213,11 +194,13 @@ int main(int argc, char** argv)
         if (!Reglages::definirBase(base))
             throw Erreur(QStringLiteral("réglages non écrits dans %1").arg(Environnement::fichierIni()));
         const QString vidagePatients = dossier.filePath(QStringLiteral("vidage_patients.txt"));
-        vider(source, QStringLiteral("SELECT IdPat, Nom, Prenom, DateN, Sexe, CodeGeo, Archiver FROM PATIENT"), 7,
-              vidagePatients);
+        // The same rows, one a line, values joined by "|", for the command-line tool.
+        Mesures::vidageSimple(source,
+                              QStringLiteral("SELECT IdPat, Nom, Prenom, DateN, Sexe, CodeGeo, Archiver FROM PATIENT"),
+                              vidagePatients, u'|');
         const QString vidageSejours = dossier.filePath(QStringLiteral("vidage_sejours.txt"));
-        vider(source, QStringLiteral("SELECT IdSejour, NumAdmin, '', NumAdminSejour, '' FROM SEJOUR"), 5,
-              vidageSejours);
+        Mesures::vidageSimple(source, QStringLiteral("SELECT IdSejour, NumAdmin, '', NumAdminSejour, '' FROM SEJOUR"),
+                              vidageSejours, u'|');
 
         mesurerChargement({"morpel.exe", dossier.filePath(QStringLiteral("morpel.exe")),
                            dossier.filePath(fichierPatients), [](const QString& b) { nouvelleBase(b); }, vidagePatients,
