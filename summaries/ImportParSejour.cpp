@@ -265,8 +265,6 @@ void ImportRHS::ParSejour::changerCles(SejourBase& s)
     QStringList sansEntree;
     for (const TypeEtSemaines::Mouvement& m : TypeEtSemaines::MouvementsSansEntree(m_c, s.idSejour, s.type))
         sansEntree << QStringLiteral("« %1 »").arg(m.Um);
-    const QString uniteEnDouble =
-        sansEntree.isEmpty() ? TypeEtSemaines::RecleSejour(m_c, s.idSejour, s.type, &changement.effaces) : QString();
     if (!sansEntree.isEmpty()) {
         const bool un = sansEntree.size() == 1;
         refuserDifferees(s, QStringLiteral("le type d'activité %1 ne peut pas être donné au séjour (type %2 dans la "
@@ -277,7 +275,8 @@ void ImportRHS::ParSejour::changerCles(SejourBase& s)
                                          : QStringLiteral("ses mouvements sans date d'entrée des unités ")) +
                                          sansEntree.join(QStringLiteral(", ")),
                                      un ? QStringLiteral("du mouvement") : QStringLiteral("des mouvements")));
-    } else if (!uniteEnDouble.isEmpty()) {
+    } else if (const QString uniteEnDouble = TypeEtSemaines::RecleSejour(m_c, s.idSejour, s.type, &changement.effaces);
+               !uniteEnDouble.isEmpty()) {
         refuserDifferees(s, QStringLiteral("le type d'activité %1 ne peut pas être donné au séjour (type %2 dans "
                                            "la base) : deux de ses mouvements de l'unité « %3 » auraient la même "
                                            "clé.")
