@@ -173,11 +173,7 @@ private Q_SLOTS:
         f.p.cx->executer(QStringLiteral("UPDATE MVT SET DateEnt = '', DateSor = '', ModeEnt = '', Provenance = '', "
                                         "ModeSor = '', Destination = '' WHERE IdMvt = ?"),
                          {cle2});
-        const QString sansDates =
-            DossierProgramme::idMvt(1, QStringLiteral("U02 "), {}, {}, {}, {}, {}, {}, QStringLiteral("2"));
-        f.p.cx->executer(QStringLiteral("INSERT INTO MVT (IdMvt, IdSejour, Um, DateEnt, ModeEnt, Provenance, DateSor, "
-                                        "ModeSor, Destination) VALUES (?, ?, 'U02 ', '', '', '', '', '', '')"),
-                         {sansDates, DossierProgramme::sejour(1)});
+        const QString sansDates = f.p.mouvementSansDates(1, QStringLiteral("U02 "));
         f.resume(sansDates, QStringLiteral("032008"));
         ExportPeriode e(f.p.chaine());
         const Semaines s{QStringLiteral("200801"), QStringLiteral("200810")};

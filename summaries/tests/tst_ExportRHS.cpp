@@ -43,16 +43,6 @@ struct Base1
                            QStringLiteral("31122008"), QStringLiteral("8"), QString());
     }
 
-    // A movement of the stay without dates, modes, provenance nor destination, keyed as a type without them keys it.
-    QString mouvementSansDates(int sejour, const QString& um = QStringLiteral("U01 "))
-    {
-        const QString cle = DossierProgramme::idMvt(sejour, um, {}, {}, {}, {}, {}, {}, QStringLiteral("2"));
-        p.cx->executer(QStringLiteral("INSERT INTO MVT (IdMvt, IdSejour, Um, DateEnt, ModeEnt, Provenance, DateSor, "
-                                      "ModeSor, Destination) VALUES (?, ?, ?, '', '', '', '', '', '')"),
-                       {cle, DossierProgramme::sejour(sejour), um});
-        return cle;
-    }
-
     // A stored summary: the columns given over a complete default.
     void resume(const QString& idMvt, const QString& numSem, int catalogue, const QVariantMap& autres = {})
     {
@@ -461,12 +451,12 @@ private Q_SLOTS:
         // under a movement without dates beside a good one; stay 3 a week of an unknown type; stay 4 a type 6 in
         // 2005; stay 5 a grouping result that is not a number; stays 6 and 7 are whole.
         b.p.sejourDe(QStringLiteral("P0001"), 1, 3, QStringLiteral("ADM1"));
-        const QString sansDates = b.mouvementSansDates(1);
+        const QString sansDates = b.p.mouvementSansDates(1, QStringLiteral("U01 "));
         b.resume(sansDates, QStringLiteral("162005"), 2);
         b.resume(sansDates, QStringLiteral("172005"), 2);
         const QString bon2 = b.sejourEtMouvement(2, QStringLiteral("U01"), 5);
         b.resume(bon2, QStringLiteral("032008"), 2, {{"TypeActiv", "5"}});
-        const QString sansDates2 = b.mouvementSansDates(2, QStringLiteral("U02 "));
+        const QString sansDates2 = b.p.mouvementSansDates(2, QStringLiteral("U02 "));
         b.resume(sansDates2, QStringLiteral("042008"), 2, {{"TypeActiv", "5"}});
         b.resume(b.sejourEtMouvement(3), QStringLiteral("102006"), 2, {{"TypeActiv", "9"}});
         b.resume(b.sejourEtMouvement(4, QStringLiteral("U01"), 6), QStringLiteral("102005"), 2, {{"TypeActiv", "6"}});
@@ -584,7 +574,7 @@ private Q_SLOTS:
         QFETCH(bool, refuse);
         Base1 b;
         b.p.sejourDe(QStringLiteral("P0001"), 1, 2, QStringLiteral("ADM1"));
-        const QString cle = b.mouvementSansDates(1);
+        const QString cle = b.p.mouvementSansDates(1, QStringLiteral("U01 "));
         b.resume(cle, QStringLiteral("022008"), 2, {{"TypeActiv", type}});
         QCOMPARE(b.exporter(4, 0), qint32(refuse ? 0 : 1));
         QCOMPARE(QFileInfo::exists(b.fichier()), !refuse);

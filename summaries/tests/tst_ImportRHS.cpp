@@ -701,11 +701,7 @@ private Q_SLOTS:
             cle = p.mouvement(12, QStringLiteral("U1  "), QStringLiteral("07012007"), QStringLiteral("8"),
                               QStringLiteral(" "), QString(), QString(), QString());
         } else {
-            cle = DossierProgramme::idMvt(12, QStringLiteral("U1  "), {}, {}, {}, {}, {}, {}, QStringLiteral("2"));
-            p.cx->executer(
-                QStringLiteral("INSERT INTO MVT (IdMvt, IdSejour, Um, DateEnt, ModeEnt, Provenance, "
-                               "DateSor, ModeSor, Destination) VALUES (?, ?, 'U1  ', '', '', '', '', '', '')"),
-                {cle, DossierProgramme::sejour(12)});
+            cle = p.mouvementSansDates(12, QStringLiteral("U1  "));
         }
         for (const QString& w : semaines) {
             p.resume(cle, w.left(6), QStringLiteral("1111111"), QStringLiteral("09"), QStringLiteral("999"),

@@ -50,11 +50,7 @@ struct Programme : FixtureResume
             const QString um = mots[0].leftJustified(4);
             QString cle;
             if (mots[1] == QLatin1String("-")) {
-                cle = idMvt(12, um, {}, {}, {}, {}, {}, {}, QStringLiteral("2"));
-                cx->executer(
-                    QStringLiteral("INSERT INTO MVT (IdMvt, IdSejour, Um, DateEnt, ModeEnt, Provenance, DateSor, "
-                                   "ModeSor, Destination) VALUES (?, ?, ?, '', '', '', '', '', '')"),
-                    {cle, sejour(12), um});
+                cle = mouvementSansDates(12, um);
             } else {
                 cle = mouvement(12, um, mots[1], QStringLiteral("8"), QStringLiteral(" "), {}, {}, {});
             }

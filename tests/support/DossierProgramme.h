@@ -165,6 +165,16 @@ public:
         return id;
     }
 
+    // A movement as a type whose key carries no dates stores it: dates, modes, provenance and destination empty.
+    QString mouvementSansDates(int sej, const QString& um) const
+    {
+        const QString id = idMvt(sej, um, {}, {}, {}, {}, {}, {}, QStringLiteral("2"));
+        cx->executer(QStringLiteral("INSERT INTO MVT (IdMvt, IdSejour, Um, DateEnt, ModeEnt, Provenance, DateSor, "
+                                    "ModeSor, Destination) VALUES (?, ?, ?, '', '', '', '', '', '')"),
+                     {id, sejour(sej), um});
+        return id;
+    }
+
     void resume(const QString& idMvt, const QString& numSem, const QString& jours, const QString& cmc,
                 const QString& ghj, const QString& codeRet) const
     {
