@@ -22,15 +22,10 @@ void ControleChamps::surveiller(QWidget* champ, Controle controle)
 {
     m_controles.insert(champ, std::move(controle));
     champ->installEventFilter(this);
-    selectionnerAEntree(champ);
-    // A field that goes is forgotten, so a later widget at the same address is not taken for it.
-    connect(champ, &QObject::destroyed, this, [this](QObject* o) { m_controles.remove(o); });
-}
-
-void ControleChamps::selectionnerAEntree(QWidget* champ)
-{
     if (auto* ligne = qobject_cast<QLineEdit*>(champ))
         Clavier::toutSelectionner(*ligne);
+    // A field that goes is forgotten, so a later widget at the same address is not taken for it.
+    connect(champ, &QObject::destroyed, this, [this](QObject* o) { m_controles.remove(o); });
 }
 
 void ControleChamps::commande(QAbstractButton* bouton, std::function<void()> action)

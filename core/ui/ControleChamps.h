@@ -55,8 +55,6 @@ public:
     ~ControleChamps() override;
 
     void surveiller(QWidget* champ, Controle controle);
-    // Only selects the field's whole text when it gets the focus.
-    void selectionnerAEntree(QWidget* champ);
     // A button of the window that runs a command (see above).
     void commande(QAbstractButton* bouton, std::function<void()> action);
     // A button that closes the window ("Quitter"): its command runs without any check.

@@ -122,8 +122,6 @@ private:
     void montrerFiltre();
     // A character typed in the list: the first row that begins with it, when the list's order can tell.
     void DataGrid1_Caractere(const QString& caractere);
-    // The row of the patient in the list read again: where he was, else among the rows near it or, in a list
-    // short enough to be held, among all; else the row he was at.
     // Shift+Space, as a click on the row selector: the current row is marked for deletion.
     void marquerLigne(int ligne);
     // Runs a rebuild; the same patient still current, his expanded and current nodes are found again.

@@ -3,6 +3,7 @@
 
 #include "Ansi.h"
 #include "Class5.h"
+#include "Clavier.h"
 #include "ControleChamps.h"
 #include "CurseurOccupe.h"
 #include "Dialogues.h"
@@ -130,12 +131,12 @@ Form4::Form4(QWidget* parent)
     m_entree = new FiltreEntree(this);
     m_entree->signaler(ui->BtnDiag);
     for (int i = 0; i < 12; ++i) {
-        QWidget* t = champ(QStringLiteral("Tmp_%1").arg(i));
+        auto* t = findChild<QLineEdit*>(QStringLiteral("Tmp_%1").arg(i));
         m_entree->signaler(t);
-        m_controles->selectionnerAEntree(t);
+        Clavier::toutSelectionner(*t);
     }
     for (int i = 0; i < 6; ++i)
-        m_controles->selectionnerAEntree(champ(QStringLiteral("Dependance_%1").arg(i)));
+        Clavier::toutSelectionner(*findChild<QLineEdit*>(QStringLiteral("Dependance_%1").arg(i)));
     connect(m_entree, &FiltreEntree::entree, this, &Form4::entree);
 
     // One filter for the keys the form takes before its fields: the section ring, the dependence scores.
