@@ -105,7 +105,7 @@ std::unique_ptr<QLockFile> VerrouInstance()
 void RangerApresArret(Groupage::Interlocuteur& interlocuteur)
 {
     const QString titre = QStringLiteral("Vantor");
-    const auto protection = [](const QByteArray& chemin) { return FichiersProteges::nature(chemin); };
+    const OperationsDisque::Protection protection = FichiersProteges::protection();
     const auto question = [&](const QString& texte) {
         return interlocuteur.question(texte, titre, Icone::Question, Groupage::Interlocuteur::Boutons::OuiNon,
                                       Groupage::Interlocuteur::Reponse::Non) == Groupage::Interlocuteur::Reponse::Oui;

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -55,9 +57,11 @@ bool memeFichier(const QByteArray& a, const QByteArray& b)
            sa.st_ino == sb.st_ino;
 }
 
-std::vector<std::pair<QByteArray, QString>> proteges()
+using Proteges = std::vector<std::pair<QByteArray, QString>>;
+
+Proteges proteges()
 {
-    std::vector<std::pair<QByteArray, QString>> liste;
+    Proteges liste;
     const auto base = [&liste](const QString& chemin, const QString& nature) {
         const QString c = chemin.trimmed();
         if (c.isEmpty())
@@ -80,19 +84,33 @@ std::vector<std::pair<QByteArray, QString>> proteges()
     return liste;
 }
 
+QString natureParmi(const Proteges& liste, const QByteArray& chemin)
+{
+    if (chemin.trimmed().isEmpty())
+        return {};
+    for (const auto& [protege, nature] : liste) {
+        if (memeFichier(chemin, protege))
+            return nature;
+    }
+    return {};
+}
+
 } // namespace
 
 namespace FichiersProteges {
 
 QString nature(const QByteArray& chemin)
 {
-    if (chemin.trimmed().isEmpty())
-        return {};
-    for (const auto& [protege, nature] : proteges()) {
-        if (memeFichier(chemin, protege))
-            return nature;
-    }
-    return {};
+    return natureParmi(proteges(), chemin);
+}
+
+OperationsDisque::Protection protection()
+{
+    return [liste = std::make_shared<std::optional<Proteges>>()](const QByteArray& chemin) {
+        if (!*liste)
+            *liste = proteges();
+        return natureParmi(**liste, chemin);
+    };
 }
 
 QString nature(const QString& chemin)

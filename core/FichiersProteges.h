@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OperationsDisque.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -15,6 +17,9 @@ namespace FichiersProteges {
 [[nodiscard]] QString nature(const QString& chemin);
 // The same, for a path as the system's bytes, judged on those very bytes.
 [[nodiscard]] QString nature(const QByteArray& chemin);
+// nature() for the many paths a recovery judges (the journals of sets, the register of work names): the settings that
+// name the program's files are read once, at its first path.
+[[nodiscard]] OperationsDisque::Protection protection();
 
 // Throws Erreur, naming the file and what it is, when the path is one of them.
 void refuser(const QString& chemin);

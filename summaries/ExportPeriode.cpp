@@ -165,7 +165,7 @@ ExportRHS::Bilan ExportPeriode::ExporterAvecCompagnons(const QString& sNom, cons
                                       Groupage::Interlocuteur::Boutons::OuiNon,
                                       Groupage::Interlocuteur::Reponse::Non) == Groupage::Interlocuteur::Reponse::Oui;
     };
-    const auto protection = [](const QByteArray& chemin) { return FichiersProteges::nature(chemin); };
+    const OperationsDisque::Protection protection = FichiersProteges::protection();
     for (const QString& phrase : LotFichiers::reprendre(dossierJournal, protection, question))
         interlocuteur.message(phrase, QStringLiteral("Information"), Groupage::Interlocuteur::Icone::Information);
     LotFichiers lot(dossierJournal, protection);
