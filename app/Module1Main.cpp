@@ -9,12 +9,12 @@
 #include "Environnement.h"
 #include "Erreur.h"
 #include "FichiersProteges.h"
+#include "FichiersTravail.h"
 #include "FrmPrincipale.h"
 #include "FrmSecurite.h"
 #include "frmSplash.h"
 #include "Ini.h"
 #include "InterlocuteurFenetre.h"
-#include "LotFichiers.h"
 #include "MiseAjour.h"
 #include "Recodage.h"
 #include "RegistreTravail.h"
@@ -105,17 +105,12 @@ std::unique_ptr<QLockFile> VerrouInstance()
 void RangerApresArret(Groupage::Interlocuteur& interlocuteur)
 {
     const QString titre = QStringLiteral("Vantor");
-    const OperationsDisque::Protection protection = FichiersProteges::protection();
-    const auto question = [&](const QString& texte) {
-        return interlocuteur.question(texte, titre, Icone::Question, Groupage::Interlocuteur::Boutons::OuiNon,
-                                      Groupage::Interlocuteur::Reponse::Non) == Groupage::Interlocuteur::Reponse::Oui;
-    };
-    for (const QString& phrase : LotFichiers::reprendre(Environnement::dossierProgramme(), protection, question))
-        interlocuteur.message(phrase, titre, Icone::Information);
+    FichiersTravail::reprendreEcritures(interlocuteur, titre);
     Administrer::RetirerCopieTravail();
     // The work files a stop left (those of the users file hold its hashes, the grouping's output may be large): the
     // register says which the program made; any other file is left alone.
-    for (const QString& phrase : RegistreTravail::nettoyer(Environnement::dossierProgramme(), protection))
+    for (const QString& phrase :
+         RegistreTravail::nettoyer(Environnement::dossierProgramme(), FichiersProteges::protection()))
         interlocuteur.message(phrase, titre, Icone::Information);
     // The journal files that connections opened on a full disk left beside the databases.
     for (const QString& base : {Reglages::cheminBase(), Reglages::cheminCatalogue()}) {

@@ -3,6 +3,8 @@
 #include "Environnement.h"
 #include "Erreur.h"
 #include "Fichiers.h"
+#include "FichiersProteges.h"
+#include "LotFichiers.h"
 #include "TextesErreurs.h"
 
 namespace FichiersTravail {
@@ -24,6 +26,18 @@ void ouvrirListing(const QString& listing, Groupage::Interlocuteur& interlocuteu
         return;
     }
     interlocuteur.ouvrir(copie);
+}
+
+void reprendreEcritures(Groupage::Interlocuteur& interlocuteur, const QString& titre)
+{
+    using Interlocuteur = Groupage::Interlocuteur;
+    const auto question = [&](const QString& texte) {
+        return interlocuteur.question(texte, titre, Interlocuteur::Icone::Question, Interlocuteur::Boutons::OuiNon,
+                                      Interlocuteur::Reponse::Non) == Interlocuteur::Reponse::Oui;
+    };
+    for (const QString& phrase :
+         LotFichiers::reprendre(Environnement::dossierProgramme(), FichiersProteges::protection(), question))
+        interlocuteur.message(phrase, titre, Interlocuteur::Icone::Information);
 }
 
 } // namespace FichiersTravail

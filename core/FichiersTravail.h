@@ -5,7 +5,8 @@
 
 #include <QString>
 
-// The program's work files: the work folder, the grouping folders and the listings shown to the user.
+// The program's work files: the work folder, the grouping folders, the listings shown to the user, and the sets of
+// files that a stopped run left halfway.
 namespace FichiersTravail {
 
 // The work folder (setting Temp; blank: "Temp" of the program folder).
@@ -22,5 +23,10 @@ using Reglages::dossierFonction;
 // that fails is told with the title given.
 void ouvrirListing(const QString& listing, Groupage::Interlocuteur& interlocuteur,
                    const QString& titre = QStringLiteral("Groupage"));
+
+// The sets of files that a stopped run left halfway (their journals in the program folder) put back, or finished when
+// whole, before anything writes their files again; each told with the title given. One that cannot be dealt with
+// now is asked about: « Oui » gives it up, « Non » keeps it waiting. The program's own files are never touched.
+void reprendreEcritures(Groupage::Interlocuteur& interlocuteur, const QString& titre);
 
 } // namespace FichiersTravail

@@ -6,6 +6,7 @@
 #include "Erreur.h"
 #include "FichierCorrespondance.h"
 #include "FichiersProteges.h"
+#include "FichiersTravail.h"
 #include "LigneFixe.h"
 #include "LotFichiers.h"
 #include "Semaines.h"
@@ -159,16 +160,8 @@ ExportRHS::Bilan ExportPeriode::ExporterAvecCompagnons(const QString& sNom, cons
 {
     // A set that an earlier run left halfway is put back first: this one may write the same files. One that cannot
     // be now is asked about, so that giving it up lets this one go through.
-    const QString dossierJournal = Environnement::dossierProgramme();
-    const auto question = [&interlocuteur](const QString& texte) {
-        return interlocuteur.question(texte, QStringLiteral("Information"), Groupage::Interlocuteur::Icone::Question,
-                                      Groupage::Interlocuteur::Boutons::OuiNon,
-                                      Groupage::Interlocuteur::Reponse::Non) == Groupage::Interlocuteur::Reponse::Oui;
-    };
-    const OperationsDisque::Protection protection = FichiersProteges::protection();
-    for (const QString& phrase : LotFichiers::reprendre(dossierJournal, protection, question))
-        interlocuteur.message(phrase, QStringLiteral("Information"), Groupage::Interlocuteur::Icone::Information);
-    LotFichiers lot(dossierJournal, protection);
+    FichiersTravail::reprendreEcritures(interlocuteur, QStringLiteral("Information"));
+    LotFichiers lot(Environnement::dossierProgramme(), FichiersProteges::protection());
     ExportRHS::Bilan b = ExporterPeriode(sNom, sDir, semaines, iFmt_Grp, interlocuteur, &lot);
     if (compagnons.hospPmsi)
         (void)CreerFichierHospPmsi(sNom, sDir, semaines, compagnons.colonne, &lot);
